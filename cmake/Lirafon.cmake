@@ -1,0 +1,51 @@
+# Shared build rules: one static library per source folder, one test binary per test folder.
+
+set(LIRAFON_PCH_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant> <QtCore/QDateTime>
+  <QtCore/QList> <QtCore/QHash> <QtCore/QMap> <optional> <vector> <string> <memory> <functional>)
+
+function(lirafon_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# lirafon_library(<name> [RECURSE] DEPS <targets...>)
+# Builds every .cpp of the current folder (and of its subfolders with RECURSE) into lirafon_<name>.
+function(lirafon_library name)
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  endif()
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
+    # A folder of headers only.
+    add_library(lirafon_${name} INTERFACE)
+    target_include_directories(lirafon_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(lirafon_${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(lirafon_${name} STATIC ${sources})
+  target_include_directories(lirafon_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(lirafon_${name} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(lirafon_${name} PRIVATE ${LIRAFON_PCH_HEADERS})
+  lirafon_warnings(lirafon_${name})
+endfunction()
+
+# lirafon_test(<name> DEPS <targets...> [ENVIRONMENT <k=v...>])
+# Builds every .cpp of the current folder into test_<name> and registers its tests with CTest.
+function(lirafon_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS;ENVIRONMENT" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE lirafon_test_support ${ARG_DEPS})
+  target_precompile_headers(test_${name} PRIVATE ${LIRAFON_PCH_HEADERS} <gtest/gtest.h>)
+  lirafon_warnings(test_${name})
+  gtest_discover_tests(test_${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+endfunction()

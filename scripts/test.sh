@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Lirafon with its tests and runs every test headless, inside a private
+# D-Bus session with an unlocked Secret Service, so no test touches the user's own.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh"
+
+build_dir=${LIRAFON_BUILD_DIR:-"$root/build"}
+test_home=$(mktemp -d)
+trap 'rm -rf "$test_home"' EXIT
+
+export HOME="$test_home" XDG_RUNTIME_DIR="$test_home/run" QT_QPA_PLATFORM=offscreen
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+dbus-run-session -- bash -c '
+  echo -n lirafon-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  ctest --test-dir "$0" --output-on-failure -j "$(nproc)"
+' "$build_dir"
