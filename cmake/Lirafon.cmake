@@ -5,7 +5,8 @@ set(LIRAFON_PCH_HEADERS
   <QtCore/QList> <QtCore/QHash> <QtCore/QMap> <optional> <vector> <string> <memory> <functional>)
 
 function(lirafon_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # Designated initializers leave members at their defaults on purpose.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
 endfunction()
 
 # lirafon_library(<name> [RECURSE] DEPS <targets...>)
@@ -33,10 +34,10 @@ function(lirafon_library name)
   lirafon_warnings(lirafon_${name})
 endfunction()
 
-# lirafon_test(<name> DEPS <targets...> [ENVIRONMENT <k=v...>])
+# lirafon_test(<name> DEPS <targets...>)
 # Builds every .cpp of the current folder into test_<name> and registers its tests with CTest.
 function(lirafon_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
     return()
@@ -47,5 +48,5 @@ function(lirafon_test name)
   lirafon_warnings(test_${name})
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${ARG_ENVIRONMENT}")
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()

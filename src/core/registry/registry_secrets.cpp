@@ -1,0 +1,190 @@
+#include "core/registry/registry_secrets.h"
+
+#include <QHash>
+#include <QSet>
+#include <QUrl>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "core/logger.h"
+
+namespace lirafon {
+
+namespace {
+
+// A secret member in place. A required text holds "" when there is no secret.
+class SecretField {
+ public:
+  explicit SecretField(QString& required) : field_(&required) {}
+  explicit SecretField(std::optional<QString>& optional) : field_(&optional) {}
+
+  std::optional<QString> value() const {
+    if (const auto* required = std::get_if<QString*>(&field_)) {
+      return (*required)->isEmpty() ? std::nullopt : std::optional<QString>(**required);
+    }
+    return *std::get<std::optional<QString>*>(field_);
+  }
+
+  void set(const std::optional<QString>& secret) {
+    if (auto* required = std::get_if<QString*>(&field_)) {
+      **required = secret.value_or(QString());
+    } else {
+      *std::get<std::optional<QString>*>(field_) = secret;
+    }
+  }
+
+ private:
+  std::variant<QString*, std::optional<QString>*> field_;
+};
+
+using SecretVisitor = std::function<void(const QString& key, SecretField field)>;
+
+void visitCredentials(const QString& profileId, ServerCredentials& credentials,
+                      const SecretVisitor& visit) {
+  const auto key = [&](const char* member) {
+    return registrySecretKey(profileId, credentials.username, QLatin1String(member));
+  };
+  visit(key("password"), SecretField(credentials.password));
+  visit(key("token"), SecretField(credentials.token));
+  visit(key("cookies"), SecretField(credentials.cookies));
+  visit(key("otpCode"), SecretField(credentials.otpCode));
+  if (credentials.navidromeToken) {
+    visit(key("navidromeToken.token"), SecretField(credentials.navidromeToken->token));
+    visit(key("navidromeToken.subsonicToken"),
+          SecretField(credentials.navidromeToken->subsonicToken));
+  }
+  if (credentials.audioStationToken) {
+    visit(key("audioStationToken.sid"), SecretField(credentials.audioStationToken->sid));
+    visit(key("audioStationToken.did"), SecretField(credentials.audioStationToken->did));
+  }
+}
+
+void visitSecrets(const ServerRegistry& registry, const SecretVisitor& visit) {
+  for (const auto& profile : registry.servers()) {
+    for (ServerCredentials* credentials : profile->credentials()) {
+      visitCredentials(profile->id(), *credentials, visit);
+    }
+    if (!profile->plexResources) continue;
+    for (PlexResource& resource : *profile->plexResources) {
+      visit(registrySecretKey(profile->id(), resource.clientIdentifier,
+                              QStringLiteral("accessToken")),
+            SecretField(resource.accessToken));
+    }
+  }
+}
+
+struct SecretEntry {
+  QString key;
+  std::optional<QString> value;
+};
+
+// Values are copied out so that nothing points into the registry across a suspension.
+std::vector<SecretEntry> secretEntriesOf(const ServerRegistry& registry) {
+  std::vector<SecretEntry> entries;
+  visitSecrets(registry, [&](const QString& key, SecretField field) {
+    entries.push_back({key, field.value()});
+  });
+  return entries;
+}
+
+QString failureText(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return QString::fromUtf8(error.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+// Entries that could not be read at load time: their secret may still be in the store, so a
+// save must not remove them just because the registry holds none.
+QSet<QString>& unreadEntries() {
+  static QSet<QString> keys;
+  return keys;
+}
+
+// The number of the latest save. Saves overlap while the keychain answers; an older one stops
+// once a newer one started, so that it cannot write a stale value after the newer one.
+quint64& latestStoreRun() {
+  static quint64 run = 0;
+  return run;
+}
+
+void logSecretFailure(const char* action, const QString& key, const std::exception_ptr& failure) {
+  logWarning(QStringLiteral("安全存储%1失败：%2，%3")
+                 .arg(QLatin1String(action), key, failureText(failure)));
+}
+
+}  // namespace
+
+QString registrySecretKey(const QString& profileId, const QString& owner, const QString& member) {
+  return QStringLiteral("music_server/") + QString::fromLatin1(QUrl::toPercentEncoding(profileId)) +
+         '/' + QString::fromLatin1(QUrl::toPercentEncoding(owner)) + '/' + member;
+}
+
+QCoro::Task<bool> fillRegistrySecrets(ServerRegistry& registry, SecretStore& store) {
+  bool moved = false;
+  bool moveFailed = false;
+  const bool canMove = co_await store.keepsAcrossRuns();
+  QHash<QString, std::optional<QString>> found;
+  for (const SecretEntry& entry : secretEntriesOf(registry)) {
+    if (entry.value && !canMove) {
+      // Moving it into a store that forgets would lose it; it stays until a keychain is there.
+      moveFailed = true;
+      continue;
+    }
+    std::exception_ptr failure;
+    try {
+      if (entry.value) {
+        co_await store.store(entry.key, *entry.value);
+        moved = true;
+      } else {
+        found.insert(entry.key, co_await store.read(entry.key));
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) {
+      if (entry.value) {
+        moveFailed = true;
+      } else {
+        unreadEntries().insert(entry.key);
+      }
+      logSecretFailure(entry.value ? "写入" : "读取", entry.key, failure);
+    }
+  }
+  visitSecrets(registry, [&](const QString& key, SecretField field) {
+    if (const auto it = found.constFind(key); it != found.cend()) field.set(*it);
+  });
+  co_return moved && !moveFailed;
+}
+
+QCoro::Task<bool> storeRegistrySecrets(const ServerRegistry& registry, SecretStore& store) {
+  bool stored = true;
+  const quint64 run = ++latestStoreRun();
+  for (const SecretEntry& entry : secretEntriesOf(registry)) {
+    if (run != latestStoreRun()) break;
+    std::exception_ptr failure;
+    try {
+      if (entry.value) {
+        co_await store.store(entry.key, *entry.value);
+        unreadEntries().remove(entry.key);
+      } else if (!unreadEntries().contains(entry.key)) {
+        co_await store.remove(entry.key);
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) {
+      stored = false;
+      logSecretFailure(entry.value ? "写入" : "删除", entry.key, failure);
+    }
+  }
+  co_return stored;
+}
+
+}  // namespace lirafon

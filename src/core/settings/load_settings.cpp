@@ -1,0 +1,208 @@
+#include "core/settings/load_settings.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+#include "core/logger.h"
+#include "core/preferences_store.h"
+#include "core/registry/registry_secrets.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/config_migration.h"
+#include "core/settings/settings_savers.h"
+#include "core/settings_store.h"
+#include "core/text_format.h"
+
+namespace lirafon {
+namespace {
+
+const QString serverRegistryKey = QStringLiteral("music_server");
+const QString lastPlaylistKey = QStringLiteral("last_playlist");
+
+// A decoder error may quote the text it failed on, and a group can hold secrets of an older
+// version in the clear, so only the reader's own messages (member names and types) are logged.
+QString failureText(const std::exception& error) {
+  if (dynamic_cast<const SettingsDecodeError*>(&error) != nullptr) {
+    return QStringLiteral("存储的文本不是 JSON 对象");
+  }
+  return QString::fromStdString(error.what());
+}
+
+void logUnreadable(const QString& key, const std::exception& error) {
+  logError(QStringLiteral("读取设置失败，使用默认值：") + key + QStringLiteral("：") + failureText(error));
+}
+
+// None when the stored group cannot be read.
+template <typename Group>
+std::optional<Group> loadReadableGroup() {
+  const QString key = QString::fromLatin1(Group::key);
+  try {
+    return loadSettingsGroup(key, &Group::fromJson).value_or(Group());
+  } catch (const std::exception& error) {
+    logUnreadable(key, error);
+    return std::nullopt;
+  }
+}
+
+template <typename Group>
+Group loadGroupOrDefault() {
+  return loadReadableGroup<Group>().value_or(Group());
+}
+
+// Keeps the unreadable text, so that the servers it lists can still be recovered by hand once
+// the fresh registry has been saved over it. An older backup holding another text stays too.
+void backUpUnreadableRegistry() {
+  PreferencesStore& store = preferencesStore();
+  const std::optional<QString> text = store.text(serverRegistryKey);
+  if (!text) {
+    return;
+  }
+  QString backupKey = QString::fromLatin1(serverRegistryBackupKey);
+  const std::optional<QString> earlier = store.text(backupKey);
+  if (earlier && *earlier != *text) {
+    backupKey += QLatin1Char('_') + formatDate(QDateTime::currentDateTime(), QStringLiteral("yyyyMMddHHmmss"));
+  }
+  store.setText(backupKey, *text);
+  logError(QStringLiteral("音乐服务器配置无法读取，原文已备份到：") + backupKey);
+}
+
+std::unique_ptr<ServerRegistry> readStoredRegistry() {
+  try {
+    auto registry = loadSettingsGroup(serverRegistryKey, &ServerRegistry::fromJson);
+    return registry ? std::move(*registry) : nullptr;
+  } catch (const std::exception& error) {
+    logUnreadable(serverRegistryKey, error);
+    backUpUnreadableRegistry();
+    return nullptr;
+  }
+}
+
+QCoro::Task<bool> fillSecretsOf(ServerRegistry& registry) {
+  try {
+    co_return co_await fillRegistrySecrets(registry, secretStore());
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("读取音乐服务器凭据失败：") + QString::fromStdString(error.what()));
+    co_return false;
+  }
+}
+
+QCoro::Task<> loadServerRegistry(const ClientDeviceInfo& device) {
+  AppSettings& settings = appSettings();
+  settings.serverRegistry = readStoredRegistry();
+  if (!settings.serverRegistry) {
+    settings.serverRegistry = ServerRegistry::createNew(device, QCoreApplication::applicationVersion());
+    co_return;
+  }
+  if (co_await fillSecretsOf(*settings.serverRegistry)) {
+    saveServerRegistry();
+  }
+}
+
+bool hasPlainSecrets(const LibrarySettings& library) {
+  return library.password || !library.loginInfo.empty();
+}
+
+// The old layout's secrets matter only to a migration still to come; other starts leave the
+// secure store alone.
+bool migrationPending(const LibrarySettings& library) {
+  if (isNullOrBlank(library.mainHost.value_or(QString()))) {
+    return false;
+  }
+  try {
+    return configVersion() < currentConfigVersion;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// False when the stored group cannot be read.
+QCoro::Task<bool> loadLibrarySettings() {
+  AppSettings& settings = appSettings();
+  std::optional<LibrarySettings> stored = loadReadableGroup<LibrarySettings>();
+  settings.librarySettings = std::make_unique<LibrarySettingsNotifier>(stored.value_or(LibrarySettings()));
+  if (!stored) {
+    co_return false;
+  }
+  LibrarySettings& library = settings.librarySettings->value();
+  if (!hasPlainSecrets(library) && !migrationPending(library)) {
+    co_return true;
+  }
+  if (co_await library.settleSecrets()) {
+    saveSettings(QString::fromLatin1(LibrarySettings::key), library.toJson());
+  }
+  co_return true;
+}
+
+QCoro::Task<> loadCustomApiSettings() {
+  CustomApiSettings& customApi = appSettings().customApiSettings;
+  customApi = loadGroupOrDefault<CustomApiSettings>();
+  if (co_await customApi.settleSecrets()) {
+    saveSettings(QString::fromLatin1(CustomApiSettings::key), customApi.toJson());
+  }
+}
+
+std::optional<PlayQueue> loadLastPlaylist() {
+  try {
+    return loadSettingsGroup(lastPlaylistKey, &PlayQueue::fromJson);
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("读取上次的播放队列失败：") + failureText(error));
+    return std::nullopt;
+  }
+}
+
+// None when the stored version cannot be read: migrating again could add the old server twice.
+std::optional<int> loadConfigVersion() {
+  try {
+    return configVersion();
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("读取配置文件版本失败：") + failureText(error));
+    return std::nullopt;
+  }
+}
+
+// The old layout's server is in the library group: while that cannot be read, the migration
+// waits for a later start instead of marking the store as migrated without it.
+void runMigrations(bool libraryReadable) {
+  if (!libraryReadable && appSettings().configVersion < currentConfigVersion) {
+    logError(QStringLiteral("旧的媒体库设置无法读取，暂不升级配置文件"));
+    return;
+  }
+  try {
+    migrateConfig();
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("升级配置文件失败：") + QString::fromStdString(error.what()));
+  }
+}
+
+}  // namespace
+
+QCoro::Task<> loadSettings() {
+  AppSettings& settings = appSettings();
+  const ClientDeviceInfo device = co_await readClientDeviceInfo();
+  co_await loadServerRegistry(device);
+  settings.transformSettings = loadGroupOrDefault<TransformSettings>();
+  settings.playModeSettings = loadGroupOrDefault<PlayModeSettings>();
+  settings.sortTypeSettings = loadGroupOrDefault<SortTypeSettings>();
+  const bool libraryReadable = co_await loadLibrarySettings();
+  settings.lastPlaylist = loadLastPlaylist();
+  settings.playerSettings = loadGroupOrDefault<PlayerSettings>();
+  settings.gestureSettings = loadGroupOrDefault<GestureSettings>();
+  co_await loadCustomApiSettings();
+  settings.customContentSettings = loadGroupOrDefault<CustomContentSettings>();
+  settings.themeSettings = loadGroupOrDefault<ThemeSettings>();
+  settings.dataFetchSettings = loadGroupOrDefault<DataFetchSettings>();
+  settings.replayGainSettings = loadGroupOrDefault<ReplayGainSettings>();
+  settings.displaySettings = loadGroupOrDefault<DisplaySettings>();
+  settings.windowFrameSettings = loadGroupOrDefault<WindowFrameSettings>();
+  settings.personalizationSettings = loadGroupOrDefault<PersonalizationSettings>();
+  settings.lyricsSettings = loadGroupOrDefault<LyricsSettings>();
+  settings.otherSettings = loadGroupOrDefault<OtherSettings>();
+  const std::optional<int> version = loadConfigVersion();
+  if (!version) {
+    co_return;
+  }
+  settings.configVersion = *version;
+  runMigrations(libraryReadable);
+}
+
+}  // namespace lirafon

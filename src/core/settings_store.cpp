@@ -1,0 +1,50 @@
+#include "core/settings_store.h"
+
+#include "core/preferences_store.h"
+
+namespace lirafon {
+namespace {
+
+const QString versionKey = QStringLiteral("version");
+
+}  // namespace
+
+void saveSettings(const QString& key, const nlohmann::ordered_json& group) {
+  PreferencesStore& store = preferencesStore();
+  if (!store.isOpen()) {
+    return;
+  }
+  const std::string text = group.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  store.setText(key, QString::fromStdString(text));
+}
+
+std::optional<nlohmann::ordered_json> loadSettingsMap(const QString& key) {
+  const std::optional<QString> text = preferencesStore().text(key);
+  if (!text || text->isEmpty()) {
+    return std::nullopt;
+  }
+  nlohmann::ordered_json map;
+  try {
+    map = nlohmann::ordered_json::parse(text->toStdString());
+  } catch (const nlohmann::json::parse_error& error) {
+    throw SettingsDecodeError("settings " + key.toStdString() + " are not valid JSON: " + error.what());
+  }
+  if (!map.is_object()) {
+    throw SettingsDecodeError("settings " + key.toStdString() + " are not a JSON object");
+  }
+  return map;
+}
+
+int configVersion() {
+  try {
+    return static_cast<int>(preferencesStore().integer(versionKey).value_or(0));
+  } catch (const PreferencesValueError& error) {
+    throw SettingsDecodeError(error.what());
+  }
+}
+
+void saveConfigVersion(int version) {
+  preferencesStore().setInteger(versionKey, version);
+}
+
+}  // namespace lirafon

@@ -1,0 +1,28 @@
+#include "core/registry/client_device_info.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
+
+namespace lirafon {
+namespace {
+
+TEST(ClientDeviceInfo, SplitsTheModelIdentifierAndSpellsChineseNamesInPinyin) {
+  const ClientDeviceInfo info = clientDeviceInfoOf("MacBookPro18,3", QStringLiteral("月光-Mac"));
+  EXPECT_EQ(info.modelName, "MacBookPro");
+  EXPECT_EQ(info.modelNumber, "18,3");
+  EXPECT_EQ(info.computerName, "yueguang-Mac");
+}
+
+TEST(ClientDeviceInfo, KeepsAnEmptyNameEmpty) {
+  EXPECT_EQ(clientDeviceInfoOf("20XW", "").computerName, "");
+}
+
+TEST(ClientDeviceInfo, ReadsThisMachine) {
+  const ClientDeviceInfo info = QCoro::waitFor(readClientDeviceInfo());
+  EXPECT_FALSE((info.modelName + info.modelNumber).isEmpty());
+  EXPECT_FALSE(info.computerName.isEmpty());
+}
+
+}  // namespace
+}  // namespace lirafon

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <QCoro/QCoroTask>
+#include <QRandomGenerator>
+
+#include "core/keychain_secret_store.h"
+#include "core/memory_secret_store.h"
+
+namespace lirafon {
+namespace {
+
+// Store, overwrite, read and remove through any store.
+void exerciseStore(SecretStore& store, const QString& key) {
+  EXPECT_EQ(QCoro::waitFor(store.read(key)), std::nullopt);
+  QCoro::waitFor(store.store(key, "first"));
+  QCoro::waitFor(store.store(key, QString::fromUtf8("p@ss wörd 密码")));
+  EXPECT_EQ(QCoro::waitFor(store.read(key)), QString::fromUtf8("p@ss wörd 密码"));
+  QCoro::waitFor(store.remove(key));
+  EXPECT_EQ(QCoro::waitFor(store.read(key)), std::nullopt);
+  EXPECT_NO_THROW(QCoro::waitFor(store.remove(key)));
+}
+
+QString uniqueKey() {
+  // Test binaries run in parallel against one keyring.
+  return "test-" + QString::number(QRandomGenerator::system()->generate64(), 36);
+}
+
+TEST(SecretStoreTest, MemoryStoreKeepsSecretsPerKey) {
+  MemorySecretStore store;
+  exerciseStore(store, "a");
+  QCoro::waitFor(store.store("x", "1"));
+  QCoro::waitFor(store.store("y", "2"));
+  EXPECT_EQ(QCoro::waitFor(store.read("x")), "1");
+  EXPECT_EQ(QCoro::waitFor(store.read("y")), "2");
+}
+
+TEST(SecretStoreTest, ProcessStoreCanBeReplaced) {
+  auto memory = std::make_unique<MemorySecretStore>();
+  SecretStore* installed = memory.get();
+  setSecretStore(std::move(memory));
+  EXPECT_EQ(&secretStore(), installed);
+}
+
+TEST(SecretStoreTest, KeychainStoresReadsAndRemoves) {
+  if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    GTEST_SKIP() << "no D-Bus session (scripts/test.sh provides one with a Secret Service)";
+  }
+  KeychainSecretStore store("lirafon-test");
+  // Two calls while the first use still probes the keychain: both wait for the one probe.
+  auto first = store.read(uniqueKey());
+  auto second = store.keychainUsable();
+  EXPECT_EQ(QCoro::waitFor(std::move(first)), std::nullopt);
+  ASSERT_TRUE(QCoro::waitFor(std::move(second)));
+  const QString key = uniqueKey();
+  exerciseStore(store, key);
+
+  // A second store object reads what the first one wrote: the secret lives in the keychain.
+  QCoro::waitFor(store.store(key, "shared"));
+  KeychainSecretStore other("lirafon-test");
+  EXPECT_EQ(QCoro::waitFor(other.read(key)), "shared");
+  QCoro::waitFor(other.remove(key));
+  EXPECT_EQ(QCoro::waitFor(store.read(key)), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lirafon

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Usage: start_log_and_quit.sh <lirafon executable>
+# The program must start offscreen in a throw-away home, write today's log file with its
+# version line, and exit with status 0 on SIGTERM.
+set -uo pipefail
+program=$1
+home=$(mktemp -d)
+pid=
+cleanup() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  rm -rf "$home"
+}
+trap cleanup EXIT
+
+export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
+  XDG_CACHE_HOME="$home/cache" XDG_RUNTIME_DIR="$home/run" QT_QPA_PLATFORM=offscreen
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+
+"$program" &
+pid=$!
+log="$XDG_DATA_HOME/Lirafon/lf_caches/logs/lirafon-$(date +%F).log"
+
+# The log is written by a background thread: wait for the line to appear (at most 30 s).
+for _ in $(seq 300); do
+  grep -q "当前版本：" "$log" 2>/dev/null && break
+  kill -0 "$pid" 2>/dev/null || { echo "lirafon exited before logging"; exit 1; }
+  sleep 0.1
+done
+grep -Eq "^   INFO 💡 当前版本：[0-9.]+，构建次数：[0-9]+$" "$log" || { echo "no version line in $log"; cat "$log"; exit 1; }
+
+kill -TERM "$pid"
+wait "$pid"
+status=$?
+pid=
+[ "$status" -eq 0 ] || { echo "lirafon exited with status $status after SIGTERM"; exit 1; }
+echo "ok: $log"
