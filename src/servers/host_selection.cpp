@@ -1,0 +1,84 @@
+#include "servers/host_selection.h"
+
+#include <QDebug>
+#include <QStringList>
+
+#include <vector>
+
+#include "core/registry/server_registry.h"
+#include "servers/auth_data.h"
+#include "servers/music_service.h"
+
+namespace lirafon {
+
+namespace {
+
+// A probe of a host that accepts the connection but never answers must still end.
+constexpr std::chrono::seconds kProbeStallLimit{10};
+
+QCoro::Task<bool> probe(MusicService& service, QString hostUrl, QString probePath, QueryItems query) {
+  HttpRequest request;
+  request.url = QUrl(hostUrl + probePath);
+  request.query = std::move(query);
+  request.extras = service.buildRequestExtras();
+  if (const ServerCredentials* credentials = service.currentCredentials()) {
+    request.headers = buildAuthHeaders(*credentials, service.serverType());
+    request.extras.authHeaderNames = request.headers.names();
+  }
+  request.transferTimeout = kProbeStallLimit;
+  try {
+    const HttpResponse response = co_await service.httpClient.get(std::move(request));
+    co_return response.status == 200;
+  } catch (...) {
+    co_return false;
+  }
+}
+
+QString hostListText(const QList<HostInfo>& hosts) {
+  QStringList texts;
+  for (const auto& host : hosts) {
+    texts.append(host.toString());
+  }
+  return QLatin1Char('[') + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<QString>> selectHost(MusicService& service, QString probePath,
+                                               QueryItems query) {
+  const QList<HostInfo> hosts = service.profile->hosts();
+  if (hosts.isEmpty() || service.currentCredentials() == nullptr) {
+    co_return std::nullopt;
+  }
+  if (hosts.size() == 1) {
+    co_return hosts.first().url;
+  }
+  const QString current = service.currentHostUrl();
+  if (co_await probe(service, current, probePath, query)) {
+    co_return current;
+  }
+  std::vector<QCoro::Task<bool>> probes;
+  for (const auto& host : hosts) {
+    probes.push_back(probe(service, host.url, probePath, query));
+  }
+  // Every probe runs already; awaiting in list order makes the choice independent of which
+  // answer came first.
+  std::optional<int> chosen;
+  for (int index = 0; index < static_cast<int>(probes.size()); ++index) {
+    const bool answered = co_await probes[static_cast<size_t>(index)];
+    if (answered && !chosen) {
+      chosen = index;
+    }
+  }
+  if (!chosen) {
+    qDebug().noquote() << "No available host: " + hostListText(hosts);
+    co_return std::nullopt;
+  }
+  service.currentHostIndex = *chosen;
+  if (const ServerRegistry* registry = service.profile->registry()) {
+    registry->notifyHostSwitched(HostSwitchedEvent{*chosen == 0});
+  }
+  co_return hosts.at(*chosen).url;
+}
+
+}  // namespace lirafon

@@ -1,0 +1,134 @@
+#include "servers/http_client.h"
+
+#include "servers/http_exchange.h"
+
+namespace lirafon {
+
+HttpClient::HttpClient(QObject* parent) : QObject(parent) {
+  // Redirects are followed by the exchange itself, which decides what a hop may carry.
+  network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+HttpClient::~HttpClient() = default;
+
+void HttpClient::setConnectTimeout(std::optional<std::chrono::milliseconds> timeout) {
+  connectTimeout_ = timeout;
+}
+
+void HttpClient::setTransferTimeout(std::optional<std::chrono::milliseconds> timeout) {
+  transferTimeout_ = timeout;
+}
+
+void HttpClient::addInterceptor(std::shared_ptr<Interceptor> interceptor) {
+  interceptors_.push_back(std::move(interceptor));
+}
+
+QCoro::Task<HttpResponse> HttpClient::exchange(HttpRequest request) {
+  const ExchangeTimeouts timeouts{request.connectTimeout ? request.connectTimeout : connectTimeout_,
+                                  request.transferTimeout ? request.transferTimeout
+                                                          : transferTimeout_};
+  co_return co_await performExchange(network_, std::move(request), timeouts);
+}
+
+namespace {
+
+quint64 sequenceCounter = 0;
+
+}  // namespace
+
+quint64 HttpClient::nextSequence() {
+  return sequenceCounter + 1;
+}
+
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
+  if (request.sequence == 0) {
+    request.sequence = ++sequenceCounter;
+  }
+  // A copy, so that an interceptor added meanwhile does not disturb a call under way.
+  const auto chain = interceptors_;
+  for (const auto& interceptor : chain) {
+    StepOutcome outcome = co_await interceptor->onRequest(request);
+    if (outcome.isResolved()) {
+      co_return std::move(outcome.response());
+    }
+    if (outcome.isRejected()) {
+      throw std::move(outcome.error());
+    }
+  }
+  std::optional<HttpResponse> response;
+  std::optional<RequestError> failure;
+  try {
+    response = co_await exchange(std::move(request));
+  } catch (RequestError& error) {
+    failure = std::move(error);
+  }
+  if (failure) {
+    co_return co_await errorSteps(chain, std::move(*failure));
+  }
+  co_return co_await answerSteps(chain, std::move(*response));
+}
+
+QCoro::Task<HttpResponse> HttpClient::answerSteps(const Chain& chain, HttpResponse response) {
+  for (const auto& interceptor : chain) {
+    StepOutcome outcome = co_await interceptor->onResponse(response);
+    if (outcome.isResolved()) {
+      co_return std::move(outcome.response());
+    }
+    if (outcome.isRejected()) {
+      throw std::move(outcome.error());
+    }
+  }
+  co_return response;
+}
+
+QCoro::Task<HttpResponse> HttpClient::errorSteps(const Chain& chain, RequestError error) {
+  for (const auto& interceptor : chain) {
+    StepOutcome outcome = co_await interceptor->onError(error);
+    if (outcome.isResolved()) {
+      co_return std::move(outcome.response());
+    }
+    if (outcome.isRejected()) {
+      throw std::move(outcome.error());
+    }
+  }
+  throw error;
+}
+
+QCoro::Task<HttpResponse> HttpClient::withMethod(HttpRequest request, const char* method) {
+  request.method = QString::fromLatin1(method);
+  co_return co_await send(std::move(request));
+}
+
+QCoro::Task<HttpResponse> HttpClient::get(HttpRequest request) {
+  return withMethod(std::move(request), "GET");
+}
+
+QCoro::Task<HttpResponse> HttpClient::post(HttpRequest request) {
+  return withMethod(std::move(request), "POST");
+}
+
+QCoro::Task<HttpResponse> HttpClient::put(HttpRequest request) {
+  return withMethod(std::move(request), "PUT");
+}
+
+QCoro::Task<HttpResponse> HttpClient::deleteResource(HttpRequest request) {
+  return withMethod(std::move(request), "DELETE");
+}
+
+QCoro::Task<HttpResponse> HttpClient::head(HttpRequest request) {
+  return withMethod(std::move(request), "HEAD");
+}
+
+QCoro::Task<HttpResponse> HttpClient::download(QUrl url, QString filePath,
+                                               std::optional<CancelToken> cancelToken,
+                                               HttpHeaders headers) {
+  HttpRequest request;
+  request.url = std::move(url);
+  request.headers = std::move(headers);
+  request.responseType = ResponseType::bytes;
+  request.saveToFile = std::move(filePath);
+  request.cancelToken = std::move(cancelToken);
+  return get(std::move(request));
+}
+
+}  // namespace lirafon

@@ -1,0 +1,28 @@
+#include "servers/http_request.h"
+
+namespace lirafon {
+
+QUrl withQuery(const QUrl& url, const QueryItems& query) {
+  if (query.isEmpty()) {
+    return url;
+  }
+  QString text = url.query(QUrl::FullyEncoded);
+  for (const auto& item : query) {
+    if (!text.isEmpty()) {
+      text += QLatin1Char('&');
+    }
+    text += QString::fromLatin1(QUrl::toPercentEncoding(item.name));
+    if (item.value) {
+      text += QLatin1Char('=') + QString::fromLatin1(QUrl::toPercentEncoding(*item.value));
+    }
+  }
+  QUrl result = url;
+  result.setQuery(text, QUrl::StrictMode);
+  return result;
+}
+
+QUrl HttpRequest::fullUrl() const {
+  return withQuery(url, query);
+}
+
+}  // namespace lirafon

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <variant>
+
+#include "servers/cancel_token.h"
+#include "servers/http_headers.h"
+
+namespace lirafon {
+
+// One query member; a member without a value is sent as its bare name, without "=".
+struct QueryItem {
+  QString name;
+  std::optional<QString> value;
+
+  bool operator==(const QueryItem&) const = default;
+};
+using QueryItems = QList<QueryItem>;
+
+using FormFields = QList<std::pair<QString, QString>>;
+
+// None, a JSON value (sent as a form when the headers ask for
+// "application/x-www-form-urlencoded" and the value is an object), form fields, UTF-8 text or
+// raw bytes.
+using HttpBody = std::variant<std::monostate, nlohmann::ordered_json, FormFields, QString, QByteArray>;
+
+// How the answer body is handed over: `json` decodes it when the answer says it is JSON and
+// leaves it as text otherwise; `plain` never decodes.
+enum class ResponseType { json, plain, bytes };
+
+// The authentication a service's requests carry, as its current credentials give it.
+struct RequestAuth {
+  HttpHeaders headers;
+  QueryItems query;
+};
+
+// Per-request values that every interceptor can read (see ServerManager::buildRequestExtras).
+struct RequestExtras {
+  // The name of the service's MusicServerType; selects the kind's interceptor. Empty: none.
+  QString type;
+  // The service's refreshToken; lets the token refresh recover from a 401.
+  std::function<QCoro::Task<bool>()> tokenRefresh;
+  // The authentication as it stands now, for the resend after a refresh.
+  std::function<RequestAuth()> currentAuth;
+  // The request headers that came from the kind's authentication headers; a resend replaces
+  // them with what `currentAuth` then gives.
+  QStringList authHeaderNames;
+  // The service that sent the request; tells the token refresh which calls belong together.
+  const void* owner = nullptr;
+
+  bool isEmpty() const { return type.isEmpty() && !tokenRefresh; }
+};
+
+struct HttpRequest {
+  QString method = QStringLiteral("GET");
+  // The full address; `query` members are appended to any query it already has.
+  QUrl url;
+  QueryItems query;
+  HttpHeaders headers;
+  HttpBody body;
+  ResponseType responseType = ResponseType::json;
+  RequestExtras extras;
+  // Override the client's timeouts for this request.
+  std::optional<std::chrono::milliseconds> connectTimeout;
+  std::optional<std::chrono::milliseconds> transferTimeout;
+  std::optional<CancelToken> cancelToken;
+  // Streams the answer body into this file instead of memory (downloads).
+  QString saveToFile;
+  // Receives (bytes received, total or -1) while the answer arrives.
+  std::function<void(qint64, qint64)> onReceiveProgress;
+  // Set by HttpClient::send: a process-wide count that orders calls by their start.
+  quint64 sequence = 0;
+
+  // `url` with `query` appended.
+  QUrl fullUrl() const;
+};
+
+// Adds the members to a URL's query, keeping what it has.
+QUrl withQuery(const QUrl& url, const QueryItems& query);
+
+}  // namespace lirafon

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+
+#include <any>
+
+#include <nlohmann/json.hpp>
+
+#include "servers/http_request.h"
+
+namespace lirafon {
+
+struct HttpResponse {
+  HttpRequest request;
+  int status = 0;
+  QString reasonPhrase;
+  HttpHeaders headers;
+  // The address that answered, after redirects.
+  QUrl url;
+  QByteArray body;
+  // The decoded body when the request asked for JSON and the answer is JSON; null otherwise.
+  nlohmann::ordered_json json;
+  bool isJson = false;
+  // What an interceptor made of the answer (for instance a kind's answer envelope).
+  std::any data;
+
+  QString text() const { return QString::fromUtf8(body); }
+};
+
+}  // namespace lirafon

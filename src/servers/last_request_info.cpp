@@ -1,0 +1,52 @@
+#include "servers/last_request_info.h"
+
+#include "servers/credential_mask.h"
+
+namespace lirafon {
+
+namespace {
+
+std::optional<LastRequestInfo>& stored() {
+  static std::optional<LastRequestInfo> info;
+  return info;
+}
+
+LastRequestInfo requestPart(const HttpRequest& request) {
+  return {maskedUri(request.fullUrl()), request.method.toUpper(), maskedHeaders(request.headers), {}, {}, {}};
+}
+
+void addAnswer(LastRequestInfo& info, const HttpResponse& response) {
+  info.statusCode = response.status;
+  info.responseHeaders = response.headers;
+  info.responseBody = response.text();
+}
+
+}  // namespace
+
+LastRequestInfo LastRequestInfo::fromResponse(const HttpResponse& response) {
+  LastRequestInfo info = requestPart(response.request);
+  addAnswer(info, response);
+  return info;
+}
+
+LastRequestInfo LastRequestInfo::fromError(const RequestError& error) {
+  LastRequestInfo info = requestPart(error.request);
+  if (error.response) {
+    addAnswer(info, *error.response);
+  }
+  return info;
+}
+
+std::optional<LastRequestInfo> lastRequestInfo() {
+  return stored();
+}
+
+void keepLastRequestInfo(LastRequestInfo info) {
+  stored() = std::move(info);
+}
+
+void clearLastRequestInfo() {
+  stored().reset();
+}
+
+}  // namespace lirafon

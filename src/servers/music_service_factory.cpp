@@ -1,0 +1,24 @@
+#include "servers/music_service_factory.h"
+
+#include "servers/subsonic/subsonic_service.h"
+#include "servers/unavailable_kind_service.h"
+
+namespace lirafon {
+
+std::shared_ptr<MusicService> createMusicService(std::shared_ptr<ServerProfile> profile,
+                                                 HttpClient& httpClient) {
+  const MusicServerType kind = profile->serverType;
+  switch (kind) {
+    case MusicServerType::subsonic:
+      return std::make_shared<SubsonicService>(std::move(profile), httpClient);
+    case MusicServerType::navidrome:
+    case MusicServerType::jellyfin:
+    case MusicServerType::emby:
+    case MusicServerType::audioStation:
+    case MusicServerType::plex:
+      break;
+  }
+  return std::make_shared<UnavailableKindService>(kind, std::move(profile), httpClient);
+}
+
+}  // namespace lirafon

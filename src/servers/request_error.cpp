@@ -1,0 +1,47 @@
+#include "servers/request_error.h"
+
+#include <array>
+
+namespace lirafon {
+
+QString enumNameOf(RequestErrorKind kind) {
+  static constexpr std::array<const char*, 8> names{
+      "connectionTimeout", "sendTimeout", "receiveTimeout", "badCertificate",
+      "badResponse",       "cancel",      "connectionError", "unknown"};
+  return QString::fromLatin1(names.at(static_cast<size_t>(kind)));
+}
+
+RequestError::RequestError(RequestErrorKind kind, HttpRequest request, QString message,
+                           std::optional<HttpResponse> response,
+                           std::optional<MSErrorInfo> errorInfo)
+    : kind(kind),
+      request(std::move(request)),
+      response(std::move(response)),
+      errorInfo(std::move(errorInfo)),
+      message(std::move(message)),
+      whatText_(this->message.toUtf8()) {}
+
+std::optional<int> RequestError::status() const {
+  if (!response) {
+    return std::nullopt;
+  }
+  return response->status;
+}
+
+bool RequestError::hasErrorType(MSExceptionType type) const {
+  return errorInfo && errorInfo->type == type;
+}
+
+QString RequestError::toString() const {
+  QString text = QStringLiteral("RequestError [%1]: %2").arg(enumNameOf(kind), message);
+  if (errorInfo) {
+    text += QStringLiteral(" ") + errorInfo->toString();
+  }
+  return text;
+}
+
+const char* RequestError::what() const noexcept {
+  return whatText_.constData();
+}
+
+}  // namespace lirafon

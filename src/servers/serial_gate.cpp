@@ -1,0 +1,37 @@
+#include "servers/serial_gate.h"
+
+#include <QTimer>
+
+namespace lirafon {
+
+SerialGate::Pass::~Pass() {
+  if (gate_ != nullptr) {
+    gate_->release();
+  }
+}
+
+bool SerialGate::Entry::await_ready() noexcept {
+  if (gate_.busy_) {
+    return false;
+  }
+  gate_.busy_ = true;
+  return true;
+}
+
+void SerialGate::Entry::await_suspend(std::coroutine_handle<> waiter) {
+  gate_.waiters_.push_back(waiter);
+}
+
+void SerialGate::release() {
+  if (waiters_.empty()) {
+    busy_ = false;
+    return;
+  }
+  // The gate stays busy: the pass goes straight to the next waiter, resumed from the loop so
+  // that a long queue does not grow the stack of the coroutine that let go.
+  const std::coroutine_handle<> next = waiters_.front();
+  waiters_.pop_front();
+  QTimer::singleShot(0, [next] { next.resume(); });
+}
+
+}  // namespace lirafon

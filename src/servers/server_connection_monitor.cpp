@@ -1,0 +1,76 @@
+#include "servers/server_connection_monitor.h"
+
+#include "core/logger.h"
+#include "servers/network_type.h"
+#include "servers/server_manager.h"
+
+namespace lirafon {
+
+ServerConnectionMonitor::ServerConnectionMonitor(ServerManager& manager, QObject* parent)
+    : QObject(parent), manager_(manager) {}
+
+ServerConnectionMonitor& ServerConnectionMonitor::instance() {
+  static ServerConnectionMonitor* monitor = new ServerConnectionMonitor(ServerManager::instance());
+  return *monitor;
+}
+
+void ServerConnectionMonitor::setOfflineMode(bool on) {
+  if (offlineMode_ != on) {
+    offlineMode_ = on;
+    emit offlineModeChanged(on);
+  }
+}
+
+void ServerConnectionMonitor::setUsingBackupHost(bool on) {
+  if (usingBackupHost_ != on) {
+    usingBackupHost_ = on;
+    emit usingBackupHostChanged(on);
+  }
+}
+
+bool ServerConnectionMonitor::checkedRecently() const {
+  return lastCheckTime_ && lastCheckTime_->secsTo(now()) < kMinSecondsBetweenChecks;
+}
+
+void ServerConnectionMonitor::setActive(bool active) {
+  if (onCheckActive) {
+    onCheckActive(active);
+  }
+}
+
+QCoro::Task<void> ServerConnectionMonitor::checkConnection(bool force) {
+  if (connecting_) {
+    logDebug(QStringLiteral("正在连接服务器，跳过检测"));
+    co_return;
+  }
+  if (!force && checkedRecently()) {
+    logDebug(QStringLiteral("距离上次连接时间不足 720 秒，跳过检测"));
+    co_return;
+  }
+  const auto service = manager_.currentService();
+  if (!service) {
+    logWarning(QStringLiteral("未检测到已配置的媒体服务器"));
+    co_return;
+  }
+  setActive(true);
+  connecting_ = true;
+  lastCheckTime_ = now();
+  try {
+    const bool result = co_await service->ping();
+    logDebug(QStringLiteral("ping server result: ") +
+             (result ? QStringLiteral("true") : QStringLiteral("false")));
+    if (result && refreshScanStatus) {
+      co_await refreshScanStatus();
+    }
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("ping server error: ") + QString::fromUtf8(error.what()));
+  }
+  connecting_ = false;
+  setActive(false);
+}
+
+bool isOnline() {
+  return currentNetworkType() != NetworkType::none && !ServerConnectionMonitor::instance().offlineMode();
+}
+
+}  // namespace lirafon

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <QXmlStreamAttributes>
+
+#include <optional>
+#include <stdexcept>
+
+namespace lirafon {
+
+// A Subsonic answer that is not the XML the protocol promises, or a member that is not the number
+// the protocol promises.
+class SubsonicFormatError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// One element of a Subsonic XML answer, read whole so that the operations can walk it freely.
+struct SubsonicElement {
+  QString name;
+  QXmlStreamAttributes attributes;
+  QList<SubsonicElement> children;
+  // Every text and character-data node inside the element, descendants included, in document order.
+  QString text;
+
+  // The attribute's value; none when absent.
+  std::optional<QString> attribute(QStringView attributeName) const;
+  const SubsonicElement* firstChild(QStringView childName) const;
+  QList<const SubsonicElement*> childrenNamed(QStringView childName) const;
+};
+
+// Reads a whole XML document and returns its root element. Fails with SubsonicFormatError when the
+// text is not well-formed or carries a document type declaration: answers never need one, and
+// refusing it keeps entity tricks out of the reader.
+SubsonicElement readSubsonicXml(const QByteArray& document);
+
+}  // namespace lirafon

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+
+#include "core/enums.h"
+#include "servers/subsonic/subsonic_element.h"
+
+namespace lirafon {
+
+// The successful answer of a Subsonic request, in place of its body.
+struct SubsonicResponse {
+  std::optional<QString> type;
+  QString serverVersion;
+  // The envelope's first child element; none when the envelope has none.
+  std::optional<SubsonicElement> body;
+};
+
+// The program's error kind and code for one Subsonic API error code.
+struct SubsonicErrorCode {
+  MSExceptionType type;
+  QString code;
+};
+
+SubsonicErrorCode subsonicErrorOf(const QString& apiCode);
+
+// An answer that the envelope rules refuse. `error` is none where the refusal carries no
+// MSErrorInfo (an envelope without status and without error).
+class SubsonicAnswerError : public std::runtime_error {
+ public:
+  SubsonicAnswerError(QString message, std::optional<SubsonicErrorCode> error, QString apiVersion = {});
+
+  QString message;
+  std::optional<SubsonicErrorCode> error;
+  // The envelope's "version" attribute (the API version of the server), empty when absent.
+  QString apiVersion;
+};
+
+// Turns the body of an accepted answer into its SubsonicResponse. Fails with SubsonicAnswerError
+// for a refused envelope or a body that is not a Subsonic envelope, and with SubsonicFormatError
+// for a body that is not well-formed XML.
+SubsonicResponse readSubsonicAnswer(const QString& contentType, const QByteArray& body);
+
+// The message of an HTML error page of a proxy or web server: the text of its first one-line
+// heading or paragraph; none when the body is not such a page.
+std::optional<QString> htmlErrorMessage(const QString& body);
+
+// Token authentication came with API version 1.13.0; older servers refuse the token form.
+bool apiVersionBeforeTokenAuth(const QString& apiVersion);
+
+}  // namespace lirafon

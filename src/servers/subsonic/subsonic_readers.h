@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/records/album.h"
+#include "core/records/artist.h"
+#include "core/records/json_reader.h"
+#include "core/records/playlist.h"
+#include "core/records/song.h"
+#include "servers/subsonic/subsonic_element.h"
+
+namespace lirafon {
+
+// Subsonic answers to records. A reader never checks the element's name: the operation picks the
+// elements. A numeric attribute that is present but not a number fails the read with
+// SubsonicFormatError; a missing one takes its default.
+
+// A "song", "entry" or "child" element.
+Song songFromSubsonic(const SubsonicElement& element);
+// A song object of a JSON answer (the form Navidrome's Subsonic endpoints give). A member of
+// the wrong JSON type fails the read with RecordReadError.
+Song songFromSubsonicJson(const OrderedJson& object);
+Album albumFromSubsonic(const SubsonicElement& element);
+Artist artistFromSubsonic(const SubsonicElement& element);
+Playlist playlistFromSubsonic(const SubsonicElement& element);
+
+// An integer attribute by the same rule: `fallback` when absent, SubsonicFormatError when not a
+// decimal integer.
+qint64 subsonicInteger(const SubsonicElement& element, QStringView name, qint64 fallback);
+
+}  // namespace lirafon

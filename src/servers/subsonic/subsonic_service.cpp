@@ -1,0 +1,641 @@
+#include "servers/subsonic/subsonic_service.h"
+
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "core/registry/server_registry.h"
+#include "servers/date_functions.h"
+#include "servers/host_selection.h"
+#include "servers/sort_words.h"
+#include "servers/subsonic/subsonic_auth.h"
+#include "servers/subsonic/subsonic_readers.h"
+
+namespace lirafon {
+
+namespace {
+
+Q_LOGGING_CATEGORY(subsonicLog, "SubsonicService")
+
+const QString kPing = QStringLiteral("ping");
+// updatePlaylist sends at most this many additions or removals per request.
+constexpr int kPlaylistBatch = 20;
+// getRandomSongs asks for at most this many songs.
+constexpr int kMaxRandomSongs = 500;
+// getTopSongs pages by this many songs when the server cannot list songs itself.
+constexpr int kTopSongsPage = 5000;
+
+QueryItem item(const char* name, const QString& value) {
+  return {QString::fromLatin1(name), value};
+}
+QueryItem item(const char* name, qint64 value) {
+  return {QString::fromLatin1(name), QString::number(value)};
+}
+
+// Builds a query without a braced list: GCC 12 miscompiles the array behind an
+// initializer_list that lives across a co_await.
+template <typename... Items>
+QueryItems params(Items... items) {
+  return QueryItems{std::move(items)...};
+}
+
+const SubsonicElement* bodyOf(const std::optional<SubsonicResponse>& response) {
+  return response && response->body ? &*response->body : nullptr;
+}
+
+std::optional<SubsonicResponse> subsonicResponseOf(const HttpResponse& response) {
+  if (const auto* subsonic = std::any_cast<SubsonicResponse>(&response.data)) {
+    return *subsonic;
+  }
+  return std::nullopt;
+}
+
+template <typename T, typename Read>
+QList<T> readChildren(const SubsonicElement* body, QStringView name, Read read) {
+  QList<T> items;
+  if (body == nullptr) {
+    return items;
+  }
+  for (const SubsonicElement* child : body->childrenNamed(name)) {
+    items.append(read(*child));
+  }
+  return items;
+}
+
+PageResult<Song> wholeList(QList<Song> songs, int page, int pageSize) {
+  const int count = static_cast<int>(songs.size());
+  return {std::move(songs), count, page, pageSize};
+}
+
+// An older server refuses the token form, which it does not know, with a missing "p" (10) or a
+// failed login (40) rather than with 41.
+bool refusesTokenAuth(const RequestError& error) {
+  if (!error.errorInfo) {
+    return false;
+  }
+  const MSExceptionType type = error.errorInfo->type;
+  if (type == MSExceptionType::unsupportedAuthenticationMethod) {
+    return true;
+  }
+  const bool oldServer = apiVersionBeforeTokenAuth(error.errorInfo->data.toString());
+  return oldServer && (type == MSExceptionType::missingParameter ||
+                       type == MSExceptionType::invalidUsernameOrPassword);
+}
+
+// Removal positions count in the playlist as the server holds it when each request arrives:
+// sending the highest first keeps the lower ones of later requests pointing at their entries.
+QStringList highestPositionsFirst(QStringList positions) {
+  std::stable_sort(positions.begin(), positions.end(), [](const QString& a, const QString& b) {
+    return a.toLongLong() > b.toLongLong();
+  });
+  return positions;
+}
+
+QueryItems takeBatch(QStringList& values, const char* name) {
+  QueryItems batch;
+  const qsizetype count = std::min<qsizetype>(kPlaylistBatch, values.size());
+  for (qsizetype i = 0; i < count; ++i) {
+    batch.append(item(name, values.at(i)));
+  }
+  values.remove(0, count);
+  return batch;
+}
+
+QString prefixed(const QString& prefix, const QString& id) {
+  return id.startsWith(prefix) ? id : prefix + id;
+}
+
+QString maxBitRateOf(AudioQuality quality) {
+  switch (quality) {
+    case AudioQuality::origin:
+      return QStringLiteral("0");
+    case AudioQuality::high:
+      return QStringLiteral("320");
+    case AudioQuality::low:
+      return QStringLiteral("128");
+    case AudioQuality::higher:
+      return QStringLiteral("256");
+    case AudioQuality::standard:
+    case AudioQuality::unknown:
+      break;
+  }
+  return QStringLiteral("192");
+}
+
+}  // namespace
+
+SubsonicService::SubsonicService(std::shared_ptr<ServerProfile> profile, HttpClient& httpClient)
+    : MusicService(std::move(profile), httpClient) {}
+
+// ---- authentication and requests
+
+QueryItems SubsonicService::authQuery() const {
+  const ServerCredentials* credentials = currentCredentials();
+  if (credentials == nullptr) {
+    throw std::runtime_error("Subsonic request without current credentials");
+  }
+  const ServerRegistry* registry = profile->registry();
+  if (registry == nullptr) {
+    throw std::logic_error("Subsonic profile without a registry");
+  }
+  return subsonicAuthQuery(credentials->username, credentials->password, registry->clientName,
+                           credentials->legacyAuth);
+}
+
+RequestAuth SubsonicService::currentAuth() const {
+  if (currentCredentials() == nullptr || profile->registry() == nullptr) {
+    return {};
+  }
+  return {{}, authQuery()};
+}
+
+bool SubsonicService::supportsSongListing() const {
+  const ServerCredentials* credentials = currentCredentials();
+  return credentials == nullptr || !credentials->legacyAuth;
+}
+
+HttpRequest SubsonicService::subsonicRequest(const QString& method, QueryItems before, QueryItems after) {
+  QueryItems query = std::move(before);
+  query.append(authQuery());
+  query.append(after);
+  return requestWithQuery(method, std::move(query));
+}
+
+HttpRequest SubsonicService::requestWithQuery(const QString& method, QueryItems query) {
+  HttpRequest request;
+  request.url = QUrl(currentHostUrl() + QStringLiteral("rest/") + method);
+  request.query = std::move(query);
+  // The envelope is XML: the answer step reads the body as it came.
+  request.responseType = ResponseType::plain;
+  request.extras = buildRequestExtras();
+  return request;
+}
+
+QCoro::Task<HttpResponse> SubsonicService::send(HttpRequest request) {
+  co_return co_await httpClient.send(std::move(request));
+}
+
+QCoro::Task<std::optional<SubsonicResponse>> SubsonicService::call(const QString& method, QueryItems before,
+                                                                   QueryItems after) {
+  const HttpResponse response = co_await send(subsonicRequest(method, std::move(before), std::move(after)));
+  co_return subsonicResponseOf(response);
+}
+
+QCoro::Task<QList<Song>> SubsonicService::songsOf(const QString& method, QueryItems before) {
+  const auto response = co_await call(method, std::move(before));
+  co_return readChildren<Song>(bodyOf(response), u"song", songFromSubsonic);
+}
+
+QString SubsonicService::mediaUrl(const QString& method, QueryItems before) const {
+  QueryItems query = std::move(before);
+  query.append(authQuery());
+  return withQuery(QUrl(currentHostUrl() + QStringLiteral("rest/") + method), query).toString(QUrl::FullyEncoded);
+}
+
+// ---- sign-in and ping
+
+QCoro::Task<bool> SubsonicService::login() {
+  co_return co_await ping();
+}
+
+QCoro::Task<bool> SubsonicService::refreshToken() {
+  co_return false;
+}
+
+QCoro::Task<bool> SubsonicService::ping(std::optional<QString> host) {
+  if (!host) {
+    co_return co_await keepAlive();
+  }
+  HttpRequest probe = subsonicRequest(kPing);
+  probe.url = QUrl(*host + QStringLiteral("rest/") + kPing);
+  try {
+    co_await send(std::move(probe));
+  } catch (const std::exception&) {
+    co_return false;
+  }
+  co_return true;
+}
+
+QCoro::Task<bool> SubsonicService::keepAlive() {
+  HttpRequest request = subsonicRequest(kPing);
+  request.extras = RequestExtras{};
+  request.extras.type = enumName(MusicServerType::subsonic);
+  const bool tokenForm = !currentCredentials()->legacyAuth;
+  std::optional<RequestError> failure;
+  try {
+    co_await send(std::move(request));
+    connected = true;
+    co_return true;
+  } catch (const RequestError& error) {
+    failure = error;
+  }
+  if (failure->kind == RequestErrorKind::connectionTimeout && profile->hosts().size() >= 2) {
+    if (co_await selectHost(*this, QStringLiteral("rest/ping"), authQuery())) {
+      connected = true;
+      co_return true;
+    }
+    throw *failure;
+  }
+  if (tokenForm && failure->kind == RequestErrorKind::unknown && refusesTokenAuth(*failure)) {
+    co_return co_await pingWithLegacyAuth();
+  }
+  throw *failure;
+}
+
+QCoro::Task<bool> SubsonicService::pingWithLegacyAuth() {
+  qCDebug(subsonicLog) << "try legacy login";
+  currentCredentials()->legacyAuth = true;
+  co_await send(subsonicRequest(kPing));
+  connected = true;
+  co_return true;
+}
+
+// ---- library reads
+
+QCoro::Task<QList<Artist>> SubsonicService::getArtists(ArtistQuery) {
+  const bool musicTag = profile->info && profile->info->type == u"musicTag";
+  const auto response = co_await call(musicTag ? QStringLiteral("getIndexes") : QStringLiteral("getArtists"));
+  QList<Artist> artists;
+  if (const SubsonicElement* body = bodyOf(response)) {
+    for (const SubsonicElement* index : body->childrenNamed(u"index")) {
+      for (const SubsonicElement& artist : index->children) {
+        artists.append(artistFromSubsonic(artist));
+      }
+    }
+  }
+  co_return artists;
+}
+
+QCoro::Task<PageResult<Album>> SubsonicService::getAlbums(AlbumQuery query) {
+  if (query.artistId) {
+    QList<Album> albums = co_await getArtistAlbums(*query.artistId);
+    const int count = static_cast<int>(albums.size());
+    co_return PageResult<Album>{std::move(albums), count, 1, count};
+  }
+  if (query.sort.isEmpty()) {
+    throw std::invalid_argument("getAlbums needs a sort option");
+  }
+  const auto response = co_await call(QStringLiteral("getAlbumList2"),
+                                      params(item("type", subsonicSortWord(query.sort.first().field)),
+                                       item("size", query.pageSize),
+                                       item("offset", qint64(query.pageSize) * (query.page - 1))));
+  PageResult<Album> result{{}, std::nullopt, query.page, query.pageSize};
+  if (const SubsonicElement* body = bodyOf(response)) {
+    for (const SubsonicElement& album : body->children) {
+      result.items.append(albumFromSubsonic(album));
+    }
+  }
+  co_return result;
+}
+
+QCoro::Task<QList<Album>> SubsonicService::getArtistAlbums(QString artistId) {
+  const auto response = co_await call(QStringLiteral("getArtist"), params(item("id", artistId)));
+  co_return readChildren<Album>(bodyOf(response), u"album", albumFromSubsonic);
+}
+
+QCoro::Task<PageResult<Song>> SubsonicService::getAlbumSongs(QString albumId, int pageSize, int page) {
+  // The album comes whole whatever page is asked.
+  QList<Song> songs = co_await songsOf(QStringLiteral("getAlbum"), params(item("id", albumId)));
+  co_return wholeList(std::move(songs), page, pageSize);
+}
+
+QCoro::Task<std::optional<Song>> SubsonicService::getSong(QString id) {
+  const auto response = co_await call(QStringLiteral("getSong"), params(item("id", id)));
+  const SubsonicElement* body = bodyOf(response);
+  if (body == nullptr || body->name != u"song") {
+    co_return std::nullopt;
+  }
+  co_return songFromSubsonic(*body);
+}
+
+QCoro::Task<QList<Song>> SubsonicService::getSimilarSongs(QString id, int) {
+  // Every caller asks for three.
+  co_return co_await songsOf(QStringLiteral("getSimilarSongs"), params(item("id", id), item("count", 3)));
+}
+
+QCoro::Task<ServerSearchResult> SubsonicService::search(SearchQuery query) {
+  const int all = 500;
+  const HttpResponse response = co_await send(subsonicRequest(
+      QStringLiteral("search2"),
+      params(item("query", query.keyword), item("artistCount", query.all ? all : query.artistCount),
+       item("albumCount", query.all ? all : query.albumCount), item("songCount", query.all ? all : query.songCount),
+       item("artistOffset", 0), item("albumOffset", 0), item("songOffset", query.songOffset))));
+  ServerSearchResult result;
+  const auto subsonic = subsonicResponseOf(response);
+  const SubsonicElement* body = bodyOf(subsonic);
+  if (response.status != 200 || body == nullptr) {
+    co_return result;
+  }
+  for (const SubsonicElement& child : body->children) {
+    if (child.name == u"artist") {
+      result.artists.append(artistFromSubsonic(child));
+    } else if (child.name == u"album") {
+      result.albums.append(albumFromSubsonic(child));
+    } else if (child.name == u"song") {
+      result.songs.append(songFromSubsonic(child));
+    }
+  }
+  co_return result;
+}
+
+QCoro::Task<PageResult<FolderItem>> SubsonicService::getFolderItems(int page, std::optional<QString>,
+                                                                    int pageSize) {
+  // The folder pages never ask this kind.
+  co_return PageResult<FolderItem>{{}, std::nullopt, page, pageSize};
+}
+
+QCoro::Task<std::optional<Album>> SubsonicService::getAlbum(QString id) {
+  const auto response = co_await call(QStringLiteral("getAlbum"), params(item("id", id)));
+  const SubsonicElement* body = bodyOf(response);
+  if (body == nullptr) {
+    co_return std::nullopt;
+  }
+  co_return albumFromSubsonic(*body);
+}
+
+QCoro::Task<MusicServerInfo> SubsonicService::getServerInfo() {
+  MusicServerInfo info;
+  info.scanStatus = ScanStatus{};
+  const auto scan = co_await call(QStringLiteral("getScanStatus"));
+  if (const SubsonicElement* body = bodyOf(scan)) {
+    info.scanStatus->count = subsonicInteger(*body, u"count", 0);
+    info.scanStatus->scanning = body->attribute(u"scanning") == u"true";
+    if (scan->type == u"navidrome") {
+      info.scanStatus->lastScan = parseLocalDateTime(body->attribute(u"lastScan"));
+    }
+  }
+  const auto ping = co_await call(kPing);
+  if (ping && scan) {
+    info.type = scan->type;
+    info.serverVersion = scan->serverVersion;
+  }
+  profile->info = info;
+  if (ServerRegistry* registry = profile->registry()) {
+    registry->notifyChanged();
+  }
+  co_return info;
+}
+
+// ---- the song-list chain
+
+QCoro::Task<PageResult<Song>> SubsonicService::getSongs(SongQuery query) {
+  if (query.albumId) {
+    co_return co_await getAlbumSongs(*query.albumId, query.pageSize, query.page);
+  }
+  if (query.random) {
+    co_return co_await getRandomSongs(query.pageSize);
+  }
+  if (query.starredOnly) {
+    co_return co_await getStarredSongs();
+  }
+  if (!query.artistId) {
+    // Subsonic has no song list; an empty search for "" lists every song.
+    SearchQuery listing;
+    listing.keyword = query.keyword.value_or(QStringLiteral("\"\""));
+    listing.songOffset = (query.page - 1) * query.pageSize;
+    listing.songCount = query.pageSize;
+    listing.albumCount = 0;
+    listing.artistCount = 0;
+    ServerSearchResult found = co_await search(std::move(listing));
+    co_return PageResult<Song>{std::move(found.songs), std::nullopt, query.page, query.pageSize};
+  }
+  co_return co_await getTopSongs(*query.artistId, query.page);
+}
+
+QCoro::Task<PageResult<Song>> SubsonicService::getTopSongs(QString artistId, int page) {
+  const std::optional<Artist> artist = co_await getArtist(artistId);
+  if (!artist) {
+    co_return PageResult<Song>{{}, std::nullopt, page, 0};
+  }
+  const int count = supportsSongListing() ? 0 : kTopSongsPage * page;
+  QList<Song> songs =
+      co_await songsOf(QStringLiteral("getTopSongs"), params(item("artist", artist->name), item("count", count)));
+  co_return wholeList(std::move(songs), page, count == 0 ? 0 : kTopSongsPage);
+}
+
+QCoro::Task<PageResult<Song>> SubsonicService::getStarredSongs() {
+  QList<Song> songs = co_await songsOf(QStringLiteral("getStarred"));
+  co_return wholeList(std::move(songs), 1, 0);
+}
+
+QCoro::Task<PageResult<Song>> SubsonicService::getRandomSongs(int size) {
+  const int capped = std::min(size, kMaxRandomSongs);
+  QList<Song> songs = co_await songsOf(QStringLiteral("getRandomSongs"), params(item("size", capped)));
+  co_return wholeList(std::move(songs), 1, capped);
+}
+
+// ---- plays, favourites and ratings
+
+QCoro::Task<void> SubsonicService::scrobble(QString id, bool, qint64 time) {
+  co_await call(QStringLiteral("scrobble"), params(item("id", id), item("submission", QStringLiteral("true"))),
+                params(item("time", time)));
+}
+
+QCoro::Task<bool> SubsonicService::deleteItems(QStringList) {
+  notImplemented();
+  co_return false;
+}
+
+namespace {
+
+QueryItems starQuery(const StarTarget& target) {
+  QueryItems query;
+  if (target.id) {
+    query.append(item("id", *target.id));
+  }
+  if (target.albumId) {
+    query.append(item("albumId", *target.albumId));
+  }
+  if (target.artistId) {
+    query.append(item("artistId", *target.artistId));
+  }
+  return query;
+}
+
+}  // namespace
+
+QCoro::Task<bool> SubsonicService::star(StarTarget target) {
+  co_await call(QStringLiteral("star"), {}, starQuery(target));
+  co_return true;
+}
+
+QCoro::Task<bool> SubsonicService::unstar(StarTarget target) {
+  co_await call(QStringLiteral("unstar"), {}, starQuery(target));
+  co_return true;
+}
+
+QCoro::Task<bool> SubsonicService::setRating(int rating, RatingTarget target) {
+  const QString id = target.songId.value_or(target.albumId.value_or(target.artistId.value_or(QString())));
+  std::optional<RequestError> failure;
+  try {
+    co_await call(QStringLiteral("setRating"), params(item("id", id), item("rating", rating)));
+    co_return true;
+  } catch (const RequestError& error) {
+    failure = error;
+  }
+  if (failure->status() != 404 || target.songId) {
+    throw *failure;
+  }
+  // Servers that keep albums and artists apart from songs know them only by their prefixed ids.
+  qDebug().noquote() << "id not found, try add preffix al/ar";
+  const QString retryId = target.albumId ? QStringLiteral("al-") + *target.albumId
+                                         : QStringLiteral("ar-") + target.artistId.value_or(QString());
+  co_await call(QStringLiteral("setRating"), params(item("id", retryId), item("rating", rating)));
+  co_return true;
+}
+
+// ---- playlists
+
+QCoro::Task<QList<Playlist>> SubsonicService::getPlaylists() {
+  const auto response = co_await call(QStringLiteral("getPlaylists"));
+  co_return readChildren<Playlist>(bodyOf(response), u"playlist", playlistFromSubsonic);
+}
+
+QCoro::Task<std::optional<Playlist>> SubsonicService::getPlaylist(QString id) {
+  const auto response = co_await call(QStringLiteral("getPlaylist"), params(item("id", id)));
+  const SubsonicElement* body = bodyOf(response);
+  if (body == nullptr || body->name != u"playlist") {
+    co_return std::nullopt;
+  }
+  co_return playlistFromSubsonic(*body);
+}
+
+QCoro::Task<PageResult<Song>> SubsonicService::getPlaylistSongs(QString playlistId, int, int, QList<SortOption>) {
+  const auto response = co_await call(QStringLiteral("getPlaylist"), params(item("id", playlistId)));
+  QList<Song> songs = readChildren<Song>(bodyOf(response), u"entry", songFromSubsonic);
+  // An entry is removed by its position in the playlist.
+  for (qsizetype i = 0; i < songs.size(); ++i) {
+    songs[i].removeId = QString::number(i);
+  }
+  const int count = static_cast<int>(songs.size());
+  co_return PageResult<Song>{std::move(songs), count, 1, count};
+}
+
+QCoro::Task<std::optional<QString>> SubsonicService::createPlaylist(QString name, QStringList) {
+  const auto response = co_await call(QStringLiteral("createPlaylist"), {}, params(item("name", name)));
+  if (const SubsonicElement* created = bodyOf(response)) {
+    co_return created->attribute(u"id");
+  }
+  // Servers before API 1.14 answer without the playlist.
+  co_return co_await newestPlaylistNamed(name);
+}
+
+QCoro::Task<std::optional<QString>> SubsonicService::newestPlaylistNamed(QString name) {
+  const QList<Playlist> playlists = co_await getPlaylists();
+  const Playlist* newest = nullptr;
+  for (const Playlist& playlist : playlists) {
+    if (newest == nullptr || playlist.createTime.toMSecsSinceEpoch() > newest->createTime.toMSecsSinceEpoch()) {
+      newest = &playlist;
+    }
+  }
+  if (newest == nullptr || newest->name != name) {
+    co_return std::nullopt;
+  }
+  co_return newest->id;
+}
+
+QCoro::Task<bool> SubsonicService::deletePlaylist(QString id) {
+  co_await call(QStringLiteral("deletePlaylist"), params(item("id", id)));
+  co_return true;
+}
+
+QCoro::Task<bool> SubsonicService::updatePlaylist(QString id, PlaylistChanges changes) {
+  if (changes.addSongIds.isEmpty() && changes.removeEntries.isEmpty()) {
+    HttpRequest rename = subsonicRequest(QStringLiteral("updatePlaylist"));
+    rename.method = QStringLiteral("POST");
+    rename.query.append(item("playlistId", id));
+    if (changes.name) {
+      rename.query.append(item("name", *changes.name));
+    }
+    co_await send(std::move(rename));
+    co_return true;
+  }
+  QStringList additions = changes.addSongIds;
+  QStringList removals = highestPositionsFirst(changes.removeEntries);
+  while (!additions.isEmpty() || !removals.isEmpty()) {
+    QueryItems batch = additions.isEmpty() ? takeBatch(removals, "songIndexToRemove")
+                                           : takeBatch(additions, "songIdToAdd");
+    co_await sendPlaylistBatch(id, changes, std::move(batch));
+  }
+  co_return true;
+}
+
+QCoro::Task<void> SubsonicService::sendPlaylistBatch(const QString& id, const PlaylistChanges& changes,
+                                                     QueryItems batch) {
+  QueryItems base = params(item("playlistId", id));
+  if (changes.name) {
+    base.append(item("name", *changes.name));
+  }
+  HttpRequest request = subsonicRequest(QStringLiteral("updatePlaylist"), std::move(batch), std::move(base));
+  co_await send(std::move(request));
+}
+
+// ---- lyrics and artist detail
+
+QCoro::Task<QList<LyricsInfo>> SubsonicService::getLyrics(LyricsQuery query) {
+  const auto response =
+      co_await call(QStringLiteral("getLyrics"), params(item("artist", query.artist), item("title", query.title)));
+  const SubsonicElement* lyrics = bodyOf(response);
+  if (lyrics == nullptr) {
+    co_return QList<LyricsInfo>{};
+  }
+  QList<LyricsInfo> candidates;
+  candidates.append({query.title, query.artist, query.songId.value_or(QString()), QStringLiteral("Subsonic API"),
+                     lyrics->text});
+  co_return candidates;
+}
+
+QCoro::Task<std::optional<Artist>> SubsonicService::getArtist(QString id) {
+  // Both requests carry the same query, salt included.
+  QueryItems query = params(item("id", id));
+  query.append(authQuery());
+  HttpRequest artistRequest = requestWithQuery(QStringLiteral("getArtist"), query);
+  HttpRequest infoRequest = requestWithQuery(QStringLiteral("getArtistInfo2"), query);
+
+  const auto found = subsonicResponseOf(co_await send(std::move(artistRequest)));
+  Artist artist = bodyOf(found) ? artistFromSubsonic(*bodyOf(found)) : Artist{};
+  const auto info = subsonicResponseOf(co_await send(std::move(infoRequest)));
+  const SubsonicElement* details = bodyOf(info);
+  if (details == nullptr) {
+    co_return std::nullopt;
+  }
+  artist.similarArtists = QList<Artist>{};
+  if (details->children.isEmpty()) {
+    if (const auto biography = details->attribute(u"biography")) {
+      artist.biography = biography;
+    }
+    co_return artist;
+  }
+  for (const SubsonicElement& child : details->children) {
+    if (child.name == u"biography") {
+      artist.biography = child.text;
+    } else if (child.name == u"similarArtist") {
+      artist.similarArtists->append(artistFromSubsonic(child));
+    }
+  }
+  co_return artist;
+}
+
+// ---- media addresses
+
+QStringList SubsonicService::coverUrl(const QString& id, const QString&, const QString&,
+                                      const std::optional<QString>&, CoverType type) {
+  QString coverId = id;
+  if (type == CoverType::artist) {
+    coverId = prefixed(QStringLiteral("ar-"), id);
+  } else if (type == CoverType::album) {
+    coverId = prefixed(QStringLiteral("al-"), id);
+  }
+  return {mediaUrl(QStringLiteral("getCoverArt"), params(item("id", coverId), item("size", QStringLiteral("600"))))};
+}
+
+QString SubsonicService::streamUrl(const QString& songId, AudioFormat format, const std::optional<QString>&,
+                                   AudioQuality quality) {
+  const bool raw = quality == AudioQuality::origin || format == AudioFormat::origin;
+  return mediaUrl(QStringLiteral("stream"), params(item("id", songId),
+                                             item("format", raw ? QStringLiteral("raw") : enumName(format)),
+                                             item("maxBitRate", maxBitRateOf(quality))));
+}
+
+}  // namespace lirafon

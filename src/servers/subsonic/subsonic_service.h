@@ -1,0 +1,80 @@
+#pragma once
+
+#include "servers/music_service.h"
+#include "servers/subsonic/subsonic_envelope.h"
+
+namespace lirafon {
+
+// The MusicService of servers that speak the Subsonic REST API. Every request goes to
+// "rest/" + method under the current host and authenticates itself in its query; there is no
+// sign-in request, so `login` is the keep-alive ping.
+class SubsonicService : public MusicService {
+ public:
+  SubsonicService(std::shared_ptr<ServerProfile> profile, HttpClient& httpClient);
+
+  MusicServerType serverType() const override { return MusicServerType::subsonic; }
+
+  QCoro::Task<bool> login() override;
+  QCoro::Task<bool> refreshToken() override;
+  QCoro::Task<bool> ping(std::optional<QString> host = std::nullopt) override;
+
+  QCoro::Task<QList<Artist>> getArtists(ArtistQuery query = {}) override;
+  QCoro::Task<PageResult<Album>> getAlbums(AlbumQuery query) override;
+  QCoro::Task<QList<Album>> getArtistAlbums(QString artistId);
+  QCoro::Task<PageResult<Song>> getAlbumSongs(QString albumId, int pageSize, int page = 1) override;
+  QCoro::Task<std::optional<Song>> getSong(QString id) override;
+  QCoro::Task<QList<Song>> getSimilarSongs(QString id, int count) override;
+  QCoro::Task<ServerSearchResult> search(SearchQuery query) override;
+  QCoro::Task<void> scrobble(QString id, bool submission, qint64 time) override;
+  QCoro::Task<PageResult<FolderItem>> getFolderItems(int page, std::optional<QString> folderId,
+                                                     int pageSize) override;
+  QCoro::Task<bool> deleteItems(QStringList ids) override;
+  QCoro::Task<bool> deletePlaylist(QString id) override;
+  QCoro::Task<std::optional<Album>> getAlbum(QString id) override;
+  QCoro::Task<MusicServerInfo> getServerInfo() override;
+  QCoro::Task<std::optional<Playlist>> getPlaylist(QString id) override;
+  QCoro::Task<bool> updatePlaylist(QString id, PlaylistChanges changes) override;
+  QCoro::Task<bool> star(StarTarget target) override;
+  QCoro::Task<bool> unstar(StarTarget target) override;
+  QCoro::Task<bool> setRating(int rating, RatingTarget target) override;
+
+  QCoro::Task<PageResult<Song>> getSongs(SongQuery query) override;
+  QCoro::Task<PageResult<Song>> getTopSongs(QString artistId, int page);
+  QCoro::Task<PageResult<Song>> getStarredSongs();
+  QCoro::Task<PageResult<Song>> getRandomSongs(int size);
+
+  QCoro::Task<PageResult<Song>> getPlaylistSongs(QString playlistId, int page, int pageSize,
+                                                 QList<SortOption> sort = {}) override;
+  QCoro::Task<QList<Playlist>> getPlaylists() override;
+  QCoro::Task<QList<LyricsInfo>> getLyrics(LyricsQuery query) override;
+  QCoro::Task<std::optional<QString>> createPlaylist(QString name, QStringList songIds = {}) override;
+  QCoro::Task<std::optional<Artist>> getArtist(QString id) override;
+
+  QStringList coverUrl(const QString& id, const QString& albumName, const QString& artists,
+                       const std::optional<QString>& coverArtId, CoverType type = CoverType::song) override;
+  QString streamUrl(const QString& songId, AudioFormat format, const std::optional<QString>& mediaPath,
+                    AudioQuality quality) override;
+
+  // False while the server only takes the legacy password form.
+  bool supportsSongListing() const override;
+  // The authentication query of the current credentials, with a fresh salt; empty without them.
+  RequestAuth currentAuth() const override;
+
+ private:
+  // A request to "rest/" + `method`: `before`, the authentication query, then `after`.
+  HttpRequest subsonicRequest(const QString& method, QueryItems before = {}, QueryItems after = {});
+  HttpRequest requestWithQuery(const QString& method, QueryItems query);
+  QueryItems authQuery() const;
+  QCoro::Task<HttpResponse> send(HttpRequest request);
+  // The answer's SubsonicResponse; none when the answer carries none.
+  QCoro::Task<std::optional<SubsonicResponse>> call(const QString& method, QueryItems before = {},
+                                                    QueryItems after = {});
+  QCoro::Task<QList<Song>> songsOf(const QString& method, QueryItems before = {});
+  QCoro::Task<bool> keepAlive();
+  QCoro::Task<bool> pingWithLegacyAuth();
+  QCoro::Task<void> sendPlaylistBatch(const QString& id, const PlaylistChanges& changes, QueryItems batch);
+  QCoro::Task<std::optional<QString>> newestPlaylistNamed(QString name);
+  QString mediaUrl(const QString& method, QueryItems before) const;
+};
+
+}  // namespace lirafon

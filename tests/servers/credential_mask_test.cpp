@@ -1,0 +1,154 @@
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "core/logger.h"
+#include "servers/credential_mask.h"
+#include "servers/http_client.h"
+#include "servers/last_request_info.h"
+#include "servers/request_log_interceptor.h"
+#include "support/fake_http_server.h"
+#include "support/task_outcome.h"
+
+namespace lirafon {
+namespace {
+
+using testing::FakeAnswer;
+using testing::FakeHttpServer;
+using testing::outcomeOf;
+
+TEST(CredentialMaskTest, MasksTheCredentialMembersOnly) {
+  struct Case {
+    QString uri;
+    QString expected;
+  };
+  const QList<Case> cases{
+      {"http://h/rest/stream?u=bob&t=abc&s=salt&v=1.15.0", "http://h/rest/stream?u=bob&t=******&s=salt&v=1.15.0"},
+      {"http://h/rest/ping?u=bob&p=enc:7077", "http://h/rest/ping?u=bob&p=******"},
+      {"http://h/library?X-Plex-Token=tok&a=1", "http://h/library?X-Plex-Token=******&a=1"},
+      {"http://h/webapi/cover.cgi?id=1&_sid=sess", "http://h/webapi/cover.cgi?id=1&_sid=******"},
+      {"http://h/photo?url=%2Flibrary%2Fthumb%3FX-Plex-Token%3Dtok&width=300",
+       "http://h/photo?url=******&width=300"},
+      {"http://h/path?type=track", "http://h/path?type=track"},
+      {"http://h/no-query", "http://h/no-query"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(maskedUri(c.uri), c.expected);
+  }
+}
+
+TEST(CredentialMaskTest, MasksCredentialHeadersInAnyCase) {
+  const HttpHeaders headers{{"authorization", "MediaBrowser Token=\"x\""}, {"COOKIE", "id=1"},
+                            {"X-Plex-Token", "t"}, {"x-nd-authorization", "Bearer b"},
+                            {"Accept", "*/*"}};
+
+  const HttpHeaders masked = maskedHeaders(headers);
+
+  EXPECT_EQ(masked.value("Authorization"), kCredentialMask);
+  EXPECT_EQ(masked.value("cookie"), kCredentialMask);
+  EXPECT_EQ(masked.value("x-plex-token"), kCredentialMask);
+  EXPECT_EQ(masked.value("X-ND-Authorization"), kCredentialMask);
+  EXPECT_EQ(masked.value("accept"), "*/*");
+}
+
+QString readLogs(const QString& folder) {
+  flushLogs();
+  QString text;
+  for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) {
+    QFile log(file.filePath());
+    log.open(QIODevice::ReadOnly);
+    text += QString::fromUtf8(log.readAll());
+  }
+  return text;
+}
+
+QStringList* capturedConsole = nullptr;
+
+void captureConsole(QtMsgType, const QMessageLogContext&, const QString& message) {
+  if (capturedConsole != nullptr) {
+    capturedConsole->append(message);
+  }
+}
+
+TEST(CredentialMaskTest, NoLoggedOrKeptRequestHoldsACredential) {
+  QTemporaryDir logs;
+  installLogger(LoggerConfig{logs.path(), true, {}});
+  FakeHttpServer server;
+  server.on("GET", "/lyrics", FakeAnswer::statusOnly(500));
+  server.on("GET", "/rest/ping", FakeAnswer::statusOnly(404));
+  HttpClient general;
+  general.addInterceptor(std::make_shared<RequestLogInterceptor>([] { return std::optional<QString>(QString()); }));
+  HttpClient serverClient;
+  serverClient.addInterceptor(std::make_shared<ConsoleErrorLogInterceptor>());
+  HttpRequest lyrics;
+  lyrics.url = server.url("lyrics?t=SECRET1&_sid=SECRET2");
+  lyrics.headers.set("Authorization", "SECRET3");
+  lyrics.headers.set("x-nd-authorization", "Bearer SECRET4");
+  HttpRequest ping;
+  ping.url = server.url("rest/ping");
+  ping.query = {{"u", "bob"}, {"t", "SECRET5"}, {"s", "salt"}};
+  QStringList console;
+  capturedConsole = &console;
+  const auto previous = qInstallMessageHandler(captureConsole);
+
+  const auto lyricsOutcome = outcomeOf(general.get(lyrics));
+  const auto pingOutcome = outcomeOf(serverClient.get(ping));
+
+  qInstallMessageHandler(previous);
+  capturedConsole = nullptr;
+  ASSERT_TRUE(lyricsOutcome.failed());
+  ASSERT_TRUE(pingOutcome.failed());
+  const QString logged = readLogs(logs.path());
+  EXPECT_TRUE(logged.contains("GET:" + server.baseUrl() + "lyrics?t=******&_sid=******")) << logged.toStdString();
+  const auto kept = lastRequestInfo();
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->statusCode, 500);
+  EXPECT_EQ(kept->requestHeaders.value("Authorization"), kCredentialMask);
+  const QString console_ = console.join('\n');
+  EXPECT_TRUE(console_.contains("rest/ping?u=bob&t=******&s=salt"));
+  const QString everything = logged + console_ + kept->uri + kept->requestHeaders.values("Authorization").join("") +
+                             kept->requestHeaders.values("x-nd-authorization").join("") +
+                             pingOutcome.errorAs<RequestError>()->toString() +
+                             lyricsOutcome.errorAs<RequestError>()->toString();
+  for (const char* secret : {"SECRET1", "SECRET2", "SECRET3", "SECRET4", "SECRET5"}) {
+    EXPECT_FALSE(everything.contains(secret)) << secret;
+  }
+  clearLastRequestInfo();
+}
+
+TEST(RequestLogInterceptorTest, KeepsOnlyTheExchangesWithTheLyricAddress) {
+  FakeHttpServer server;
+  server.on("GET", "/lyric", FakeAnswer::text("lrc"));
+  server.on("GET", "/other", FakeAnswer::text("x"));
+  server.on("GET", "/fail", FakeAnswer::statusOnly(500));
+  std::optional<QString> lyricUrl;
+  HttpClient client;
+  client.addInterceptor(std::make_shared<RequestLogInterceptor>([&] { return lyricUrl; }));
+  const auto get = [&](const QString& path) {
+    HttpRequest request;
+    request.url = server.url(path);
+    return outcomeOf(client.get(request));
+  };
+
+  clearLastRequestInfo();
+  get("lyric");
+  EXPECT_FALSE(lastRequestInfo()) << "no lyric address";
+  lyricUrl = server.baseUrl() + "lyric";
+  get("other");
+  EXPECT_FALSE(lastRequestInfo()) << "another address";
+  get("lyric");
+  ASSERT_TRUE(lastRequestInfo());
+  EXPECT_EQ(lastRequestInfo()->responseBody, "lrc");
+  lyricUrl = QString();
+  clearLastRequestInfo();
+  get("other");
+  EXPECT_FALSE(lastRequestInfo()) << "an empty address keeps no answer";
+  get("fail");
+  ASSERT_TRUE(lastRequestInfo()) << "but every failure";
+  EXPECT_EQ(lastRequestInfo()->statusCode, 500);
+  clearLastRequestInfo();
+}
+
+}  // namespace
+}  // namespace lirafon

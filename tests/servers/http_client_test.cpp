@@ -1,0 +1,276 @@
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include <gtest/gtest.h>
+
+#include "servers/http_client.h"
+#include "support/fake_http_server.h"
+#include "support/task_outcome.h"
+
+namespace lirafon {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeAnswer;
+using testing::FakeHttpServer;
+using testing::outcomeOf;
+
+HttpRequest requestTo(const QUrl& url) {
+  HttpRequest request;
+  request.url = url;
+  return request;
+}
+
+TEST(HttpClientTest, SendsQueryHeadersAndDecodesJson) {
+  FakeHttpServer server;
+  server.on("GET", "/api/items", FakeAnswer::json(R"({"name":"Ä","n":16.0})"));
+  HttpClient client;
+  HttpRequest request = requestTo(server.url("api/items?fixed=1"));
+  request.query = {{"q", "a&b=c+d é"}, {"bare", std::nullopt}};
+  request.headers.set("X-Client", "lirafon");
+
+  const HttpResponse response = QCoro::waitFor(client.get(request));
+
+  ASSERT_EQ(server.requests().size(), 1);
+  const auto& received = server.requests().first();
+  EXPECT_EQ(received.rawQuery.split('&').last(), "bare");
+  EXPECT_EQ(received.queryValue("fixed"), "1");
+  EXPECT_EQ(received.queryValue("q"), "a&b=c+d é");
+  EXPECT_EQ(received.header("x-client"), "lirafon");
+  EXPECT_EQ(response.status, 200);
+  ASSERT_TRUE(response.isJson);
+  EXPECT_EQ(response.json["name"], "Ä");
+}
+
+TEST(HttpClientTest, AnswersAsTextWhenNotJsonOrWhenAskedForPlain) {
+  FakeHttpServer server;
+  server.on("GET", "/json", FakeAnswer::json(R"({"a":1})"));
+  server.on("GET", "/text", FakeAnswer::text("hello"));
+  HttpClient client;
+  HttpRequest plain = requestTo(server.url("json"));
+  plain.responseType = ResponseType::plain;
+
+  const HttpResponse asPlain = QCoro::waitFor(client.get(plain));
+  const HttpResponse text = QCoro::waitFor(client.get(requestTo(server.url("text"))));
+
+  EXPECT_FALSE(asPlain.isJson);
+  EXPECT_EQ(asPlain.text(), R"({"a":1})");
+  EXPECT_FALSE(text.isJson);
+  EXPECT_EQ(text.text(), "hello");
+}
+
+TEST(HttpClientTest, EncodesJsonFormAndTextBodies) {
+  FakeHttpServer server;
+  server.setFallback([](const auto&) { return FakeAnswer::statusOnly(204); });
+  HttpClient client;
+  HttpRequest json = requestTo(server.url("json"));
+  json.body = nlohmann::ordered_json{{"b", 1}, {"a", "x"}};
+  HttpRequest formFromJson = requestTo(server.url("form"));
+  formFromJson.headers.set("content-type", "application/x-www-form-urlencoded");
+  formFromJson.body = nlohmann::ordered_json{{"account", "a b"}, {"rememberMe", true}};
+  HttpRequest text = requestTo(server.url("text"));
+  text.body = QStringLiteral("plain é");
+
+  QCoro::waitFor(client.post(json));
+  QCoro::waitFor(client.put(formFromJson));
+  QCoro::waitFor(client.post(text));
+
+  const auto& requests = server.requests();
+  ASSERT_EQ(requests.size(), 3);
+  EXPECT_EQ(requests[0].body, R"({"b":1,"a":"x"})");
+  EXPECT_TRUE(requests[0].header("content-type")->startsWith("application/json"));
+  EXPECT_EQ(requests[1].method, "PUT");
+  EXPECT_EQ(requests[1].body, "account=a%20b&rememberMe=true");
+  EXPECT_EQ(requests[2].body, QString("plain é").toUtf8());
+}
+
+TEST(HttpClientTest, StatusOutsideSuccessFailsWithTheAnswerKept) {
+  FakeHttpServer server;
+  server.on("GET", "/missing", FakeAnswer::json(R"({"error":"gone"})", 404));
+  server.on("GET", "/broken", FakeAnswer::json("{not json"));
+  HttpClient client;
+
+  const auto missing = outcomeOf(client.get(requestTo(server.url("missing"))));
+  const auto broken = outcomeOf(client.get(requestTo(server.url("broken"))));
+
+  const auto missingError = missing.errorAs<RequestError>();
+  ASSERT_TRUE(missingError);
+  EXPECT_EQ(missingError->kind, RequestErrorKind::badResponse);
+  EXPECT_EQ(missingError->status(), 404);
+  EXPECT_EQ(missingError->response->text(), R"({"error":"gone"})");
+  const auto brokenError = broken.errorAs<RequestError>();
+  ASSERT_TRUE(brokenError);
+  EXPECT_EQ(brokenError->kind, RequestErrorKind::badResponse);
+}
+
+TEST(HttpClientTest, HeaderValuesLoseLineBreaks) {
+  FakeHttpServer server;
+  server.on("GET", "/", FakeAnswer::statusOnly(200));
+  HttpClient client;
+  HttpRequest request = requestTo(server.url(""));
+  request.headers.set("X-Name", "evil\r\nX-Injected: yes");
+
+  QCoro::waitFor(client.get(request));
+
+  const auto& received = server.requests().first();
+  EXPECT_FALSE(received.header("X-Injected").has_value());
+  EXPECT_EQ(received.header("X-Name"), "evilX-Injected: yes");
+}
+
+TEST(HttpClientTest, ConnectTimeoutEndsAConnectThatNeverCompletes) {
+  testing::UnacceptingPort port;
+  HttpClient client;
+  client.setConnectTimeout(300ms);
+  QElapsedTimer elapsed;
+  elapsed.start();
+
+  const auto outcome = outcomeOf(client.get(requestTo(QUrl(port.baseUrl() + "rest/ping"))));
+
+  const auto error = outcome.errorAs<RequestError>();
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->kind, RequestErrorKind::connectionTimeout);
+  EXPECT_LT(elapsed.elapsed(), 2000);
+}
+
+TEST(HttpClientTest, ConnectTimeoutDoesNotLimitASlowAnswer) {
+  FakeHttpServer server;
+  server.on("GET", "/slow", FakeAnswer::text("late").delayed(500ms));
+  HttpClient client;
+  client.setConnectTimeout(200ms);
+
+  const HttpResponse response = QCoro::waitFor(client.get(requestTo(server.url("slow"))));
+
+  EXPECT_EQ(response.text(), "late");
+}
+
+TEST(HttpClientTest, TransferTimeoutEndsAStalledAnswerButNotATricklingOne) {
+  FakeHttpServer server;
+  server.on("GET", "/stalled", FakeAnswer::text("0123456789").stallingAfter(3));
+  server.on("GET", "/never", FakeAnswer::statusOnly(200).stalled());
+  server.on("GET", "/trickle",
+            FakeAnswer::text("0123456789").chunked(2, 100ms));
+  HttpClient client;
+  client.setTransferTimeout(300ms);
+
+  const auto stalled = outcomeOf(client.get(requestTo(server.url("stalled"))));
+  const auto never = outcomeOf(client.get(requestTo(server.url("never"))));
+  const auto trickle = outcomeOf(client.get(requestTo(server.url("trickle"))));
+
+  ASSERT_TRUE(stalled.errorAs<RequestError>());
+  EXPECT_EQ(stalled.errorAs<RequestError>()->kind, RequestErrorKind::receiveTimeout);
+  ASSERT_TRUE(never.errorAs<RequestError>());
+  EXPECT_EQ(never.errorAs<RequestError>()->kind, RequestErrorKind::receiveTimeout);
+  ASSERT_FALSE(trickle.failed());
+  EXPECT_EQ(trickle.value->text(), "0123456789");
+}
+
+TEST(HttpClientTest, CancelEndsARequestUnderWayAndOneNotStarted) {
+  FakeHttpServer server;
+  server.on("GET", "/never", FakeAnswer::statusOnly(200).stalled());
+  HttpClient client;
+  CancelToken token;
+  HttpRequest request = requestTo(server.url("never"));
+  request.cancelToken = token;
+  QTimer::singleShot(100ms, [token]() mutable { token.cancel(); });
+
+  const auto underWay = outcomeOf(client.get(request));
+  const auto notStarted = outcomeOf(client.get(request));
+
+  ASSERT_TRUE(underWay.errorAs<RequestError>());
+  EXPECT_EQ(underWay.errorAs<RequestError>()->kind, RequestErrorKind::cancel);
+  ASSERT_TRUE(notStarted.errorAs<RequestError>());
+  EXPECT_EQ(notStarted.errorAs<RequestError>()->kind, RequestErrorKind::cancel);
+  EXPECT_EQ(server.countOf("/never"), 1);
+}
+
+TEST(HttpClientTest, RedirectKeepsCredentialsOnlyWithinTheOrigin) {
+  FakeHttpServer origin;
+  FakeHttpServer elsewhere;
+  origin.on("GET", "/same", FakeAnswer::redirect("/target"));
+  origin.on("GET", "/target", FakeAnswer::text("same"));
+  origin.on("GET", "/away", FakeAnswer::redirect(elsewhere.baseUrl() + "target"));
+  elsewhere.on("GET", "/target", FakeAnswer::text("away"));
+  HttpClient client;
+  const auto withCredentials = [](const QUrl& url) {
+    HttpRequest request = requestTo(url);
+    request.headers.set("Authorization", "MediaBrowser Token=\"secret\"");
+    request.headers.set("x-nd-authorization", "Bearer secret");
+    request.headers.set("Cookie", "id=secret");
+    request.headers.set("X-Custom-Auth", "secret");
+    request.headers.set("Accept", "text/plain");
+    request.extras.authHeaderNames = {"X-Custom-Auth"};
+    return request;
+  };
+
+  const HttpResponse same = QCoro::waitFor(client.get(withCredentials(origin.url("same"))));
+  const HttpResponse away = QCoro::waitFor(client.get(withCredentials(origin.url("away"))));
+
+  EXPECT_EQ(same.text(), "same");
+  EXPECT_EQ(origin.requestsTo("/target").first().header("Authorization"),
+            "MediaBrowser Token=\"secret\"");
+  EXPECT_EQ(away.text(), "away");
+  EXPECT_EQ(away.url, QUrl(elsewhere.baseUrl() + "target"));
+  const auto& received = elsewhere.requests().first();
+  for (const char* name : {"Authorization", "x-nd-authorization", "Cookie", "X-Custom-Auth"}) {
+    EXPECT_FALSE(received.header(name).has_value()) << name;
+  }
+  EXPECT_EQ(received.header("Accept"), "text/plain");
+}
+
+TEST(HttpClientTest, HeadGivesTheLastRedirectTarget) {
+  FakeHttpServer server;
+  server.on("HEAD", "/cover", FakeAnswer::redirect("/real.jpg"));
+  server.on("HEAD", "/real.jpg", FakeAnswer::statusOnly(200));
+  HttpClient client;
+
+  const HttpResponse response = QCoro::waitFor(client.head(requestTo(server.url("cover"))));
+
+  EXPECT_EQ(response.url.path(), "/real.jpg");
+}
+
+TEST(HttpClientTest, DownloadWritesTheFileAndLeavesNoneOnFailure) {
+  FakeHttpServer server;
+  server.on("GET", "/song.mp3", FakeAnswer::bytes(QByteArray(100000, 'x')).chunked(20000, 10ms));
+  server.on("GET", "/gone.mp3", FakeAnswer::statusOnly(404));
+  QTemporaryDir dir;
+  HttpClient client;
+
+  QCoro::waitFor(client.download(server.url("song.mp3"), dir.filePath("song.mp3")));
+  const auto failed = outcomeOf(client.download(server.url("gone.mp3"), dir.filePath("gone.mp3")));
+
+  QFile file(dir.filePath("song.mp3"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray(100000, 'x'));
+  EXPECT_TRUE(failed.failed());
+  EXPECT_FALSE(QFile::exists(dir.filePath("gone.mp3")));
+}
+
+}  // namespace
+}  // namespace lirafon
+
+namespace lirafon {
+namespace {
+
+TEST(HttpClientTest, ConnectTimeoutDoesNotLimitASlowAnswerToAPost) {
+  testing::FakeHttpServer server;
+  server.on("POST", "/slow", testing::FakeAnswer::text("late").delayed(std::chrono::milliseconds(500)));
+  HttpClient client;
+  client.setConnectTimeout(std::chrono::milliseconds(200));
+  HttpRequest empty = requestTo(server.url("slow"));
+  HttpRequest withBody = requestTo(server.url("slow"));
+  withBody.body = QStringLiteral("x");
+
+  const auto emptyOutcome = testing::outcomeOf(client.post(empty));
+  const auto bodyOutcome = testing::outcomeOf(client.post(withBody));
+
+  EXPECT_FALSE(emptyOutcome.failed());
+  EXPECT_EQ(server.requests().first().header("content-length"), "0");
+  EXPECT_FALSE(bodyOutcome.failed());
+}
+
+}  // namespace
+}  // namespace lirafon

@@ -1,0 +1,115 @@
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotimer.h>
+
+#include "servers/server_connection_monitor.h"
+#include "servers/server_manager.h"
+#include "scripted_service.h"
+#include "server_fixture.h"
+#include "support/task_outcome.h"
+
+namespace lirafon {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ScriptedService;
+
+struct MonitorTest : ::testing::Test {
+  std::unique_ptr<ServerRegistry> registry = testing::makeRegistry();
+  ServerManager manager;
+  ServerConnectionMonitor monitor{manager};
+  std::shared_ptr<ScriptedService> service;
+  QDateTime now = QDateTime::currentDateTime();
+  QList<bool> activity;
+  int scanRefreshes = 0;
+
+  void SetUp() override {
+    manager.setServiceFactory([this](std::shared_ptr<ServerProfile> profile, HttpClient& client) {
+      service = std::make_shared<ScriptedService>(MusicServerType::navidrome, profile, client);
+      return service;
+    });
+    testing::addProfile(*registry, MusicServerType::navidrome, {"http://127.0.0.1:1/"});
+    manager.attachRegistry(*registry);
+    monitor.clock = [this] { return now; };
+    monitor.onCheckActive = [this](bool active) { activity.append(active); };
+    monitor.refreshScanStatus = [this]() -> QCoro::Task<void> {
+      ++scanRefreshes;
+      co_return;
+    };
+  }
+};
+
+TEST_F(MonitorTest, ChecksAtMostOnceIn720SecondsUnlessForced) {
+  QCoro::waitFor(monitor.checkConnection());
+  now = now.addSecs(719);
+  QCoro::waitFor(monitor.checkConnection());
+  EXPECT_EQ(service->pings, 1);
+  QCoro::waitFor(monitor.checkConnection(true));
+  EXPECT_EQ(service->pings, 2);
+  now = now.addSecs(720);
+  QCoro::waitFor(monitor.checkConnection());
+
+  EXPECT_EQ(service->pings, 3);
+  EXPECT_EQ(scanRefreshes, 3);
+  EXPECT_EQ(activity, (QList<bool>{true, false, true, false, true, false}));
+  EXPECT_EQ(monitor.lastCheckTime(), now);
+}
+
+TEST_F(MonitorTest, ACheckWhileOneRunsIsSkippedEvenWhenForced) {
+  service->onPing = []() -> QCoro::Task<bool> {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(100ms);
+    co_await timer;
+    co_return true;
+  };
+
+  auto running = monitor.checkConnection();
+  EXPECT_TRUE(monitor.isConnecting());
+  QCoro::waitFor(monitor.checkConnection(true));
+  QCoro::waitFor(running);
+
+  EXPECT_EQ(service->pings, 1);
+  EXPECT_FALSE(monitor.isConnecting());
+}
+
+TEST_F(MonitorTest, AFalseOrFailingPingRefreshesNothingAndThrowsNothing) {
+  service->onPing = []() -> QCoro::Task<bool> { co_return false; };
+  QCoro::waitFor(monitor.checkConnection());
+  service->onPing = []() -> QCoro::Task<bool> {
+    throw std::runtime_error("unreachable");
+    co_return true;
+  };
+  const auto failing = testing::outcomeOf(monitor.checkConnection(true));
+
+  EXPECT_FALSE(failing.failed());
+  EXPECT_EQ(scanRefreshes, 0);
+  EXPECT_FALSE(monitor.isConnecting());
+  EXPECT_EQ(activity.last(), false);
+}
+
+TEST(MonitorWithoutServerTest, DoesNothingWithoutACurrentService) {
+  ServerManager manager;
+  ServerConnectionMonitor monitor{manager};
+  int active = 0;
+  monitor.onCheckActive = [&](bool) { ++active; };
+
+  QCoro::waitFor(monitor.checkConnection(true));
+
+  EXPECT_EQ(active, 0);
+  EXPECT_FALSE(monitor.lastCheckTime().has_value());
+}
+
+TEST(MonitorHostTest, UsingBackupHostFollowsHostSwitches) {
+  ServerManager manager;
+  ServerConnectionMonitor monitor{manager};
+  monitor.onHostSwitched(false);
+  EXPECT_TRUE(monitor.usingBackupHost());
+  monitor.onHostSwitched(true);
+  EXPECT_FALSE(monitor.usingBackupHost());
+}
+
+}  // namespace
+}  // namespace lirafon

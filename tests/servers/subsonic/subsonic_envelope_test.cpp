@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "servers/subsonic/subsonic_envelope.h"
+#include "subsonic_fixtures.h"
+
+namespace lirafon {
+namespace {
+
+const QString kXml = QStringLiteral("text/xml; charset=utf-8");
+
+QByteArray envelope(const QByteArray& attributes, const QByteArray& children = {}) {
+  return "<?xml version=\"1.0\"?>\n<subsonic-response xmlns=\"http://subsonic.org/restapi\" " + attributes +
+         ">" + children + "</subsonic-response>";
+}
+
+SubsonicAnswerError refusalOf(const QString& contentType, const QByteArray& body) {
+  try {
+    readSubsonicAnswer(contentType, body);
+  } catch (const SubsonicAnswerError& refusal) {
+    return refusal;
+  }
+  throw std::logic_error("the answer was accepted");
+}
+
+TEST(SubsonicEnvelope, OkEnvelopeKeepsTypeVersionAndFirstChild) {
+  const SubsonicResponse response = readSubsonicAnswer(kXml, subsonicFixture("get_scan_status.xml"));
+  EXPECT_EQ(response.type, "navidrome");
+  EXPECT_EQ(response.serverVersion, "0.52.5 (c5560888)");
+  ASSERT_TRUE(response.body);
+  EXPECT_EQ(response.body->name, "scanStatus");
+  EXPECT_EQ(response.body->attribute(u"count"), "5321");
+}
+
+TEST(SubsonicEnvelope, ServerVersionFallsBackToMusicTagVersionThenApiVersion) {
+  struct Case {
+    QByteArray attributes;
+    QString serverVersion;
+  };
+  const Case cases[] = {
+      {R"(status="ok" version="1.16.1" serverVersion="0.9" MusicTagVersion="2.0")", "0.9"},
+      {R"(status="ok" version="1.16.1" MusicTagVersion="2.0")", "2.0"},
+      {R"(status="ok" version="1.16.1")", "1.16.1"},
+      {R"(status="ok")", ""},
+  };
+  for (const Case& c : cases) {
+    const SubsonicResponse response = readSubsonicAnswer(kXml, envelope(c.attributes));
+    EXPECT_EQ(response.serverVersion, c.serverVersion) << c.attributes.constData();
+    EXPECT_FALSE(response.type);
+    EXPECT_FALSE(response.body);
+  }
+}
+
+TEST(SubsonicEnvelope, ContentTypeMustBeXml) {
+  const QByteArray body = envelope(R"(status="ok")");
+  EXPECT_NO_THROW(readSubsonicAnswer(QStringLiteral("application/xml"), body));
+  for (const QString& type : {QStringLiteral("application/json"), QStringLiteral("text/html"), QString()}) {
+    const SubsonicAnswerError refusal = refusalOf(type, body);
+    EXPECT_EQ(refusal.message, "Response parse error");
+    ASSERT_TRUE(refusal.error);
+    EXPECT_EQ(refusal.error->type, MSExceptionType::responseParseError);
+    EXPECT_EQ(refusal.error->code, "CU_0001");
+  }
+}
+
+TEST(SubsonicEnvelope, OtherRootElementIsAParseError) {
+  const SubsonicAnswerError refusal = refusalOf(kXml, "<html><body>login</body></html>");
+  ASSERT_TRUE(refusal.error);
+  EXPECT_EQ(refusal.error->type, MSExceptionType::responseParseError);
+}
+
+TEST(SubsonicEnvelope, ErrorCodesMapToTheProgramsKinds) {
+  struct Case {
+    QByteArray code;
+    MSExceptionType type;
+    QString programCode;
+  };
+  const Case cases[] = {
+      {R"(code="10")", MSExceptionType::missingParameter, "CT_0003"},
+      {R"(code="20")", MSExceptionType::clientVersionTooLow, "CU_0004"},
+      {R"(code="30")", MSExceptionType::serverVersionTooLow, "SU_0002"},
+      {R"(code="40")", MSExceptionType::invalidUsernameOrPassword, "CU_0002"},
+      {R"(code="41")", MSExceptionType::unsupportedAuthenticationMethod, "CU_0005"},
+      {R"(code="50")", MSExceptionType::insufficientPermissions, "CU_0006"},
+      {R"(code="60")", MSExceptionType::trialExpired, "SU_0003"},
+      {R"(code="70")", MSExceptionType::serverError, "SU_70"},
+      {R"(code="0")", MSExceptionType::serverError, "SU_0"},
+      {R"(code="")", MSExceptionType::serverError, "SU_"},
+      {"", MSExceptionType::serverError, "SU_"},
+  };
+  for (const Case& c : cases) {
+    const SubsonicAnswerError refusal = refusalOf(
+        kXml, envelope(R"(status="failed" version="1.12.0")", "<error " + c.code + R"( message="Nope"/>)"));
+    ASSERT_TRUE(refusal.error) << c.code.constData();
+    EXPECT_EQ(refusal.error->type, c.type) << c.code.constData();
+    EXPECT_EQ(refusal.error->code, c.programCode);
+    EXPECT_EQ(refusal.message, "Nope");
+    EXPECT_EQ(refusal.apiVersion, "1.12.0");
+  }
+}
+
+TEST(SubsonicEnvelope, ErrorWithoutMessageHasEmptyMessage) {
+  const SubsonicAnswerError refusal = refusalOf(kXml, envelope(R"(status="failed")", R"(<error code="40"/>)"));
+  EXPECT_EQ(refusal.message, "");
+  EXPECT_EQ(refusal.error->type, MSExceptionType::invalidUsernameOrPassword);
+}
+
+TEST(SubsonicEnvelope, StatusRulesWithoutErrorChild) {
+  // "failed" without an error child counts as success; no status at all is refused without a kind.
+  const SubsonicResponse failedButNoError = readSubsonicAnswer(kXml, envelope(R"(status="failed")", "<ping/>"));
+  EXPECT_EQ(failedButNoError.body->name, "ping");
+
+  const SubsonicAnswerError refusal = refusalOf(kXml, envelope(R"(version="1.16.1")"));
+  EXPECT_FALSE(refusal.error);
+
+  // "ok" wins over an error child.
+  EXPECT_NO_THROW(readSubsonicAnswer(kXml, envelope(R"(status="ok")", R"(<error code="40"/>)")));
+}
+
+TEST(SubsonicEnvelope, MalformedXmlFailsWithoutAKind) {
+  EXPECT_THROW(readSubsonicAnswer(kXml, "<subsonic-response status=\"ok\"><song></subsonic-response>"),
+               SubsonicFormatError);
+  EXPECT_THROW(readSubsonicAnswer(kXml, ""), SubsonicFormatError);
+}
+
+TEST(SubsonicEnvelope, DocumentTypeDeclarationsAndEntitiesAreRefused) {
+  const QByteArray withEntity =
+      "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"boom\">]>"
+      "<subsonic-response status=\"ok\"><song title=\"&e;\"/></subsonic-response>";
+  EXPECT_THROW(readSubsonicAnswer(kXml, withEntity), SubsonicFormatError);
+  const QByteArray external =
+      "<?xml version=\"1.0\"?><!DOCTYPE r SYSTEM \"file:///etc/passwd\">"
+      "<subsonic-response status=\"ok\"/>";
+  EXPECT_THROW(readSubsonicAnswer(kXml, external), SubsonicFormatError);
+  const QByteArray undeclared = "<subsonic-response status=\"ok\"><song title=\"&nope;\"/></subsonic-response>";
+  EXPECT_THROW(readSubsonicAnswer(kXml, undeclared), SubsonicFormatError);
+}
+
+TEST(SubsonicEnvelope, TextContentJoinsTextAndCharacterData) {
+  const SubsonicElement lyrics = subsonicFixtureBody("get_lyrics.xml");
+  EXPECT_EQ(lyrics.text, "[00:01.00]First line & more\n[00:05.50]Second <line>");
+}
+
+TEST(SubsonicEnvelope, HtmlErrorPages) {
+  EXPECT_EQ(htmlErrorMessage("<html><body><h1>502 Bad Gateway</h1></body></html>"), "502 Bad Gateway");
+  EXPECT_EQ(htmlErrorMessage("<html><p>Forbidden</p><h2>later</h2></html>"), "Forbidden");
+  EXPECT_FALSE(htmlErrorMessage("<html><h1>Bad\nGateway</h1></html>"));
+  EXPECT_FALSE(htmlErrorMessage("<html><H1>Upper</H1></html>"));
+  EXPECT_FALSE(htmlErrorMessage("Bad Gateway"));
+  EXPECT_FALSE(htmlErrorMessage("<h1>x</h1> trailing"));
+}
+
+TEST(SubsonicEnvelope, TokenAuthenticationStartsWithApi113) {
+  EXPECT_TRUE(apiVersionBeforeTokenAuth("1.12.0"));
+  EXPECT_TRUE(apiVersionBeforeTokenAuth("1.8"));
+  EXPECT_FALSE(apiVersionBeforeTokenAuth("1.13.0"));
+  EXPECT_FALSE(apiVersionBeforeTokenAuth("1.16.1"));
+  EXPECT_FALSE(apiVersionBeforeTokenAuth(""));
+  EXPECT_FALSE(apiVersionBeforeTokenAuth("unknown"));
+}
+
+}  // namespace
+}  // namespace lirafon

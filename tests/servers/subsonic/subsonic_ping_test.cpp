@@ -1,0 +1,125 @@
+#include "subsonic_service_fixture.h"
+
+namespace lirafon {
+namespace {
+
+using testing::FakeSubsonicServer;
+
+bool tokenForm(const testing::ReceivedRequest& request) {
+  return request.hasQuery("s") && request.hasQuery("t") && !request.hasQuery("p");
+}
+
+bool passwordForm(const testing::ReceivedRequest& request) {
+  return request.hasQuery("p") && !request.hasQuery("s") && !request.hasQuery("t");
+}
+
+TEST_F(SubsonicServiceTest, PingSetsConnected) {
+  EXPECT_FALSE(service->connected);
+  EXPECT_TRUE(run(service->login()));
+  EXPECT_TRUE(service->connected);
+  ASSERT_EQ(server.requestsTo("ping").size(), 1);
+  EXPECT_TRUE(tokenForm(server.requestsTo("ping").first()));
+  EXPECT_TRUE(service->supportsSongListing());
+}
+
+TEST_F(SubsonicServiceTest, Error41SwitchesToThePasswordFormWithOneRetry) {
+  server.refuseTokenAuth(41);
+  EXPECT_TRUE(run(service->ping()));
+  EXPECT_TRUE(service->connected);
+  const QList<testing::ReceivedRequest> pings = server.requestsTo("ping");
+  ASSERT_EQ(pings.size(), 2);
+  EXPECT_TRUE(tokenForm(pings.at(0)));
+  EXPECT_TRUE(passwordForm(pings.at(1)));
+  EXPECT_TRUE(profile->currentCredentials()->legacyAuth);
+  EXPECT_FALSE(service->supportsSongListing());
+
+  // Every later request keeps the password form.
+  server.answer("getPlaylists", {});
+  run(service->getPlaylists());
+  EXPECT_TRUE(passwordForm(server.requestsTo("getPlaylists").first()));
+  const QUrlQuery stream(QUrl(service->streamUrl("1", AudioFormat::mp3, {}, AudioQuality::low)));
+  EXPECT_TRUE(stream.hasQueryItem("p"));
+  EXPECT_FALSE(stream.hasQueryItem("t"));
+}
+
+TEST_F(SubsonicServiceTest, ServersBeforeApi113RefuseTheTokenFormWithOtherCodes) {
+  server.setIdentity("1.12.0");
+  server.refuseTokenAuth(10);
+  EXPECT_TRUE(run(service->ping()));
+  ASSERT_EQ(server.requestsTo("ping").size(), 2);
+  EXPECT_TRUE(passwordForm(server.requestsTo("ping").at(1)));
+}
+
+TEST_F(SubsonicServiceTest, OtherRefusalsAreThrown) {
+  struct Case {
+    QString apiVersion;
+    int code;
+  };
+  const Case cases[] = {{"1.16.1", 10}, {"1.16.1", 40}, {"1.12.0", 50}};
+  for (const Case& c : cases) {
+    server.http().clearRequests();
+    server.setIdentity(c.apiVersion);
+    server.refuseTokenAuth(c.code);
+    EXPECT_THROW(run(service->ping()), RequestError) << c.code;
+    EXPECT_EQ(server.requestsTo("ping").size(), 1) << c.code;
+    EXPECT_FALSE(profile->currentCredentials()->legacyAuth);
+    EXPECT_FALSE(service->connected);
+  }
+}
+
+TEST_F(SubsonicServiceTest, AFailedLegacyRetryIsThrown) {
+  server.refuseTokenAuth(41);
+  server.answerError("ping", 40, "Wrong username or password");
+  try {
+    run(service->ping());
+    FAIL() << "the retry's failure is thrown";
+  } catch (const RequestError& error) {
+    EXPECT_TRUE(error.hasErrorType(MSExceptionType::invalidUsernameOrPassword));
+  }
+  EXPECT_EQ(server.requestsTo("ping").size(), 2);
+  EXPECT_FALSE(service->connected);
+}
+
+TEST_F(SubsonicServiceTest, ProbeTouchesNothing) {
+  testing::FakeSubsonicServer other("alice", "s3cret&=é");
+  EXPECT_TRUE(run(service->ping(other.baseUrl())));
+  EXPECT_EQ(other.requestsTo("ping").size(), 1);
+  EXPECT_TRUE(server.requests().isEmpty());
+  EXPECT_FALSE(service->connected);
+
+  other.answerError("ping", 40, "Wrong username or password");
+  EXPECT_FALSE(run(service->ping(other.baseUrl())));
+  EXPECT_FALSE(run(service->ping("http://127.0.0.1:1/")));
+  EXPECT_TRUE(other.authProblems().isEmpty());
+}
+
+}  // namespace
+}  // namespace lirafon
+
+namespace lirafon {
+namespace {
+
+TEST_F(SubsonicServiceTest, TimeoutMovesToAnotherAddressThatAnswers) {
+  testing::UnacceptingPort silent;
+  profile->hosts() = {HostInfo{silent.baseUrl(), true}, HostInfo{server.baseUrl(), true}};
+  client.setConnectTimeout(std::chrono::milliseconds(300));
+  EXPECT_TRUE(run(service->ping()));
+  EXPECT_TRUE(service->connected);
+  EXPECT_EQ(service->currentHostUrl(), server.baseUrl());
+}
+
+TEST_F(SubsonicServiceTest, TimeoutOnTheOnlyAddressIsThrown) {
+  testing::UnacceptingPort silent;
+  profile->hosts() = {HostInfo{silent.baseUrl(), true}};
+  client.setConnectTimeout(std::chrono::milliseconds(300));
+  try {
+    run(service->ping());
+    FAIL() << "the timeout is thrown";
+  } catch (const RequestError& error) {
+    EXPECT_EQ(error.kind, RequestErrorKind::connectionTimeout);
+  }
+  EXPECT_FALSE(service->connected);
+}
+
+}  // namespace
+}  // namespace lirafon

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "core/records/record_read_error.h"
+#include "servers/subsonic/subsonic_readers.h"
+#include "subsonic_fixtures.h"
+
+namespace lirafon {
+namespace {
+
+SubsonicElement element(const QByteArray& xml) {
+  return readSubsonicXml(xml);
+}
+
+QDateTime utc(int y, int mo, int d, int h, int mi) {
+  return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+}
+
+TEST(SubsonicSongReader, ReadsEveryAttributeOfARecordedSong) {
+  const SubsonicElement album = subsonicFixtureBody("get_album.xml");
+  const Song song = songFromSubsonic(album.children.at(0));
+  EXPECT_EQ(song.id, "101");
+  EXPECT_EQ(song.title, "Blue Train");
+  EXPECT_EQ(song.album, "Blue Train");
+  EXPECT_EQ(song.artists, QStringList{"John Coltrane"});
+  EXPECT_EQ(song.artistIds, QStringList{"ar-3"});
+  EXPECT_TRUE(song.albumArtists.isEmpty());
+  EXPECT_EQ(song.discNumber, 1);
+  EXPECT_EQ(song.track, 1);
+  EXPECT_EQ(song.year, 1957);
+  EXPECT_EQ(song.size, 25165824);
+  EXPECT_EQ(song.contentType, "audio/flac");
+  EXPECT_EQ(song.suffix, "flac");
+  EXPECT_EQ(song.duration, 643);
+  EXPECT_EQ(song.bitRate, 313);
+  EXPECT_EQ(song.path, "John Coltrane/Blue Train/01 Blue Train.flac");
+  EXPECT_EQ(song.playCount, 12);
+  EXPECT_EQ(song.albumId, "al-7");
+  EXPECT_EQ(song.type, "music");
+  EXPECT_EQ(song.rating, 5);
+  // Only "coverArtId" names the cover key; "coverArt" is not consulted.
+  EXPECT_FALSE(song.coverArtId);
+  EXPECT_FALSE(song.lastPlayTime);
+  EXPECT_FALSE(song.removeId);
+  EXPECT_EQ(song.titleAlpha, "blue train");
+}
+
+TEST(SubsonicSongReader, DatesBecomeLocalTime) {
+  const Song song = songFromSubsonic(subsonicFixtureBody("get_album.xml").children.at(0));
+  ASSERT_TRUE(song.createTime);
+  EXPECT_EQ(song.createTime->timeSpec(), Qt::LocalTime);
+  EXPECT_EQ(*song.createTime, utc(2023, 4, 1, 10, 15));
+  ASSERT_TRUE(song.starred);
+  EXPECT_EQ(song.starred->timeSpec(), Qt::LocalTime);
+  EXPECT_EQ(*song.starred, utc(2024, 2, 10, 8, 0));
+
+  // A date without a zone is already local time.
+  const Artist artist = artistFromSubsonic(subsonicFixtureBody("search2.xml").children.at(0));
+  EXPECT_EQ(*artist.starred, QDateTime(QDate(2024, 1, 5), QTime(12, 0), Qt::LocalTime));
+}
+
+TEST(SubsonicSongReader, DefaultsOfABareSong) {
+  const QDateTime before = QDateTime::currentDateTime();
+  const Song song = songFromSubsonic(element(R"(<song id="9"/>)"));
+  EXPECT_EQ(song.title, "");
+  EXPECT_EQ(song.album, "");
+  EXPECT_EQ(song.year, 1970);
+  EXPECT_EQ(song.track, 1);
+  EXPECT_EQ(song.discNumber, 1);
+  EXPECT_EQ(song.size, 0);
+  EXPECT_EQ(song.duration, 0);
+  EXPECT_EQ(song.albumId, "");
+  EXPECT_EQ(song.type, "");
+  EXPECT_FALSE(song.path);
+  EXPECT_FALSE(song.starred);
+  ASSERT_TRUE(song.createTime);
+  EXPECT_GE(*song.createTime, before);
+  EXPECT_EQ(song.artists, QStringList{""});
+  EXPECT_EQ(song.artistIds, QStringList{""});
+}
+
+TEST(SubsonicSongReader, AlbumIdFallsBackToParent) {
+  EXPECT_EQ(songFromSubsonic(element(R"(<song id="1" parent="al-2"/>)")).albumId, "al-2");
+  EXPECT_EQ(songFromSubsonic(element(R"(<song id="1" parent="al-2" albumId="al-3"/>)")).albumId, "al-3");
+}
+
+TEST(SubsonicSongReader, ArtistRule) {
+  struct Case {
+    const char* name;
+    QByteArray xml;
+    QStringList artists;
+    QStringList artistIds;
+  };
+  const Case cases[] = {
+      {"attribute without id", R"(<song artist="Nina Simone"/>)", {"Nina Simone"}, {""}},
+      {"artists children win over the attribute",
+       R"(<song artist="A feat. B"><artists id="1" name="A"/><artists name="B"/></song>)",
+       {"A", "B"},
+       {"1", ""}},
+      // OpenSubsonic servers add children such as genres or replayGain without "artists"; the
+      // attributes still name the artist.
+      {"other children only", R"(<song artist="Nina Simone" artistId="ar-1"><genres name="Jazz"/></song>)",
+       {"Nina Simone"},
+       {"ar-1"}},
+  };
+  for (const Case& c : cases) {
+    const Song song = songFromSubsonic(element(c.xml));
+    EXPECT_EQ(song.artists, c.artists) << c.name;
+    EXPECT_EQ(song.artistIds, c.artistIds) << c.name;
+  }
+  const SubsonicElement album = subsonicFixtureBody("get_album_children.xml");
+  EXPECT_EQ(songFromSubsonic(album.children.at(0)).artists, (QStringList{"Miles Davis", "John Coltrane"}));
+  EXPECT_EQ(songFromSubsonic(album.children.at(1)).artists, QStringList{"Miles Davis"});
+}
+
+TEST(SubsonicReaders, NumbersThatAreNotNumbersFailTheRead) {
+  EXPECT_THROW(songFromSubsonic(element(R"(<song year=""/>)")), SubsonicFormatError);
+  EXPECT_THROW(songFromSubsonic(element(R"(<song duration="245.5"/>)")), SubsonicFormatError);
+  EXPECT_THROW(albumFromSubsonic(element(R"(<album songCount="many"/>)")), SubsonicFormatError);
+  EXPECT_THROW(artistFromSubsonic(element(R"(<artist albumCount="x"/>)")), SubsonicFormatError);
+  EXPECT_THROW(playlistFromSubsonic(element(R"(<playlist duration=""/>)")), SubsonicFormatError);
+  // A real number is a number where the reader takes one.
+  EXPECT_DOUBLE_EQ(albumFromSubsonic(element(R"(<album userRating="3.5"/>)")).rating, 3.5);
+  EXPECT_THROW(albumFromSubsonic(element(R"(<album userRating="high"/>)")), SubsonicFormatError);
+}
+
+TEST(SubsonicReaders, UnparsableDatesNeverFail) {
+  const Song song = songFromSubsonic(element(R"(<song starred="yesterday" created="soon"/>)"));
+  EXPECT_FALSE(song.starred);
+  ASSERT_TRUE(song.createTime);
+}
+
+TEST(SubsonicAlbumReader, TitleFromNameAndCoverFromId) {
+  const SubsonicElement artist = subsonicFixtureBody("get_artist.xml");
+  const Album album = albumFromSubsonic(artist.children.at(0));
+  EXPECT_EQ(album.id, "al-7");
+  EXPECT_EQ(album.title, "Blue Train");
+  EXPECT_EQ(album.coverArtId, "al-7");
+  EXPECT_EQ(album.artists, QStringList{"John Coltrane"});
+  EXPECT_EQ(album.artistIds, QStringList{"ar-3"});
+  EXPECT_EQ(album.year, 1957);
+  EXPECT_EQ(album.songCount, 2);
+  EXPECT_EQ(album.duration, 1280);
+  EXPECT_EQ(album.createdTime, utc(2023, 4, 1, 10, 15));
+  EXPECT_EQ(album.titleAlpha, "blue train");
+  EXPECT_EQ(albumFromSubsonic(artist.children.at(1)).year, 1970);
+
+  const Album bare = albumFromSubsonic(element("<album/>"));
+  EXPECT_EQ(bare.title, "");
+  EXPECT_EQ(bare.coverArtId, "");
+  EXPECT_TRUE(bare.artists.isEmpty());
+  EXPECT_DOUBLE_EQ(bare.rating, 0);
+}
+
+TEST(SubsonicArtistReader, IndexLetters) {
+  struct Case {
+    QByteArray xml;
+    QString indexType;
+  };
+  const Case cases[] = {
+      {R"(<artist name="john Coltrane"/>)", "J"},
+      {R"(<artist name="周杰伦"/>)", "Z"},
+      {R"(<artist name="2Pac"/>)", "#"},
+      {R"(<artist name="(hed) p.e."/>)", "#"},
+      {R"(<artist name=""/>)", "#"},
+      {R"(<artist/>)", "#"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(artistFromSubsonic(element(c.xml)).indexType, c.indexType) << c.xml.constData();
+  }
+}
+
+TEST(SubsonicArtistReader, Fields) {
+  const Artist artist = artistFromSubsonic(subsonicFixtureBody("get_artist.xml"));
+  EXPECT_EQ(artist.id, "ar-3");
+  EXPECT_EQ(artist.name, "John Coltrane");
+  EXPECT_EQ(artist.albumCount, 2);
+  EXPECT_EQ(artist.rating, 4);
+  EXPECT_EQ(artist.artistImageUrl, "https://img.example/coltrane.jpg");
+  EXPECT_EQ(artist.starred, utc(2024, 1, 5, 12, 0));
+  EXPECT_FALSE(artist.biography);
+  EXPECT_FALSE(artist.similarArtists);
+  EXPECT_FALSE(artist.songCount);
+}
+
+TEST(SubsonicPlaylistReader, PublicOnlyForExactTrue) {
+  const SubsonicElement playlists = subsonicFixtureBody("get_playlists.xml");
+  const Playlist morning = playlistFromSubsonic(playlists.children.at(0));
+  EXPECT_EQ(morning.id, "pl-1");
+  EXPECT_EQ(morning.name, "Morning");
+  EXPECT_EQ(morning.owner, "alice");
+  EXPECT_TRUE(morning.isPublic);
+  EXPECT_EQ(morning.songCount, 2);
+  EXPECT_EQ(morning.duration, 1280);
+  EXPECT_EQ(morning.createTime, utc(2024, 3, 1, 8, 0));
+  EXPECT_EQ(morning.updateTime, utc(2024, 3, 2, 8, 0));
+  EXPECT_FALSE(playlistFromSubsonic(playlists.children.at(1)).isPublic);
+}
+
+TEST(SubsonicJsonSongReader, GivesTheSameSongAsTheXmlForm) {
+  const OrderedJson answer = OrderedJson::parse(subsonicFixture("get_song.json").toStdString());
+  const Song fromJson = songFromSubsonicJson(answer["subsonic-response"]["song"]);
+  const Song fromXml = songFromSubsonic(subsonicFixtureBody("get_song.xml"));
+  EXPECT_EQ(fromJson.toString().replace(QRegularExpression("lastPlayTime: [^,]*, "), ""),
+            fromXml.toString().replace(QRegularExpression("lastPlayTime: [^,]*, "), ""));
+  // Only the JSON form reads the play date.
+  EXPECT_EQ(fromJson.lastPlayTime, utc(2024, 5, 1, 20, 0));
+  EXPECT_FALSE(fromXml.lastPlayTime);
+}
+
+TEST(SubsonicJsonSongReader, DefaultsDifferFromTheXmlForm) {
+  const Song song = songFromSubsonicJson(OrderedJson{{"id", "1"}, {"starred", nullptr}});
+  EXPECT_FALSE(song.discNumber);
+  EXPECT_EQ(song.track, 1);
+  EXPECT_EQ(song.year, 1970);
+  EXPECT_TRUE(song.artists.isEmpty());
+  EXPECT_TRUE(song.artistIds.isEmpty());
+  EXPECT_FALSE(song.starred);
+  EXPECT_TRUE(song.createTime);
+}
+
+TEST(SubsonicJsonSongReader, WrongTypes) {
+  EXPECT_THROW(songFromSubsonicJson(OrderedJson{{"duration", 245.5}}), RecordReadError);
+  EXPECT_THROW(songFromSubsonicJson(OrderedJson{{"year", "1957"}}), RecordReadError);
+  EXPECT_THROW(songFromSubsonicJson(OrderedJson{{"title", true}}), RecordReadError);
+  EXPECT_THROW(songFromSubsonicJson(OrderedJson::array()), RecordReadError);
+  // Some servers write number-like texts as numbers; they read back as their text.
+  const Song song = songFromSubsonicJson(OrderedJson{{"id", 42}, {"title", 1999}});
+  EXPECT_EQ(song.id, "42");
+  EXPECT_EQ(song.title, "1999");
+}
+
+}  // namespace
+}  // namespace lirafon

@@ -1,0 +1,132 @@
+#include "support/fake_subsonic_server.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+
+#include <memory>
+
+namespace lirafon::testing {
+
+namespace {
+
+QString path(const QString& method) {
+  return QStringLiteral("/rest/") + method;
+}
+
+QByteArray escaped(const QString& text) {
+  return text.toHtmlEscaped().toUtf8();
+}
+
+}  // namespace
+
+FakeSubsonicServer::FakeSubsonicServer(QString username, QString password, QString clientName)
+    : username_(std::move(username)), password_(std::move(password)), clientName_(std::move(clientName)) {
+  answer(QStringLiteral("ping"), {});
+}
+
+void FakeSubsonicServer::setIdentity(QString apiVersion, QString type, QString serverVersion) {
+  apiVersion_ = std::move(apiVersion);
+  type_ = std::move(type);
+  serverVersion_ = std::move(serverVersion);
+}
+
+void FakeSubsonicServer::refuseTokenAuth(int errorCode) {
+  tokenRefusal_ = errorCode;
+}
+
+QByteArray FakeSubsonicServer::envelope(const QByteArray& status, const QByteArray& children) const {
+  QByteArray text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<subsonic-response xmlns=\"http://subsonic.org/restapi\" status=\"" +
+                    status + "\" version=\"" + escaped(apiVersion_) + "\"";
+  if (!type_.isEmpty()) {
+    text += " type=\"" + escaped(type_) + "\"";
+  }
+  if (!serverVersion_.isEmpty()) {
+    text += " serverVersion=\"" + escaped(serverVersion_) + "\"";
+  }
+  return text + ">" + children + "</subsonic-response>\n";
+}
+
+QByteArray FakeSubsonicServer::okEnvelope(const QByteArray& children) const {
+  return envelope("ok", children);
+}
+
+QByteArray FakeSubsonicServer::errorEnvelope(int code, const QString& message) const {
+  return envelope("failed", "<error code=\"" + QByteArray::number(code) + "\" message=\"" + escaped(message) + "\"/>");
+}
+
+FakeAnswer FakeSubsonicServer::xml(const QByteArray& body, int status) {
+  FakeAnswer answer;
+  answer.status = status;
+  answer.body = body;
+  answer.headers = {{QStringLiteral("Content-Type"), QStringLiteral("text/xml; charset=utf-8")}};
+  return answer;
+}
+
+void FakeSubsonicServer::answer(const QString& method, const QByteArray& children) {
+  answerRaw(method, xml(okEnvelope(children)));
+}
+
+void FakeSubsonicServer::answerError(const QString& method, int code, const QString& message) {
+  answerRaw(method, xml(errorEnvelope(code, message)));
+}
+
+void FakeSubsonicServer::answerRaw(const QString& method, FakeAnswer answer) {
+  http_.on(QStringLiteral("*"), path(method),
+           [this, answer](const ReceivedRequest& request) { return checked(request, answer); });
+}
+
+void FakeSubsonicServer::answerSequence(const QString& method, QList<FakeAnswer> answers) {
+  auto remaining = std::make_shared<QList<FakeAnswer>>(std::move(answers));
+  http_.on(QStringLiteral("*"), path(method), [this, remaining](const ReceivedRequest& request) {
+    const FakeAnswer next = remaining->size() > 1 ? remaining->takeFirst() : remaining->first();
+    return checked(request, next);
+  });
+}
+
+QList<ReceivedRequest> FakeSubsonicServer::requestsTo(const QString& method) const {
+  return http_.requestsTo(path(method));
+}
+
+FakeAnswer FakeSubsonicServer::checked(const ReceivedRequest& request, const FakeAnswer& answer) {
+  const bool tokenForm = request.hasQuery(QStringLiteral("t"));
+  if (tokenForm && tokenRefusal_ != 0) {
+    return xml(errorEnvelope(tokenRefusal_, QStringLiteral("Token authentication not supported")));
+  }
+  const QString problem = authProblemOf(request);
+  if (!problem.isEmpty()) {
+    authProblems_.append(request.path + QStringLiteral(": ") + problem);
+    return xml(errorEnvelope(40, QStringLiteral("Wrong username or password")));
+  }
+  return answer;
+}
+
+QString FakeSubsonicServer::authProblemOf(const ReceivedRequest& request) const {
+  if (request.queryValue(QStringLiteral("u")) != username_) {
+    return QStringLiteral("wrong u");
+  }
+  if (request.queryValue(QStringLiteral("v")) != QStringLiteral("1.15.0")) {
+    return QStringLiteral("wrong v");
+  }
+  if (request.queryValue(QStringLiteral("c")) != clientName_) {
+    return QStringLiteral("wrong c");
+  }
+  const std::optional<QString> salt = request.queryValue(QStringLiteral("s"));
+  const std::optional<QString> token = request.queryValue(QStringLiteral("t"));
+  const std::optional<QString> password = request.queryValue(QStringLiteral("p"));
+  if (password) {
+    if (salt || token) {
+      return QStringLiteral("both password and token forms");
+    }
+    const QString expected = QStringLiteral("enc:") + QString::fromLatin1(password_.toUtf8().toHex());
+    return *password == expected ? QString() : QStringLiteral("wrong p");
+  }
+  if (!salt || !QRegularExpression(QStringLiteral("^[A-Za-z0-9]{6}$")).match(*salt).hasMatch()) {
+    return QStringLiteral("missing or malformed s");
+  }
+  const QByteArray digest =
+      QCryptographicHash::hash((password_ + *salt).toUtf8(), QCryptographicHash::Md5).toHex();
+  return token == QString::fromLatin1(digest) ? QString() : QStringLiteral("wrong t");
+}
+
+}  // namespace lirafon::testing
