@@ -52,6 +52,19 @@ TextPair labelOf(NowPlayingTab value) {
   return pick(value, std::to_array<TextPair>({{"推荐", "Suggestion"}, {"歌曲", "Song"}, {"歌词", "Lyrics"}}));
 }
 
+TextPair labelOf(BackgroundTaskType value) {
+  return pick(value, std::to_array<TextPair>({{"正在连接服务器", "Connecting to the server"},
+                                              {"加载首页数据中...", "Loading home data..."},
+                                              {"音频下载任务", "Audio download task"},
+                                              {"获取服务器状态中...", "Getting server status..."},
+                                              {"加载数据中...", "Loading data..."},
+                                              {"获取歌单数据中...", "Getting song list data..."},
+                                              {"获取收藏数据中...", "Getting favorite data..."},
+                                              {"获取专辑中...", "Getting album..."},
+                                              {"获取歌手中...", "Getting artist..."},
+                                              {"获取歌曲中...", "Getting song..."}}));
+}
+
 TextPair labelOf(RateReason value, int playlistCount) {
   const QString n = QString::number(playlistCount);
   return pick(value, std::to_array<TextPair>({{"比特率较高", "Higher bitrate"},

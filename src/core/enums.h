@@ -68,8 +68,8 @@ enum class ConnectingState { disconnected };
 enum class PlayerEventType { playing, position, duration, audioInfo, lyricLine, queue, playableDevices };
 enum class OperationType { add };
 enum class BackgroundTaskType {
-  connectServer, getServerStatus, loadingData, loadHomeData, loadingSong, loadingAlbum,
-  loadingArtist, loadingSongList, downloadAudio
+  connectServer, loadHomeData, downloadAudio, getServerStatus, loadingData, loadingSongList,
+  loadingFavorite, loadingAlbum, loadingArtist, loadingSong
 };
 enum class RouteChangedType { didPush, didPop, didRemove, didReplace };
 
@@ -130,9 +130,9 @@ LIRAFON_ENUM_NAMES(ConnectingState, "disconnected")
 LIRAFON_ENUM_NAMES(PlayerEventType, "playing", "position", "duration", "audioInfo", "lyricLine",
                    "queue", "playableDevices")
 LIRAFON_ENUM_NAMES(OperationType, "add")
-LIRAFON_ENUM_NAMES(BackgroundTaskType, "connectServer", "getServerStatus", "loadingData",
-                   "loadHomeData", "loadingSong", "loadingAlbum", "loadingArtist", "loadingSongList",
-                   "downloadAudio")
+LIRAFON_ENUM_NAMES(BackgroundTaskType, "connectServer", "loadHomeData", "downloadAudio",
+                   "getServerStatus", "loadingData", "loadingSongList", "loadingFavorite",
+                   "loadingAlbum", "loadingArtist", "loadingSong")
 LIRAFON_ENUM_NAMES(RouteChangedType, "didPush", "didPop", "didRemove", "didReplace")
 
 #undef LIRAFON_ENUM_NAMES
@@ -179,6 +179,7 @@ TextPair labelOf(TranslationType value);
 TextPair labelOf(TargetLanguage value);
 TextPair labelOf(FeedbackType value);
 TextPair labelOf(NowPlayingTab value);
+TextPair labelOf(BackgroundTaskType value);
 // `playlistCount` is the number of playlists holding the song; only `inPlaylist` shows it.
 TextPair labelOf(RateReason value, int playlistCount = 0);
 

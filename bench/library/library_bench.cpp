@@ -1,0 +1,282 @@
+// Builds a 100,000-song library and prints how long the stores take to save it and to answer
+// one 50-row page with its count for every sort and filter, plus the run's peak memory.
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "library/album_store.h"
+#include "library/artist_store.h"
+#include "library/folder_store.h"
+#include "library/library_database.h"
+#include "library/sql_values.h"
+#include "core/records/sort_key.h"
+#include "library/song_store.h"
+
+using namespace lirafon;
+
+namespace {
+
+constexpr int kSongs = 100'000;
+constexpr int kAlbums = 10'000;
+constexpr int kArtists = 3'000;
+constexpr int kPage = 500;
+constexpr int kReadRuns = 25;
+
+const QStringList kLatinWords = {"Love", "Night", "Summer", "Rain", "Dream", "Fire", "Heart", "City",
+                                 "Blue", "Road", "Moon", "Light", "Song", "River", "Star", "Home"};
+const QStringList kChineseWords = {"月光", "夜曲", "晴天", "稻香", "青花瓷", "告白", "夏天", "故乡",
+                                   "星空", "海洋", "城市", "雨", "梦", "风", "爱情", "时间"};
+
+QString wordsOf(QRandomGenerator& random, int count) {
+  QStringList words;
+  for (int i = 0; i < count; ++i) {
+    const QStringList& pool = random.bounded(2) ? kLatinWords : kChineseWords;
+    words << pool.at(random.bounded(pool.size()));
+  }
+  return words.join(' ');
+}
+
+QDateTime dateOf(QRandomGenerator& random) {
+  return QDateTime(QDate(2015, 1, 1), QTime(0, 0)).addSecs(random.bounded(300'000'000));
+}
+
+struct Library {
+  QList<SongEntity> songs;
+  QList<AlbumEntity> albums;
+  QList<ArtistEntity> artists;
+};
+
+Library buildLibrary() {
+  QRandomGenerator random(20240601);
+  Library library;
+  for (int i = 0; i < kArtists; ++i) {
+    ArtistEntity artist;
+    artist.id = QStringLiteral("ar-%1").arg(i);
+    artist.name = wordsOf(random, 2) + QString::number(i);
+    artist.indexType = indexTypeOf(artist.name);
+    artist.albumCount = kAlbums / kArtists;
+    library.artists << artist;
+  }
+  for (int i = 0; i < kAlbums; ++i) {
+    const ArtistEntity& artist = library.artists.at(random.bounded(kArtists));
+    AlbumEntity album;
+    album.id = QStringLiteral("al-%1").arg(i);
+    album.title = wordsOf(random, 3) + (i % 40 == 0 ? QStringLiteral(" (Live)") : QString());
+    album.artists = {artist.name};
+    album.artistIds = {*artist.id};
+    album.year = 1960 + random.bounded(65);
+    album.coverArtId = *album.id;
+    album.songCount = kSongs / kAlbums;
+    album.duration = album.songCount * 220;
+    album.createdTime = dateOf(random);
+    album.rating = random.bounded(6);
+    if (i % 15 == 0) album.starred = dateOf(random);
+    album.computeSortKeys();
+    library.albums << album;
+  }
+  const QStringList suffixes = {"flac", "mp3", "m4a", "ogg"};
+  for (int i = 0; i < kSongs; ++i) {
+    const AlbumEntity& album = library.albums.at(i % kAlbums);
+    SongEntity song;
+    song.id = QStringLiteral("song-%1").arg(i);
+    song.title = wordsOf(random, 1 + random.bounded(4)) + (i % 25 == 0 ? QStringLiteral(" (Remix)") : QString());
+    song.album = album.title;
+    song.albumId = *album.id;
+    song.artists = album.artists;
+    song.artistIds = album.artistIds;
+    if (i % 7 == 0) {
+      const ArtistEntity& guest = library.artists.at(random.bounded(kArtists));
+      song.artists << guest.name;
+      song.artistIds << *guest.id;
+    }
+    song.type = QStringLiteral("music");
+    song.year = album.year;
+    song.track = i / kAlbums + 1;
+    song.discNumber = 1 + song.track.value() / 6;
+    song.duration = 90 + random.bounded(400);
+    song.bitRate = 320;
+    song.size = song.duration * 40'000;
+    song.suffix = suffixes.at(random.bounded(suffixes.size()));
+    song.createTime = dateOf(random);
+    song.rating = random.bounded(6);
+    song.playCount = random.bounded(4) ? 0 : random.bounded(200);
+    if (song.playCount > 0) song.lastPlayTime = dateOf(random);
+    if (i % 20 == 0) song.starred = dateOf(random);
+    song.path = QStringLiteral("/music/%1/%2/Disc %3/%4 %5.%6")
+                    .arg(album.artists.first(), album.title)
+                    .arg(*song.discNumber)
+                    .arg(*song.track, 2, 10, QChar('0'))
+                    .arg(song.title, *song.suffix);
+    song.computeSortKeys();
+    library.songs << song;
+  }
+  return library;
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct StoreSave {
+  double folders = 0;
+  double songs = 0;
+};
+
+StoreSave saveThroughStores(const Library& library) {
+  StoreSave save;
+  for (qsizetype offset = 0; offset < library.songs.size(); offset += kPage) {
+    QList<SongEntity> page = library.songs.mid(offset, kPage);
+    auto start = std::chrono::steady_clock::now();
+    QCoro::waitFor(saveFoldersFromPaths(page));
+    save.folders += msSince(start);
+    start = std::chrono::steady_clock::now();
+    QCoro::waitFor(saveSongs(page));
+    save.songs += msSince(start);
+  }
+  return save;
+}
+
+// The same rows as plain values bound to one prepared statement, in one transaction.
+double bareInsert(const Library& library, const QString& path) {
+  QCoro::waitFor(LibraryDatabase::open(path, MusicServerType::subsonic));
+  std::vector<std::vector<QVariant>> rows;
+  rows.reserve(library.songs.size());
+  QStringList columns;
+  for (const SongEntity& song : library.songs) {
+    const RowMap map = song.toMap();
+    if (columns.isEmpty()) columns = map.keys();
+    std::vector<QVariant> values;
+    for (const QString& column : columns) values.push_back(map.value(column));
+    rows.push_back(std::move(values));
+  }
+  SQLite::Database connection(path.toStdString(), SQLite::OPEN_READWRITE);
+  const auto start = std::chrono::steady_clock::now();
+  SQLite::Transaction transaction(connection);
+  SQLite::Statement insert(connection, QStringLiteral("INSERT OR REPLACE INTO song (%1) VALUES (%2)")
+                                           .arg(columns.join(','), placeholders(columns.size()))
+                                           .toStdString());
+  for (const auto& values : rows) {
+    insert.reset();
+    for (size_t i = 0; i < values.size(); ++i) bindValue(insert, static_cast<int>(i) + 1, values[i]);
+    insert.exec();
+  }
+  transaction.commit();
+  return msSince(start);
+}
+
+void timeRead(const char* group, const QString& name, const std::function<void(int)>& read) {
+  std::vector<double> times;
+  for (int run = 0; run < kReadRuns; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    read(run);
+    times.push_back(msSince(start));
+  }
+  std::sort(times.begin(), times.end());
+  const double median = times[times.size() / 2];
+  const double worst = times.back();
+  std::printf("  %-6s %-28s median %7.2f ms  worst %7.2f ms%s\n", group, qPrintable(name), median, worst,
+              median < 5 && worst < 20 ? "" : "  (over target)");
+}
+
+int pageOf(int run) {
+  return 1 + run % 5;
+}
+
+void songReads() {
+  for (int i = 0; i < enumCount<SortType>(); ++i) {
+    const auto type = static_cast<SortType>(i);
+    timeRead("songs", "sort " + enumName(type), [type](int run) {
+      QCoro::waitFor(localSongsPage({}, pageOf(run), 50, {type}, MusicServerType::subsonic));
+    });
+  }
+  const std::vector<std::pair<QString, ListFilter>> filters = {
+      {"keyword (latin)", {FilterType::keyword, "love"}},
+      {"keyword (chinese)", {FilterType::keyword, "月光"}},
+      {"stars", {FilterType::stars, 4}},
+      {"favorite", {FilterType::favorite, {}}},
+      {"artist", {FilterType::artist, "ar-17"}},
+      {"album", {FilterType::album, "al-42"}},
+      {"fileType", {FilterType::fileType, "FLAC"}},
+      {"multipleVersions", {FilterType::multipleVersions, {}}},
+      {"decade", {FilterType::decade, QVariant::fromValue(YearRange{1990, 1999})}},
+      {"maxDuration", {FilterType::maxDuration, 120}},
+  };
+  for (const auto& [name, filter] : filters) {
+    timeRead("songs", "filter " + name, [filter](int run) {
+      QCoro::waitFor(localSongsPage({filter}, pageOf(run), 50, {SortType::addTimeDesc}, MusicServerType::subsonic));
+    });
+  }
+}
+
+void albumReads() {
+  for (int i = 0; i < enumCount<SortType>(); ++i) {
+    const auto type = static_cast<SortType>(i);
+    timeRead("albums", "sort " + enumName(type), [type](int run) {
+      QCoro::waitFor(localAlbumsPage({}, pageOf(run), 50, {type}, MusicServerType::subsonic));
+    });
+  }
+  const std::vector<std::pair<QString, ListFilter>> filters = {
+      {"keyword", {FilterType::keyword, "love"}},
+      {"stars", {FilterType::stars, 4}},
+      {"favorite", {FilterType::favorite, {}}},
+      {"artist", {FilterType::artist, "ar-17"}},
+      {"albumType live", {FilterType::albumType, QVariant::fromValue(AlbumType::live)}},
+      {"albumType track", {FilterType::albumType, QVariant::fromValue(AlbumType::track)}},
+      {"albumType compilation", {FilterType::albumType, QVariant::fromValue(AlbumType::compilation)}},
+      {"decade", {FilterType::decade, QVariant::fromValue(YearRange{1990, 1999})}},
+  };
+  for (const auto& [name, filter] : filters) {
+    timeRead("albums", "filter " + name, [filter](int run) {
+      QCoro::waitFor(localAlbumsPage({filter}, pageOf(run), 50, {SortType::addTimeDesc}, MusicServerType::subsonic));
+    });
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir dir;
+  const bool saveOnly = app.arguments().contains(QStringLiteral("--save-only"));
+  auto start = std::chrono::steady_clock::now();
+  const Library library = buildLibrary();
+  std::printf("built %d songs, %d albums, %d artists in %.0f ms\n", kSongs, kAlbums, kArtists, msSince(start));
+
+  setAppDatabase(QCoro::waitFor(LibraryDatabase::open(dir.filePath("lirafon.db"), MusicServerType::subsonic)));
+  const StoreSave stores = saveThroughStores(library);
+  const double bare = bareInsert(library, dir.filePath("bare.db"));
+  const double total = stores.folders + stores.songs;
+  std::printf("save: stores in pages of %d %.0f ms (folder rows %.0f, songs %.0f); bare insert %.0f ms; "
+              "ratio %.2f\n",
+              kPage, total, stores.folders, stores.songs, bare, total / bare);
+  if (saveOnly) {
+    setAppDatabase(nullptr);
+    return 0;
+  }
+  QCoro::waitFor(saveAlbums(library.albums));
+  QCoro::waitFor(saveArtists(library.artists));
+
+  std::printf("read: one 50-row page with its count, %d runs each\n", kReadRuns);
+  songReads();
+  albumReads();
+
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak memory: %.0f MB\n", usage.ru_maxrss / 1024.0);
+  setAppDatabase(nullptr);
+  return 0;
+}

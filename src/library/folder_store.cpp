@@ -1,0 +1,132 @@
+#include "library/folder_store.h"
+
+#include <QSet>
+
+#include <SQLiteCpp/Transaction.h>
+
+#include "core/records/sort_key.h"
+#include "library/library_database.h"
+#include "library/row_writer.h"
+
+namespace lirafon {
+
+namespace {
+
+const QStringList kFolderColumns = {"_id", "folder_name", "folder_name_alpha", "folder_path",
+                                    "parent_id"};
+
+QString withoutTrailingSlashes(QString path) {
+  while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+    path.chop(1);
+  }
+  return path;
+}
+
+// POSIX dirname.
+QString folderPartOf(const QString& path) {
+  const QString trimmed = withoutTrailingSlashes(path);
+  const qsizetype slash = trimmed.lastIndexOf(QLatin1Char('/'));
+  if (slash < 0) {
+    return QStringLiteral(".");
+  }
+  const QString folder = withoutTrailingSlashes(trimmed.left(slash));
+  return folder.isEmpty() ? QStringLiteral("/") : folder;
+}
+
+QStringList componentsOf(const QString& folder) {
+  QStringList components;
+  if (folder.startsWith(QLatin1Char('/'))) {
+    components << QStringLiteral("/");
+  }
+  components << folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  return components;
+}
+
+QString joined(const QString& parent, const QString& component) {
+  if (parent.isEmpty()) {
+    return component;
+  }
+  return parent.endsWith(QLatin1Char('/')) ? parent + component : parent + '/' + component;
+}
+
+QString padDigitRunsToFive(const QString& text) {
+  QString result;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9')) {
+      result += text[i++];
+      continue;
+    }
+    const qsizetype start = i;
+    while (i < text.size() && text[i] >= QLatin1Char('0') && text[i] <= QLatin1Char('9')) {
+      ++i;
+    }
+    result += text.mid(start, i - start).rightJustified(5, QLatin1Char('0'));
+  }
+  return result;
+}
+
+QCoro::Task<void> insertFolders(QList<FolderEntity> folders) {
+  LibraryDatabase& database = requireAppDatabase();
+  auto task = database.run([folders](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    RowWriter writer(c, "folder", kFolderColumns, RowWriter::Conflict::ignore);
+    for (const FolderEntity& folder : folders) {
+      writer.write(folder.toMap());
+    }
+    transaction.commit();
+  });
+  co_await task;
+}
+
+}  // namespace
+
+QList<FolderEntity> folderChainOf(const QString& songPath) {
+  QList<FolderEntity> chain;
+  if (songPath.isEmpty()) {
+    return chain;
+  }
+  QString parent;
+  for (const QString& component : componentsOf(folderPartOf(QString(songPath).replace('\\', '/')))) {
+    FolderEntity folder;
+    folder.id = joined(parent, component);
+    folder.path = *folder.id;
+    folder.name = component;
+    folder.nameAlpha = folderNameAlpha(component);
+    if (!parent.isEmpty()) {
+      folder.parentId = parent;
+    }
+    parent = *folder.id;
+    chain.append(folder);
+  }
+  return chain;
+}
+
+QString folderNameAlpha(const QString& name) {
+  return shortPinyin(padDigitRunsToFive(name)).toUpper();
+}
+
+QCoro::Task<void> saveFoldersFromPaths(QList<SongEntity>& songs) {
+  QList<FolderEntity> folders;
+  QSet<QString> seen;
+  for (SongEntity& song : songs) {
+    const QList<FolderEntity> chain = folderChainOf(song.path.value_or(QString()));
+    if (chain.isEmpty()) {
+      continue;
+    }
+    song.folderId = chain.last().id;
+    for (const FolderEntity& folder : chain) {
+      if (!seen.contains(*folder.id)) {
+        seen.insert(*folder.id);
+        folders.append(folder);
+      }
+    }
+  }
+  return insertFolders(std::move(folders));
+}
+
+QCoro::Task<void> insertFolderIfAbsent(FolderEntity folder) {
+  return insertFolders({std::move(folder)});
+}
+
+}  // namespace lirafon

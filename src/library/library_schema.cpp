@@ -1,0 +1,147 @@
+#include "library/library_schema.h"
+
+namespace lirafon {
+
+namespace {
+
+const QString kCreateSong = QStringLiteral(
+    "CREATE TABLE song (_id text primary key, title text not null, album text not null, "
+    "artist text not null, album_artist text, disc_number integer, disc_subtitle text, "
+    "track integer, year integer, cover_art_id text, size integer default 0, content_type text, "
+    "suffix text, starred text, duration integer default 0, bit_rate integer default 0, "
+    "path text, play_count integer default 0, create_time text, album_id text not null, "
+    "artist_id text not null, album_artist_id text, type text not null, last_play_time text, "
+    "lyric text, rating integer default 0, title_alpha text, artist_alpha text, album_alpha text, "
+    "sync_id text, album_peak real default 0.0, track_peak real default 0.0, "
+    "album_gain real default 0.0, track_gain real default 0.0, folder_id text, "
+    "media_source_id text)");
+
+const QString kCreateLocalSong = QStringLiteral(
+    "CREATE TABLE local_song (_id TEXT primary key, cached_file_path TEXT, recommend_date TEXT, "
+    "last_queue_order integer, lyric_offset integer, saved_lyrics TEXT, "
+    "last_play_progress integer)");
+
+const QString kCreateSongList = QStringLiteral(
+    "CREATE TABLE song_list (_id text primary key, name text not null, "
+    "songCount integer default 0, duration integer default 0, public integer default 1, "
+    "owner text not null, create_time text not null, update_time text not null, sync_id text)");
+
+const QString kCreateSongListRelation = QStringLiteral(
+    "CREATE TABLE song_list_relation (song_list_id text not null, song_list_name text not null, "
+    "song_id text not null, song_title text not null, list_index integer not null, "
+    "remove_id text not null, primary key (song_list_id, remove_id))");
+
+const QString kCreateAlbum = QStringLiteral(
+    "CREATE TABLE album (_id TEXT primary key, title TEXT not null, artist TEXT not null, "
+    "year INTEGER not null, cover_art_id TEXT not null, duration INTEGER not null, "
+    "create_time TEXT not null, artist_id TEXT not null, song_count INTEGER not null, "
+    "cached_cover_art_path TEXT, cached_cover_art_md5 TEXT, title_alpha TEXT, artist_alpha TEXT, "
+    "sync_id TEXT, album_artist TEXT, album_artist_id TEXT, rating REAL, starred TEXT)");
+
+const QString kCreateArtist = QStringLiteral(
+    "CREATE TABLE artist (_id text primary key, name text not null, biography text, "
+    "album_count integer not null, song_count integer, play_count integer, rating integer, "
+    "size real, artist_image_url text, index_type text not null, play_date text, starred text, "
+    "sync_id text)");
+
+const QString kCreateDownloadTask = QStringLiteral(
+    "CREATE TABLE download_task (_id TEXT primary key, title TEXT not null, "
+    "quality INTEGER not null, download_url TEXT not null, suffix TEXT not null, "
+    "create_time INTEGER not null, downloaded_bytes INTEGER not null, "
+    "total_bytes INTEGER not null, download_status INTEGER not null)");
+
+const QString kCreateFolder = QStringLiteral(
+    "CREATE TABLE folder (_id text primary key, folder_name text not null, "
+    "folder_name_alpha text, folder_path text not null, parent_id text)");
+
+struct UpgradeStep {
+  int number;
+  QStringList statements;
+};
+
+const std::vector<UpgradeStep>& fixedSteps() {
+  static const std::vector<UpgradeStep> steps = {
+      {2,
+       {"ALTER TABLE song ADD disc_number integer", "ALTER TABLE song ADD disc_subtitle text",
+        "ALTER TABLE local_song ADD last_queue_order integer"}},
+      {3, {kCreateDownloadTask}},
+      {4, {"ALTER TABLE song_list_relation ADD list_index integer not null DEFAULT 0"}},
+      {5,
+       {"ALTER TABLE album ADD title_alpha TEXT", "ALTER TABLE album ADD artist_alpha TEXT",
+        "ALTER TABLE song ADD title_alpha text", "ALTER TABLE song ADD artist_alpha text",
+        "ALTER TABLE song ADD album_alpha text", "ALTER TABLE local_song ADD lyric_offset integer"}},
+      {6, {"ALTER TABLE song_list_relation ADD remove_id text not null DEFAULT ''"}},
+      {7,
+       {"alter table song_list add sync_id text", "alter table artist add sync_id text",
+        "ALTER TABLE album ADD sync_id TEXT", "ALTER TABLE song ADD sync_id text"}},
+      {8,
+       {"ALTER TABLE song ADD album_peak real default 0.0",
+        "ALTER TABLE song ADD track_peak real default 0.0",
+        "ALTER TABLE song ADD album_gain real default 0.0",
+        "ALTER TABLE song ADD track_gain real default 0.0"}},
+      {10, {kCreateFolder, "ALTER TABLE song ADD folder_id text"}},
+      {11, {"ALTER TABLE local_song ADD saved_lyrics TEXT"}},
+      {12,
+       {"ALTER TABLE local_song ADD last_play_progress integer",
+        "ALTER TABLE song ADD album_artist text", "ALTER TABLE song ADD album_artist_id text",
+        "DELETE FROM song", "ALTER TABLE album ADD album_artist TEXT",
+        "ALTER TABLE album ADD album_artist_id TEXT", "DELETE FROM folder"}},
+      {13, {"ALTER TABLE song ADD media_source_id text"}},
+      {14,
+       {"DELETE FROM song", "ALTER TABLE album ADD rating REAL", "ALTER TABLE album ADD starred TEXT",
+        "DELETE FROM album"}},
+      {16,
+       {"ALTER TABLE song_list_relation RENAME TO song_list_relation_temp", kCreateSongListRelation,
+        "INSERT OR REPLACE INTO song_list_relation SELECT * FROM song_list_relation_temp",
+        "DROP TABLE song_list_relation_temp"}},
+  };
+  return steps;
+}
+
+// Steps whose statements depend on the file or the current server.
+QStringList conditionalStep(int number, int oldVersion, MusicServerType serverType) {
+  // A download_task made by step 3 within this same upgrade already carries quality.
+  if (number == 9 && oldVersion >= 3) {
+    return {"ALTER TABLE download_task ADD quality INTEGER NOT NULL DEFAULT 2"};
+  }
+  // Only an Audio Station library is emptied here, to be mirrored again by the next sync.
+  if (number == 15 && serverType == MusicServerType::audioStation) {
+    return {"DELETE FROM song"};
+  }
+  return {};
+}
+
+}  // namespace
+
+QStringList libraryCreateStatements() {
+  return {kCreateSong,  kCreateLocalSong, kCreateSongList,     kCreateSongListRelation,
+          kCreateAlbum, kCreateArtist,    kCreateDownloadTask, kCreateFolder};
+}
+
+QStringList libraryUpgradeStatements(int oldVersion, MusicServerType serverType) {
+  QStringList statements;
+  for (int number = oldVersion + 1; number <= kLibrarySchemaVersion; ++number) {
+    statements << conditionalStep(number, oldVersion, serverType);
+    for (const UpgradeStep& step : fixedSteps()) {
+      if (step.number == number) {
+        statements << step.statements;
+      }
+    }
+  }
+  return statements;
+}
+
+QStringList libraryIndexStatements() {
+  // One index per song column that a list sorts or filters by, so that a 50-row page of a
+  // 100,000-song library reads a few index entries instead of sorting the whole table.
+  QStringList statements;
+  for (const char* column : {"create_time", "title_alpha", "artist_alpha", "album_alpha", "starred",
+                             "year", "last_play_time", "play_count", "rating", "album_id", "suffix",
+                             "duration"}) {
+    statements << QStringLiteral("CREATE INDEX IF NOT EXISTS song_%1_index ON song (%1)")
+                      .arg(QLatin1String(column));
+  }
+  return statements;
+}
+
+}  // namespace lirafon

@@ -1,0 +1,234 @@
+#include "library/list_filter.h"
+
+#include <QRegularExpression>
+
+#include "servers/music_service.h"
+#include "servers/server_manager.h"
+
+namespace lirafon {
+
+namespace {
+
+struct Condition {
+  QString clause;
+  QVariantList arguments;
+};
+
+QString keywordPattern(const QVariant& value) {
+  return QLatin1Char('%') + value.toString().toLower() + QLatin1Char('%');
+}
+
+std::optional<YearRange> yearRangeOf(const QVariant& value) {
+  if (value.metaType() != QMetaType::fromType<YearRange>()) {
+    return std::nullopt;
+  }
+  return value.value<YearRange>();
+}
+
+std::optional<AlbumType> albumTypeOf(const QVariant& value) {
+  if (value.metaType() != QMetaType::fromType<AlbumType>()) {
+    return std::nullopt;
+  }
+  return value.value<AlbumType>();
+}
+
+double ratingFactorOf(MusicServerType serverType) {
+  return ratingScaleOf(serverType) == 10.0 ? 2.0 : 1.0;
+}
+
+std::optional<Condition> decadeCondition(const QVariant& value) {
+  const std::optional<YearRange> range = yearRangeOf(value);
+  if (!range) {
+    return std::nullopt;
+  }
+  return Condition{"year >= ? AND year <= ?", {range->min, range->max}};
+}
+
+std::optional<Condition> songCondition(const ListFilter& filter, double ratingFactor) {
+  switch (filter.type) {
+    case FilterType::keyword: {
+      const QString pattern = keywordPattern(filter.value);
+      return Condition{
+          "(lower(a.title) like ? OR lower(a.album) like ? OR lower(a.artist) like ? OR "
+          "lower(a.album_artist) like ?)",
+          {pattern, pattern, pattern, pattern}};
+    }
+    case FilterType::stars:
+      return Condition{"a.rating = ?", {filter.value.toDouble() * ratingFactor}};
+    case FilterType::favorite:
+      return Condition{"a.starred is not null", {}};
+    case FilterType::artist: {
+      const QString pattern = framedItemPattern(filter.value.toString());
+      return Condition{"(a.artist_id like ? ESCAPE '\\' OR a.album_artist_id like ? ESCAPE '\\')",
+                       {pattern, pattern}};
+    }
+    case FilterType::album:
+      return Condition{"a.album_id = ?", {filter.value.toString()}};
+    case FilterType::fileType:
+      return Condition{"a.suffix = ?", {filter.value.toString().toLower()}};
+    case FilterType::multipleVersions:
+      return Condition{"a.title like ?", {QStringLiteral("%(%)")}};
+    case FilterType::decade:
+      return decadeCondition(filter.value);
+    case FilterType::maxDuration:
+      return Condition{"a.duration <= ?", {filter.value}};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<Condition> albumTypeCondition(const QVariant& value) {
+  const std::optional<AlbumType> type = albumTypeOf(value);
+  if (!type) {
+    return std::nullopt;
+  }
+  switch (*type) {
+    case AlbumType::track:
+      return Condition{"song_count = 1", {}};
+    case AlbumType::live:
+      return Condition{"(title like ? OR title like ?)",
+                       {QStringLiteral("%(live)%"), QStringLiteral("%（live）%")}};
+    case AlbumType::compilation:
+      return Condition{"song_count >= 100", {}};
+  }
+  return std::nullopt;
+}
+
+std::optional<Condition> albumCondition(const ListFilter& filter, double ratingFactor) {
+  switch (filter.type) {
+    case FilterType::keyword: {
+      const QString pattern = keywordPattern(filter.value);
+      return Condition{"(lower(title) like ? OR lower(artist) like ? OR lower(album_artist) like ?)",
+                       {pattern, pattern, pattern}};
+    }
+    case FilterType::stars:
+      return Condition{"rating = ?", {filter.value.toDouble() * ratingFactor}};
+    case FilterType::favorite:
+      return Condition{"starred is not null", {}};
+    case FilterType::artist: {
+      const QString pattern = framedItemPattern(filter.value.toString());
+      return Condition{"(artist_id like ? ESCAPE '\\' OR album_artist_id like ? ESCAPE '\\')",
+                       {pattern, pattern}};
+    }
+    case FilterType::albumType:
+      return albumTypeCondition(filter.value);
+    case FilterType::decade:
+      return decadeCondition(filter.value);
+    default:
+      return std::nullopt;
+  }
+}
+
+template <typename ConditionOf>
+std::optional<WhereClause> joinConditions(const QList<ListFilter>& filters,
+                                          MusicServerType serverType, ConditionOf conditionOf) {
+  const double factor = ratingFactorOf(serverType);
+  QStringList clauses;
+  QVariantList arguments;
+  for (const ListFilter& filter : filters) {
+    if (std::optional<Condition> condition = conditionOf(filter, factor)) {
+      clauses << condition->clause;
+      arguments << condition->arguments;
+    }
+  }
+  if (clauses.isEmpty()) {
+    return std::nullopt;
+  }
+  return WhereClause{clauses.join(QStringLiteral(" AND ")), arguments};
+}
+
+bool passesKeyword(const SongEntity& song, const QString& keyword) {
+  return song.title.toLower().contains(keyword) ||
+         song.artists.join('/').toLower().contains(keyword) ||
+         song.album.toLower().contains(keyword);
+}
+
+bool passesFilter(const SongEntity& song, const ListFilter& filter, qint64 ratingDivisor) {
+  static const QRegularExpression versionPart(QStringLiteral("\\(.*\\)|（.*）"));
+  switch (filter.type) {
+    case FilterType::keyword:
+      return passesKeyword(song, filter.value.toString().toLower());
+    case FilterType::favorite:
+      return song.starred.has_value();
+    case FilterType::multipleVersions:
+      return versionPart.match(song.title).hasMatch();
+    case FilterType::stars:
+      return song.rating / ratingDivisor == filter.value.toLongLong();
+    case FilterType::decade: {
+      const std::optional<YearRange> range = yearRangeOf(filter.value);
+      const qint64 year = song.year.value_or(1970);
+      return !range || (range->min <= year && year <= range->max);
+    }
+    case FilterType::fileType:
+      return song.suffix && song.suffix->toUpper() == filter.value.toString();
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
+double ratingScaleOf(MusicServerType type) {
+  switch (type) {
+    case MusicServerType::jellyfin:
+    case MusicServerType::emby:
+    case MusicServerType::plex:
+      return 10.0;
+    default:
+      return 5.0;
+  }
+}
+
+std::optional<WhereClause> songWhere(const QList<ListFilter>& filters, MusicServerType serverType) {
+  return joinConditions(filters, serverType, songCondition);
+}
+
+std::optional<WhereClause> albumWhere(const QList<ListFilter>& filters,
+                                      MusicServerType serverType) {
+  return joinConditions(filters, serverType, albumCondition);
+}
+
+std::optional<WhereClause> songWhere(const QList<ListFilter>& filters) {
+  return songWhere(filters, ServerManager::instance().currentServerType());
+}
+
+std::optional<WhereClause> albumWhere(const QList<ListFilter>& filters) {
+  return albumWhere(filters, ServerManager::instance().currentServerType());
+}
+
+QList<SongEntity> filterSongs(MusicServerType serverType, const QList<ListFilter>& filters,
+                              const QList<SongEntity>& songs) {
+  if (filters.isEmpty()) {
+    return songs;
+  }
+  const qint64 divisor = ratingScaleOf(serverType) == 10.0 ? 2 : 1;
+  QList<SongEntity> kept;
+  for (const SongEntity& song : songs) {
+    const bool passes = std::all_of(filters.begin(), filters.end(), [&](const ListFilter& f) {
+      return passesFilter(song, f, divisor);
+    });
+    if (passes) {
+      kept.append(song);
+    }
+  }
+  return kept;
+}
+
+QList<SongEntity> filterSongs(const MusicService& service, const QList<ListFilter>& filters,
+                              const QList<SongEntity>& songs) {
+  return filterSongs(service.serverType(), filters, songs);
+}
+
+QString framedItemPattern(const QString& id) {
+  QString escaped;
+  escaped.reserve(id.size() + 4);
+  for (QChar c : id) {
+    if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) {
+      escaped += QLatin1Char('\\');
+    }
+    escaped += c;
+  }
+  return QStringLiteral("%/") + escaped + QStringLiteral("/%");
+}
+
+}  // namespace lirafon

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <optional>
+
+#include "core/enums.h"
+#include "core/records/pair.h"
+#include "core/records/song_entity.h"
+#include "core/records/year_range.h"
+
+namespace lirafon {
+
+class MusicService;
+
+// One condition of a library list. The value's kind depends on the type: keyword any value
+// (used as text), stars a whole number, favorite and multipleVersions none, artist / album /
+// folder an id, artistName / albumName a name, albumType an `AlbumType`, decade a `YearRange`,
+// fileType an upper-case suffix such as "FLAC", maxDuration seconds.
+struct ListFilter {
+  FilterType type = FilterType::keyword;
+  QVariant value;
+};
+
+// The clause text of a WHERE (without the word) and its arguments in placeholder order.
+using WhereClause = Pair<QString, QVariantList>;
+
+// 10.0 for Jellyfin, Emby and Plex, 5.0 for the others; stored ratings use their server's scale.
+double ratingScaleOf(MusicServerType type);
+
+// The WHERE of a song query whose song table has the alias a; none without any condition.
+std::optional<WhereClause> songWhere(const QList<ListFilter>& filters, MusicServerType serverType);
+// The WHERE of a query on the album table (no alias); none without any condition.
+std::optional<WhereClause> albumWhere(const QList<ListFilter>& filters,
+                                      MusicServerType serverType);
+// The same with the current server's kind.
+std::optional<WhereClause> songWhere(const QList<ListFilter>& filters);
+std::optional<WhereClause> albumWhere(const QList<ListFilter>& filters);
+
+// The songs that pass every filter, in order; the list itself when there are no filters.
+QList<SongEntity> filterSongs(MusicServerType serverType, const QList<ListFilter>& filters,
+                              const QList<SongEntity>& songs);
+QList<SongEntity> filterSongs(const MusicService& service, const QList<ListFilter>& filters,
+                              const QList<SongEntity>& songs);
+
+// "%/" + id + "/%" with the LIKE wildcards and the escape character of the id escaped, for
+// matching one whole item of a "/"-framed id list with `LIKE ? ESCAPE '\'`.
+QString framedItemPattern(const QString& id);
+
+}  // namespace lirafon

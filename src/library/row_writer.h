@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include "core/records/row_reader.h"
+
+namespace lirafon {
+
+// One prepared "INSERT OR <conflict> INTO table (columns) VALUES (?, ...)" reused for every row
+// of a batch. Table and column names come from the stores' fixed lists; every value is bound.
+class RowWriter {
+ public:
+  enum class Conflict { replace, ignore };
+
+  RowWriter(SQLite::Database& connection, const char* table, const QStringList& columns,
+            Conflict conflict = Conflict::replace);
+
+  // Writes the row's values of the fixed columns (a column missing from the row writes NULL)
+  // and returns the rowid of the written row.
+  qint64 write(const RowMap& row);
+
+ private:
+  SQLite::Database& connection_;
+  QStringList columns_;
+  SQLite::Statement statement_;
+};
+
+}  // namespace lirafon

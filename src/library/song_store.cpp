@@ -1,0 +1,311 @@
+#include "library/song_store.h"
+
+#include <QDateTime>
+
+#include <SQLiteCpp/Transaction.h>
+
+#include "core/logger.h"
+#include "core/records/stored_value.h"
+#include "library/library_database.h"
+#include "library/row_writer.h"
+#include "library/sort_terms.h"
+#include "library/sql_values.h"
+#include "servers/server_manager.h"
+
+namespace lirafon {
+
+namespace {
+
+const QStringList kSongColumns = {
+    "_id",          "title",         "album",        "artist",          "album_artist",
+    "disc_number",  "disc_subtitle", "track",        "year",            "cover_art_id",
+    "size",         "content_type",  "suffix",       "starred",         "duration",
+    "bit_rate",     "path",          "play_count",   "create_time",     "album_id",
+    "artist_id",    "album_artist_id", "type",       "last_play_time",  "lyric",
+    "rating",       "title_alpha",   "artist_alpha", "album_alpha",     "sync_id",
+    "album_peak",   "track_peak",    "album_gain",   "track_gain",      "folder_id",
+    "media_source_id"};
+
+const QStringList kLocalSongColumns = {"_id",          "cached_file_path", "recommend_date",
+                                       "last_queue_order", "lyric_offset", "saved_lyrics",
+                                       "last_play_progress"};
+
+QString songWithState(const QString& join = QStringLiteral("LEFT JOIN")) {
+  return QStringLiteral("SELECT a.*, %1 FROM song a %2 local_song b ON a._id = b._id")
+      .arg(localSongColumns(QStringLiteral("b")), join);
+}
+
+QList<SongEntity> readSongs(SQLite::Database& connection, const QString& sql,
+                            const QVariantList& arguments = {}) {
+  QList<SongEntity> songs;
+  for (const RowMap& row : queryRows(connection, sql, arguments)) {
+    songs.append(SongEntity::fromMap(row));
+  }
+  return songs;
+}
+
+QVariantList listArguments(const QStringList& ids) {
+  QVariantList arguments;
+  arguments.reserve(ids.size());
+  for (const QString& id : ids) {
+    arguments << id;
+  }
+  return arguments;
+}
+
+class SongWriter {
+ public:
+  explicit SongWriter(SQLite::Database& connection)
+      : songs_(connection, "song", kSongColumns), states_(connection, "local_song", kLocalSongColumns) {}
+
+  qint64 write(const SongEntity& song) {
+    const qint64 rowId = songs_.write(song.toMap());
+    if (song.localSong) {
+      states_.write(song.localSong->toMap());
+    }
+    return rowId;
+  }
+
+ private:
+  RowWriter songs_;
+  RowWriter states_;
+};
+
+QCoro::Task<void> setStarredColumn(QString id, QVariant starred) {
+  LibraryDatabase* database = appDatabase();
+  if (!database) {
+    co_return;
+  }
+  auto task = database->run([id, starred](SQLite::Database& c) {
+    executeStatement(c, QStringLiteral("UPDATE song SET starred = ? WHERE _id = ?"), {starred, id});
+  });
+  co_await task;
+}
+
+QCoro::Task<void> clearAllStarredLogged(LibraryDatabase* database) {
+  try {
+    auto task = database->run([](SQLite::Database& c) {
+      executeStatement(c, QStringLiteral("UPDATE song SET starred = null"));
+    });
+    co_await task;
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("clearAllStarred error: ") + QString::fromUtf8(error.what()));
+  }
+}
+
+QCoro::Task<int> deleteByIds(QString table, QStringList ids) {
+  LibraryDatabase& database = requireAppDatabase();
+  if (ids.isEmpty()) {
+    co_return 0;
+  }
+  const QString sql = QStringLiteral("DELETE FROM %1 WHERE _id IN (%2)")
+                          .arg(table, placeholders(ids.size()));
+  auto task = database.run(
+      [sql, arguments = listArguments(ids)](SQLite::Database& c) { return executeStatement(c, sql, arguments); });
+  co_return co_await task;
+}
+
+}  // namespace
+
+QCoro::Task<std::optional<SongEntity>> findSongById(QString id) {
+  LibraryDatabase& database = requireAppDatabase();
+  auto task = database.run([id](SQLite::Database& c) -> std::optional<SongEntity> {
+    QList<SongEntity> songs = readSongs(c, songWithState() + " WHERE a._id = ? LIMIT 1", {id});
+    if (songs.isEmpty()) {
+      return std::nullopt;
+    }
+    return songs.first();
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<QList<SongEntity>> findSongsByIds(QStringList ids) {
+  LibraryDatabase& database = requireAppDatabase();
+  if (ids.isEmpty()) {
+    co_return QList<SongEntity>{};
+  }
+  const QString sql = songWithState() +
+                      QStringLiteral(" WHERE a._id IN (%1) ORDER BY a.create_time DESC")
+                          .arg(placeholders(ids.size()));
+  auto task = database.run(
+      [sql, arguments = listArguments(ids)](SQLite::Database& c) { return readSongs(c, sql, arguments); });
+  co_return co_await task;
+}
+
+QCoro::Task<QList<SongEntity>> searchSongs(QString keyword) {
+  LibraryDatabase& database = requireAppDatabase();
+  const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
+  auto task = database.run([pattern](SQLite::Database& c) {
+    return readSongs(c,
+                     songWithState() +
+                         " WHERE a.title LIKE ? OR a.artist LIKE ? OR a.album LIKE ?"
+                         " ORDER BY a.create_time DESC",
+                     {pattern, pattern, pattern});
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<QList<SongEntity>> savedQueueSongs() {
+  LibraryDatabase& database = requireAppDatabase();
+  auto task = database.run([](SQLite::Database& c) {
+    return readSongs(c, songWithState(QStringLiteral("INNER JOIN")) +
+                            " WHERE b.last_queue_order IS NOT NULL ORDER BY b.last_queue_order ASC");
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, int page,
+                                                   int pageSize, QList<SortType> sortTypes,
+                                                   MusicServerType serverType) {
+  LibraryDatabase& database = requireAppDatabase();
+  const std::optional<WhereClause> where = songWhere(filters, serverType);
+  const QString condition = where ? QStringLiteral(" WHERE ") + where->first : QString();
+  const QVariantList arguments = where ? where->second : QVariantList();
+  const QString order = songOrderByAll(sortTypes);
+  QString rowsSql = songWithState() + condition;
+  if (!order.isEmpty()) {
+    rowsSql += QStringLiteral(" ORDER BY ") + order;
+  }
+  if (pageSize != 0) {
+    rowsSql += QStringLiteral(" LIMIT %1 OFFSET %2")
+                   .arg(pageSize)
+                   .arg(static_cast<qint64>(pageSize) * (page - 1));
+  }
+  const QString countSql = QStringLiteral("SELECT count(*) AS count FROM song a") + condition;
+  PageResult<SongEntity> result;
+  result.page = page;
+  result.pageSize = pageSize;
+  auto task = database.run([rowsSql, countSql, arguments](SQLite::Database& c) {
+    QList<SongEntity> rows = readSongs(c, rowsSql, arguments);
+    return std::pair(rows, static_cast<int>(queryInteger(c, countSql, arguments)));
+  });
+  std::tie(result.items, result.total) = co_await task;
+  co_return result;
+}
+
+QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, int page,
+                                                   int pageSize, QList<SortType> sortTypes) {
+  return localSongsPage(std::move(filters), page, pageSize, std::move(sortTypes),
+                        ServerManager::instance().currentServerType());
+}
+
+QCoro::Task<std::optional<LocalSong>> findLocalSongState(QString id) {
+  LibraryDatabase& database = requireAppDatabase();
+  auto task = database.run([id](SQLite::Database& c) -> std::optional<LocalSong> {
+    const QList<RowMap> rows = queryRows(
+        c, QStringLiteral("SELECT %1 FROM local_song WHERE _id = ? LIMIT 1").arg(kLocalSongColumns.join(',')),
+        {id});
+    if (rows.isEmpty()) {
+      return std::nullopt;
+    }
+    return LocalSong::fromMap(rows.first());
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<QList<LocalSong>> findLocalSongStates(QStringList ids) {
+  LibraryDatabase& database = requireAppDatabase();
+  if (ids.isEmpty()) {
+    co_return QList<LocalSong>{};
+  }
+  const QString sql = QStringLiteral("SELECT %1 FROM local_song WHERE _id IN (%2)")
+                          .arg(kLocalSongColumns.join(','), placeholders(ids.size()));
+  auto task = database.run([sql, arguments = listArguments(ids)](SQLite::Database& c) {
+    QList<LocalSong> states;
+    for (const RowMap& row : queryRows(c, sql, arguments)) {
+      states.append(LocalSong::fromMap(row));
+    }
+    return states;
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<qint64> saveSong(SongEntity song) {
+  LibraryDatabase& database = requireAppDatabase();
+  auto task = database.run([song](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    const qint64 rowId = SongWriter(c).write(song);
+    transaction.commit();
+    return rowId;
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<void> saveSongs(QList<SongEntity> songs) {
+  LibraryDatabase& database = requireAppDatabase();
+  auto task = database.run([songs](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    SongWriter writer(c);
+    for (const SongEntity& song : songs) {
+      writer.write(song);
+    }
+    transaction.commit();
+  });
+  co_await task;
+}
+
+QCoro::Task<qint64> saveLocalSongState(LocalSong state) {
+  LibraryDatabase& database = requireAppDatabase();
+  auto task = database.run([state](SQLite::Database& c) {
+    return RowWriter(c, "local_song", kLocalSongColumns).write(state.toMap());
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<void> saveLocalSongStates(QList<LocalSong> states) {
+  LibraryDatabase& database = requireAppDatabase();
+  auto task = database.run([states](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    RowWriter writer(c, "local_song", kLocalSongColumns);
+    for (const LocalSong& state : states) {
+      writer.write(state.toMap());
+    }
+    transaction.commit();
+  });
+  co_await task;
+}
+
+SongEntity songEntityFromSong(const Song& song) {
+  return SongEntity::fromSong(song);
+}
+
+QCoro::Task<void> attachLocalSongState(SongEntity& song) {
+  if (song.localSong || !song.id) {
+    co_return;
+  }
+  const QString id = *song.id;
+  std::optional<LocalSong> state = co_await findLocalSongState(id);
+  if (!state) {
+    state = LocalSong{};
+    state->id = id;
+  }
+  song.localSong = std::move(state);
+}
+
+QCoro::Task<void> setSongStarred(QString id) {
+  return setStarredColumn(std::move(id), storedDateText(QDateTime::currentDateTime()));
+}
+
+QCoro::Task<void> clearSongStarred(QString id) {
+  return setStarredColumn(std::move(id), QVariant());
+}
+
+void clearAllStarred() {
+  if (LibraryDatabase* database = appDatabase()) {
+    clearAllStarredLogged(database);
+  }
+}
+
+QCoro::Task<int> deleteSongRows(QStringList ids) {
+  return deleteByIds(QStringLiteral("song"), std::move(ids));
+}
+
+QCoro::Task<int> deleteSongRow(QString id) {
+  return deleteByIds(QStringLiteral("song"), QStringList{id});
+}
+
+QCoro::Task<int> deleteLocalSongStates(QStringList ids) {
+  return deleteByIds(QStringLiteral("local_song"), std::move(ids));
+}
+
+}  // namespace lirafon

@@ -1,0 +1,79 @@
+#include "library/sort_terms.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace lirafon {
+
+namespace {
+
+struct SortTerms {
+  const char* song;
+  const char* album;
+  Sort field;
+  bool descending;
+};
+
+constexpr std::array<SortTerms, enumCount<SortType>()> kTerms = {{
+    {"create_time ASC", "create_time ASC", Sort::recentAdd, false},          // addTimeAsc
+    {"create_time DESC", "create_time DESC", Sort::recentAdd, true},         // addTimeDesc
+    {"title_alpha ASC", "title_alpha ASC", Sort::title, false},              // nameAsc
+    {"title_alpha DESC", "title_alpha DESC", Sort::title, true},             // nameDesc
+    {"artist_alpha ASC", "artist_alpha ASC", Sort::artist, false},           // artistAsc
+    {"artist_alpha DESC", "artist_alpha DESC", Sort::artist, true},          // artistDesc
+    {"random()", "random()", Sort::random, false},                           // random
+    {"album_alpha ASC", "create_time DESC", Sort::album, false},             // albumAsc
+    {"album_alpha DESC", "create_time DESC", Sort::album, true},             // albumDesc
+    {"starred ASC", "create_time DESC", Sort::starTime, false},              // starTimeAsc
+    {"starred DESC", "create_time DESC", Sort::starTime, true},              // starTimeDesc
+    {"year ASC", "year ASC", Sort::productionYear, false},                   // publishTimeAsc
+    {"year DESC", "year DESC", Sort::productionYear, true},                  // publishTimeDesc
+    {"last_play_time ASC", "create_time DESC", Sort::recentPlay, false},     // playTimeAsc
+    {"last_play_time DESC", "create_time DESC", Sort::recentPlay, true},     // playTimeDesc
+    {"play_count ASC", "create_time DESC", Sort::oftenPlay, false},          // playCountAsc
+    {"play_count DESC", "create_time DESC", Sort::oftenPlay, true},          // playCountDesc
+    {"rating DESC", "rating DESC", Sort::rating, true},                      // ratingDesc
+    {"_id ASC", "_id ASC", Sort::id, false},                                 // idAsc
+    {"_id DESC", "_id DESC", Sort::id, true},                                // idDesc
+}};
+
+const SortTerms& termsOf(SortType type) {
+  return kTerms.at(static_cast<size_t>(enumIndex(type)));
+}
+
+}  // namespace
+
+QString songOrderBy(SortType type) {
+  return QString::fromLatin1(termsOf(type).song);
+}
+
+QString albumOrderBy(SortType type) {
+  return QString::fromLatin1(termsOf(type).album);
+}
+
+SortOption sortTypeToSortField(SortType type) {
+  const SortTerms& terms = termsOf(type);
+  return SortOption{terms.field, terms.descending};
+}
+
+QString songOrderByAll(const QList<SortType>& types) {
+  if (types.contains(SortType::random)) {
+    return songOrderBy(SortType::random);
+  }
+  QStringList terms;
+  for (SortType type : types) {
+    terms << songOrderBy(type);
+  }
+  return terms.join(QStringLiteral(", "));
+}
+
+QString albumOrderByAll(const QList<SortType>& types) {
+  QStringList terms;
+  for (SortType type : types) {
+    terms << albumOrderBy(type);
+  }
+  return terms.join(QStringLiteral(", "));
+}
+
+}  // namespace lirafon

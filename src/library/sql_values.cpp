@@ -1,0 +1,98 @@
+#include "library/sql_values.h"
+
+#include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
+
+namespace lirafon {
+
+void bindValue(SQLite::Statement& statement, int index, const QVariant& value) {
+  if (!value.isValid() || value.isNull()) {
+    statement.bind(index);
+    return;
+  }
+  switch (value.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+      statement.bind(index, static_cast<int64_t>(value.toLongLong()));
+      return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      statement.bind(index, value.toDouble());
+      return;
+    default:
+      statement.bind(index, value.toString().toStdString());
+  }
+}
+
+void bindValues(SQLite::Statement& statement, const QVariantList& values) {
+  for (int i = 0; i < values.size(); ++i) {
+    bindValue(statement, i + 1, values.at(i));
+  }
+}
+
+namespace {
+
+QVariant columnValue(const SQLite::Column& column) {
+  switch (column.getType()) {
+    case SQLITE_INTEGER:
+      return QVariant::fromValue<qint64>(column.getInt64());
+    case SQLITE_FLOAT:
+      return column.getDouble();
+    case SQLITE_TEXT:
+      return QString::fromUtf8(column.getText(), column.getBytes());
+    case SQLITE_BLOB:
+      return QByteArray(static_cast<const char*>(column.getBlob()), column.getBytes());
+    default:
+      return {};
+  }
+}
+
+}  // namespace
+
+QVariantMap rowToMap(SQLite::Statement& statement) {
+  QVariantMap row;
+  const int count = statement.getColumnCount();
+  for (int i = 0; i < count; ++i) {
+    row.insert(QString::fromUtf8(statement.getColumnName(i)), columnValue(statement.getColumn(i)));
+  }
+  return row;
+}
+
+QList<QVariantMap> queryRows(SQLite::Database& connection, const QString& sql,
+                             const QVariantList& arguments) {
+  SQLite::Statement statement(connection, sql.toStdString());
+  bindValues(statement, arguments);
+  QList<QVariantMap> rows;
+  while (statement.executeStep()) {
+    rows.append(rowToMap(statement));
+  }
+  return rows;
+}
+
+int executeStatement(SQLite::Database& connection, const QString& sql,
+                     const QVariantList& arguments) {
+  SQLite::Statement statement(connection, sql.toStdString());
+  bindValues(statement, arguments);
+  return statement.exec();
+}
+
+qint64 queryInteger(SQLite::Database& connection, const QString& sql,
+                    const QVariantList& arguments) {
+  SQLite::Statement statement(connection, sql.toStdString());
+  bindValues(statement, arguments);
+  return statement.executeStep() ? statement.getColumn(0).getInt64() : 0;
+}
+
+QString placeholders(qsizetype count) {
+  QStringList marks;
+  marks.fill(QStringLiteral("?"), count);
+  return marks.join(',');
+}
+
+}  // namespace lirafon

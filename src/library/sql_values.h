@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <SQLiteCpp/Statement.h>
+
+namespace lirafon {
+
+// Binds one value to a 1-based placeholder: an invalid or null QVariant binds NULL,
+// booleans and integers bind as integers, reals as reals, everything else as UTF-8 text.
+void bindValue(SQLite::Statement& statement, int index, const QVariant& value);
+
+// Binds the values to the placeholders 1..n in order.
+void bindValues(SQLite::Statement& statement, const QVariantList& values);
+
+// The current row as a map from column name to value (NULL reads as an invalid QVariant).
+QVariantMap rowToMap(SQLite::Statement& statement);
+
+// Runs a query with its arguments and collects every row.
+QList<QVariantMap> queryRows(SQLite::Database& connection, const QString& sql,
+                             const QVariantList& arguments = {});
+
+// Runs a statement that yields no rows and returns the number of rows it changed.
+int executeStatement(SQLite::Database& connection, const QString& sql,
+                     const QVariantList& arguments = {});
+
+// The first column of the first row as an integer (0 when there is no row).
+qint64 queryInteger(SQLite::Database& connection, const QString& sql,
+                    const QVariantList& arguments = {});
+
+// "?,?,?" with one placeholder per value, for IN lists.
+QString placeholders(qsizetype count);
+
+}  // namespace lirafon
+
+namespace lirafon {
+
+// Runs a query and turns each row into a record with `fromRow`.
+template <typename FromRow>
+auto queryRecords(SQLite::Database& connection, const QString& sql, const QVariantList& arguments,
+                  FromRow fromRow) {
+  QList<std::invoke_result_t<FromRow&, const QVariantMap&>> records;
+  for (const QVariantMap& row : queryRows(connection, sql, arguments)) {
+    records.append(fromRow(row));
+  }
+  return records;
+}
+
+}  // namespace lirafon

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include <SQLiteCpp/Database.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/records/song_entity.h"
+#include "library/library_database.h"
+
+namespace lirafon {
+
+// A library file in a fresh temp dir, opened and installed as `appDatabase` for one test.
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    setAppDatabase(QCoro::waitFor(LibraryDatabase::open(dbPath(), MusicServerType::subsonic)));
+  }
+  void TearDown() override { setAppDatabase(nullptr); }
+
+  QString dbPath() const { return dir_.filePath(QStringLiteral("lirafon.db")); }
+
+  // Runs one statement on the database thread (test set-up and inspection).
+  template <typename Job>
+  auto onDb(Job job) {
+    return QCoro::waitFor(appDatabase()->run(std::move(job)));
+  }
+
+  QTemporaryDir dir_;
+};
+
+// A song with the fields the stores read; artists and ids framed as the table stores them.
+SongEntity makeSong(const QString& id, const QString& title = QStringLiteral("Title"));
+
+// Opens a throw-away connection to a file outside the database object (fixtures, checks).
+std::unique_ptr<SQLite::Database> rawConnection(const QString& path);
+int fileUserVersion(const QString& path);
+QStringList tableColumns(SQLite::Database& connection, const QString& table);
+QStringList tableNames(SQLite::Database& connection);
+
+}  // namespace lirafon

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "library/song_store.h"
+#include "library/sql_values.h"
+#include "library_test_support.h"
+#include "support/task_outcome.h"
+
+namespace lirafon {
+namespace {
+
+using SongStoreTest = LibraryTest;
+
+QStringList idsOf(const QList<SongEntity>& songs) {
+  QStringList ids;
+  for (const SongEntity& song : songs) ids << song.id.value_or("?");
+  return ids;
+}
+
+LocalSong stateOf(const QString& id) {
+  LocalSong state;
+  state.id = id;
+  return state;
+}
+
+TEST_F(SongStoreTest, SavedSongReadsBackWithItsLocalStateThroughTheJoin) {
+  SongEntity song = makeSong("s1", "It's 100% \"quoted\"; DROP TABLE song; --");
+  song.artists = {"A", "B"};
+  song.artistIds = {"a1", "b1"};
+  song.path = "/music/x.flac";
+  song.localSong = stateOf("s1");
+  song.localSong->cachedFilePath = "/cache/s1.flac";
+  song.localSong->lastPlayProgress = 42;
+  QCoro::waitFor(saveSong(song));
+
+  const auto read = QCoro::waitFor(findSongById("s1"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->title, song.title);
+  EXPECT_EQ(read->artists, (QStringList{"A", "B"}));
+  EXPECT_EQ(read->path, song.path);
+  ASSERT_TRUE(read->localSong);
+  EXPECT_EQ(read->localSong->cachedFilePath, "/cache/s1.flac");
+  EXPECT_EQ(read->localSong->lastPlayProgress, 42);
+  EXPECT_EQ(onDb([](SQLite::Database& c) { return queryInteger(c, "SELECT count(*) FROM song"); }), 1);
+}
+
+TEST_F(SongStoreTest, ASongWithoutLocalRowReadsWithAnEmptyStateHoldingItsId) {
+  QCoro::waitFor(saveSong(makeSong("s1")));
+  auto read = QCoro::waitFor(findSongById("s1"));
+  ASSERT_TRUE(read && read->localSong);
+  EXPECT_EQ(read->localSong->id, "s1");
+  EXPECT_FALSE(read->localSong->cachedFilePath);
+  EXPECT_FALSE(QCoro::waitFor(findSongById("missing")));
+
+  SongEntity fresh = makeSong("s1");
+  QCoro::waitFor(attachLocalSongState(fresh));
+  ASSERT_TRUE(fresh.localSong);
+  EXPECT_EQ(fresh.localSong->id, "s1");
+}
+
+TEST_F(SongStoreTest, LocalStateSurvivesAResaveFromTheServer) {
+  LocalSong state = stateOf("s1");
+  state.lastPlayProgress = 90;
+  state.lastQueueOrder = 3;
+  QCoro::waitFor(saveLocalSongState(state));
+  QCoro::waitFor(saveSongs({makeSong("s1", "Old")}));
+  // A server re-save carries no local state.
+  QCoro::waitFor(saveSongs({makeSong("s1", "New")}));
+  auto read = QCoro::waitFor(findSongById("s1"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->title, "New");
+  EXPECT_EQ(read->localSong->lastPlayProgress, 90);
+  // A song read with its state and saved back keeps it too.
+  QCoro::waitFor(saveSongs({*read}));
+  EXPECT_EQ(QCoro::waitFor(findLocalSongState("s1"))->lastPlayProgress, 90);
+  EXPECT_EQ(idsOf(QCoro::waitFor(savedQueueSongs())), QStringList{"s1"});
+}
+
+TEST_F(SongStoreTest, AFailingBatchWritesNothing) {
+  QCoro::waitFor(saveSongs({makeSong("s1"), makeSong("s2")}));
+  onDb([](SQLite::Database& c) { c.exec("CREATE TRIGGER refuse BEFORE INSERT ON song WHEN NEW._id = 's4' "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"); });
+  const auto outcome = testing::outcomeOf(saveSongs({makeSong("s3"), makeSong("s4")}));
+  EXPECT_TRUE(outcome.failed());
+  EXPECT_FALSE(QCoro::waitFor(findSongById("s3")));
+  EXPECT_EQ(QCoro::waitFor(findSongsByIds({"s1", "s2", "s3"})).size(), 2);
+}
+
+TEST_F(SongStoreTest, StarAndUnstarSetTheStarredTime) {
+  QCoro::waitFor(saveSong(makeSong("s1")));
+  QCoro::waitFor(setSongStarred("s1"));
+  EXPECT_TRUE(QCoro::waitFor(findSongById("s1"))->starred);
+  QCoro::waitFor(clearSongStarred("s1"));
+  EXPECT_FALSE(QCoro::waitFor(findSongById("s1"))->starred);
+
+  QCoro::waitFor(setSongStarred("s1"));
+  clearAllStarred();
+  // Issued before the read, so it has run when the read answers.
+  EXPECT_FALSE(QCoro::waitFor(findSongById("s1"))->starred);
+}
+
+TEST_F(SongStoreTest, PagesCountTheFilteredSongsAndHonourTheOrder) {
+  QList<SongEntity> songs;
+  for (int i = 0; i < 25; ++i) {
+    SongEntity song = makeSong(QString("s%1").arg(i, 2, 10, QChar('0')), QString("Song %1").arg(i));
+    song.createTime = QDateTime(QDate(2024, 1, 1), QTime(0, i));
+    song.suffix = i % 2 ? "flac" : "mp3";
+    songs << song;
+  }
+  QCoro::waitFor(saveSongs(songs));
+  const QList<ListFilter> flac = {{FilterType::fileType, "FLAC"}};
+  auto page = QCoro::waitFor(localSongsPage(flac, 2, 5, {SortType::addTimeDesc}, MusicServerType::subsonic));
+  EXPECT_EQ(page.total, 12);
+  EXPECT_EQ(page.page, 2);
+  EXPECT_EQ(page.pageSize, 5);
+  EXPECT_EQ(idsOf(page.items), (QStringList{"s13", "s11", "s09", "s07", "s05"}));
+
+  auto all = QCoro::waitFor(localSongsPage({}, 1, 0, {SortType::idAsc}, MusicServerType::subsonic));
+  EXPECT_EQ(all.items.size(), 25);
+  EXPECT_EQ(all.total, 25);
+  EXPECT_EQ(all.items.first().id, "s00");
+
+  auto shuffled = QCoro::waitFor(localSongsPage({}, 1, 25, {SortType::nameAsc, SortType::random},
+                                                MusicServerType::subsonic));
+  QStringList ids = idsOf(shuffled.items);
+  ids.sort();
+  EXPECT_EQ(ids, idsOf(all.items));
+}
+
+TEST_F(SongStoreTest, AwkwardTextIsDataNeverSql) {
+  QList<SongEntity> songs = {makeSong("s'1", "O'Brien 50% off_sale"), makeSong("s2", "plain")};
+  songs[0].artistIds = {"a_1"};
+  songs[1].artistIds = {"ab1"};
+  songs[1].albumArtistIds = {"a%1"};
+  QCoro::waitFor(saveSongs(songs));
+  EXPECT_EQ(idsOf(QCoro::waitFor(searchSongs("O'Brien"))), QStringList{"s'1"});
+  // The keyword's own percent sign acts as a wildcard.
+  EXPECT_EQ(idsOf(QCoro::waitFor(searchSongs("50%off"))), QStringList{"s'1"});
+  EXPECT_EQ(idsOf(QCoro::waitFor(findSongsByIds({"s'1", "') OR 1=1 --"}))), QStringList{"s'1"});
+  // An id with LIKE wildcards matches only itself.
+  auto byArtist = [](const QString& id) {
+    return idsOf(QCoro::waitFor(localSongsPage({{FilterType::artist, id}}, 1, 0, {}, MusicServerType::subsonic)).items);
+  };
+  EXPECT_EQ(byArtist("a_1"), QStringList{"s'1"});
+  EXPECT_EQ(byArtist("a%1"), QStringList{"s2"});
+  EXPECT_EQ(byArtist("ab1"), QStringList{"s2"});
+  EXPECT_TRUE(byArtist("a").isEmpty());
+}
+
+TEST_F(SongStoreTest, DeletesCountTheirRowsAndLocalStatesFollowIds) {
+  QCoro::waitFor(saveSongs({makeSong("a"), makeSong("b"), makeSong("c")}));
+  QCoro::waitFor(saveLocalSongStates({stateOf("a"), stateOf("b")}));
+  EXPECT_EQ(QCoro::waitFor(findLocalSongStates({"a", "b", "c"})).size(), 2);
+  EXPECT_EQ(QCoro::waitFor(deleteSongRows({"a", "b", "x"})), 2);
+  EXPECT_EQ(QCoro::waitFor(deleteSongRow("c")), 1);
+  EXPECT_EQ(QCoro::waitFor(deleteLocalSongStates({"a"})), 1);
+  EXPECT_TRUE(QCoro::waitFor(findSongsByIds({})).isEmpty());
+  EXPECT_EQ(QCoro::waitFor(deleteSongRows({})), 0);
+}
+
+TEST(SongStoreWithoutDatabase, ReadsFailAndStarredSettersDoNothing) {
+  setAppDatabase(nullptr);
+  EXPECT_TRUE(testing::outcomeOf(findSongById("s1")).errorAs<DatabaseUnavailableError>());
+  EXPECT_TRUE(testing::outcomeOf(saveSongs({})).errorAs<DatabaseUnavailableError>());
+  EXPECT_FALSE(testing::outcomeOf(setSongStarred("s1")).failed());
+  EXPECT_FALSE(testing::outcomeOf(clearSongStarred("s1")).failed());
+  clearAllStarred();
+}
+
+}  // namespace
+}  // namespace lirafon
