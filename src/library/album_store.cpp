@@ -1,6 +1,5 @@
 #include "library/album_store.h"
 
-#include <SQLiteCpp/Transaction.h>
 
 #include "library/library_database.h"
 #include "library/row_writer.h"
@@ -124,12 +123,7 @@ QCoro::Task<PageResult<AlbumEntity>> searchAlbums(QString keyword) {
 QCoro::Task<void> saveAlbums(QList<AlbumEntity> albums) {
   LibraryDatabase& database = requireAppDatabase();
   auto task = database.run([albums](SQLite::Database& c) {
-    SQLite::Transaction transaction(c);
-    RowWriter writer(c, "album", kAlbumColumns);
-    for (const AlbumEntity& album : albums) {
-      writer.write(album.toMap());
-    }
-    transaction.commit();
+    writeRowsInOneTransaction(c, "album", kAlbumColumns, albums);
   });
   co_await task;
 }

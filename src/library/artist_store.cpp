@@ -1,6 +1,5 @@
 #include "library/artist_store.h"
 
-#include <SQLiteCpp/Transaction.h>
 
 #include "library/library_database.h"
 #include "library/row_writer.h"
@@ -69,12 +68,7 @@ QCoro::Task<int> deleteArtist(QString id) {
 QCoro::Task<void> saveArtists(QList<ArtistEntity> artists) {
   LibraryDatabase& database = requireAppDatabase();
   auto task = database.run([artists](SQLite::Database& c) {
-    SQLite::Transaction transaction(c);
-    RowWriter writer(c, "artist", kArtistColumns);
-    for (const ArtistEntity& artist : artists) {
-      writer.write(artist.toMap());
-    }
-    transaction.commit();
+    writeRowsInOneTransaction(c, "artist", kArtistColumns, artists);
   });
   co_await task;
 }

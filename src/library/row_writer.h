@@ -4,6 +4,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
 
 #include "core/records/row_reader.h"
 
@@ -27,5 +28,17 @@ class RowWriter {
   QStringList columns_;
   SQLite::Statement statement_;
 };
+
+// Writes the row map of every record (insert or replace) in one transaction.
+template <typename Record>
+void writeRowsInOneTransaction(SQLite::Database& connection, const char* table,
+                               const QStringList& columns, const QList<Record>& records) {
+  SQLite::Transaction transaction(connection);
+  RowWriter writer(connection, table, columns);
+  for (const Record& record : records) {
+    writer.write(record.toMap());
+  }
+  transaction.commit();
+}
 
 }  // namespace lirafon

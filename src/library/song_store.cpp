@@ -255,12 +255,7 @@ QCoro::Task<qint64> saveLocalSongState(LocalSong state) {
 QCoro::Task<void> saveLocalSongStates(QList<LocalSong> states) {
   LibraryDatabase& database = requireAppDatabase();
   auto task = database.run([states](SQLite::Database& c) {
-    SQLite::Transaction transaction(c);
-    RowWriter writer(c, "local_song", kLocalSongColumns);
-    for (const LocalSong& state : states) {
-      writer.write(state.toMap());
-    }
-    transaction.commit();
+    writeRowsInOneTransaction(c, "local_song", kLocalSongColumns, states);
   });
   co_await task;
 }
