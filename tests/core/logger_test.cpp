@@ -26,6 +26,11 @@ QStringList fileLines(const QString& path) {
 
 class LoggerTest : public ::testing::Test {
  protected:
+  // The logger outlives the test: it must not keep calling this fixture's clock.
+  void TearDown() override {
+    flushLogs();
+    installLogger({dir_.path(), false, {}});
+  }
   void install(bool debugMode) {
     installLogger({dir_.path(), debugMode, [this] { return QDateTime::fromMSecsSinceEpoch(now_.load()); }});
   }
