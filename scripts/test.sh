@@ -4,9 +4,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-bash "$root/scripts/build.sh"
+bash "$root/scripts/build.sh" check
 
-build_dir=${LIRAFON_BUILD_DIR:-"$root/build"}
+build_dir=${LIRAFON_BUILD_DIR:-"$root/build/check"}
 test_home=$(mktemp -d)
 trap 'rm -rf "$test_home"' EXIT
 
