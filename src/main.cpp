@@ -54,8 +54,6 @@ void quitOnSignals(QApplication& app) {
   sigaction(SIGINT, &action, nullptr);
 }
 
-// Brings up the process-wide services in their start-up order. The window is shown whether or
-// not this succeeds; a failed step leaves the later services unset.
 void attachServers() {
   using namespace lirafon;
   ServerRegistry& registry = *appSettings().serverRegistry;
@@ -79,6 +77,8 @@ void configureSharedHttpClient() {
       [] { return appSettings().customApiSettings.lyricUrl; }));
 }
 
+// Brings up the process-wide services in their start-up order. The window is shown whether or
+// not this succeeds; a failed step leaves the later services unset.
 QCoro::Task<> initGlobalInfo() {
   using namespace lirafon;
   logInfo(QStringLiteral("当前版本：") + QApplication::applicationVersion() +
