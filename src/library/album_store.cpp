@@ -40,15 +40,7 @@ QCoro::Task<PageResult<AlbumEntity>> localAlbumsPage(QList<ListFilter> filters, 
   const QString condition = where ? QStringLiteral(" WHERE ") + where->first : QString();
   const QVariantList arguments = where ? where->second : QVariantList();
   const QString order = albumOrderByAll(sortTypes);
-  QString rowsSql = QStringLiteral("SELECT * FROM album") + condition;
-  if (!order.isEmpty()) {
-    rowsSql += QStringLiteral(" ORDER BY ") + order;
-  }
-  if (pageSize != 0) {
-    rowsSql += QStringLiteral(" LIMIT %1 OFFSET %2")
-                   .arg(pageSize)
-                   .arg(static_cast<qint64>(pageSize) * (page - 1));
-  }
+  const QString rowsSql = pageStatement(QStringLiteral("SELECT * FROM album"), condition, order, pageSize, page);
   const QString countSql = QStringLiteral("SELECT COUNT(*) as count FROM album") + condition;
   auto task = database.run([rowsSql, countSql, arguments](SQLite::Database& c) {
     QList<AlbumEntity> rows = readAlbums(c, rowsSql, arguments);

@@ -162,15 +162,7 @@ QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, in
   const QString condition = where ? QStringLiteral(" WHERE ") + where->first : QString();
   const QVariantList arguments = where ? where->second : QVariantList();
   const QString order = songOrderByAll(sortTypes);
-  QString rowsSql = songWithState() + condition;
-  if (!order.isEmpty()) {
-    rowsSql += QStringLiteral(" ORDER BY ") + order;
-  }
-  if (pageSize != 0) {
-    rowsSql += QStringLiteral(" LIMIT %1 OFFSET %2")
-                   .arg(pageSize)
-                   .arg(static_cast<qint64>(pageSize) * (page - 1));
-  }
+  const QString rowsSql = pageStatement(songWithState(), condition, order, pageSize, page);
   const QString countSql = QStringLiteral("SELECT count(*) AS count FROM song a") + condition;
   PageResult<SongEntity> result;
   result.page = page;

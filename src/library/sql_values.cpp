@@ -95,4 +95,16 @@ QString placeholders(qsizetype count) {
   return marks.join(',');
 }
 
+QString pageStatement(const QString& select, const QString& condition, const QString& order,
+                      int pageSize, int page) {
+  QString sql = select + condition;
+  if (!order.isEmpty()) {
+    sql += QStringLiteral(" ORDER BY ") + order;
+  }
+  if (pageSize != 0) {
+    sql += QStringLiteral(" LIMIT %1 OFFSET %2").arg(pageSize).arg(static_cast<qint64>(pageSize) * (page - 1));
+  }
+  return sql;
+}
+
 }  // namespace lirafon

@@ -33,6 +33,12 @@ qint64 queryInteger(SQLite::Database& connection, const QString& sql,
 // "?,?,?" with one placeholder per value, for IN lists.
 QString placeholders(qsizetype count);
 
+// The rows statement of one list page: the select with its condition (" WHERE ..." or empty),
+// the order when there is one, and the page (from 1) unless the page size is 0, which asks for
+// every row.
+QString pageStatement(const QString& select, const QString& condition, const QString& order,
+                      int pageSize, int page);
+
 }  // namespace lirafon
 
 namespace lirafon {
