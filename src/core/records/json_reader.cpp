@@ -2,7 +2,21 @@
 
 #include "core/records/record_read_error.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace lirafon {
+namespace {
+
+// The limit of an ECMAScript date, the range the stored millisecond times were written in.
+constexpr qint64 maxEpochMillis = 8'640'000'000'000'000LL;
+
+bool beyondInt64(const OrderedJson& value) {
+  return value.is_number_unsigned() &&
+         value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max());
+}
+
+}  // namespace
 
 JsonReader::JsonReader(const OrderedJson& object, const char* record)
     : object_(object), record_(record) {
@@ -16,6 +30,10 @@ void JsonReader::fail(const char* member, const char* expected) const {
   const OrderedJson* value = raw(member);
   throw RecordReadError(std::string(record_) + ": member \"" + member + "\" must be " + expected +
                         ", found " + (value ? value->type_name() : "nothing"));
+}
+
+void JsonReader::failRange(const char* member) const {
+  throw RecordReadError(std::string(record_) + ": member \"" + member + "\" is out of range");
 }
 
 const OrderedJson* JsonReader::raw(const char* member) const {
@@ -43,8 +61,21 @@ QString JsonReader::textOr(const char* member, const QString& fallback) const {
   return optionalText(member).value_or(fallback);
 }
 
+std::optional<QStringList> JsonReader::optionalTextList(const char* member) const {
+  const OrderedJson* list = optionalArray(member);
+  if (!list) return std::nullopt;
+  QStringList items;
+  for (const OrderedJson& item : *list) {
+    if (!item.is_string()) fail(member, "a list of texts");
+    items.append(qStringOf(item));
+  }
+  return items;
+}
+
 qint64 JsonReader::integer(const char* member) const {
   const OrderedJson* value = raw(member);
+  // An unsigned number above the signed range would otherwise wrap to a negative one.
+  if (value && beyondInt64(*value)) failRange(member);
   if (!value || !value->is_number_integer()) fail(member, "an integer");
   return value->get<qint64>();
 }
@@ -54,10 +85,79 @@ std::optional<qint64> JsonReader::optionalInteger(const char* member) const {
   return integer(member);
 }
 
+qint64 JsonReader::int64Or(const char* member, qint64 fallback) const {
+  return optionalInteger(member).value_or(fallback);
+}
+
+int JsonReader::intOr(const char* member, int fallback) const {
+  const qint64 value = int64Or(member, fallback);
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+    failRange(member);
+  }
+  return static_cast<int>(value);
+}
+
+double JsonReader::doubleOr(const char* member, double fallback) const {
+  return optionalDouble(member).value_or(fallback);
+}
+
+std::optional<double> JsonReader::optionalDouble(const char* member) const {
+  if (!has(member)) return std::nullopt;
+  const OrderedJson* value = raw(member);
+  if (!value->is_number_float()) fail(member, "a double");
+  return value->get<double>();
+}
+
+std::optional<double> JsonReader::optionalNumber(const char* member) const {
+  if (!has(member)) return std::nullopt;
+  const OrderedJson* value = raw(member);
+  if (!value->is_number()) fail(member, "a number");
+  return value->get<double>();
+}
+
+QString JsonReader::numberText(const char* member) const {
+  const OrderedJson* value = raw(member);
+  if (value->is_string()) return qStringOf(*value);
+  if (value->is_number()) return QString::fromStdString(value->dump());
+  fail(member, "a number or a numeric text");
+}
+
+double JsonReader::doubleFromText(const char* member, double fallback) const {
+  if (!has(member)) return fallback;
+  bool ok = false;
+  const double parsed = numberText(member).trimmed().toDouble(&ok);
+  if (!ok) fail(member, "a number");
+  return parsed;
+}
+
+int JsonReader::intFromText(const char* member, int fallback) const {
+  if (!has(member)) return fallback;
+  bool ok = false;
+  const int parsed = numberText(member).trimmed().toInt(&ok);
+  if (!ok) fail(member, "an integer");
+  return parsed;
+}
+
 bool JsonReader::boolean(const char* member) const {
   const OrderedJson* value = raw(member);
   if (!value || !value->is_boolean()) fail(member, "a boolean");
   return value->get<bool>();
+}
+
+std::optional<bool> JsonReader::optionalBool(const char* member) const {
+  if (!has(member)) return std::nullopt;
+  return boolean(member);
+}
+
+bool JsonReader::boolOr(const char* member, bool fallback) const {
+  return optionalBool(member).value_or(fallback);
+}
+
+std::optional<QDateTime> JsonReader::optionalEpochMillis(const char* member) const {
+  const std::optional<qint64> millis = optionalInteger(member);
+  if (!millis) return std::nullopt;
+  if (*millis < -maxEpochMillis || *millis > maxEpochMillis) failRange(member);
+  return QDateTime::fromMSecsSinceEpoch(*millis);
 }
 
 const OrderedJson& JsonReader::object(const char* member) const {
@@ -68,6 +168,11 @@ const OrderedJson& JsonReader::object(const char* member) const {
 
 const OrderedJson* JsonReader::optionalObject(const char* member) const {
   return has(member) ? &object(member) : nullptr;
+}
+
+OrderedJson JsonReader::objectOr(const char* member) const {
+  const OrderedJson* value = optionalObject(member);
+  return value ? *value : OrderedJson::object();
 }
 
 const OrderedJson& JsonReader::array(const char* member) const {

@@ -4,7 +4,7 @@
 
 namespace lirafon {
 
-using namespace json_members;
+using namespace json_writers;
 
 namespace {
 
@@ -21,20 +21,21 @@ const GroupSecret& translationAppKeySecret() {
 }  // namespace
 
 CustomApiSettings CustomApiSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   CustomApiSettings s;
-  s.authentication = optionalText(map, "authentication");
-  s.preferServerApi = boolOr(map, "preferServerApi", true);
-  s.lyricUrl = optionalText(map, "lyricUrl");
-  s.lyricConfirmUrl = optionalText(map, "lyricConfirmUrl");
-  s.coverUrl = optionalText(map, "coverUrl");
-  s.requestAlbumCover = boolOr(map, "requestAlbumCover", true);
-  s.requestArtistImage = boolOr(map, "requestArtistImage", true);
-  s.songDetailUrl = optionalText(map, "songDetailUrl");
-  s.songDetailPathRegex = optionalText(map, "songDetailPathRegex");
-  s.translationType = enumOr(map, "translationType", TranslationType::none);
-  s.translationAppId = optionalText(map, "translationAppId");
-  s.translationAppKey = optionalText(map, "translationAppKey");
-  s.targetLanguage = enumOr(map, "targetLanguage", TargetLanguage::zhCn);
+  s.authentication = members.optionalText("authentication");
+  s.preferServerApi = members.boolOr("preferServerApi", true);
+  s.lyricUrl = members.optionalText("lyricUrl");
+  s.lyricConfirmUrl = members.optionalText("lyricConfirmUrl");
+  s.coverUrl = members.optionalText("coverUrl");
+  s.requestAlbumCover = members.boolOr("requestAlbumCover", true);
+  s.requestArtistImage = members.boolOr("requestArtistImage", true);
+  s.songDetailUrl = members.optionalText("songDetailUrl");
+  s.songDetailPathRegex = members.optionalText("songDetailPathRegex");
+  s.translationType = members.enumOr("translationType", TranslationType::none);
+  s.translationAppId = members.optionalText("translationAppId");
+  s.translationAppKey = members.optionalText("translationAppKey");
+  s.targetLanguage = members.enumOr("targetLanguage", TargetLanguage::zhCn);
   return s;
 }
 

@@ -2,13 +2,14 @@
 
 namespace lirafon {
 
-using namespace json_members;
+using namespace json_writers;
 
 CustomContentSettings CustomContentSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   CustomContentSettings s;
-  s.lyricEndingTips = optionalText(map, "lyricEndingTips");
-  s.listEndingTips = optionalText(map, "listEndingTips");
-  s.hitokotoForList = optionalTextList(map, "hitokotoForList");
+  s.lyricEndingTips = members.optionalText("lyricEndingTips");
+  s.listEndingTips = members.optionalText("listEndingTips");
+  s.hitokotoForList = members.optionalTextList("hitokotoForList");
   return s;
 }
 

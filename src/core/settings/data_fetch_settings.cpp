@@ -2,22 +2,23 @@
 
 namespace lirafon {
 
-using namespace json_members;
+using namespace json_writers;
 
 DataFetchSettings DataFetchSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   DataFetchSettings s;
-  s.incrementalSync = boolOr(map, "incrementalSync", true);
-  s.suggestionListId = textOr(map, "suggestionListId", QString());
-  s.suggestionSize = intOr(map, "suggestionSize", 50);
-  s.lastFetchTimeOfSongList = optionalEpochMillis(map, "lastFetchTimeOfSongList");
-  s.fetchIntervalOfSongList = intOr(map, "fetchIntervalOfSongList", 1);
-  s.lastFetchTimeOfSong = optionalEpochMillis(map, "lastFetchTimeOfSong");
-  s.fetchIntervalOfSong = intOr(map, "fetchIntervalOfSong", 1);
-  s.lastFetchTimeOfAlbum = optionalEpochMillis(map, "lastFetchTimeOfAlbum");
-  s.fetchIntervalOfAlbum = intOr(map, "fetchIntervalOfAlbum", 1);
-  s.lastFetchTimeOfArtist = optionalEpochMillis(map, "lastFetchTimeOfArtist");
-  s.fetchIntervalOfArtist = intOr(map, "fetchIntervalOfArtist", 1);
-  s.lastFetchTimeOfFavorite = optionalEpochMillis(map, "lastFetchTimeOfFavorite");
+  s.incrementalSync = members.boolOr("incrementalSync", true);
+  s.suggestionListId = members.textOr("suggestionListId", QString());
+  s.suggestionSize = members.intOr("suggestionSize", 50);
+  s.lastFetchTimeOfSongList = members.optionalEpochMillis("lastFetchTimeOfSongList");
+  s.fetchIntervalOfSongList = members.intOr("fetchIntervalOfSongList", 1);
+  s.lastFetchTimeOfSong = members.optionalEpochMillis("lastFetchTimeOfSong");
+  s.fetchIntervalOfSong = members.intOr("fetchIntervalOfSong", 1);
+  s.lastFetchTimeOfAlbum = members.optionalEpochMillis("lastFetchTimeOfAlbum");
+  s.fetchIntervalOfAlbum = members.intOr("fetchIntervalOfAlbum", 1);
+  s.lastFetchTimeOfArtist = members.optionalEpochMillis("lastFetchTimeOfArtist");
+  s.fetchIntervalOfArtist = members.intOr("fetchIntervalOfArtist", 1);
+  s.lastFetchTimeOfFavorite = members.optionalEpochMillis("lastFetchTimeOfFavorite");
   return s;
 }
 

@@ -2,11 +2,10 @@
 
 namespace lirafon {
 
-using namespace json_members;
-
 DisplaySettings DisplaySettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   DisplaySettings s;
-  s.autoWakeScreen = boolOr(map, "autoWakeScreen", true);
+  s.autoWakeScreen = members.boolOr("autoWakeScreen", true);
   return s;
 }
 

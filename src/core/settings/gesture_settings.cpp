@@ -2,14 +2,13 @@
 
 namespace lirafon {
 
-using namespace json_members;
-
 GestureSettings GestureSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   GestureSettings s;
-  s.doubleTapBarCover = boolOr(map, "doubleTapBarCover", false);
-  s.doubleTapBarLyric = boolOr(map, "doubleTapBarLyric", false);
-  s.doubleTapNowPlayingList = boolOr(map, "doubleTapNowPlayingList", false);
-  s.preferTranslationLyricBar = boolOr(map, "preferTranslationLyricBar", false);
+  s.doubleTapBarCover = members.boolOr("doubleTapBarCover", false);
+  s.doubleTapBarLyric = members.boolOr("doubleTapBarLyric", false);
+  s.doubleTapNowPlayingList = members.boolOr("doubleTapNowPlayingList", false);
+  s.preferTranslationLyricBar = members.boolOr("preferTranslationLyricBar", false);
   return s;
 }
 

@@ -6,7 +6,7 @@
 
 namespace lirafon {
 
-using namespace json_members;
+using namespace json_writers;
 
 namespace {
 
@@ -23,8 +23,8 @@ std::optional<QDateTime> parseDateText(QString text) {
   return parsed.toLocalTime();
 }
 
-std::optional<QDateTime> requiredDate(const Json& map, const char* name) {
-  return parseDateText(requiredText(map, name));
+std::optional<QDateTime> requiredDate(const JsonReader& members, const char* name) {
+  return parseDateText(members.text(name));
 }
 
 const GroupSecret& passwordSecret() {
@@ -63,24 +63,25 @@ QString dateText(const std::optional<QDateTime>& value) {
 }  // namespace
 
 LibrarySettings LibrarySettings::fromJson(const Json& map) {
-  if (present(map, "apiType") == nullptr) {
-    throw SettingsReadError("settings member \"apiType\" is required");
+  const JsonReader members(map, key);
+  if (!members.has("apiType")) {
+    members.fail("apiType", "an integer");
   }
   LibrarySettings s;
-  s.apiType = enumOr(map, "apiType", MusicServerType::subsonic);
-  s.serverType = optionalText(map, "serverType");
-  s.serverVersion = optionalText(map, "serverVersion");
-  s.synoConnectId = optionalText(map, "synoConnectId");
-  s.mainHost = optionalText(map, "mainHost");
-  s.bakHost = optionalText(map, "bakHost");
-  s.loginInfo = objectOr(map, "loginInfo");
-  s.username = optionalText(map, "username");
-  s.password = optionalText(map, "password");
-  s.scanning = boolOr(map, "scanning", false);
-  s.songCount = intOr(map, "songCount", 0);
-  s.lastScanTime = requiredDate(map, "lastScanTime");
-  s.lastFetchedTime = requiredDate(map, "lastFetchedTime");
-  s.searchHistory = optionalTextList(map, "searchHistory").value_or(QStringList());
+  s.apiType = members.enumOr("apiType", MusicServerType::subsonic);
+  s.serverType = members.optionalText("serverType");
+  s.serverVersion = members.optionalText("serverVersion");
+  s.synoConnectId = members.optionalText("synoConnectId");
+  s.mainHost = members.optionalText("mainHost");
+  s.bakHost = members.optionalText("bakHost");
+  s.loginInfo = members.objectOr("loginInfo");
+  s.username = members.optionalText("username");
+  s.password = members.optionalText("password");
+  s.scanning = members.boolOr("scanning", false);
+  s.songCount = members.intOr("songCount", 0);
+  s.lastScanTime = requiredDate(members, "lastScanTime");
+  s.lastFetchedTime = requiredDate(members, "lastFetchedTime");
+  s.searchHistory = members.optionalTextList("searchHistory").value_or(QStringList());
   return s;
 }
 

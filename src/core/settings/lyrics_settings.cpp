@@ -2,11 +2,10 @@
 
 namespace lirafon {
 
-using namespace json_members;
-
 LyricsSettings LyricsSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   LyricsSettings s;
-  s.ignoreShortLyrics = boolOr(map, "ignoreShortLyrics", false);
+  s.ignoreShortLyrics = members.boolOr("ignoreShortLyrics", false);
   return s;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/json_members.h"
+#include "core/settings/json_writers.h"
 
 namespace lirafon {
 

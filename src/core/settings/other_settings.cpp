@@ -2,11 +2,12 @@
 
 namespace lirafon {
 
-using namespace json_members;
+using namespace json_writers;
 
 OtherSettings OtherSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   OtherSettings s;
-  s.debugMode = optionalBool(map, "debugMode");
+  s.debugMode = members.optionalBool("debugMode");
   return s;
 }
 

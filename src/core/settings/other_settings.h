@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/settings/json_members.h"
+#include "core/settings/json_writers.h"
 
 namespace lirafon {
 

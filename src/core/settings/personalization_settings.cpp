@@ -2,18 +2,19 @@
 
 namespace lirafon {
 
-using namespace json_members;
+using namespace json_writers;
 
 PersonalizationSettings PersonalizationSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   const PersonalizationSettings d;
   PersonalizationSettings s;
-  s.autoOpenPlayingPage = boolOr(map, "autoOpenPlayingPage", d.autoOpenPlayingPage);
-  s.allowPlayWithOtherApps = boolOr(map, "allowPlayWithOtherApps", d.allowPlayWithOtherApps);
-  s.showHomeSuggestion = boolOr(map, "showHomeSuggestion", d.showHomeSuggestion);
-  s.homeSuggestionType = enumOr(map, "homeSuggestionType", d.homeSuggestionType);
-  s.artistGrid = boolOr(map, "artistGrid", d.artistGrid);
-  s.showTitleInControlBar = boolOr(map, "showTitleInControlBar", d.showTitleInControlBar);
-  s.doubleClickToPlay = boolOr(map, "doubleClickToPlay", d.doubleClickToPlay);
+  s.autoOpenPlayingPage = members.boolOr("autoOpenPlayingPage", d.autoOpenPlayingPage);
+  s.allowPlayWithOtherApps = members.boolOr("allowPlayWithOtherApps", d.allowPlayWithOtherApps);
+  s.showHomeSuggestion = members.boolOr("showHomeSuggestion", d.showHomeSuggestion);
+  s.homeSuggestionType = members.enumOr("homeSuggestionType", d.homeSuggestionType);
+  s.artistGrid = members.boolOr("artistGrid", d.artistGrid);
+  s.showTitleInControlBar = members.boolOr("showTitleInControlBar", d.showTitleInControlBar);
+  s.doubleClickToPlay = members.boolOr("doubleClickToPlay", d.doubleClickToPlay);
   return s;
 }
 

@@ -2,18 +2,19 @@
 
 namespace lirafon {
 
-using namespace json_members;
+using namespace json_writers;
 
 PlayModeSettings PlayModeSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   PlayModeSettings s;
-  s.loopMode = boolOr(map, "loopMode", false);
-  s.allSong = enumOr(map, "allSong", PlayMode::shuffle);
-  s.localSong = enumOr(map, "localSong", PlayMode::shuffle);
-  s.starredSong = enumOr(map, "starredSong", PlayMode::shuffle);
-  s.suggestSong = enumOr(map, "suggestSong", PlayMode::shuffle);
-  s.albumSong = enumOr(map, "albumSong", PlayMode::shuffle);
-  s.folderSong = enumOr(map, "folderSong", PlayMode::shuffle);
-  s.artistSong = enumOr(map, "artistSong", PlayMode::shuffle);
+  s.loopMode = members.boolOr("loopMode", false);
+  s.allSong = members.enumOr("allSong", PlayMode::shuffle);
+  s.localSong = members.enumOr("localSong", PlayMode::shuffle);
+  s.starredSong = members.enumOr("starredSong", PlayMode::shuffle);
+  s.suggestSong = members.enumOr("suggestSong", PlayMode::shuffle);
+  s.albumSong = members.enumOr("albumSong", PlayMode::shuffle);
+  s.folderSong = members.enumOr("folderSong", PlayMode::shuffle);
+  s.artistSong = members.enumOr("artistSong", PlayMode::shuffle);
   return s;
 }
 

@@ -2,31 +2,32 @@
 
 namespace lirafon {
 
-using namespace json_members;
+using namespace json_writers;
 
 PlayerSettings PlayerSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   const PlayerSettings d;
   PlayerSettings s;
-  s.enableLockLyric = boolOr(map, "enableLockLyric", d.enableLockLyric);
-  s.enableStatusBarLyric = boolOr(map, "enableStatusBarLyric", d.enableStatusBarLyric);
-  s.enableDesktopLyric = boolOr(map, "enableDesktopLyric", d.enableDesktopLyric);
+  s.enableLockLyric = members.boolOr("enableLockLyric", d.enableLockLyric);
+  s.enableStatusBarLyric = members.boolOr("enableStatusBarLyric", d.enableStatusBarLyric);
+  s.enableDesktopLyric = members.boolOr("enableDesktopLyric", d.enableDesktopLyric);
   s.desktopLyricDisplayType =
-      enumFromIndex<DesktopLyricDisplayType>(intFromText(map, "desktopLyricDisplayType", 0));
-  s.desktopLyricOffset = doubleFromText(map, "desktopLyricOffset", d.desktopLyricOffset);
-  s.desktopLyricTextSize = doubleFromText(map, "desktopLyricTextSize", d.desktopLyricTextSize);
-  s.desktopLyricTextColor = int64Or(map, "desktopLyricTextColor", d.desktopLyricTextColor);
-  s.desktopLyricOpacity = doubleFromText(map, "desktopLyricOpacity", d.desktopLyricOpacity);
+      enumFromIndex<DesktopLyricDisplayType>(members.intFromText("desktopLyricDisplayType", 0));
+  s.desktopLyricOffset = members.doubleFromText("desktopLyricOffset", d.desktopLyricOffset);
+  s.desktopLyricTextSize = members.doubleFromText("desktopLyricTextSize", d.desktopLyricTextSize);
+  s.desktopLyricTextColor = members.int64Or("desktopLyricTextColor", d.desktopLyricTextColor);
+  s.desktopLyricOpacity = members.doubleFromText("desktopLyricOpacity", d.desktopLyricOpacity);
   s.enableSystemStatusBarLyric =
-      boolOr(map, "enableSystemStatusBarLyric", d.enableSystemStatusBarLyric);
-  s.showAllSongList = boolOr(map, "showAllSongList", d.showAllSongList);
-  s.privacyVersion = intOr(map, "privacyVersion", d.privacyVersion);
-  s.stopWhenSongFinished = boolOr(map, "stopWhenSongFinished", d.stopWhenSongFinished);
-  s.autoPlayOnStart = boolOr(map, "autoPlayOnStart", d.autoPlayOnStart);
-  s.macStatusBarWidth = intOr(map, "macStatusBarWidth", d.macStatusBarWidth);
-  s.longAudioMinDuration = intOr(map, "longAudioMinDuration", d.longAudioMinDuration);
-  s.excludeLongAudio = boolOr(map, "excludeLongAudio", d.excludeLongAudio);
-  s.saveLongAudioProgress = boolOr(map, "saveLongAudioProgress", d.saveLongAudioProgress);
-  s.volume = doubleFromText(map, "volume", d.volume);
+      members.boolOr("enableSystemStatusBarLyric", d.enableSystemStatusBarLyric);
+  s.showAllSongList = members.boolOr("showAllSongList", d.showAllSongList);
+  s.privacyVersion = members.intOr("privacyVersion", d.privacyVersion);
+  s.stopWhenSongFinished = members.boolOr("stopWhenSongFinished", d.stopWhenSongFinished);
+  s.autoPlayOnStart = members.boolOr("autoPlayOnStart", d.autoPlayOnStart);
+  s.macStatusBarWidth = members.intOr("macStatusBarWidth", d.macStatusBarWidth);
+  s.longAudioMinDuration = members.intOr("longAudioMinDuration", d.longAudioMinDuration);
+  s.excludeLongAudio = members.boolOr("excludeLongAudio", d.excludeLongAudio);
+  s.saveLongAudioProgress = members.boolOr("saveLongAudioProgress", d.saveLongAudioProgress);
+  s.volume = members.doubleFromText("volume", d.volume);
   return s;
 }
 

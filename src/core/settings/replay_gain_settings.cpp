@@ -2,13 +2,12 @@
 
 namespace lirafon {
 
-using namespace json_members;
-
 ReplayGainSettings ReplayGainSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   ReplayGainSettings s;
-  s.enable = boolOr(map, "enable", false);
-  s.preferAlbumGain = boolOr(map, "preferAlbumGain", true);
-  s.preAmplification = doubleOr(map, "preAmplification", 0.0);
+  s.enable = members.boolOr("enable", false);
+  s.preferAlbumGain = members.boolOr("preferAlbumGain", true);
+  s.preAmplification = members.doubleOr("preAmplification", 0.0);
   return s;
 }
 

@@ -2,20 +2,21 @@
 
 namespace lirafon {
 
-using namespace json_members;
+using namespace json_writers;
 
 SortTypeSettings SortTypeSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   const SortTypeSettings d;
   SortTypeSettings s;
-  s.albumSortType = enumOr(map, "albumSortType", d.albumSortType);
-  s.artistSortType = enumOr(map, "artistSortType", d.artistSortType);
-  s.allSongSortType = enumOr(map, "allSongSortType", d.allSongSortType);
-  s.localSongSortType = enumOr(map, "localSongSortType", d.localSongSortType);
-  s.starredSongSortType = enumOr(map, "starredSongSortType", d.starredSongSortType);
-  s.suggestSongSortType = enumOr(map, "suggestSongSortType", d.suggestSongSortType);
-  s.albumSongSortType = enumOr(map, "albumSongSortType", d.albumSongSortType);
-  s.songListSongSortType = enumOr(map, "songListSongSortType", d.songListSongSortType);
-  s.folderSortType = enumOr(map, "folderSortType", d.folderSortType);
+  s.albumSortType = members.enumOr("albumSortType", d.albumSortType);
+  s.artistSortType = members.enumOr("artistSortType", d.artistSortType);
+  s.allSongSortType = members.enumOr("allSongSortType", d.allSongSortType);
+  s.localSongSortType = members.enumOr("localSongSortType", d.localSongSortType);
+  s.starredSongSortType = members.enumOr("starredSongSortType", d.starredSongSortType);
+  s.suggestSongSortType = members.enumOr("suggestSongSortType", d.suggestSongSortType);
+  s.albumSongSortType = members.enumOr("albumSongSortType", d.albumSongSortType);
+  s.songListSongSortType = members.enumOr("songListSongSortType", d.songListSongSortType);
+  s.folderSortType = members.enumOr("folderSortType", d.folderSortType);
   return s;
 }
 

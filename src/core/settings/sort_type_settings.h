@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/enums.h"
-#include "core/settings/json_members.h"
+#include "core/settings/json_writers.h"
 
 namespace lirafon {
 

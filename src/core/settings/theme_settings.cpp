@@ -2,22 +2,23 @@
 
 namespace lirafon {
 
-using namespace json_members;
+using namespace json_writers;
 
 ThemeSettings ThemeSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   ThemeSettings s;
-  s.themeType = enumOr(map, "themeType", ThemeType::defaultTheme);
-  s.transparentWindow = boolOr(map, "transparentWindow", true);
-  s.customBackground = optionalText(map, "customBackground");
-  s.customBackgroundBlur = optionalDouble(map, "customBackgroundBlur");
-  s.primaryColor = optionalInt64(map, "primaryColor");
-  s.ignoreEmptyLine = boolOr(map, "ignoreEmptyLine", true);
-  s.playingLyricColor = optionalInt64(map, "playingLyricColor");
-  s.playingLyricTextSize = doubleOr(map, "playingLyricTextSize", 16.0);
-  s.controllerStyle = enumOr(map, "controllerStyle", MusicControllerStyle::color);
-  s.albumCoverStyle = enumOr(map, "albumCoverStyle", AlbumCoverStyle::circle);
-  s.musicControllerOffset = intOr(map, "musicControllerOffset", 0);
-  s.powerSaveMode = boolOr(map, "powerSaveMode", true);
+  s.themeType = members.enumOr("themeType", ThemeType::defaultTheme);
+  s.transparentWindow = members.boolOr("transparentWindow", true);
+  s.customBackground = members.optionalText("customBackground");
+  s.customBackgroundBlur = members.optionalDouble("customBackgroundBlur");
+  s.primaryColor = members.optionalInteger("primaryColor");
+  s.ignoreEmptyLine = members.boolOr("ignoreEmptyLine", true);
+  s.playingLyricColor = members.optionalInteger("playingLyricColor");
+  s.playingLyricTextSize = members.doubleOr("playingLyricTextSize", 16.0);
+  s.controllerStyle = members.enumOr("controllerStyle", MusicControllerStyle::color);
+  s.albumCoverStyle = members.enumOr("albumCoverStyle", AlbumCoverStyle::circle);
+  s.musicControllerOffset = members.intOr("musicControllerOffset", 0);
+  s.powerSaveMode = members.boolOr("powerSaveMode", true);
   return s;
 }
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/enums.h"
-#include "core/settings/json_members.h"
+#include "core/settings/json_writers.h"
 
 namespace lirafon {
 

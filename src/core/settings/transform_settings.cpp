@@ -2,21 +2,22 @@
 
 namespace lirafon {
 
-using namespace json_members;
+using namespace json_writers;
 
 TransformSettings TransformSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   TransformSettings s;
-  s.forceOfflineMode = boolOr(map, "forceOfflineMode", false);
-  s.allowMobileStream = boolOr(map, "allowMobileStream", false);
-  s.ngOnlineAudioQuality = enumOr(map, "ngOnlineAudioQuality", AudioQuality::standard);
-  s.wifiOnlineAudioQuality = enumOr(map, "wifiOnlineAudioQuality", AudioQuality::origin);
-  s.transcodeFormats = enumOr(map, "transcodeFormats", AudioFormat::mp3);
-  s.saveWhenStreaming = boolOr(map, "saveWhenStreaming", true);
-  s.autoDownloadSongTypes = optionalTextList(map, "autoDownloadSongTypes").value_or(QStringList());
-  s.autoDownloadAudioQuality = enumOr(map, "autoDownloadAudioQuality", AudioQuality::origin);
-  s.downloadLimit = intOr(map, "downloadLimit", 2);
-  s.lastDownloadAudioQuality = enumOr(map, "lastDownloadAudioQuality", AudioQuality::origin);
-  s.lastDownloadPath = optionalText(map, "lastDownloadPath");
+  s.forceOfflineMode = members.boolOr("forceOfflineMode", false);
+  s.allowMobileStream = members.boolOr("allowMobileStream", false);
+  s.ngOnlineAudioQuality = members.enumOr("ngOnlineAudioQuality", AudioQuality::standard);
+  s.wifiOnlineAudioQuality = members.enumOr("wifiOnlineAudioQuality", AudioQuality::origin);
+  s.transcodeFormats = members.enumOr("transcodeFormats", AudioFormat::mp3);
+  s.saveWhenStreaming = members.boolOr("saveWhenStreaming", true);
+  s.autoDownloadSongTypes = members.optionalTextList("autoDownloadSongTypes").value_or(QStringList());
+  s.autoDownloadAudioQuality = members.enumOr("autoDownloadAudioQuality", AudioQuality::origin);
+  s.downloadLimit = members.intOr("downloadLimit", 2);
+  s.lastDownloadAudioQuality = members.enumOr("lastDownloadAudioQuality", AudioQuality::origin);
+  s.lastDownloadPath = members.optionalText("lastDownloadPath");
   return s;
 }
 

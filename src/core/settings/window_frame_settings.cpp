@@ -2,12 +2,13 @@
 
 namespace lirafon {
 
-using namespace json_members;
+using namespace json_writers;
 
 WindowFrameSettings WindowFrameSettings::fromJson(const Json& map) {
+  const JsonReader members(map, key);
   WindowFrameSettings s;
-  s.width = optionalNumber(map, "width");
-  s.height = optionalNumber(map, "height");
+  s.width = members.optionalNumber("width");
+  s.height = members.optionalNumber("height");
   return s;
 }
 

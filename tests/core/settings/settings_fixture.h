@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/settings/app_settings.h"
-#include "core/settings/json_members.h"
+#include "core/settings/json_writers.h"
 
 namespace lirafon::testing {
 
