@@ -11,6 +11,9 @@ test_home=$(mktemp -d)
 trap 'rm -rf "$test_home"' EXIT
 
 export HOME="$test_home" XDG_RUNTIME_DIR="$test_home/run" QT_QPA_PLATFORM=offscreen
+# The test build carries the address and undefined-behaviour sanitizers: any finding fails its test.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 dbus-run-session -- bash -c '
   echo -n lirafon-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
