@@ -1,5 +1,7 @@
 #include "lyrics/text/lrc_time_tag.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace lirafon {
@@ -106,12 +108,15 @@ QList<LrcTimeTag> findTimeTags(QStringView text, bool fractional) {
   return tags;
 }
 
-void appendPadded(QString& out, qint64 value, int width) {
-  const QString digits = QString::number(value);
-  for (qsizetype missing = width - digits.size(); missing > 0; --missing) {
-    out += QLatin1Char('0');
-  }
-  out += digits;
+// Writes the digits of `value`, at least `width` of them, backwards from `end`; returns the
+// first written position.
+char16_t* writeDigitsBefore(char16_t* end, qint64 value, int width) {
+  do {
+    *--end = static_cast<char16_t>(u'0' + value % 10);
+    value /= 10;
+    --width;
+  } while (value > 0 || width > 0);
+  return end;
 }
 
 }  // namespace
@@ -126,16 +131,18 @@ QList<LrcTimeTag> findPlainTimeTags(QStringView text) {
 
 QString lrcTimeTag(qint64 time) {
   const qint64 kept = std::max<qint64>(time, 0);
-  QString tag;
-  tag.reserve(11);
-  tag += QLatin1Char('[');
-  appendPadded(tag, kept / 60000, 2);
-  tag += QLatin1Char(':');
-  appendPadded(tag, kept % 60000 / 1000, 2);
-  tag += QLatin1Char('.');
-  appendPadded(tag, kept % 1000, 3);
-  tag += QLatin1Char(']');
-  return tag;
+  // Written from the end: "]", three millisecond digits, ".", two second digits, ":", minutes.
+  char16_t buffer[32];
+  char16_t* const end = std::end(buffer);
+  char16_t* start = end;
+  *--start = u']';
+  start = writeDigitsBefore(start, kept % 1000, 3);
+  *--start = u'.';
+  start = writeDigitsBefore(start, kept % 60000 / 1000, 2);
+  *--start = u':';
+  start = writeDigitsBefore(start, kept / 60000, 2);
+  *--start = u'[';
+  return QString(reinterpret_cast<const QChar*>(start), end - start);
 }
 
 }  // namespace lirafon
