@@ -26,14 +26,7 @@ bool TimedLyricLines::addSettled(qint64 time, const QStringList& texts) {
 }
 
 QString TimedLyricLines::mainText(const QStringList& metadata) const {
-  QStringList lines = metadata;
-  for (const auto& [time, texts] : mainLines_) {
-    const QString tag = lrcTimeTag(time);
-    for (const QString& text : texts) {
-      lines.append(tag + text);
-    }
-  }
-  return lines.join(QLatin1Char('\n'));
+  return linesText(metadata, false);
 }
 
 QString TimedLyricLines::translationText() const {
@@ -45,13 +38,17 @@ QString TimedLyricLines::translationText() const {
 }
 
 QString TimedLyricLines::interleavedText(const QStringList& metadata) const {
+  return linesText(metadata, true);
+}
+
+QString TimedLyricLines::linesText(const QStringList& metadata, bool withTranslations) const {
   QStringList lines = metadata;
   for (const auto& [time, texts] : mainLines_) {
     const QString tag = lrcTimeTag(time);
     for (const QString& text : texts) {
       lines.append(tag + text);
     }
-    const auto translation = translations_.find(time);
+    const auto translation = withTranslations ? translations_.find(time) : translations_.end();
     if (translation != translations_.end()) {
       lines.append(tag + translation->second);
     }

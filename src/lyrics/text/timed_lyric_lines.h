@@ -26,6 +26,8 @@ class TimedLyricLines {
   QString interleavedText(const QStringList& metadata) const;
 
  private:
+  QString linesText(const QStringList& metadata, bool withTranslations) const;
+
   std::map<qint64, QStringList> mainLines_;
   std::map<qint64, QString> translations_;
 };
