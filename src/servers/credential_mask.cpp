@@ -8,9 +8,10 @@ namespace lirafon {
 
 namespace {
 
-constexpr std::array<QLatin1StringView, 4> kCredentialMembers{
-    QLatin1StringView("p"), QLatin1StringView("t"), QLatin1StringView("X-Plex-Token"),
-    QLatin1StringView("_sid")};
+// "appid" and "sign" are the translation service's app id and the signature made with its key.
+constexpr std::array<QLatin1StringView, 6> kCredentialMembers{
+    QLatin1StringView("p"),    QLatin1StringView("t"),     QLatin1StringView("X-Plex-Token"),
+    QLatin1StringView("_sid"), QLatin1StringView("appid"), QLatin1StringView("sign")};
 
 constexpr std::array<QLatin1StringView, 4> kCredentialHeaders{
     QLatin1StringView("Authorization"), QLatin1StringView("Cookie"),

@@ -10,8 +10,9 @@ namespace lirafon {
 // Put in place of a credential wherever an address or a request is written or shown.
 inline const QString kCredentialMask = QStringLiteral("******");
 
-// The address with the values of the query members "p", "t", "X-Plex-Token" and "_sid", and of
-// any member whose value holds "X-Plex-Token", replaced by the mask; the rest unchanged.
+// The address with the values of the query members "p", "t", "X-Plex-Token", "_sid", "appid"
+// and "sign", and of any member whose value holds "X-Plex-Token", replaced by the mask; the
+// rest unchanged.
 QString maskedUri(const QUrl& url);
 QString maskedUri(const QString& uri);
 

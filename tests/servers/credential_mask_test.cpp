@@ -30,6 +30,8 @@ TEST(CredentialMaskTest, MasksTheCredentialMembersOnly) {
       {"http://h/webapi/cover.cgi?id=1&_sid=sess", "http://h/webapi/cover.cgi?id=1&_sid=******"},
       {"http://h/photo?url=%2Flibrary%2Fthumb%3FX-Plex-Token%3Dtok&width=300",
        "http://h/photo?url=******&width=300"},
+      {"http://h/api/trans/vip/translate?q=a&from=auto&to=zh&appid=2024&salt=x1&sign=0a1b",
+       "http://h/api/trans/vip/translate?q=a&from=auto&to=zh&appid=******&salt=x1&sign=******"},
       {"http://h/path?type=track", "http://h/path?type=track"},
       {"http://h/no-query", "http://h/no-query"},
   };
