@@ -1,5 +1,6 @@
 #include "lyrics/baidu_translate_response.h"
 
+#include "core/json_decode.h"
 #include "core/records/json_reader.h"
 #include "core/records/record_read_error.h"
 
@@ -23,9 +24,11 @@ QString scalarText(const OrderedJson* value) {
 }  // namespace
 
 BaiduTranslateResponse BaiduTranslateResponse::fromBody(const QByteArray& body) {
-  const auto json = OrderedJson::parse(body.begin(), body.end(), nullptr, false);
-  if (json.is_discarded()) {
-    throw RecordReadError("BaiduTranslateResponse: the answer is not JSON");
+  OrderedJson json;
+  try {
+    json = decodeJson(std::string_view(body.constData(), body.size()));
+  } catch (const DocumentDecodeError& error) {
+    throw RecordReadError(std::string("BaiduTranslateResponse: ") + error.what());
   }
   const JsonReader members(json, kRecord);
   if (members.has("error_code")) {

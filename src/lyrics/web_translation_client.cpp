@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/json_decode.h"
 #include "servers/http_client.h"
 
 namespace lirafon {
@@ -47,7 +48,12 @@ QString webTranslationToken(const QString& text) {
 }
 
 QString translationOfWebAnswer(const QByteArray& body) {
-  const auto answer = nlohmann::ordered_json::parse(body.begin(), body.end(), nullptr, false);
+  nlohmann::ordered_json answer;
+  try {
+    answer = decodeJson(std::string_view(body.constData(), body.size()));
+  } catch (const DocumentDecodeError& error) {
+    throw WebTranslationError(std::string("The web translation answer is unreadable: ") + error.what());
+  }
   if (!answer.is_array() || answer.empty() || !answer[0].is_array()) {
     throw WebTranslationError("The web translation answer holds no sentences");
   }
