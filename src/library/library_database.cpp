@@ -13,8 +13,8 @@ namespace lirafon {
 
 namespace {
 
-std::unique_ptr<LibraryDatabase>& appDatabaseSlot() {
-  static std::unique_ptr<LibraryDatabase> database;
+std::shared_ptr<LibraryDatabase>& appDatabaseSlot() {
+  static std::shared_ptr<LibraryDatabase> database;
   return database;
 }
 
@@ -128,8 +128,8 @@ QCoro::Task<void> LibraryDatabase::onThread(std::function<void()> work) {
   }
 }
 
-LibraryDatabase* appDatabase() {
-  return appDatabaseSlot().get();
+std::shared_ptr<LibraryDatabase> appDatabase() {
+  return appDatabaseSlot();
 }
 
 void setAppDatabase(std::unique_ptr<LibraryDatabase> database) {
@@ -152,12 +152,12 @@ QCoro::Task<std::unique_ptr<LibraryDatabase>> openAppDatabase() {
 DatabaseUnavailableError::DatabaseUnavailableError()
     : std::runtime_error("the library database is not open") {}
 
-LibraryDatabase& requireAppDatabase() {
-  LibraryDatabase* database = appDatabase();
+std::shared_ptr<LibraryDatabase> requireAppDatabase() {
+  std::shared_ptr<LibraryDatabase> database = appDatabase();
   if (!database) {
     throw DatabaseUnavailableError();
   }
-  return *database;
+  return database;
 }
 
 }  // namespace lirafon

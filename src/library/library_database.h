@@ -66,8 +66,9 @@ class LibraryDatabase {
 };
 
 // The process-wide handle: absent until start-up opened the file, and for the whole run when
-// opening failed. Store operations read it each time they run.
-LibraryDatabase* appDatabase();
+// opening failed. Store operations read it each time they run and hold it while they wait for
+// their job, so replacing it never pulls the database from under a suspended operation.
+std::shared_ptr<LibraryDatabase> appDatabase();
 void setAppDatabase(std::unique_ptr<LibraryDatabase> database);
 
 // The start-up open: "lirafon.db" in the application-support directory, upgraded with the
@@ -83,6 +84,6 @@ class DatabaseUnavailableError : public std::runtime_error {
 };
 
 // `appDatabase`, or DatabaseUnavailableError when it is absent.
-LibraryDatabase& requireAppDatabase();
+std::shared_ptr<LibraryDatabase> requireAppDatabase();
 
 }  // namespace lirafon
