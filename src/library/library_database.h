@@ -33,6 +33,9 @@ class LibraryDatabase {
   // Opens (creating or upgrading) the file at `path` inside one exclusive transaction; a
   // failure rolls the transaction back, leaves the file's version as it was and throws.
   // `serverType` is the current server's kind, which one upgrade step depends on.
+  // A file that is not a database or fails SQLite's quick check is first moved, with its -wal,
+  // -shm and -journal companions, to "<path>.damaged-<yyyyMMdd-HHmmss>", an error naming the
+  // kept file is logged, and a new file takes its place. A newer version is no damage.
   static QCoro::Task<std::unique_ptr<LibraryDatabase>> open(QString path,
                                                             MusicServerType serverType);
 
