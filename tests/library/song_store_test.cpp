@@ -14,12 +14,6 @@ namespace {
 
 using SongStoreTest = LibraryTest;
 
-QStringList idsOf(const QList<SongEntity>& songs) {
-  QStringList ids;
-  for (const SongEntity& song : songs) ids << song.id.value_or("?");
-  return ids;
-}
-
 LocalSong stateOf(const QString& id) {
   LocalSong state;
   state.id = id;
