@@ -309,7 +309,7 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 
 QByteArray readFile(const QString& path) {
   QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A real library file with enough rows to span many pages, closed so that it stands alone.
@@ -360,7 +360,6 @@ TEST_F(LibraryDatabaseTest, ADamagedFileIsKeptAsideWithItsCompanionsAndANewOneTa
     const QString file = folder.filePath("lirafon.db");
     c.damage(file);
     const QByteArray damaged = readFile(file);
-    const QByteArray damagedLog = readFile(file + "-wal");
     QTemporaryDir logs;
     installLogger({logs.path(), false, {}});
 
@@ -380,7 +379,7 @@ TEST_F(LibraryDatabaseTest, ADamagedFileIsKeptAsideWithItsCompanionsAndANewOneTa
     EXPECT_EQ(readFile(keptPath), damaged) << c.name;
     if (c.withLog) {
       // The log holds content; the index is rebuilt from it by SQLite at will.
-      EXPECT_EQ(readFile(keptPath + "-wal"), damagedLog);
+      EXPECT_EQ(readFile(keptPath + "-wal"), "log of the damaged file");
       EXPECT_TRUE(QFile::exists(keptPath + "-shm"));
     }
     EXPECT_EQ(fileUserVersion(file), 16) << c.name;

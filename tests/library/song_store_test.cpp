@@ -167,7 +167,8 @@ TEST_F(SongStoreTest, IdListsLongerThanSqlitesVariableLimitGoInChunks) {
   for (int i = 0; i < count; ++i) {
     const QString id = QStringLiteral("s%1").arg(i, 5, 10, QLatin1Char('0'));
     SongEntity song = makeSong(id);
-    // Creation times run against the id order, so the newest-first order must come from sorting.
+    // Creation times fall as the ids rise and the ids are asked for in reverse, so the
+    // newest-first order across chunks can only come from sorting them.
     song.createTime = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(count - i);
     songs << song;
     states << stateOf(id);

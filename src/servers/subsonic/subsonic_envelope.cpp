@@ -2,6 +2,7 @@
 
 #include <QVersionNumber>
 
+#include <algorithm>
 #include <array>
 
 #include "core/json_decode.h"
@@ -91,7 +92,8 @@ std::optional<Heading> headingOnLine(QStringView line) {
     }
     // A later opening of the same tag could only find the same closing tag or none.
     const qsizetype textStart = start + opening.size();
-    const qsizetype end = line.indexOf(QString(QStringLiteral("</") + tag + u'>'), textStart);
+    const QString closing = QStringLiteral("</") + tag + u'>';
+    const qsizetype end = line.indexOf(closing, textStart);
     if (end >= 0) {
       first = Heading{start, line.sliced(textStart, end - textStart)};
     }
