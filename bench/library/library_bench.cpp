@@ -1,5 +1,6 @@
-// Builds a 100,000-song library and prints how long the stores take to save it and to answer
-// one 50-row page with its count for every sort and filter, plus the run's peak memory.
+// Builds a 100,000-song library and prints how long the stores take to save it, to reopen it
+// (with its integrity check), to read every song by id, and to answer one 50-row page with its
+// count for every sort and filter, plus the run's peak memory.
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -269,6 +270,18 @@ int main(int argc, char** argv) {
   }
   QCoro::waitFor(saveAlbums(library.albums));
   QCoro::waitFor(saveArtists(library.artists));
+
+  setAppDatabase(nullptr);
+  start = std::chrono::steady_clock::now();
+  setAppDatabase(QCoro::waitFor(LibraryDatabase::open(dir.filePath("lirafon.db"), MusicServerType::subsonic)));
+  std::printf("reopen of the saved library, integrity check included: %.0f ms\n", msSince(start));
+
+  QStringList ids;
+  for (const SongEntity& song : library.songs) ids << *song.id;
+  start = std::chrono::steady_clock::now();
+  const qsizetype found = QCoro::waitFor(findSongsByIds(ids)).size();
+  std::printf("songs by id: all %lld ids in chunks of %lld: %.0f ms\n", static_cast<long long>(found),
+              static_cast<long long>(kMaxListValues), msSince(start));
 
   std::printf("read: one 50-row page with its count, %d runs each\n", kReadRuns);
   songReads();

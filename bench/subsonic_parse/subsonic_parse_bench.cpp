@@ -1,12 +1,15 @@
 // Parses a 500-song "search2" answer in XML and in JSON into Song records, beside a bare
 // QXmlStreamReader pass over the same XML bytes. The XML reader should cost at most three
-// times the bare pass.
+// times the bare pass. Two hostile answers show that their cost stays linear: 160 KB of text
+// inside elements nested as deep as the reader allows, and a 320 KB error page of repeated
+// "<p>a</b>" (each should take a few milliseconds at most).
 
 #include <QCoreApplication>
 #include <QXmlStreamReader>
 
 #include <benchmark/benchmark.h>
 
+#include "core/json_decode.h"
 #include "servers/subsonic/subsonic_envelope.h"
 #include "servers/subsonic/subsonic_readers.h"
 
@@ -109,9 +112,37 @@ void jsonToSongs(benchmark::State& state) {
   report(state, static_cast<qsizetype>(json.size()));
 }
 
+void deepTextAnswer(benchmark::State& state) {
+  QByteArray xml = R"(<subsonic-response status="ok">)";
+  QByteArray closing = "</subsonic-response>";
+  for (int level = 1; level < kMaxDocumentDepth; ++level) {
+    xml += "<d>x";
+    closing.prepend("</d>");
+  }
+  xml += QByteArray(160 * 1024, 'x') + closing;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(readSubsonicAnswer(QStringLiteral("text/xml"), xml));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * xml.size());
+}
+
+void hostileErrorPage(benchmark::State& state) {
+  QString page = QStringLiteral("<html>");
+  for (int i = 0; i < 40'000; ++i) {
+    page += QStringLiteral("<p>a</b>");
+  }
+  page += QStringLiteral("</html>");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(htmlErrorMessage(page));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * page.size() * 2);
+}
+
 BENCHMARK(bareXmlPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(xmlToSongs)->Unit(benchmark::kMillisecond);
 BENCHMARK(jsonToSongs)->Unit(benchmark::kMillisecond);
+BENCHMARK(deepTextAnswer)->Unit(benchmark::kMillisecond);
+BENCHMARK(hostileErrorPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace lirafon

@@ -35,14 +35,14 @@ QString playedAlbumsSql(const QString& column, const QString& alias) {
 QCoro::Task<PageResult<AlbumEntity>> localAlbumsPage(QList<ListFilter> filters, int page,
                                                      int pageSize, QList<SortType> sortTypes,
                                                      MusicServerType serverType) {
-  LibraryDatabase& database = requireAppDatabase();
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   const std::optional<WhereClause> where = albumWhere(filters, serverType);
   const QString condition = where ? QStringLiteral(" WHERE ") + where->first : QString();
   const QVariantList arguments = where ? where->second : QVariantList();
   const QString order = albumOrderByAll(sortTypes);
   const QString rowsSql = pageStatement(QStringLiteral("SELECT * FROM album"), condition, order, pageSize, page);
   const QString countSql = QStringLiteral("SELECT COUNT(*) as count FROM album") + condition;
-  auto task = database.run([rowsSql, countSql, arguments](SQLite::Database& c) {
+  auto task = database->run([rowsSql, countSql, arguments](SQLite::Database& c) {
     QList<AlbumEntity> rows = readAlbums(c, rowsSql, arguments);
     return std::pair(rows, static_cast<int>(queryInteger(c, countSql, arguments)));
   });
@@ -60,24 +60,24 @@ QCoro::Task<PageResult<AlbumEntity>> localAlbumsPage(QList<ListFilter> filters, 
 }
 
 QCoro::Task<QList<AlbumEntity>> mostPlayedAlbums() {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
     return readAlbums(c, playedAlbumsSql(QStringLiteral("play_count"), QStringLiteral("playCount")));
   });
   co_return co_await task;
 }
 
 QCoro::Task<QList<AlbumEntity>> recentlyPlayedAlbums() {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
     return readAlbums(c, playedAlbumsSql(QStringLiteral("last_play_time"), QStringLiteral("lastPlayTime")));
   });
   co_return co_await task;
 }
 
 QCoro::Task<std::optional<AlbumEntity>> findAlbumById(QString id) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([id](SQLite::Database& c) -> std::optional<AlbumEntity> {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([id](SQLite::Database& c) -> std::optional<AlbumEntity> {
     const QList<AlbumEntity> albums = readAlbums(c, QStringLiteral("SELECT * FROM album WHERE _id = ?"), {id});
     if (albums.isEmpty()) {
       return std::nullopt;
@@ -88,17 +88,17 @@ QCoro::Task<std::optional<AlbumEntity>> findAlbumById(QString id) {
 }
 
 QCoro::Task<int> deleteAlbum(QString id) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([id](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([id](SQLite::Database& c) {
     return executeStatement(c, QStringLiteral("DELETE FROM album WHERE _id = ?"), {id});
   });
   co_return co_await task;
 }
 
 QCoro::Task<PageResult<AlbumEntity>> searchAlbums(QString keyword) {
-  LibraryDatabase& database = requireAppDatabase();
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
-  auto task = database.run([pattern](SQLite::Database& c) {
+  auto task = database->run([pattern](SQLite::Database& c) {
     const QString condition = QStringLiteral(" WHERE title LIKE ? OR artist LIKE ?");
     QList<AlbumEntity> rows = readAlbums(c, QStringLiteral("SELECT * FROM album") + condition, {pattern, pattern});
     const qint64 count =
@@ -113,8 +113,8 @@ QCoro::Task<PageResult<AlbumEntity>> searchAlbums(QString keyword) {
 }
 
 QCoro::Task<void> saveAlbums(QList<AlbumEntity> albums) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([albums](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([albums](SQLite::Database& c) {
     writeRowsInOneTransaction(c, "album", kAlbumColumns, albums);
   });
   co_await task;

@@ -21,25 +21,25 @@ QList<ArtistEntity> readArtists(SQLite::Database& c, const QString& sql, const Q
 }  // namespace
 
 QCoro::Task<QList<ArtistEntity>> allArtists() {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
     return readArtists(c, QStringLiteral("SELECT * FROM artist ORDER BY index_type, name"));
   });
   co_return co_await task;
 }
 
 QCoro::Task<QList<ArtistEntity>> searchArtists(QString keyword) {
-  LibraryDatabase& database = requireAppDatabase();
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
-  auto task = database.run([pattern](SQLite::Database& c) {
+  auto task = database->run([pattern](SQLite::Database& c) {
     return readArtists(c, QStringLiteral("SELECT * FROM artist WHERE name like ?"), {pattern});
   });
   co_return co_await task;
 }
 
 QCoro::Task<std::optional<ArtistEntity>> findArtistById(QString id) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([id](SQLite::Database& c) -> std::optional<ArtistEntity> {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([id](SQLite::Database& c) -> std::optional<ArtistEntity> {
     const QList<ArtistEntity> artists = readArtists(c, QStringLiteral("SELECT * FROM artist WHERE _id = ?"), {id});
     if (artists.isEmpty()) {
       return std::nullopt;
@@ -50,24 +50,24 @@ QCoro::Task<std::optional<ArtistEntity>> findArtistById(QString id) {
 }
 
 QCoro::Task<qint64> saveArtist(ArtistEntity artist) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([artist](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([artist](SQLite::Database& c) {
     return RowWriter(c, "artist", kArtistColumns).write(artist.toMap());
   });
   co_return co_await task;
 }
 
 QCoro::Task<int> deleteArtist(QString id) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([id](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([id](SQLite::Database& c) {
     return executeStatement(c, QStringLiteral("DELETE FROM artist WHERE _id = ?"), {id});
   });
   co_return co_await task;
 }
 
 QCoro::Task<void> saveArtists(QList<ArtistEntity> artists) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([artists](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([artists](SQLite::Database& c) {
     writeRowsInOneTransaction(c, "artist", kArtistColumns, artists);
   });
   co_await task;

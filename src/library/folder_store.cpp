@@ -67,8 +67,8 @@ QString padDigitRunsToFive(const QString& text) {
 }
 
 QCoro::Task<void> insertFolders(QList<FolderEntity> folders) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([folders](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([folders](SQLite::Database& c) {
     SQLite::Transaction transaction(c);
     RowWriter writer(c, "folder", kFolderColumns, RowWriter::Conflict::ignore);
     for (const FolderEntity& folder : folders) {

@@ -1,9 +1,17 @@
 #include "library/library_database.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
+#include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
 
 #include "core/logger.h"
 #include "library/library_schema.h"
@@ -13,8 +21,8 @@ namespace lirafon {
 
 namespace {
 
-std::unique_ptr<LibraryDatabase>& appDatabaseSlot() {
-  static std::unique_ptr<LibraryDatabase> database;
+std::shared_ptr<LibraryDatabase>& appDatabaseSlot() {
+  static std::shared_ptr<LibraryDatabase> database;
   return database;
 }
 
@@ -61,6 +69,54 @@ void tuneConnection(SQLite::Database& connection) {
   connection.exec("PRAGMA wal_autocheckpoint = 16384");
 }
 
+// True when the file exists and is not a database or fails SQLite's quick integrity check.
+// Other failures (a locked or unreadable file) say nothing about the content and are thrown.
+// The check only reads: a writing connection would fold a write-ahead log into the damaged
+// file, and delete the log, when it closes.
+bool isDamaged(const QString& path) {
+  if (!QFile::exists(path)) {
+    return false;
+  }
+  try {
+    SQLite::Database connection(path.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement check(connection, "PRAGMA quick_check");
+    return !check.executeStep() || check.getColumn(0).getString() != "ok";
+  } catch (const SQLite::Exception& error) {
+    const int primaryCode = error.getErrorCode() & 0xff;
+    if (primaryCode == SQLITE_NOTADB || primaryCode == SQLITE_CORRUPT) {
+      return true;
+    }
+    throw;
+  }
+}
+
+// The write-ahead log, its index and a rollback journal belong to the file's content.
+const std::array<QLatin1String, 4> kFileParts = {QLatin1String(""), QLatin1String("-wal"), QLatin1String("-shm"),
+                                                 QLatin1String("-journal")};
+
+bool anyPartExists(const QString& path) {
+  return std::any_of(kFileParts.begin(), kFileParts.end(),
+                     [&path](QLatin1String part) { return QFile::exists(path + part); });
+}
+
+// Moves the file with its companions to "<file>.damaged-<yyyyMMdd-HHmmss>" (a number appended
+// when that name is taken) and returns the kept path. Nothing is ever deleted: a move that fails
+// throws, and the open fails with the file still there.
+QString keepDamagedFile(const QString& path) {
+  const QString stamped =
+      path + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString kept = stamped;
+  for (int number = 2; anyPartExists(kept); ++number) {
+    kept = stamped + QLatin1Char('-') + QString::number(number);
+  }
+  for (const QLatin1String part : kFileParts) {
+    if (QFile::exists(path + part) && !QFile::rename(path + part, kept + part)) {
+      throw std::runtime_error("the damaged library file could not be moved to " + (kept + part).toStdString());
+    }
+  }
+  return kept;
+}
+
 }  // namespace
 
 LibraryDatabase::LibraryDatabase(QString path) : path_(std::move(path)) {
@@ -83,8 +139,13 @@ QCoro::Task<std::unique_ptr<LibraryDatabase>> LibraryDatabase::open(QString path
 }
 
 void LibraryDatabase::openOnThread(MusicServerType serverType) {
-  connection_ = std::make_unique<Connection>(path_.toStdString(),
-                                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  // A damaged file would fail every start; it is kept aside for inspection or rescue and the
+  // library starts afresh, to be filled again by the next sync.
+  if (isDamaged(path_)) {
+    const QString kept = keepDamagedFile(path_);
+    logError(QStringLiteral("数据库文件已损坏，已移至：") + kept + QStringLiteral("，将新建数据库"));
+  }
+  connection_ = std::make_unique<Connection>(path_.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
   tuneConnection(*connection_);
   {
     SQLite::Transaction transaction(*connection_, SQLite::TransactionBehavior::EXCLUSIVE);
@@ -128,8 +189,8 @@ QCoro::Task<void> LibraryDatabase::onThread(std::function<void()> work) {
   }
 }
 
-LibraryDatabase* appDatabase() {
-  return appDatabaseSlot().get();
+std::shared_ptr<LibraryDatabase> appDatabase() {
+  return appDatabaseSlot();
 }
 
 void setAppDatabase(std::unique_ptr<LibraryDatabase> database) {
@@ -152,12 +213,12 @@ QCoro::Task<std::unique_ptr<LibraryDatabase>> openAppDatabase() {
 DatabaseUnavailableError::DatabaseUnavailableError()
     : std::runtime_error("the library database is not open") {}
 
-LibraryDatabase& requireAppDatabase() {
-  LibraryDatabase* database = appDatabase();
+std::shared_ptr<LibraryDatabase> requireAppDatabase() {
+  std::shared_ptr<LibraryDatabase> database = appDatabase();
   if (!database) {
     throw DatabaseUnavailableError();
   }
-  return *database;
+  return database;
 }
 
 }  // namespace lirafon

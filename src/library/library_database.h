@@ -33,6 +33,9 @@ class LibraryDatabase {
   // Opens (creating or upgrading) the file at `path` inside one exclusive transaction; a
   // failure rolls the transaction back, leaves the file's version as it was and throws.
   // `serverType` is the current server's kind, which one upgrade step depends on.
+  // A file that is not a database or fails SQLite's quick check is first moved, with its -wal,
+  // -shm and -journal companions, to "<path>.damaged-<yyyyMMdd-HHmmss>", an error naming the
+  // kept file is logged, and a new file takes its place. A newer version is no damage.
   static QCoro::Task<std::unique_ptr<LibraryDatabase>> open(QString path,
                                                             MusicServerType serverType);
 
@@ -66,8 +69,9 @@ class LibraryDatabase {
 };
 
 // The process-wide handle: absent until start-up opened the file, and for the whole run when
-// opening failed. Store operations read it each time they run.
-LibraryDatabase* appDatabase();
+// opening failed. Store operations read it each time they run and hold it while they wait for
+// their job, so replacing it never pulls the database from under a suspended operation.
+std::shared_ptr<LibraryDatabase> appDatabase();
 void setAppDatabase(std::unique_ptr<LibraryDatabase> database);
 
 // The start-up open: "lirafon.db" in the application-support directory, upgraded with the
@@ -83,6 +87,6 @@ class DatabaseUnavailableError : public std::runtime_error {
 };
 
 // `appDatabase`, or DatabaseUnavailableError when it is absent.
-LibraryDatabase& requireAppDatabase();
+std::shared_ptr<LibraryDatabase> requireAppDatabase();
 
 }  // namespace lirafon

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <SQLiteCpp/Transaction.h>
 
 #include "core/logger.h"
@@ -44,13 +46,30 @@ QList<SongEntity> readSongs(SQLite::Database& connection, const QString& sql,
   return songs;
 }
 
-QVariantList listArguments(const QStringList& ids) {
-  QVariantList arguments;
-  arguments.reserve(ids.size());
-  for (const QString& id : ids) {
-    arguments << id;
+// The rows of `select` + " WHERE <column> IN (...)" for the ids, one statement per chunk; an id
+// given twice gives its row once, as one IN list would.
+QList<RowMap> rowsWithIds(SQLite::Database& connection, const QString& select, const QString& column,
+                          QStringList ids) {
+  ids.removeDuplicates();
+  QList<RowMap> rows;
+  for (const QVariantList& chunk : listArgumentChunks(ids)) {
+    const QString sql = QStringLiteral("%1 WHERE %2 IN (%3)").arg(select, column, placeholders(chunk.size()));
+    rows << queryRows(connection, sql, chunk);
   }
-  return arguments;
+  return rows;
+}
+
+// SQLite's descending order of the create_time texts, NULL last, across the chunks' rows.
+void sortNewestFirst(QList<RowMap>& rows) {
+  const QString column = QStringLiteral("create_time");
+  std::stable_sort(rows.begin(), rows.end(), [&column](const RowMap& left, const RowMap& right) {
+    const QVariant a = left.value(column);
+    const QVariant b = right.value(column);
+    if (!a.isValid() || !b.isValid()) {
+      return a.isValid() && !b.isValid();
+    }
+    return a.toString() > b.toString();
+  });
 }
 
 class SongWriter {
@@ -72,7 +91,7 @@ class SongWriter {
 };
 
 QCoro::Task<void> setStarredColumn(QString id, QVariant starred) {
-  LibraryDatabase* database = appDatabase();
+  const std::shared_ptr<LibraryDatabase> database = appDatabase();
   if (!database) {
     co_return;
   }
@@ -82,7 +101,7 @@ QCoro::Task<void> setStarredColumn(QString id, QVariant starred) {
   co_await task;
 }
 
-QCoro::Task<void> clearAllStarredLogged(LibraryDatabase* database) {
+QCoro::Task<void> clearAllStarredLogged(std::shared_ptr<LibraryDatabase> database) {
   try {
     auto task = database->run([](SQLite::Database& c) {
       executeStatement(c, QStringLiteral("UPDATE song SET starred = null"));
@@ -94,22 +113,28 @@ QCoro::Task<void> clearAllStarredLogged(LibraryDatabase* database) {
 }
 
 QCoro::Task<int> deleteByIds(QString table, QStringList ids) {
-  LibraryDatabase& database = requireAppDatabase();
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   if (ids.isEmpty()) {
     co_return 0;
   }
-  const QString sql = QStringLiteral("DELETE FROM %1 WHERE _id IN (%2)")
-                          .arg(table, placeholders(ids.size()));
-  auto task = database.run(
-      [sql, arguments = listArguments(ids)](SQLite::Database& c) { return executeStatement(c, sql, arguments); });
+  auto task = database->run([table, ids](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    int deleted = 0;
+    for (const QVariantList& chunk : listArgumentChunks(ids)) {
+      deleted += executeStatement(
+          c, QStringLiteral("DELETE FROM %1 WHERE _id IN (%2)").arg(table, placeholders(chunk.size())), chunk);
+    }
+    transaction.commit();
+    return deleted;
+  });
   co_return co_await task;
 }
 
 }  // namespace
 
 QCoro::Task<std::optional<SongEntity>> findSongById(QString id) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([id](SQLite::Database& c) -> std::optional<SongEntity> {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([id](SQLite::Database& c) -> std::optional<SongEntity> {
     QList<SongEntity> songs = readSongs(c, songWithState() + " WHERE a._id = ? LIMIT 1", {id});
     if (songs.isEmpty()) {
       return std::nullopt;
@@ -120,22 +145,26 @@ QCoro::Task<std::optional<SongEntity>> findSongById(QString id) {
 }
 
 QCoro::Task<QList<SongEntity>> findSongsByIds(QStringList ids) {
-  LibraryDatabase& database = requireAppDatabase();
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   if (ids.isEmpty()) {
     co_return QList<SongEntity>{};
   }
-  const QString sql = songWithState() +
-                      QStringLiteral(" WHERE a._id IN (%1) ORDER BY a.create_time DESC")
-                          .arg(placeholders(ids.size()));
-  auto task = database.run(
-      [sql, arguments = listArguments(ids)](SQLite::Database& c) { return readSongs(c, sql, arguments); });
+  auto task = database->run([ids](SQLite::Database& c) {
+    QList<RowMap> rows = rowsWithIds(c, songWithState(), QStringLiteral("a._id"), ids);
+    sortNewestFirst(rows);
+    QList<SongEntity> songs;
+    for (const RowMap& row : rows) {
+      songs.append(SongEntity::fromMap(row));
+    }
+    return songs;
+  });
   co_return co_await task;
 }
 
 QCoro::Task<QList<SongEntity>> searchSongs(QString keyword) {
-  LibraryDatabase& database = requireAppDatabase();
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
-  auto task = database.run([pattern](SQLite::Database& c) {
+  auto task = database->run([pattern](SQLite::Database& c) {
     return readSongs(c,
                      songWithState() +
                          " WHERE a.title LIKE ? OR a.artist LIKE ? OR a.album LIKE ?"
@@ -146,8 +175,8 @@ QCoro::Task<QList<SongEntity>> searchSongs(QString keyword) {
 }
 
 QCoro::Task<QList<SongEntity>> savedQueueSongs() {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
     return readSongs(c, songWithState(QStringLiteral("INNER JOIN")) +
                             " WHERE b.last_queue_order IS NOT NULL ORDER BY b.last_queue_order ASC");
   });
@@ -157,7 +186,7 @@ QCoro::Task<QList<SongEntity>> savedQueueSongs() {
 QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, int page,
                                                    int pageSize, QList<SortType> sortTypes,
                                                    MusicServerType serverType) {
-  LibraryDatabase& database = requireAppDatabase();
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   const std::optional<WhereClause> where = songWhere(filters, serverType);
   const QString condition = where ? QStringLiteral(" WHERE ") + where->first : QString();
   const QVariantList arguments = where ? where->second : QVariantList();
@@ -167,7 +196,7 @@ QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, in
   PageResult<SongEntity> result;
   result.page = page;
   result.pageSize = pageSize;
-  auto task = database.run([rowsSql, countSql, arguments](SQLite::Database& c) {
+  auto task = database->run([rowsSql, countSql, arguments](SQLite::Database& c) {
     QList<SongEntity> rows = readSongs(c, rowsSql, arguments);
     return std::pair(rows, static_cast<int>(queryInteger(c, countSql, arguments)));
   });
@@ -182,8 +211,8 @@ QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, in
 }
 
 QCoro::Task<std::optional<LocalSong>> findLocalSongState(QString id) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([id](SQLite::Database& c) -> std::optional<LocalSong> {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([id](SQLite::Database& c) -> std::optional<LocalSong> {
     const QList<RowMap> rows = queryRows(
         c, QStringLiteral("SELECT %1 FROM local_song WHERE _id = ? LIMIT 1").arg(kLocalSongColumns.join(',')),
         {id});
@@ -196,15 +225,14 @@ QCoro::Task<std::optional<LocalSong>> findLocalSongState(QString id) {
 }
 
 QCoro::Task<QList<LocalSong>> findLocalSongStates(QStringList ids) {
-  LibraryDatabase& database = requireAppDatabase();
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   if (ids.isEmpty()) {
     co_return QList<LocalSong>{};
   }
-  const QString sql = QStringLiteral("SELECT %1 FROM local_song WHERE _id IN (%2)")
-                          .arg(kLocalSongColumns.join(','), placeholders(ids.size()));
-  auto task = database.run([sql, arguments = listArguments(ids)](SQLite::Database& c) {
+  auto task = database->run([ids](SQLite::Database& c) {
     QList<LocalSong> states;
-    for (const RowMap& row : queryRows(c, sql, arguments)) {
+    const QString select = QStringLiteral("SELECT %1 FROM local_song").arg(kLocalSongColumns.join(','));
+    for (const RowMap& row : rowsWithIds(c, select, QStringLiteral("_id"), ids)) {
       states.append(LocalSong::fromMap(row));
     }
     return states;
@@ -213,8 +241,8 @@ QCoro::Task<QList<LocalSong>> findLocalSongStates(QStringList ids) {
 }
 
 QCoro::Task<qint64> saveSong(SongEntity song) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([song](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([song](SQLite::Database& c) {
     SQLite::Transaction transaction(c);
     const qint64 rowId = SongWriter(c).write(song);
     transaction.commit();
@@ -224,8 +252,8 @@ QCoro::Task<qint64> saveSong(SongEntity song) {
 }
 
 QCoro::Task<void> saveSongs(QList<SongEntity> songs) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([songs](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([songs](SQLite::Database& c) {
     SQLite::Transaction transaction(c);
     SongWriter writer(c);
     for (const SongEntity& song : songs) {
@@ -237,16 +265,16 @@ QCoro::Task<void> saveSongs(QList<SongEntity> songs) {
 }
 
 QCoro::Task<qint64> saveLocalSongState(LocalSong state) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([state](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([state](SQLite::Database& c) {
     return RowWriter(c, "local_song", kLocalSongColumns).write(state.toMap());
   });
   co_return co_await task;
 }
 
 QCoro::Task<void> saveLocalSongStates(QList<LocalSong> states) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([states](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([states](SQLite::Database& c) {
     writeRowsInOneTransaction(c, "local_song", kLocalSongColumns, states);
   });
   co_await task;
@@ -256,17 +284,19 @@ SongEntity songEntityFromSong(const Song& song) {
   return SongEntity::fromSong(song);
 }
 
-QCoro::Task<void> attachLocalSongState(SongEntity& song) {
+QCoro::Task<SongEntity> attachLocalSongState(SongEntity song) {
   if (song.localSong || !song.id) {
-    co_return;
+    co_return song;
   }
   const QString id = *song.id;
-  std::optional<LocalSong> state = co_await findLocalSongState(id);
+  auto task = findLocalSongState(id);
+  std::optional<LocalSong> state = co_await task;
   if (!state) {
     state = LocalSong{};
     state->id = id;
   }
   song.localSong = std::move(state);
+  co_return song;
 }
 
 QCoro::Task<void> setSongStarred(QString id) {
@@ -278,8 +308,8 @@ QCoro::Task<void> clearSongStarred(QString id) {
 }
 
 void clearAllStarred() {
-  if (LibraryDatabase* database = appDatabase()) {
-    clearAllStarredLogged(database);
+  if (std::shared_ptr<LibraryDatabase> database = appDatabase()) {
+    clearAllStarredLogged(std::move(database));
   }
 }
 

@@ -50,8 +50,9 @@ QCoro::Task<void> saveLocalSongStates(QList<LocalSong> states);
 
 // `SongEntity::fromSong` without a sync id, as a callback for mapping lists.
 SongEntity songEntityFromSong(const Song& song);
-// Attaches the stored local state (or an empty one holding the id) to a song without one.
-QCoro::Task<void> attachLocalSongState(SongEntity& song);
+// The song with the stored local state (or an empty one holding the id) attached when it
+// carries none.
+QCoro::Task<SongEntity> attachLocalSongState(SongEntity song);
 
 QCoro::Task<void> setSongStarred(QString id);
 QCoro::Task<void> clearSongStarred(QString id);

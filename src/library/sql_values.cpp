@@ -95,6 +95,18 @@ QString placeholders(qsizetype count) {
   return marks.join(',');
 }
 
+QList<QVariantList> listArgumentChunks(const QStringList& values) {
+  QList<QVariantList> chunks;
+  for (qsizetype start = 0; start < values.size(); start += kMaxListValues) {
+    QVariantList chunk;
+    for (const QString& value : values.sliced(start, std::min(kMaxListValues, values.size() - start))) {
+      chunk << value;
+    }
+    chunks << chunk;
+  }
+  return chunks;
+}
+
 QString pageStatement(const QString& select, const QString& condition, const QString& order,
                       int pageSize, int page) {
   QString sql = select + condition;

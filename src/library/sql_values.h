@@ -33,6 +33,15 @@ qint64 queryInteger(SQLite::Database& connection, const QString& sql,
 // "?,?,?" with one placeholder per value, for IN lists.
 QString placeholders(qsizetype count);
 
+// The most values one IN list carries. SQLite refuses a statement with more variables than its
+// limit: 32,766 by default, 999 in builds that keep the older default. Lists of ids (a queue, a
+// selection, a sync's leftovers) can be longer, so they go to SQL in chunks of this size.
+inline constexpr qsizetype kMaxListValues = 500;
+
+// The values cut into the arguments of IN lists of at most kMaxListValues each, in order; no
+// chunk for an empty list.
+QList<QVariantList> listArgumentChunks(const QStringList& values);
+
 // The rows statement of one list page: the select with its condition (" WHERE ..." or empty),
 // the order when there is one, and the page (from 1) unless the page size is 0, which asks for
 // every row.

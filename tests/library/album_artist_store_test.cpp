@@ -27,12 +27,6 @@ AlbumEntity makeAlbum(const QString& id, const QString& title, qint64 songCount 
   return album;
 }
 
-QStringList idsOf(const QList<AlbumEntity>& albums) {
-  QStringList ids;
-  for (const AlbumEntity& album : albums) ids << album.id.value_or("?");
-  return ids;
-}
-
 TEST_F(AlbumStoreTest, PagesSkipEarlierRowsAndCountEveryMatch) {
   QList<AlbumEntity> albums;
   for (int i = 0; i < 50; ++i) albums << makeAlbum(QString("a%1").arg(i, 2, 10, QChar('0')), QString("Album %1").arg(i));

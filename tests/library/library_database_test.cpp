@@ -1,11 +1,15 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 
 #include "core/logger.h"
@@ -272,6 +276,7 @@ TEST_F(LibraryDatabaseTest, AFailingStepRollsBackAndKeepsTheOldVersionUntilRetri
   // A column that step 13 adds already exists, so the batch fails after step 12 ran.
   rawConnection(path())->exec("ALTER TABLE song ADD media_source_id text");
   EXPECT_TRUE(openFails());
+  EXPECT_TRUE(QDir(dir_.path()).entryList({"*.damaged-*"}, QDir::Files).isEmpty());
   auto c = rawConnection(path());
   EXPECT_EQ(fileUserVersion(path()), 11);
   EXPECT_FALSE(tableColumns(*c, "local_song").contains("last_play_progress"));
@@ -293,14 +298,119 @@ TEST_F(LibraryDatabaseTest, AFileOfANewerVersionIsLeftAlone) {
   EXPECT_EQ(queryInteger(*rawConnection(path()),
                          "SELECT count(*) FROM sqlite_master WHERE name = 'song_create_time_index'"),
             0);
+  EXPECT_TRUE(QDir(dir_.path()).entryList({"*.damaged-*"}, QDir::Files).isEmpty());
 }
 
-TEST_F(LibraryDatabaseTest, AnUnreadableFileFailsTheOpen) {
-  QFile file(path());
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray(4096, 'x'));
-  file.close();
+  file.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A real library file with enough rows to span many pages, closed so that it stands alone.
+void writeFilledFile(const QString& path) {
+  auto database = QCoro::waitFor(LibraryDatabase::open(path, MusicServerType::subsonic));
+  QCoro::waitFor(database->run([](SQLite::Database& c) {
+    for (int i = 0; i < 200; ++i) {
+      executeStatement(c,
+                       "INSERT INTO song (_id, title, album, artist, album_id, artist_id, type, lyric) "
+                       "VALUES (?, 'T', 'A', '/a/', 'al', '/ar/', 'music', ?)",
+                       {QString::number(i), QString(2000, QLatin1Char('l'))});
+    }
+  }));
+}
+
+TEST_F(LibraryDatabaseTest, ADamagedFileIsKeptAsideWithItsCompanionsAndANewOneTakesItsPlace) {
+  struct Case {
+    const char* name;
+    std::function<void(const QString&)> damage;
+    bool withLog;
+  };
+  const Case cases[] = {
+      {"not a database",
+       [](const QString& file) {
+         writeFile(file, QByteArray(4096, 'x'));
+         writeFile(file + "-wal", "log of the damaged file");
+         writeFile(file + "-shm", "index of the damaged file");
+       },
+       true},
+      {"truncated",
+       [](const QString& file) {
+         writeFilledFile(file);
+         QFile(file).resize(QFile(file).size() / 2);
+       },
+       false},
+      {"pages overwritten",
+       [](const QString& file) {
+         writeFilledFile(file);
+         QFile pages(file);
+         ASSERT_TRUE(pages.open(QIODevice::ReadWrite));
+         pages.seek(pages.size() / 2);
+         pages.write(QByteArray(8192, '\xff'));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath("lirafon.db");
+    c.damage(file);
+    const QByteArray damaged = readFile(file);
+    QTemporaryDir logs;
+    installLogger({logs.path(), false, {}});
+
+    const QString before = QStringLiteral("lirafon.db.damaged-") + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    auto database = testing::outcomeOf(LibraryDatabase::open(file, MusicServerType::subsonic));
+    ASSERT_FALSE(database.failed()) << c.name;
+    database.value->reset();
+    const QString after = QStringLiteral("lirafon.db.damaged-") + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+
+    const QStringList kept = QDir(folder.path()).entryList({"lirafon.db.damaged-*"}, QDir::Files);
+    ASSERT_FALSE(kept.isEmpty()) << c.name;
+    const QString keptPath = folder.filePath(kept.first());
+    EXPECT_TRUE(QRegularExpression("^lirafon\\.db\\.damaged-\\d{8}-\\d{6}$").match(kept.first()).hasMatch())
+        << kept.join(' ').toStdString();
+    // The stamp is the local time of the move.
+    EXPECT_TRUE(before <= kept.first() && kept.first() <= after) << kept.first().toStdString();
+    EXPECT_EQ(readFile(keptPath), damaged) << c.name;
+    if (c.withLog) {
+      // The log holds content; the index is rebuilt from it by SQLite at will.
+      EXPECT_EQ(readFile(keptPath + "-wal"), "log of the damaged file");
+      EXPECT_TRUE(QFile::exists(keptPath + "-shm"));
+    }
+    EXPECT_EQ(fileUserVersion(file), 16) << c.name;
+    EXPECT_EQ(countOf(*rawConnection(file), "song"), 0) << c.name;
+    const QString log = readLogs(logs.path());
+    EXPECT_TRUE(log.contains(QStringLiteral("数据库文件已损坏，已移至：") + keptPath)) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("正在创建数据库, 版本：16"))) << c.name;
+  }
+}
+
+TEST_F(LibraryDatabaseTest, ASecondDamagedFileNeverReplacesTheFirstKeptOne) {
+  QTemporaryDir logs;
+  installLogger({logs.path(), false, {}});
+  for (const QByteArray& garbage : {QByteArray(4096, 'a'), QByteArray(4096, 'b')}) {
+    QFile::remove(path());
+    writeFile(path(), garbage);
+    EXPECT_FALSE(testing::outcomeOf(LibraryDatabase::open(path(), MusicServerType::subsonic)).failed());
+  }
+  QList<QByteArray> kept;
+  for (const QString& name : QDir(dir_.path()).entryList({"lirafon.db.damaged-*"}, QDir::Files, QDir::Name)) {
+    kept << readFile(dir_.filePath(name));
+  }
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (QList<QByteArray>{QByteArray(4096, 'a'), QByteArray(4096, 'b')}));
+}
+
+TEST_F(LibraryDatabaseTest, AFileThatCannotBeOpenedStaysWhereItIs) {
+  ASSERT_TRUE(QDir().mkpath(path()));
   EXPECT_TRUE(openFails());
+  EXPECT_TRUE(QFileInfo(path()).isDir());
+  EXPECT_TRUE(QDir(dir_.path()).entryList({"*.damaged-*"}, QDir::AllEntries).isEmpty());
 }
 
 TEST_F(LibraryDatabaseTest, EveryJobRunsOnOneThreadAwayFromTheLoop) {

@@ -1,5 +1,6 @@
 #include "library_test_support.h"
 
+#include "library/row_writer.h"
 #include "library/sql_values.h"
 
 namespace lirafon {
@@ -18,6 +19,10 @@ SongEntity makeSong(const QString& id, const QString& title) {
   song.createTime = QDateTime(QDate(2024, 1, 1), QTime(12, 0));
   song.computeSortKeys();
   return song;
+}
+
+void insertRow(SQLite::Database& connection, const char* table, const RowMap& row) {
+  RowWriter(connection, table, row.keys()).write(row);
 }
 
 std::unique_ptr<SQLite::Database> rawConnection(const QString& path) {

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "core/records/row_reader.h"
 #include "core/records/song_entity.h"
 #include "library/library_database.h"
 
@@ -38,6 +39,20 @@ class LibraryTest : public ::testing::Test {
 
 // A song with the fields the stores read; artists and ids framed as the table stores them.
 SongEntity makeSong(const QString& id, const QString& title = QStringLiteral("Title"));
+
+// The ids of the records in order ("?" for one without an id).
+template <typename Entity>
+QStringList idsOf(const QList<Entity>& records) {
+  QStringList ids;
+  for (const Entity& record : records) {
+    ids << record.id.value_or(QStringLiteral("?"));
+  }
+  return ids;
+}
+
+// Writes one row with exactly the given columns, for fixtures that need values the records
+// would not produce themselves.
+void insertRow(SQLite::Database& connection, const char* table, const RowMap& row);
 
 // Opens a throw-away connection to a file outside the database object (fixtures, checks).
 std::unique_ptr<SQLite::Database> rawConnection(const QString& path);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "library/album_store.h"
 #include "library/list_filter.h"
+#include "library/song_store.h"
+#include "library_test_support.h"
 
 namespace lirafon {
 namespace {
@@ -11,82 +14,143 @@ ListFilter filterOf(FilterType type, QVariant value = {}) {
 
 const QVariant kNineties = QVariant::fromValue(YearRange{1990, 1999});
 
-struct WhereRow {
-  ListFilter filter;
-  const char* songClause;  // empty: no clause
-  QVariantList songArguments;
-  const char* albumClause;
-  QVariantList albumArguments;
+RowMap withDefaults(RowMap row, const RowMap& defaults) {
+  for (auto it = defaults.begin(); it != defaults.end(); ++it) {
+    if (!row.contains(it.key())) {
+      row.insert(it.key(), it.value());
+    }
+  }
+  return row;
+}
+
+void insertSong(SQLite::Database& c, const RowMap& row) {
+  insertRow(c, "song",
+            withDefaults(row, {{"title", "Plain"}, {"album", "Plain"}, {"artist", "/Nobody/"},
+                               {"album_id", "al0"}, {"artist_id", "/ar0/"}, {"type", "music"},
+                               {"rating", 0}, {"suffix", "wav"}, {"year", 1970}, {"duration", 400}}));
+}
+
+void insertAlbum(SQLite::Database& c, const RowMap& row) {
+  insertRow(c, "album",
+            withDefaults(row, {{"title", "Plain"}, {"artist", "/Nobody/"}, {"artist_id", "/ar0/"},
+                               {"year", 1970}, {"cover_art_id", "c"}, {"duration", 0},
+                               {"create_time", "2024-01-01T00:00:00.000"}, {"song_count", 10}}));
+}
+
+// Rows whose texts hold quotes, LIKE wildcards, upper case and Chinese, and ids built so that a
+// pattern that treats "_" or "%" as a wildcard, or forgets the "/" frame, picks the wrong row.
+class ListFilterTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    onDb([](SQLite::Database& c) {
+      insertSong(c, {{"_id", "quote"}, {"title", "It's \"Quoted\""}, {"album", "Night"}, {"artist", "/Ann/"},
+                     {"artist_id", "/ar1/"}, {"album_id", "al1"}, {"rating", 4},
+                     {"starred", "2024-02-01T00:00:00.000"}, {"suffix", "flac"}, {"year", 1995},
+                     {"duration", 180}});
+      insertSong(c, {{"_id", "percent"}, {"title", "100% Pure"}, {"album", "Day"}, {"artist", "/Bob/"},
+                     {"artist_id", "/ar_2/"}, {"album_id", "al2"}, {"rating", 8}, {"suffix", "mp3"},
+                     {"year", 1990}, {"duration", 300}});
+      insertSong(c, {{"_id", "thousand"}, {"title", "1000 Miles"}, {"album", "ROAD"}, {"artist", "/Cat/"},
+                     {"artist_id", "/arX2/"}, {"album_artist_id", "/ar1/"}, {"album_id", "al3"},
+                     {"suffix", "mp3"}, {"year", 2000}, {"duration", 301}});
+      insertSong(c, {{"_id", "underscore"}, {"title", "a_c"}, {"album", "夜曲"}, {"artist", "/周杰伦/"},
+                     {"artist_id", "/ar10/"}, {"album_id", "al4"}, {"rating", 5}, {"suffix", "ogg"},
+                     {"year", 1999}, {"duration", 120}});
+      insertSong(c, {{"_id", "live"}, {"title", "abc (Live)"}, {"album", "Road"}, {"artist", "/Dan/"},
+                     {"album_artist", "/周杰伦/"}, {"artist_id", "/ar%3/"}, {"album_id", "al3"},
+                     {"suffix", "m4a"}, {"year", 1989}, {"duration", 200}});
+      insertSong(c, {{"_id", "extra"}, {"title", "Song (Live) Extra"}, {"artist_id", "/ar4/"},
+                     {"duration", 250}});
+      insertSong(c, {{"_id", "fullwidth"}, {"title", "版本（现场）"}, {"artist_id", "/ar3/"}});
+
+      insertAlbum(c, {{"_id", "concert"}, {"title", "Alive (LIVE)"}, {"artist", "/Ann/"}, {"artist_id", "/ar1/"},
+                      {"song_count", 12}, {"rating", 4.0}, {"starred", "2024-02-01T00:00:00.000"},
+                      {"year", 1995}});
+      insertAlbum(c, {{"_id", "show"}, {"title", "演唱会（Live）"}, {"artist", "/周杰伦/"},
+                      {"artist_id", "/ar_2/"}, {"song_count", 1}, {"rating", 8.0}, {"year", 1990}});
+      insertAlbum(c, {{"_id", "single"}, {"title", "It's 100%"}, {"artist", "/Bob/"}, {"artist_id", "/arX2/"},
+                      {"album_artist_id", "/ar1/"}, {"song_count", 1}, {"year", 2000}});
+      insertAlbum(c, {{"_id", "best"}, {"title", "Best_Of Live"}, {"artist", "/Cat/"},
+                      {"album_artist", "/周杰伦/"}, {"artist_id", "/ar%3/"}, {"song_count", 100},
+                      {"year", 1989}});
+      insertAlbum(c, {{"_id", "bestof"}, {"title", "BestXOf"}, {"artist_id", "/ar10/"}, {"song_count", 99}});
+    });
+  }
 };
 
-TEST(ListFilterWhere, EachFilterKindGivesItsClauseAndArguments) {
-  const std::vector<WhereRow> rows = {
-      {filterOf(FilterType::keyword, "Love"),
-       "(lower(a.title) like ? OR lower(a.album) like ? OR lower(a.artist) like ? OR lower(a.album_artist) like ?)",
-       {"%love%", "%love%", "%love%", "%love%"},
-       "(lower(title) like ? OR lower(artist) like ? OR lower(album_artist) like ?)",
-       {"%love%", "%love%", "%love%"}},
-      {filterOf(FilterType::stars, 4), "a.rating = ?", {4.0}, "rating = ?", {4.0}},
-      {filterOf(FilterType::favorite), "a.starred is not null", {}, "starred is not null", {}},
-      {filterOf(FilterType::artist, "ar1"),
-       "(a.artist_id like ? ESCAPE '\\' OR a.album_artist_id like ? ESCAPE '\\')", {"%/ar1/%", "%/ar1/%"},
-       "(artist_id like ? ESCAPE '\\' OR album_artist_id like ? ESCAPE '\\')", {"%/ar1/%", "%/ar1/%"}},
-      {filterOf(FilterType::album, "al1"), "a.album_id = ?", {"al1"}, "", {}},
-      {filterOf(FilterType::fileType, "FLAC"), "a.suffix = ?", {"flac"}, "", {}},
-      {filterOf(FilterType::multipleVersions), "a.title like ?", {"%(%)"}, "", {}},
-      {filterOf(FilterType::decade, kNineties), "year >= ? AND year <= ?", {1990, 1999},
-       "year >= ? AND year <= ?", {1990, 1999}},
-      {filterOf(FilterType::decade, 1990), "", {}, "", {}},
-      {filterOf(FilterType::maxDuration, 300), "a.duration <= ?", {300}, "", {}},
-      {filterOf(FilterType::albumType, QVariant::fromValue(AlbumType::track)), "", {}, "song_count = 1", {}},
-      {filterOf(FilterType::albumType, QVariant::fromValue(AlbumType::live)), "", {},
-       "(title like ? OR title like ?)", {"%(live)%", "%（live）%"}},
-      {filterOf(FilterType::albumType, QVariant::fromValue(AlbumType::compilation)), "", {},
-       "song_count >= 100", {}},
-      {filterOf(FilterType::folder, "/m"), "", {}, "", {}},
-      {filterOf(FilterType::artistName, "A"), "", {}, "", {}},
-      {filterOf(FilterType::albumName, "B"), "", {}, "", {}},
+const QStringList kAllSongs = {"extra", "fullwidth", "live", "percent", "quote", "thousand", "underscore"};
+const QStringList kAllAlbums = {"best", "bestof", "concert", "show", "single"};
+
+struct FilterRow {
+  const char* name;
+  QList<ListFilter> filters;
+  MusicServerType server;
+  QStringList songs;  // sorted by id
+  QStringList albums;
+};
+
+TEST_F(ListFilterTest, EveryFilterKeepsExactlyTheRowsItMatches) {
+  constexpr auto subsonic = MusicServerType::subsonic;
+  const std::vector<FilterRow> rows = {
+      {"keyword with a quote", {filterOf(FilterType::keyword, "IT'S")}, subsonic, {"quote"}, {"single"}},
+      {"keyword with double quotes", {filterOf(FilterType::keyword, "\"quoted\"")}, subsonic, {"quote"}, {}},
+      // The keyword's own "%" and "_" act as LIKE wildcards.
+      {"keyword with a percent sign", {filterOf(FilterType::keyword, "100%")}, subsonic, {"percent", "thousand"},
+       {"single"}},
+      {"keyword with an underscore", {filterOf(FilterType::keyword, "a_c")}, subsonic, {"live", "underscore"}, {}},
+      {"keyword matching an album", {filterOf(FilterType::keyword, "best_of")}, subsonic, {}, {"best", "bestof"}},
+      {"keyword in any case", {filterOf(FilterType::keyword, "Road")}, subsonic, {"live", "thousand"}, {}},
+      {"keyword in Chinese", {filterOf(FilterType::keyword, "夜曲")}, subsonic, {"underscore"}, {}},
+      {"keyword in an artist or album artist", {filterOf(FilterType::keyword, "周杰伦")}, subsonic,
+       {"live", "underscore"}, {"best", "show"}},
+      {"keyword without a match", {filterOf(FilterType::keyword, "nowhere")}, subsonic, {}, {}},
+      {"stars on Subsonic", {filterOf(FilterType::stars, 4)}, subsonic, {"quote"}, {"concert"}},
+      {"stars on Jellyfin", {filterOf(FilterType::stars, 4)}, MusicServerType::jellyfin, {"percent"},
+       {"show"}},
+      {"stars on Emby", {filterOf(FilterType::stars, 4)}, MusicServerType::emby, {"percent"}, {"show"}},
+      {"stars on Plex", {filterOf(FilterType::stars, 4)}, MusicServerType::plex, {"percent"}, {"show"}},
+      {"stars on Navidrome", {filterOf(FilterType::stars, 4)}, MusicServerType::navidrome, {"quote"}, {"concert"}},
+      {"stars on Audio Station", {filterOf(FilterType::stars, 4)}, MusicServerType::audioStation, {"quote"},
+       {"concert"}},
+      {"favorite", {filterOf(FilterType::favorite)}, subsonic, {"quote"}, {"concert"}},
+      {"artist, also as album artist", {filterOf(FilterType::artist, "ar1")}, subsonic, {"quote", "thousand"},
+       {"concert", "single"}},
+      {"artist id with an underscore", {filterOf(FilterType::artist, "ar_2")}, subsonic, {"percent"}, {"show"}},
+      {"artist id with a percent sign", {filterOf(FilterType::artist, "ar%3")}, subsonic, {"live"}, {"best"}},
+      {"album", {filterOf(FilterType::album, "al3")}, subsonic, {"live", "thousand"}, kAllAlbums},
+      {"file type", {filterOf(FilterType::fileType, "MP3")}, subsonic, {"percent", "thousand"}, kAllAlbums},
+      // Only a title that ends in a parenthesised part; full-width parentheses are not one.
+      {"multiple versions", {filterOf(FilterType::multipleVersions)}, subsonic, {"live"}, kAllAlbums},
+      {"decade", {filterOf(FilterType::decade, kNineties)}, subsonic, {"percent", "quote", "underscore"},
+       {"concert", "show"}},
+      {"decade without a range", {filterOf(FilterType::decade, 1990)}, subsonic, kAllSongs, kAllAlbums},
+      {"max duration", {filterOf(FilterType::maxDuration, 300)}, subsonic,
+       {"extra", "live", "percent", "quote", "underscore"}, kAllAlbums},
+      {"live albums", {filterOf(FilterType::albumType, QVariant::fromValue(AlbumType::live))}, subsonic,
+       kAllSongs, {"concert", "show"}},
+      {"single tracks", {filterOf(FilterType::albumType, QVariant::fromValue(AlbumType::track))}, subsonic,
+       kAllSongs, {"show", "single"}},
+      {"compilations", {filterOf(FilterType::albumType, QVariant::fromValue(AlbumType::compilation))}, subsonic,
+       kAllSongs, {"best"}},
+      {"kinds without a clause",
+       {filterOf(FilterType::folder, "/m"), filterOf(FilterType::artistName, "Ann"),
+        filterOf(FilterType::albumName, "Day")},
+       subsonic, kAllSongs, kAllAlbums},
+      {"filters together",
+       {filterOf(FilterType::keyword, "100%"), filterOf(FilterType::folder, "/m"),
+        filterOf(FilterType::maxDuration, 300), filterOf(FilterType::decade, kNineties)},
+       subsonic, {"percent"}, {}},
+      {"no filter", {}, subsonic, kAllSongs, kAllAlbums},
   };
-  for (const WhereRow& row : rows) {
-    const std::string name = enumName(row.filter.type).toStdString();
-    const auto song = songWhere({row.filter}, MusicServerType::subsonic);
-    const auto album = albumWhere({row.filter}, MusicServerType::subsonic);
-    ASSERT_EQ(song.has_value(), *row.songClause != '\0') << name;
-    ASSERT_EQ(album.has_value(), *row.albumClause != '\0') << name;
-    if (song) {
-      EXPECT_EQ(song->first, row.songClause) << name;
-      EXPECT_EQ(song->second, row.songArguments) << name;
-    }
-    if (album) {
-      EXPECT_EQ(album->first, row.albumClause) << name;
-      EXPECT_EQ(album->second, row.albumArguments) << name;
-    }
+  for (const FilterRow& row : rows) {
+    const auto songs = QCoro::waitFor(localSongsPage(row.filters, 1, 0, {SortType::idAsc}, row.server));
+    const auto albums = QCoro::waitFor(localAlbumsPage(row.filters, 1, 0, {SortType::idAsc}, row.server));
+    EXPECT_EQ(idsOf(songs.items), row.songs) << row.name;
+    EXPECT_EQ(songs.total, row.songs.size()) << row.name;
+    EXPECT_EQ(idsOf(albums.items), row.albums) << row.name;
+    EXPECT_EQ(albums.total, row.albums.size()) << row.name;
   }
-}
-
-TEST(ListFilterWhere, SkippedFiltersLeaveNoDanglingJoiner) {
-  const auto where = songWhere({filterOf(FilterType::keyword, "Love"), filterOf(FilterType::folder, "/m"),
-                                filterOf(FilterType::favorite)},
-                               MusicServerType::subsonic);
-  ASSERT_TRUE(where);
-  EXPECT_TRUE(where->first.endsWith(") AND a.starred is not null"));
-  EXPECT_EQ(where->second.size(), 4);
-  EXPECT_FALSE(songWhere({filterOf(FilterType::folder, "/m")}, MusicServerType::subsonic));
-  EXPECT_FALSE(songWhere({}, MusicServerType::subsonic));
-}
-
-TEST(ListFilterWhere, StarsFollowTheServersRatingScale) {
-  for (auto [type, argument] : {std::pair{MusicServerType::jellyfin, 8.0}, {MusicServerType::emby, 8.0},
-                                {MusicServerType::plex, 8.0}, {MusicServerType::subsonic, 4.0},
-                                {MusicServerType::navidrome, 4.0}, {MusicServerType::audioStation, 4.0}}) {
-    const QList<ListFilter> stars = {filterOf(FilterType::stars, 4)};
-    EXPECT_EQ(songWhere(stars, type)->second, QVariantList{argument}) << enumName(type).toStdString();
-    EXPECT_EQ(albumWhere(stars, type)->second, QVariantList{argument}) << enumName(type).toStdString();
-  }
-}
-
-TEST(ListFilterWhere, LikeWildcardsInIdsAreEscaped) {
-  EXPECT_EQ(framedItemPattern("a%b_c\\d"), "%/a\\%b\\_c\\\\d/%");
 }
 
 SongEntity songWith(const QString& title, qint64 rating = 0, std::optional<qint64> year = {},

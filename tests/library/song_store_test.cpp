@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+
 #include "library/song_store.h"
 #include "library/sql_values.h"
 #include "library_test_support.h"
@@ -9,12 +13,6 @@ namespace lirafon {
 namespace {
 
 using SongStoreTest = LibraryTest;
-
-QStringList idsOf(const QList<SongEntity>& songs) {
-  QStringList ids;
-  for (const SongEntity& song : songs) ids << song.id.value_or("?");
-  return ids;
-}
 
 LocalSong stateOf(const QString& id) {
   LocalSong state;
@@ -51,8 +49,7 @@ TEST_F(SongStoreTest, ASongWithoutLocalRowReadsWithAnEmptyStateHoldingItsId) {
   EXPECT_FALSE(read->localSong->cachedFilePath);
   EXPECT_FALSE(QCoro::waitFor(findSongById("missing")));
 
-  SongEntity fresh = makeSong("s1");
-  QCoro::waitFor(attachLocalSongState(fresh));
+  const SongEntity fresh = QCoro::waitFor(attachLocalSongState(makeSong("s1")));
   ASSERT_TRUE(fresh.localSong);
   EXPECT_EQ(fresh.localSong->id, "s1");
 }
@@ -155,6 +152,44 @@ TEST_F(SongStoreTest, DeletesCountTheirRowsAndLocalStatesFollowIds) {
   EXPECT_EQ(QCoro::waitFor(deleteLocalSongStates({"a"})), 1);
   EXPECT_TRUE(QCoro::waitFor(findSongsByIds({})).isEmpty());
   EXPECT_EQ(QCoro::waitFor(deleteSongRows({})), 0);
+}
+
+TEST_F(SongStoreTest, IdListsLongerThanSqlitesVariableLimitGoInChunks) {
+  // The lowest limit SQLite builds ship with, so that a single IN list of these ids fails.
+  constexpr int kLimit = 999;
+  static_assert(kMaxListValues < kLimit);
+  onDb([](SQLite::Database& c) { sqlite3_limit(c.getHandle(), SQLITE_LIMIT_VARIABLE_NUMBER, kLimit); });
+  // Several chunks, the last one partly filled.
+  const int count = 2 * kLimit + 1;
+  QList<SongEntity> songs;
+  QList<LocalSong> states;
+  QStringList ids;
+  for (int i = 0; i < count; ++i) {
+    const QString id = QStringLiteral("s%1").arg(i, 5, 10, QLatin1Char('0'));
+    SongEntity song = makeSong(id);
+    // Creation times fall as the ids rise and the ids are asked for in reverse, so the
+    // newest-first order across chunks can only come from sorting them.
+    song.createTime = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(count - i);
+    songs << song;
+    states << stateOf(id);
+    ids << id;
+  }
+  QCoro::waitFor(saveSongs(songs));
+  QCoro::waitFor(saveLocalSongStates(states));
+  QStringList asked = ids;
+  std::reverse(asked.begin(), asked.end());
+  asked << "missing" << ids.first();
+
+  // Through outcomeOf: a refused statement fails the test instead of hanging it.
+  const auto found = testing::outcomeOf(findSongsByIds(asked));
+  ASSERT_FALSE(found.failed());
+  EXPECT_EQ(idsOf(*found.value), ids);
+  const auto stored = testing::outcomeOf(findLocalSongStates(asked));
+  ASSERT_FALSE(stored.failed());
+  EXPECT_EQ(stored.value->size(), count);
+  EXPECT_EQ(testing::outcomeOf(deleteLocalSongStates(asked)).value, count);
+  EXPECT_EQ(testing::outcomeOf(deleteSongRows(asked)).value, count);
+  EXPECT_EQ(onDb([](SQLite::Database& c) { return queryInteger(c, "SELECT count(*) FROM song"); }), 0);
 }
 
 TEST(SongStoreWithoutDatabase, ReadsFailAndStarredSettersDoNothing) {

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <memory>
+#include <optional>
 
 namespace lirafon::testing {
 
@@ -17,7 +18,31 @@ QByteArray escaped(const QString& text) {
   return text.toHtmlEscaped().toUtf8();
 }
 
+std::optional<QString> legacyPasswordOf(const QString& password) {
+  for (const LegacyPasswordVector& vector : legacyPasswordVectors()) {
+    if (vector.password == password) {
+      return vector.encoded;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+const QList<LegacyPasswordVector>& legacyPasswordVectors() {
+  static const QList<LegacyPasswordVector> vectors = {
+      {QStringLiteral("abc"), QStringLiteral("enc:616263")},
+      {QStringLiteral("sesame"), QStringLiteral("enc:736573616d65")},
+      {QStringLiteral("tab\there"), QStringLiteral("enc:7461620968657265")},
+      // é is U+00E9: C3 A9.
+      {QStringLiteral("s3cret&=é"), QStringLiteral("enc:733363726574263dc3a9")},
+      // 密 U+5BC6 is E5 AF 86, 码 U+7801 is E7 A0 81.
+      {QStringLiteral("密码"), QStringLiteral("enc:e5af86e7a081")},
+      // U+1F3B5 lies outside the basic plane: four UTF-8 bytes, not two UTF-16 units.
+      {QStringLiteral("🎵"), QStringLiteral("enc:f09f8eb5")},
+  };
+  return vectors;
+}
 
 FakeSubsonicServer::FakeSubsonicServer(QString username, QString password, QString clientName)
     : username_(std::move(username)), password_(std::move(password)), clientName_(std::move(clientName)) {
@@ -118,8 +143,11 @@ QString FakeSubsonicServer::authProblemOf(const ReceivedRequest& request) const 
     if (salt || token) {
       return QStringLiteral("both password and token forms");
     }
-    const QString expected = QStringLiteral("enc:") + QString::fromLatin1(password_.toUtf8().toHex());
-    return *password == expected ? QString() : QStringLiteral("wrong p");
+    const std::optional<QString> expected = legacyPasswordOf(password_);
+    if (!expected) {
+      return QStringLiteral("no hand-checked p for this password");
+    }
+    return *password == *expected ? QString() : QStringLiteral("wrong p");
   }
   if (!salt || !QRegularExpression(QStringLiteral("^[A-Za-z0-9]{6}$")).match(*salt).hasMatch()) {
     return QStringLiteral("missing or malformed s");

@@ -8,11 +8,21 @@
 
 namespace lirafon::testing {
 
+// A password with the legacy "p" value a server expects for it: "enc:" and the hexadecimal form
+// of the password's UTF-8 bytes, worked out by hand rather than by code.
+struct LegacyPasswordVector {
+  QString password;
+  QString encoded;
+};
+
+// The passwords the fake knows a legacy "p" for: ASCII, a tab, "é", CJK characters, an emoji.
+const QList<LegacyPasswordVector>& legacyPasswordVectors();
+
 // A Subsonic server on the loopback fake: answers "rest/<method>" with envelopes shaped like a
 // real server's and checks the authentication query of every request it gets ("u", "v", "c",
-// then "s" and "t" = md5(password + salt), or "p" = "enc:" + hex of the password's UTF-8
-// bytes). A request whose authentication is wrong gets error 40 and is listed in
-// `authProblems`.
+// then "s" and "t" = md5(password + salt), or "p" = the password's entry in
+// legacyPasswordVectors, where a password without an entry is a problem of the test). A request
+// whose authentication is wrong gets error 40 and is listed in `authProblems`.
 class FakeSubsonicServer {
  public:
   FakeSubsonicServer(QString username, QString password, QString clientName = QStringLiteral("Lirafon"));

@@ -2,6 +2,10 @@
 
 #include <QXmlStreamReader>
 
+#include <string>
+
+#include "core/json_decode.h"
+
 namespace lirafon {
 
 std::optional<QString> SubsonicElement::attribute(QStringView attributeName) const {
@@ -34,6 +38,18 @@ QList<const SubsonicElement*> SubsonicElement::childrenNamed(QStringView childNa
 
 namespace {
 
+// Recursion is bounded: the reader refuses trees deeper than kMaxDocumentDepth.
+void appendText(const SubsonicElement& element, QString& text) {
+  const QStringView own(element.ownText);
+  qsizetype done = 0;
+  for (const SubsonicElement& child : element.children) {
+    text += own.sliced(done, child.offsetInParentText - done);
+    done = child.offsetInParentText;
+    appendText(child, text);
+  }
+  text += own.sliced(done);
+}
+
 [[noreturn]] void failXml(const QXmlStreamReader& reader) {
   throw SubsonicFormatError(QStringLiteral("XML error at line %1: %2")
                                 .arg(reader.lineNumber())
@@ -42,6 +58,12 @@ namespace {
 }
 
 }  // namespace
+
+QString SubsonicElement::text() const {
+  QString full;
+  appendText(*this, full);
+  return full;
+}
 
 SubsonicElement readSubsonicXml(const QByteArray& document) {
   QXmlStreamReader reader(document);
@@ -52,9 +74,15 @@ SubsonicElement readSubsonicXml(const QByteArray& document) {
       case QXmlStreamReader::DTD:
         throw SubsonicFormatError("XML answer with a document type declaration refused");
       case QXmlStreamReader::StartElement: {
+        if (open.size() == kMaxDocumentDepth) {
+          throw DocumentDecodeError("XML document nested deeper than " + std::to_string(kMaxDocumentDepth) +
+                                    " levels");
+        }
         SubsonicElement* element = &root;
         if (!open.isEmpty()) {
-          element = &open.last()->children.emplace_back();
+          SubsonicElement* parent = open.last();
+          element = &parent->children.emplace_back();
+          element->offsetInParentText = parent->ownText.size();
         }
         element->name = reader.name().toString();
         element->attributes = reader.attributes();
@@ -65,8 +93,8 @@ SubsonicElement readSubsonicXml(const QByteArray& document) {
         open.removeLast();
         break;
       case QXmlStreamReader::Characters:
-        for (SubsonicElement* element : open) {
-          element->text.append(reader.text());
+        if (!open.isEmpty()) {
+          open.last()->ownText.append(reader.text());
         }
         break;
       case QXmlStreamReader::EntityReference:

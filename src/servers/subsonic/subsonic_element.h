@@ -23,18 +23,25 @@ struct SubsonicElement {
   QString name;
   QXmlStreamAttributes attributes;
   QList<SubsonicElement> children;
-  // Every text and character-data node inside the element, descendants included, in document order.
-  QString text;
+  // The element's own text and character-data nodes in document order, without its children's.
+  QString ownText;
+  // The length of the parent's own text where this element starts, so that the full text can be
+  // rebuilt in document order.
+  qsizetype offsetInParentText = 0;
 
   // The attribute's value; none when absent.
   std::optional<QString> attribute(QStringView attributeName) const;
   const SubsonicElement* firstChild(QStringView childName) const;
   QList<const SubsonicElement*> childrenNamed(QStringView childName) const;
+  // Every text and character-data node inside the element, descendants included, in document
+  // order. Built on each call: only the few readers that need it pay for it.
+  QString text() const;
 };
 
 // Reads a whole XML document and returns its root element. Fails with SubsonicFormatError when the
-// text is not well-formed or carries a document type declaration: answers never need one, and
-// refusing it keeps entity tricks out of the reader.
+// text is not well-formed or carries a document type declaration (answers never need one, and
+// refusing it keeps entity tricks out of the reader), and with DocumentDecodeError when elements
+// nest deeper than kMaxDocumentDepth.
 SubsonicElement readSubsonicXml(const QByteArray& document);
 
 }  // namespace lirafon

@@ -1,7 +1,11 @@
 #include "servers/subsonic/subsonic_envelope.h"
 
-#include <QRegularExpression>
 #include <QVersionNumber>
+
+#include <algorithm>
+#include <array>
+
+#include "core/json_decode.h"
 
 namespace lirafon {
 
@@ -55,13 +59,55 @@ SubsonicResponse successOf(SubsonicElement& envelope) {
   return response;
 }
 
+SubsonicElement readEnvelope(const QByteArray& body) {
+  try {
+    return readSubsonicXml(body);
+  } catch (const DocumentDecodeError&) {
+    throw parseError();
+  }
+}
+
+// Error pages name their error near the top; the rest of a large page is never looked at.
+constexpr qsizetype kHtmlHeadLength = 16 * 1024;
+
+struct Heading {
+  qsizetype start;
+  QStringView text;
+};
+
+// The first <p> or <hN> (N a digit) of the line that closes with its own tag on the same line;
+// its text may hold other tags. Each tag is looked for once with a forward search, so a hostile
+// line costs a few linear passes and never a backtracking search.
+std::optional<Heading> headingOnLine(QStringView line) {
+  static const std::array<QString, 11> kTags = {
+      QStringLiteral("p"),  QStringLiteral("h0"), QStringLiteral("h1"), QStringLiteral("h2"),
+      QStringLiteral("h3"), QStringLiteral("h4"), QStringLiteral("h5"), QStringLiteral("h6"),
+      QStringLiteral("h7"), QStringLiteral("h8"), QStringLiteral("h9")};
+  std::optional<Heading> first;
+  for (const QString& tag : kTags) {
+    const QString opening = u'<' + tag + u'>';
+    const qsizetype start = line.indexOf(opening);
+    if (start < 0 || (first && first->start < start)) {
+      continue;
+    }
+    // A later opening of the same tag could only find the same closing tag or none.
+    const qsizetype textStart = start + opening.size();
+    const QString closing = QStringLiteral("</") + tag + u'>';
+    const qsizetype end = line.indexOf(closing, textStart);
+    if (end >= 0) {
+      first = Heading{start, line.sliced(textStart, end - textStart)};
+    }
+  }
+  return first;
+}
+
 }  // namespace
 
 SubsonicResponse readSubsonicAnswer(const QString& contentType, const QByteArray& body) {
   if (!contentType.contains(u"application/xml") && !contentType.contains(u"text/xml")) {
     throw parseError();
   }
-  SubsonicElement envelope = readSubsonicXml(body);
+  SubsonicElement envelope = readEnvelope(body);
   if (envelope.name != u"subsonic-response") {
     throw parseError();
   }
@@ -82,12 +128,12 @@ std::optional<QString> htmlErrorMessage(const QString& body) {
   if (!body.startsWith(u'<') || !body.endsWith(u'>')) {
     return std::nullopt;
   }
-  static const QRegularExpression heading(QStringLiteral(R"(<(h\d|p)>(.*?)</\1>)"));
-  const QRegularExpressionMatch match = heading.match(body);
-  if (!match.hasMatch()) {
-    return std::nullopt;
+  for (const QStringView line : QStringView(body).first(std::min(body.size(), kHtmlHeadLength)).tokenize(u'\n')) {
+    if (const std::optional<Heading> heading = headingOnLine(line)) {
+      return heading->text.toString();
+    }
   }
-  return match.captured(2);
+  return std::nullopt;
 }
 
 bool apiVersionBeforeTokenAuth(const QString& apiVersion) {

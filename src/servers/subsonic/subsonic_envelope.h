@@ -40,12 +40,13 @@ class SubsonicAnswerError : public std::runtime_error {
 };
 
 // Turns the body of an accepted answer into its SubsonicResponse. Fails with SubsonicAnswerError
-// for a refused envelope or a body that is not a Subsonic envelope, and with SubsonicFormatError
-// for a body that is not well-formed XML.
+// for a refused envelope, a body that is not a Subsonic envelope or one nested deeper than
+// kMaxDocumentDepth (the response parse error), and with SubsonicFormatError for a body that is
+// not well-formed XML.
 SubsonicResponse readSubsonicAnswer(const QString& contentType, const QByteArray& body);
 
 // The message of an HTML error page of a proxy or web server: the text of its first one-line
-// heading or paragraph; none when the body is not such a page.
+// heading or paragraph within the page's first 16 KiB; none when the body is not such a page.
 std::optional<QString> htmlErrorMessage(const QString& body);
 
 // Token authentication came with API version 1.13.0; older servers refuse the token form.

@@ -1,5 +1,7 @@
 #include "servers/subsonic/subsonic_readers.h"
 
+#include <limits>
+
 #include "core/records/record_read_error.h"
 #include "core/records/sort_key.h"
 #include "servers/date_functions.h"
@@ -101,6 +103,9 @@ class Members {
     if (value->is_string()) {
       return qStringOf(*value);
     }
+    if (value->is_number_unsigned()) {
+      return QString::number(value->get<quint64>());
+    }
     if (value->is_number_integer()) {
       return QString::number(value->get<qint64>());
     }
@@ -117,6 +122,10 @@ class Members {
     }
     if (!value->is_number_integer()) {
       failType(name, "an integer");
+    }
+    // The parser keeps 2^63 and above as unsigned; they would read back as negative numbers.
+    if (value->is_number_unsigned() && value->get<quint64>() > quint64(std::numeric_limits<qint64>::max())) {
+      failType(name, "an integer in range");
     }
     return value->get<qint64>();
   }

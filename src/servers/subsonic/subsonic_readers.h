@@ -10,13 +10,14 @@
 namespace lirafon {
 
 // Subsonic answers to records. A reader never checks the element's name: the operation picks the
-// elements. A numeric attribute that is present but not a number fails the read with
-// SubsonicFormatError; a missing one takes its default.
+// elements. A numeric attribute that is present but not a number, or an integer outside the
+// 64-bit signed range, fails the read with SubsonicFormatError; a missing one takes its default.
 
 // A "song", "entry" or "child" element.
 Song songFromSubsonic(const SubsonicElement& element);
 // A song object of a JSON answer (the form Navidrome's Subsonic endpoints give). A member of
-// the wrong JSON type fails the read with RecordReadError.
+// the wrong JSON type, or an integer outside the 64-bit signed range, fails the read with
+// RecordReadError.
 Song songFromSubsonicJson(const OrderedJson& object);
 Album albumFromSubsonic(const SubsonicElement& element);
 Artist artistFromSubsonic(const SubsonicElement& element);

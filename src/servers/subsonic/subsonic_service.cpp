@@ -582,7 +582,7 @@ QCoro::Task<QList<LyricsInfo>> SubsonicService::getLyrics(LyricsQuery query) {
   }
   QList<LyricsInfo> candidates;
   candidates.append({query.title, query.artist, query.songId.value_or(QString()), QStringLiteral("Subsonic API"),
-                     lyrics->text});
+                     lyrics->text()});
   co_return candidates;
 }
 
@@ -609,7 +609,7 @@ QCoro::Task<std::optional<Artist>> SubsonicService::getArtist(QString id) {
   }
   for (const SubsonicElement& child : details->children) {
     if (child.name == u"biography") {
-      artist.biography = child.text;
+      artist.biography = child.text();
     } else if (child.name == u"similarArtist") {
       artist.similarArtists->append(artistFromSubsonic(child));
     }

@@ -3,7 +3,10 @@
 #include <QRegularExpression>
 
 #include "core/text_format.h"
+#include "servers/http_client.h"
 #include "servers/subsonic/subsonic_auth.h"
+#include "support/fake_subsonic_server.h"
+#include "support/task_outcome.h"
 
 namespace lirafon {
 namespace {
@@ -31,12 +34,37 @@ TEST(SubsonicAuth, TokenFormWithAFreshSaltEachTime) {
   EXPECT_NE(first.at(4).value, second.at(4).value);
 }
 
-TEST(SubsonicAuth, LegacyFormSendsTheHexPassword) {
-  const QueryItems query = subsonicAuthQuery("bob", "abc", "Lirafon", true);
-  EXPECT_EQ(namesOf(query), (QStringList{"u", "v", "c", "p"}));
-  EXPECT_EQ(query.at(3).value, "enc:616263");
-  // Beyond ASCII the password goes out as its UTF-8 bytes, which the server can decode.
-  EXPECT_EQ(subsonicAuthQuery("bob", QStringLiteral("é密"), "Lirafon", true).at(3).value, "enc:c3a9e5af86");
+TEST(SubsonicAuth, LegacyFormSendsTheUtf8BytesOfThePasswordInHex) {
+  for (const testing::LegacyPasswordVector& vector : testing::legacyPasswordVectors()) {
+    const QueryItems query = subsonicAuthQuery("bob", vector.password, "Lirafon", true);
+    EXPECT_EQ(namesOf(query), (QStringList{"u", "v", "c", "p"}));
+    EXPECT_EQ(query.at(3).value, vector.encoded) << vector.password.toStdString();
+  }
+}
+
+// The fake server accepts the legacy form only with the hand-checked value, so a client that
+// encodes wrongly is caught by every test that signs in with it.
+TEST(SubsonicAuth, TheFakeServerChecksTheLegacyFormAgainstTheKnownValues) {
+  HttpClient client;
+  const auto ping = [&client](const testing::FakeSubsonicServer& server, QueryItems query) {
+    HttpRequest request;
+    request.url = QUrl(server.baseUrl() + QStringLiteral("rest/ping"));
+    request.query = std::move(query);
+    request.responseType = ResponseType::plain;
+    return testing::outcomeOf(client.send(std::move(request)));
+  };
+  for (const testing::LegacyPasswordVector& vector : testing::legacyPasswordVectors()) {
+    testing::FakeSubsonicServer server("bob", vector.password);
+    EXPECT_FALSE(ping(server, subsonicAuthQuery("bob", vector.password, "Lirafon", true)).failed());
+    EXPECT_TRUE(server.authProblems().isEmpty()) << server.authProblems().join('\n').toStdString();
+    EXPECT_EQ(server.countOf("ping"), 1);
+  }
+  // "é" as its UTF-16 code unit instead of its UTF-8 bytes.
+  testing::FakeSubsonicServer server("bob", QStringLiteral("s3cret&=é"));
+  QueryItems wrong = subsonicAuthQuery("bob", "s3cret&=é", "Lirafon", true);
+  wrong[3].value = QStringLiteral("enc:733363726574263d00e9");
+  ping(server, wrong);
+  EXPECT_EQ(server.authProblems(), QStringList{"/rest/ping: wrong p"});
 }
 
 }  // namespace

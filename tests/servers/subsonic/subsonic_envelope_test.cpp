@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/json_decode.h"
 #include "servers/subsonic/subsonic_envelope.h"
 #include "subsonic_fixtures.h"
 
@@ -135,9 +136,56 @@ TEST(SubsonicEnvelope, DocumentTypeDeclarationsAndEntitiesAreRefused) {
   EXPECT_THROW(readSubsonicAnswer(kXml, undeclared), SubsonicFormatError);
 }
 
+QByteArray nestedEnvelope(int depth, const QByteArray& innermostText = {}) {
+  QByteArray xml = "<subsonic-response status=\"ok\">";
+  for (int level = 1; level < depth; ++level) {
+    xml += "<d>";
+  }
+  xml += innermostText;
+  for (int level = 1; level < depth; ++level) {
+    xml += "</d>";
+  }
+  return xml + "</subsonic-response>";
+}
+
+void expectParseError(const QByteArray& body) {
+  const SubsonicAnswerError refusal = refusalOf(kXml, body);
+  EXPECT_EQ(refusal.message, "Response parse error");
+  ASSERT_TRUE(refusal.error);
+  EXPECT_EQ(refusal.error->type, MSExceptionType::responseParseError);
+}
+
 TEST(SubsonicEnvelope, TextContentJoinsTextAndCharacterData) {
   const SubsonicElement lyrics = subsonicFixtureBody("get_lyrics.xml");
-  EXPECT_EQ(lyrics.text, "[00:01.00]First line & more\n[00:05.50]Second <line>");
+  EXPECT_EQ(lyrics.text(), "[00:01.00]First line & more\n[00:05.50]Second <line>");
+}
+
+TEST(SubsonicEnvelope, TextOfMixedContentFollowsDocumentOrder) {
+  const SubsonicElement root = readSubsonicXml("<a>x<b>y<c>z</c><c/>w</b>v<b>u</b></a>");
+  EXPECT_EQ(root.text(), "xyzwvu");
+  EXPECT_EQ(root.ownText, "xv");
+  EXPECT_EQ(root.children.at(0).text(), "yzw");
+  EXPECT_EQ(root.children.at(1).text(), "u");
+}
+
+TEST(SubsonicEnvelope, DeepTextIsKeptOnceByItsOwnElement) {
+  const QByteArray text(256 * 1024, 'x');
+  const SubsonicElement root = readSubsonicXml(nestedEnvelope(kMaxDocumentDepth, text));
+  const SubsonicElement* innermost = &root;
+  for (int level = 1; level < kMaxDocumentDepth; ++level) {
+    EXPECT_TRUE(innermost->ownText.isEmpty()) << level;
+    innermost = &innermost->children.first();
+  }
+  EXPECT_EQ(innermost->ownText.size(), text.size());
+  EXPECT_EQ(root.text().size(), text.size());
+}
+
+TEST(SubsonicEnvelope, NestingBeyondTheDocumentLimitIsAParseError) {
+  EXPECT_NO_THROW(readSubsonicAnswer(kXml, nestedEnvelope(kMaxDocumentDepth)));
+  expectParseError(nestedEnvelope(kMaxDocumentDepth + 1));
+  // Deep enough to overflow the stack in any recursive pass over a tree built from it.
+  expectParseError(nestedEnvelope(200'000, "text"));
+  EXPECT_THROW(readSubsonicXml(nestedEnvelope(kMaxDocumentDepth + 1)), DocumentDecodeError);
 }
 
 TEST(SubsonicEnvelope, HtmlErrorPages) {
@@ -147,6 +195,22 @@ TEST(SubsonicEnvelope, HtmlErrorPages) {
   EXPECT_FALSE(htmlErrorMessage("<html><H1>Upper</H1></html>"));
   EXPECT_FALSE(htmlErrorMessage("Bad Gateway"));
   EXPECT_FALSE(htmlErrorMessage("<h1>x</h1> trailing"));
+  // The earliest opening that closes on its line wins, whatever it holds.
+  EXPECT_EQ(htmlErrorMessage("<html><p>a</b><h2>b</h2></p></html>"), "a</b><h2>b</h2>");
+  EXPECT_EQ(htmlErrorMessage("<html><p>open\n<h3>Gone</h3><p>x</p></html>"), "Gone");
+  EXPECT_EQ(htmlErrorMessage("<html><p></p></html>"), "");
+}
+
+TEST(SubsonicEnvelope, HostileHtmlPagesAreReadFromTheirHeadOnly) {
+  QString repeated;
+  for (int i = 0; i < 40'000; ++i) {
+    repeated += QStringLiteral("<p>a</b>");
+  }
+  EXPECT_FALSE(htmlErrorMessage(QStringLiteral("<html>") + repeated + QStringLiteral("</html>")));
+  EXPECT_EQ(htmlErrorMessage(QStringLiteral("<html><h1>503 Busy</h1>") + repeated + QStringLiteral("</html>")),
+            "503 Busy");
+  // A heading behind 320 KB of other tags is past the head and not looked for.
+  EXPECT_FALSE(htmlErrorMessage(QStringLiteral("<html>") + repeated + QStringLiteral("<h1>late</h1></html>")));
 }
 
 TEST(SubsonicEnvelope, TokenAuthenticationStartsWithApi113) {

@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
+#include "core/json_decode.h"
 #include "core/records/record_read_error.h"
 #include "servers/subsonic/subsonic_readers.h"
 #include "subsonic_fixtures.h"
@@ -123,6 +126,34 @@ TEST(SubsonicReaders, NumbersThatAreNotNumbersFailTheRead) {
   // A real number is a number where the reader takes one.
   EXPECT_DOUBLE_EQ(albumFromSubsonic(element(R"(<album userRating="3.5"/>)")).rating, 3.5);
   EXPECT_THROW(albumFromSubsonic(element(R"(<album userRating="high"/>)")), SubsonicFormatError);
+}
+
+TEST(SubsonicReaders, IntegersOutsideTheSignedRangeFailTheRead) {
+  struct Case {
+    const char* number;
+    std::optional<qint64> read;  // none: the read fails
+  };
+  const Case cases[] = {
+      {"9223372036854775807", std::numeric_limits<qint64>::max()},
+      {"-9223372036854775808", std::numeric_limits<qint64>::min()},
+      {"9223372036854775808", std::nullopt},
+      {"18446744073709551615", std::nullopt},
+      {"18446744073709551616", std::nullopt},
+      {"-9223372036854775809", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const QByteArray xml = QByteArray(R"(<song size=")") + c.number + R"("/>)";
+    const OrderedJson json = decodeJson(std::string(R"({"size":)") + c.number + "}");
+    if (c.read) {
+      EXPECT_EQ(songFromSubsonic(element(xml)).size, *c.read) << c.number;
+      EXPECT_EQ(songFromSubsonicJson(json).size, *c.read) << c.number;
+    } else {
+      EXPECT_THROW(songFromSubsonic(element(xml)), SubsonicFormatError) << c.number;
+      EXPECT_THROW(songFromSubsonicJson(json), RecordReadError) << c.number;
+    }
+  }
+  // A title written as a large number is still read as its own digits.
+  EXPECT_EQ(songFromSubsonicJson(decodeJson(R"({"title":18446744073709551615})")).title, "18446744073709551615");
 }
 
 TEST(SubsonicReaders, UnparsableDatesNeverFail) {
