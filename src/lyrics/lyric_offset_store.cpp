@@ -6,8 +6,8 @@
 namespace lirafon {
 
 QCoro::Task<void> updateLyricOffset(QString songId, qint64 offset) {
-  LibraryDatabase& database = requireAppDatabase();
-  auto task = database.run([songId, offset](SQLite::Database& c) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([songId, offset](SQLite::Database& c) {
     executeStatement(c, QStringLiteral("UPDATE local_song SET lyric_offset = ? WHERE _id = ?"),
                      {offset, songId});
   });
