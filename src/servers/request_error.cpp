@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "servers/http_response.h"
+
 namespace lirafon {
 
 QString enumNameOf(RequestErrorKind kind) {
@@ -11,8 +13,16 @@ QString enumNameOf(RequestErrorKind kind) {
   return QString::fromLatin1(names.at(static_cast<size_t>(kind)));
 }
 
-RequestError::RequestError(RequestErrorKind kind, HttpRequest request, QString message,
-                           std::optional<HttpResponse> response,
+RequestError::RequestError(RequestErrorKind kind, MaskedRequest request, QString message)
+    : RequestError(kind, std::move(request), std::move(message), nullptr) {}
+
+RequestError::RequestError(RequestErrorKind kind, MaskedRequest request, QString message,
+                           HttpResponse response, std::optional<MSErrorInfo> errorInfo)
+    : RequestError(kind, std::move(request), std::move(message),
+                   std::make_shared<const HttpResponse>(std::move(response)), std::move(errorInfo)) {}
+
+RequestError::RequestError(RequestErrorKind kind, MaskedRequest request, QString message,
+                           std::shared_ptr<const HttpResponse> response,
                            std::optional<MSErrorInfo> errorInfo)
     : kind(kind),
       request(std::move(request)),
