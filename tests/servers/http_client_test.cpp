@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "servers/general_http_client.h"
 #include "servers/http_client.h"
 #include "servers/http_exchange.h"
