@@ -27,8 +27,9 @@ enum class RequestErrorKind {
 QString enumNameOf(RequestErrorKind kind);
 
 // Every failed request ends in one. It never holds a credential in the clear: of the request it
-// keeps only the masked form, and its message is built from masked addresses only. The answer,
-// when one came, is shared by copies of the error and never copied itself.
+// keeps only the masked form, its message is built from masked addresses only, and the answer it
+// is given has its address masked too. The answer is shared by copies of the error and never
+// copied itself.
 class RequestError : public std::exception {
  public:
   RequestError(RequestErrorKind kind, MaskedRequest request, QString message);

@@ -127,7 +127,7 @@ TEST(CredentialMaskTest, NoLoggedOrKeptRequestHoldsACredential) {
   }
   for (const auto& outcome : {pingOutcome, lyricsOutcome}) {
     const auto error = outcome.errorAs<RequestError>();
-    everything += error->toString() + error->request.uri;
+    everything += error->toString() + error->request.uri + error->response->url.toString();
     for (const auto& [name, value] : error->request.headers.entries()) {
       everything += name + value;
     }
