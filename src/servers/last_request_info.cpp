@@ -1,6 +1,7 @@
 #include "servers/last_request_info.h"
 
 #include "servers/credential_mask.h"
+#include "servers/masked_request.h"
 
 namespace lirafon {
 

@@ -7,7 +7,6 @@
 #include "servers/http_headers.h"
 #include "servers/http_request.h"
 #include "servers/http_response.h"
-#include "servers/masked_request.h"
 #include "servers/request_error.h"
 
 namespace lirafon {

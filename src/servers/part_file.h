@@ -23,7 +23,6 @@ class PartFile {
   // Closes the partial file and moves it onto the target.
   bool commit();
 
-  const QString& targetPath() const { return targetPath_; }
   QString writeFailureText() const { return QStringLiteral("Cannot write the file ") + targetPath_; }
 
  private:
