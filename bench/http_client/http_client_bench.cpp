@@ -3,6 +3,7 @@
 #include <QNetworkReply>
 
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <qcoro/qcoronetworkreply.h>
 
 #include "servers/http_client.h"

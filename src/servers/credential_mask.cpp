@@ -13,9 +13,8 @@ constexpr std::array<QLatin1StringView, 6> kCredentialMembers{
     QLatin1StringView("p"),    QLatin1StringView("t"),     QLatin1StringView("X-Plex-Token"),
     QLatin1StringView("_sid"), QLatin1StringView("appid"), QLatin1StringView("sign")};
 
-constexpr std::array<QLatin1StringView, 4> kCredentialHeaders{
-    QLatin1StringView("Authorization"), QLatin1StringView("Cookie"),
-    QLatin1StringView("X-Plex-Token"), QLatin1StringView("x-nd-authorization")};
+constexpr std::array<QLatin1StringView, 3> kCredentialHeaderParts{
+    QLatin1StringView("auth"), QLatin1StringView("token"), QLatin1StringView("cookie")};
 
 bool isCredentialMember(const QString& name, const QString& value) {
   for (const auto member : kCredentialMembers) {
@@ -43,6 +42,32 @@ QString maskedQuery(const QString& query) {
   return members.join(QLatin1Char('&'));
 }
 
+// "scheme://user:password@host…" → "scheme://user:<mask>@host…"; the authority ends at the
+// first "/", "?" or "#" after "://", and its user information at its last "@".
+QString withMaskedPassword(const QString& uri) {
+  const qsizetype schemeEnd = uri.indexOf(QLatin1StringView("://"));
+  if (schemeEnd < 0) {
+    return uri;
+  }
+  const qsizetype authorityStart = schemeEnd + 3;
+  qsizetype authorityEnd = uri.size();
+  for (const QChar end : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+    const qsizetype found = uri.indexOf(end, authorityStart);
+    if (found >= 0 && found < authorityEnd) {
+      authorityEnd = found;
+    }
+  }
+  const qsizetype at = uri.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
+  if (at < authorityStart) {
+    return uri;
+  }
+  const qsizetype colon = uri.indexOf(QLatin1Char(':'), authorityStart);
+  if (colon < 0 || colon > at) {
+    return uri;
+  }
+  return uri.left(colon + 1) + kCredentialMask + uri.mid(at);
+}
+
 }  // namespace
 
 QString maskedUri(const QUrl& url) {
@@ -50,18 +75,19 @@ QString maskedUri(const QUrl& url) {
 }
 
 QString maskedUri(const QString& uri) {
-  const qsizetype start = uri.indexOf(QLatin1Char('?'));
+  const QString masked = withMaskedPassword(uri);
+  const qsizetype start = masked.indexOf(QLatin1Char('?'));
   if (start < 0) {
-    return uri;
+    return masked;
   }
-  const qsizetype fragment = uri.indexOf(QLatin1Char('#'), start);
-  const qsizetype end = fragment < 0 ? uri.size() : fragment;
-  return uri.left(start + 1) + maskedQuery(uri.mid(start + 1, end - start - 1)) + uri.mid(end);
+  const qsizetype fragment = masked.indexOf(QLatin1Char('#'), start);
+  const qsizetype end = fragment < 0 ? masked.size() : fragment;
+  return masked.left(start + 1) + maskedQuery(masked.mid(start + 1, end - start - 1)) + masked.mid(end);
 }
 
 bool isCredentialHeader(const QString& name) {
-  for (const auto header : kCredentialHeaders) {
-    if (name.compare(header, Qt::CaseInsensitive) == 0) {
+  for (const auto part : kCredentialHeaderParts) {
+    if (name.contains(part, Qt::CaseInsensitive)) {
       return true;
     }
   }

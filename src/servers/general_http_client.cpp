@@ -3,7 +3,11 @@
 namespace lirafon {
 
 HttpClient& generalHttpClient() {
-  static HttpClient* client = new HttpClient();
+  static HttpClient* client = [] {
+    auto* made = new HttpClient();
+    made->setTransferTimeout(kAnswerStallTimeout);
+    return made;
+  }();
   return *client;
 }
 

@@ -7,6 +7,8 @@
 
 #include "core/registry/server_registry.h"
 #include "servers/auth_data.h"
+#include "servers/credential_mask.h"
+#include "servers/http_client.h"
 #include "servers/music_service.h"
 
 namespace lirafon {
@@ -16,45 +18,49 @@ namespace {
 // A probe of a host that accepts the connection but never answers must still end.
 constexpr std::chrono::seconds kProbeStallLimit{10};
 
-QCoro::Task<bool> probe(MusicService& service, QString hostUrl, QString probePath, QueryItems query) {
+QCoro::Task<bool> probe(std::shared_ptr<MusicService> service, QString hostUrl, QString probePath,
+                        QueryItems query) {
   HttpRequest request;
   request.url = QUrl(hostUrl + probePath);
   request.query = std::move(query);
-  request.extras = service.buildRequestExtras();
-  if (const ServerCredentials* credentials = service.currentCredentials()) {
-    request.headers = buildAuthHeaders(*credentials, service.serverType());
+  request.extras = service->buildRequestExtras();
+  if (const ServerCredentials* credentials = service->currentCredentials()) {
+    request.headers = buildAuthHeaders(*credentials, service->serverType());
     request.extras.authHeaderNames = request.headers.names();
   }
   request.transferTimeout = kProbeStallLimit;
   try {
-    const HttpResponse response = co_await service.httpClient.get(std::move(request));
+    auto probing = service->httpClient().get(std::move(request));
+    const HttpResponse response = co_await probing;
     co_return response.status == 200;
   } catch (...) {
     co_return false;
   }
 }
 
+// The console line quotes the addresses, which may carry a password of their own.
 QString hostListText(const QList<HostInfo>& hosts) {
   QStringList texts;
   for (const auto& host : hosts) {
-    texts.append(host.toString());
+    texts.append(HostInfo{maskedUri(host.url), host.canModify}.toString());
   }
   return QLatin1Char('[') + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
 }
 
 }  // namespace
 
-QCoro::Task<std::optional<QString>> selectHost(MusicService& service, QString probePath,
+QCoro::Task<std::optional<QString>> selectHost(std::shared_ptr<MusicService> service, QString probePath,
                                                QueryItems query) {
-  const QList<HostInfo> hosts = service.profile->hosts();
-  if (hosts.isEmpty() || service.currentCredentials() == nullptr) {
+  const QList<HostInfo> hosts = service->profile()->hosts();
+  if (hosts.isEmpty() || service->currentCredentials() == nullptr) {
     co_return std::nullopt;
   }
   if (hosts.size() == 1) {
     co_return hosts.first().url;
   }
-  const QString current = service.currentHostUrl();
-  if (co_await probe(service, current, probePath, query)) {
+  const QString current = service->currentHostUrl();
+  auto probingCurrent = probe(service, current, probePath, query);
+  if (co_await probingCurrent) {
     co_return current;
   }
   std::vector<QCoro::Task<bool>> probes;
@@ -74,8 +80,8 @@ QCoro::Task<std::optional<QString>> selectHost(MusicService& service, QString pr
     qDebug().noquote() << "No available host: " + hostListText(hosts);
     co_return std::nullopt;
   }
-  service.currentHostIndex = *chosen;
-  if (const ServerRegistry* registry = service.profile->registry()) {
+  service->setCurrentHostIndex(*chosen);
+  if (const ServerRegistry* registry = service->profile()->registry()) {
     registry->notifyHostSwitched(HostSwitchedEvent{*chosen == 0});
   }
   co_return hosts.at(*chosen).url;

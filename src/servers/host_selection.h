@@ -4,6 +4,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 #include "servers/http_request.h"
@@ -15,11 +16,11 @@ class MusicService;
 // The address of the service's server to use, or none when no address answers (or there is no
 // host or no credentials). One host: that host, unprobed. Otherwise the current host is probed
 // first and kept when it answers; else every host is probed at once and the first in list
-// order that answered wins, whichever answered first. A switch moves `currentHostIndex` and
-// runs the registry's host-switched hook. A probe is a GET of host + `probePath` with `query`,
-// the kind's authentication headers and the service's extras, on the service's client; only
-// status 200 counts.
-QCoro::Task<std::optional<QString>> selectHost(MusicService& service, QString probePath,
+// order that answered wins, whichever answered first. A switch moves the current host index
+// and runs the registry's host-switched hook. A probe is a GET of host + `probePath` with
+// `query`, the kind's authentication headers and the service's extras, on the service's client;
+// only status 200 counts. The service is held for the whole selection.
+QCoro::Task<std::optional<QString>> selectHost(std::shared_ptr<MusicService> service, QString probePath,
                                                QueryItems query = {});
 
 }  // namespace lirafon

@@ -1,5 +1,7 @@
 #include "servers/http_client.h"
 
+#include <QNetworkReply>
+
 #include "servers/http_exchange.h"
 
 namespace lirafon {
@@ -9,7 +11,12 @@ HttpClient::HttpClient(QObject* parent) : QObject(parent) {
   network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
-HttpClient::~HttpClient() = default;
+HttpClient::~HttpClient() {
+  // Each request's exchange learns of the abort and ends its call with a cancel error.
+  for (QNetworkReply* reply : network_.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)) {
+    reply->abort();
+  }
+}
 
 void HttpClient::setConnectTimeout(std::optional<std::chrono::milliseconds> timeout) {
   connectTimeout_ = timeout;
@@ -27,7 +34,8 @@ QCoro::Task<HttpResponse> HttpClient::exchange(HttpRequest request) {
   const ExchangeTimeouts timeouts{request.connectTimeout ? request.connectTimeout : connectTimeout_,
                                   request.transferTimeout ? request.transferTimeout
                                                           : transferTimeout_};
-  co_return co_await performExchange(network_, std::move(request), timeouts);
+  auto exchange = performExchange(&network_, std::move(request), timeouts);
+  co_return co_await exchange;
 }
 
 namespace {
@@ -58,19 +66,22 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) {
   std::optional<HttpResponse> response;
   std::optional<RequestError> failure;
   try {
-    response = co_await exchange(std::move(request));
+    auto sent = exchange(request);
+    response = co_await sent;
   } catch (RequestError& error) {
     failure = std::move(error);
   }
   if (failure) {
-    co_return co_await errorSteps(chain, std::move(*failure));
+    auto steps = errorSteps(chain, std::move(request), std::move(*failure));
+    co_return co_await steps;
   }
-  co_return co_await answerSteps(chain, std::move(*response));
+  auto steps = answerSteps(chain, std::move(request), std::move(*response));
+  co_return co_await steps;
 }
 
-QCoro::Task<HttpResponse> HttpClient::answerSteps(const Chain& chain, HttpResponse response) {
+QCoro::Task<HttpResponse> HttpClient::answerSteps(Chain chain, HttpRequest request, HttpResponse response) {
   for (const auto& interceptor : chain) {
-    StepOutcome outcome = co_await interceptor->onResponse(response);
+    StepOutcome outcome = co_await interceptor->onResponse(request, response);
     if (outcome.isResolved()) {
       co_return std::move(outcome.response());
     }
@@ -78,12 +89,12 @@ QCoro::Task<HttpResponse> HttpClient::answerSteps(const Chain& chain, HttpRespon
       throw std::move(outcome.error());
     }
   }
-  co_return response;
+  co_return std::move(response);
 }
 
-QCoro::Task<HttpResponse> HttpClient::errorSteps(const Chain& chain, RequestError error) {
+QCoro::Task<HttpResponse> HttpClient::errorSteps(Chain chain, HttpRequest request, RequestError error) {
   for (const auto& interceptor : chain) {
-    StepOutcome outcome = co_await interceptor->onError(error);
+    StepOutcome outcome = co_await interceptor->onError(request, error);
     if (outcome.isResolved()) {
       co_return std::move(outcome.response());
     }
@@ -91,7 +102,7 @@ QCoro::Task<HttpResponse> HttpClient::errorSteps(const Chain& chain, RequestErro
       throw std::move(outcome.error());
     }
   }
-  throw error;
+  throw std::move(error);
 }
 
 QCoro::Task<HttpResponse> HttpClient::withMethod(HttpRequest request, const char* method) {

@@ -17,6 +17,10 @@
 
 namespace lirafon {
 
+// The stall timeout of the program's clients: an answer that sends nothing for this long ends
+// the request, so a host that accepts and never answers cannot hang its caller.
+inline constexpr std::chrono::seconds kAnswerStallTimeout{30};
+
 // The program's HTTP client over QNetworkAccessManager. Every request carries its full URL.
 // A call runs the interceptor chain (see Interceptor), so its answer is what the chain made of
 // it; a failure is thrown as RequestError. Statuses outside 200-299 fail the request.
@@ -24,6 +28,9 @@ namespace lirafon {
 // Timeouts: the connect timeout ends a request that has not reached the server (connection
 // made and request written) within that time; the transfer timeout ends one whose answer
 // stalls (no bytes) for longer. Neither is set on a new client.
+//
+// The client owns its requests under way: when it goes away it aborts them, and their callers
+// get a cancel error.
 class HttpClient : public QObject {
   Q_OBJECT
 
@@ -46,7 +53,9 @@ class HttpClient : public QObject {
   QCoro::Task<HttpResponse> put(HttpRequest request);
   QCoro::Task<HttpResponse> deleteResource(HttpRequest request);
   QCoro::Task<HttpResponse> head(HttpRequest request);
-  // GET into a file; a failure or a cancel leaves no file behind.
+  // GET into a file, through "<filePath>.part" that replaces the file only once the whole
+  // answer is in: a failure or a cancel leaves the file as it was (or absent). A link at
+  // either path is replaced, never written through.
   QCoro::Task<HttpResponse> download(QUrl url, QString filePath,
                                      std::optional<CancelToken> cancelToken = std::nullopt,
                                      HttpHeaders headers = {});
@@ -62,8 +71,9 @@ class HttpClient : public QObject {
  private:
   QCoro::Task<HttpResponse> withMethod(HttpRequest request, const char* method);
   using Chain = std::vector<std::shared_ptr<Interceptor>>;
-  QCoro::Task<HttpResponse> answerSteps(const Chain& chain, HttpResponse response);
-  QCoro::Task<HttpResponse> errorSteps(const Chain& chain, RequestError error);
+  // Static: they run on after an await, when the client may be gone.
+  static QCoro::Task<HttpResponse> answerSteps(Chain chain, HttpRequest request, HttpResponse response);
+  static QCoro::Task<HttpResponse> errorSteps(Chain chain, HttpRequest request, RequestError error);
 
   QNetworkAccessManager network_;
   std::vector<std::shared_ptr<Interceptor>> interceptors_;

@@ -1,21 +1,24 @@
 #include "servers/http_exchange.h"
 
-#include <QFile>
 #include <QNetworkReply>
-#include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 
-#include <memory>
+#include <nlohmann/json.hpp>
 
+#include <string_view>
+
+#include "core/json_decode.h"
 #include "servers/credential_mask.h"
+#include "servers/part_file.h"
+#include "servers/redirect_policy.h"
+#include "servers/reply_watch.h"
 #include "servers/request_error.h"
 
 namespace lirafon {
 
 namespace {
 
-constexpr int kMaxRedirects = 10;
 const QString kContentType = QStringLiteral("content-type");
 const QString kFormType = QStringLiteral("application/x-www-form-urlencoded");
 
@@ -55,13 +58,13 @@ void setDefaultType(HttpHeaders& headers, const QString& type) {
 }
 
 QByteArray encodedBody(const HttpBody& body, HttpHeaders& headers) {
-  if (const auto* json = std::get_if<nlohmann::ordered_json>(&body)) {
+  if (const auto* json = std::get_if<JsonBody>(&body)) {
     const bool asForm = headers.value(kContentType).value_or(QString()).contains(kFormType);
-    if (asForm && json->is_object()) {
-      return formEncoded(formFieldsOf(*json));
+    if (asForm && json->value().is_object()) {
+      return formEncoded(formFieldsOf(json->value()));
     }
     setDefaultType(headers, QStringLiteral("application/json; charset=utf-8"));
-    return QByteArray::fromStdString(json->dump());
+    return QByteArray::fromStdString(json->value().dump());
   }
   if (const auto* fields = std::get_if<FormFields>(&body)) {
     setDefaultType(headers, kFormType);
@@ -75,12 +78,6 @@ QByteArray encodedBody(const HttpBody& body, HttpHeaders& headers) {
     return *bytes;
   }
   return {};
-}
-
-bool sameOrigin(const QUrl& a, const QUrl& b) {
-  return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
-         a.port(a.scheme() == QLatin1String("https") ? 443 : 80) ==
-             b.port(b.scheme() == QLatin1String("https") ? 443 : 80);
 }
 
 RequestErrorKind kindOf(QNetworkReply::NetworkError error) {
@@ -122,146 +119,6 @@ HttpHeaders headersOf(const QNetworkReply& reply) {
   return headers;
 }
 
-QString milliseconds(std::chrono::milliseconds duration) {
-  return QString::number(duration.count());
-}
-
-// Watches one reply: the connect and transfer timers, the cancel token, and the body for a
-// download. Whatever ends the reply early is kept in `failure`.
-class ReplyWatch {
- public:
-  ReplyWatch(QNetworkReply* reply, const HttpRequest& request, ExchangeTimeouts timeouts)
-      : reply_(reply), request_(request), timeouts_(timeouts) {}
-
-  void start() {
-    if (timeouts_.connect) {
-      arm(connectTimer_, *timeouts_.connect, RequestErrorKind::connectionTimeout);
-      const auto reached = [this] { reachedServer(); };
-      QObject::connect(reply_, &QNetworkReply::requestSent, reply_, reached);
-      QObject::connect(reply_, &QNetworkReply::metaDataChanged, reply_, reached);
-      QObject::connect(reply_, &QNetworkReply::uploadProgress, reply_,
-                       [this](qint64 sent, qint64) { if (sent > 0) reachedServer(); });
-    } else {
-      startTransferTimer();
-    }
-    QObject::connect(reply_, &QNetworkReply::readyRead, reply_, [this] { onReadyRead(); });
-    QObject::connect(reply_, &QNetworkReply::downloadProgress, reply_,
-                     [this](qint64 received, qint64 total) {
-                       touch();
-                       if (request_.onReceiveProgress) request_.onReceiveProgress(received, total);
-                     });
-    if (request_.cancelToken) {
-      QObject::connect(request_.cancelToken->signal(), &CancelSignal::triggered, reply_,
-                       [this] { fail(RequestErrorKind::cancel); });
-    }
-  }
-
-  bool openFile() {
-    if (request_.saveToFile.isEmpty()) {
-      return true;
-    }
-    file_ = std::make_unique<QFile>(request_.saveToFile);
-    return file_->open(QIODevice::WriteOnly | QIODevice::Truncate);
-  }
-
-  void finish() {
-    connectTimer_.stop();
-    transferTimer_.stop();
-    if (!reply_->isOpen()) {
-      return;
-    }
-    if (!file_) {
-      body_ = reply_->readAll();
-      return;
-    }
-    file_->write(reply_->readAll());
-    file_->close();
-  }
-
-  void discardFile() {
-    if (file_) {
-      file_->remove();
-    }
-  }
-
-  std::optional<RequestErrorKind> failure;
-  QByteArray body_;
-
- private:
-  void arm(QTimer& timer, std::chrono::milliseconds timeout, RequestErrorKind kind) {
-    timer.setSingleShot(true);
-    timer.setInterval(timeout);
-    QObject::connect(&timer, &QTimer::timeout, reply_, [this, kind] { fail(kind); });
-    timer.start();
-  }
-
-  void reachedServer() {
-    if (!connectTimer_.isActive()) {
-      return;
-    }
-    connectTimer_.stop();
-    startTransferTimer();
-  }
-
-  void startTransferTimer() {
-    if (timeouts_.transfer) {
-      arm(transferTimer_, *timeouts_.transfer, RequestErrorKind::receiveTimeout);
-    }
-  }
-
-  // Any sign of life restarts the stall timer.
-  void touch() {
-    if (transferTimer_.isActive()) {
-      transferTimer_.start();
-    }
-  }
-
-  void onReadyRead() {
-    reachedServer();
-    touch();
-    if (file_ && reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 2) {
-      file_->write(reply_->readAll());
-    }
-  }
-
-  void fail(RequestErrorKind kind) {
-    if (failure || reply_->isFinished()) {
-      return;
-    }
-    failure = kind;
-    reply_->abort();
-  }
-
-  QNetworkReply* reply_;
-  const HttpRequest& request_;
-  ExchangeTimeouts timeouts_;
-  QTimer connectTimer_;
-  QTimer transferTimer_;
-  std::unique_ptr<QFile> file_;
-};
-
-QString failureText(RequestErrorKind kind, ExchangeTimeouts timeouts) {
-  switch (kind) {
-    case RequestErrorKind::connectionTimeout:
-      return QStringLiteral("The connection took longer than %1 ms and was aborted")
-          .arg(milliseconds(timeouts.connect.value_or(std::chrono::milliseconds(0))));
-    case RequestErrorKind::receiveTimeout:
-      return QStringLiteral("The answer stalled for longer than %1 ms and was aborted")
-          .arg(milliseconds(timeouts.transfer.value_or(std::chrono::milliseconds(0))));
-    case RequestErrorKind::cancel:
-      return QStringLiteral("The request was cancelled");
-    default:
-      return QStringLiteral("The request failed");
-  }
-}
-
-struct Hop {
-  QString method;
-  QUrl url;
-  HttpHeaders headers;
-  QByteArray body;
-};
-
 QNetworkRequest networkRequestOf(const Hop& hop) {
   QNetworkRequest request(hop.url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
@@ -272,9 +129,8 @@ QNetworkRequest networkRequestOf(const Hop& hop) {
   return request;
 }
 
-HttpResponse responseOf(const QNetworkReply& reply, const HttpRequest& request, QByteArray body) {
+HttpResponse responseOf(const QNetworkReply& reply, QByteArray body) {
   HttpResponse response;
-  response.request = request;
   response.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   response.reasonPhrase = reply.attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
   response.headers = headersOf(reply);
@@ -283,46 +139,27 @@ HttpResponse responseOf(const QNetworkReply& reply, const HttpRequest& request, 
   return response;
 }
 
-bool isRedirect(int status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
-// The next hop of a redirect: the method becomes GET where browsers do so; credential
-// headers stay behind when the target is another origin.
-Hop redirected(const Hop& from, const QUrl& target, int status, const HttpRequest& request) {
-  Hop next{from.method, target, from.headers, from.body};
-  if (status == 303 || ((status == 301 || status == 302) && from.method == QLatin1String("POST"))) {
-    next.method = from.method == QLatin1String("HEAD") ? from.method : QStringLiteral("GET");
-    next.body.clear();
-    next.headers.remove(kContentType);
-  }
-  if (!sameOrigin(from.url, target)) {
-    for (const auto& name : next.headers.names()) {
-      if (isCredentialHeader(name) ||
-          request.extras.authHeaderNames.contains(name, Qt::CaseInsensitive)) {
-        next.headers.remove(name);
-      }
-    }
-  }
-  return next;
-}
-
-void decode(HttpResponse& response) {
-  if (response.request.responseType != ResponseType::json) {
+void decode(HttpResponse& response, const HttpRequest& request) {
+  if (request.responseType != ResponseType::json) {
     return;
   }
   const QString type = response.headers.value(kContentType).value_or(QString());
   if (!type.contains(QLatin1String("json"), Qt::CaseInsensitive) || response.body.isEmpty()) {
     return;
   }
-  response.json = nlohmann::ordered_json::parse(response.body.begin(), response.body.end(),
-                                                nullptr, false);
-  if (response.json.is_discarded()) {
-    response.json = nullptr;
-    throw RequestError(RequestErrorKind::badResponse, response.request,
-                       QStringLiteral("The answer is not valid JSON"), response);
+  try {
+    response.json = decodeJson(std::string_view(response.body.constData(), static_cast<size_t>(response.body.size())));
+  } catch (const DocumentDecodeError& error) {
+    throw RequestError(RequestErrorKind::badResponse, request,
+                       QStringLiteral("The answer is not valid JSON: ") + QString::fromUtf8(error.what()),
+                       std::move(response));
   }
   response.isJson = true;
+}
+
+RequestError abandoned(const HttpRequest& request) {
+  return RequestError(RequestErrorKind::cancel, request,
+                      QStringLiteral("The request was abandoned: its HTTP client is gone"));
 }
 
 struct HopResult {
@@ -360,66 +197,77 @@ QNetworkReply* sendHop(QNetworkAccessManager& network, const Hop& hop) {
   return network.sendCustomRequest(request, hop.method.toLatin1(), hop.body);
 }
 
-QCoro::Task<HopResult> performHop(QNetworkAccessManager& network, const Hop& hop,
-                                  const HttpRequest& request, ExchangeTimeouts timeouts) {
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-      sendHop(network, hop),
-      [](QNetworkReply* r) { r->deleteLater(); });
-  ReplyWatch watch(reply.get(), request, timeouts);
-  if (!watch.openFile()) {
-    reply->abort();
-    throw RequestError(RequestErrorKind::unknown, request,
-                       QStringLiteral("Cannot write the file ") + request.saveToFile);
+QCoro::Task<HopResult> performHop(QPointer<QNetworkAccessManager> network, Hop hop, HttpRequest request,
+                                  ExchangeTimeouts timeouts, PartFile* download) {
+  if (!network) {
+    throw abandoned(request);
   }
+  ReplyWatch watch(sendHop(*network, hop), request, timeouts, download);
   watch.start();
-  if (!reply->isFinished()) {
-    co_await qCoro(reply.get(), &QNetworkReply::finished);
+  if (!watch.hasEnded()) {
+    co_await qCoro(&watch, &ReplyWatch::ended);
   }
-  watch.finish();
-  HopResult result{responseOf(*reply, request, std::move(watch.body_))};
+  const QNetworkReply* reply = watch.reply();
+  if (reply == nullptr) {
+    throw abandoned(request);
+  }
+  QByteArray body = watch.finish();
   if (watch.failure) {
-    watch.discardFile();
-    throw RequestError(*watch.failure, request, failureText(*watch.failure, timeouts));
+    throw RequestError(watch.failure->kind, request, watch.failure->message);
   }
-  const int status = result.response.status;
+  HttpResponse response = responseOf(*reply, std::move(body));
+  const int status = response.status;
   if (status == 0) {
-    watch.discardFile();
     throw RequestError(kindOf(reply->error()), request, maskedErrorText(*reply));
   }
-  result.redirect = isRedirect(status) && result.response.headers.contains(QStringLiteral("location"));
-  if (!result.redirect && status / 100 != 2) {
-    watch.discardFile();
-    throw RequestError(RequestErrorKind::badResponse, request,
-                       QStringLiteral("The request returned an invalid status code of %1 (%2)")
-                           .arg(status)
-                           .arg(result.response.reasonPhrase),
-                       result.response);
+  const bool redirect = isRedirect(status) && response.headers.contains(QStringLiteral("location"));
+  if (!redirect && status / 100 != 2) {
+    QString message = QStringLiteral("The request returned an invalid status code of %1 (%2)")
+                          .arg(status)
+                          .arg(response.reasonPhrase);
+    throw RequestError(RequestErrorKind::badResponse, request, std::move(message), std::move(response));
   }
-  co_return result;
+  co_return HopResult{std::move(response), redirect};
 }
 
 }  // namespace
 
-QCoro::Task<HttpResponse> performExchange(QNetworkAccessManager& network, HttpRequest request,
+QCoro::Task<HttpResponse> performExchange(QPointer<QNetworkAccessManager> network, HttpRequest request,
                                           ExchangeTimeouts timeouts) {
   if (request.cancelToken && request.cancelToken->isCancelled()) {
-    throw RequestError(RequestErrorKind::cancel, request, failureText(RequestErrorKind::cancel, timeouts));
+    throw RequestError(RequestErrorKind::cancel, request, interruptionText(RequestErrorKind::cancel, timeouts));
+  }
+  std::optional<PartFile> download;
+  if (!request.saveToFile.isEmpty()) {
+    download.emplace(request.saveToFile);
+    if (!download->open()) {
+      throw RequestError(RequestErrorKind::unknown, request, download->writeFailureText());
+    }
   }
   Hop hop{request.method.toUpper(), request.fullUrl(), request.headers, {}};
   hop.body = encodedBody(request.body, hop.headers);
   for (int redirects = 0;; ++redirects) {
-    HopResult result = co_await performHop(network, hop, request, timeouts);
-    if (!result.redirect || redirects == kMaxRedirects) {
-      if (result.redirect) {
-        throw RequestError(RequestErrorKind::badResponse, request,
-                           QStringLiteral("Too many redirects"), result.response);
+    auto sending = performHop(network, hop, request, timeouts, download ? &*download : nullptr);
+    HopResult result = co_await sending;
+    if (!result.redirect) {
+      decode(result.response, request);
+      if (download && !download->commit()) {
+        throw RequestError(RequestErrorKind::unknown, request, download->writeFailureText());
       }
-      decode(result.response);
       co_return std::move(result.response);
+    }
+    if (redirects == kMaxRedirects) {
+      throw RequestError(RequestErrorKind::badResponse, request, QStringLiteral("Too many redirects"),
+                         std::move(result.response));
     }
     const QUrl target =
         hop.url.resolved(QUrl(result.response.headers.value(QStringLiteral("location")).value()));
-    hop = redirected(hop, target, result.response.status, request);
+    if (const auto refusal = redirectRefusal(hop.url, target)) {
+      throw RequestError(RequestErrorKind::badResponse, request,
+                         QStringLiteral("The redirect to %1 was refused: %2").arg(maskedUri(target), *refusal),
+                         std::move(result.response));
+    }
+    hop = redirected(hop, target, result.response.status, request.extras.authHeaderNames);
   }
 }
 

@@ -1,6 +1,11 @@
 #include "servers/http_request.h"
 
+#include <nlohmann/json.hpp>
+
 namespace lirafon {
+
+JsonBody::JsonBody(nlohmann::ordered_json value)
+    : value_(std::make_shared<const nlohmann::ordered_json>(std::move(value))) {}
 
 QUrl withQuery(const QUrl& url, const QueryItems& query) {
   if (query.isEmpty()) {

@@ -8,10 +8,11 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -31,10 +32,22 @@ using QueryItems = QList<QueryItem>;
 
 using FormFields = QList<std::pair<QString, QString>>;
 
+// A JSON request body. The value is shared by copies of the request and is never changed, so
+// the request header needs only the JSON library's declarations.
+class JsonBody {
+ public:
+  explicit JsonBody(nlohmann::ordered_json value);
+
+  const nlohmann::ordered_json& value() const { return *value_; }
+
+ private:
+  std::shared_ptr<const nlohmann::ordered_json> value_;
+};
+
 // None, a JSON value (sent as a form when the headers ask for
 // "application/x-www-form-urlencoded" and the value is an object), form fields, UTF-8 text or
 // raw bytes.
-using HttpBody = std::variant<std::monostate, nlohmann::ordered_json, FormFields, QString, QByteArray>;
+using HttpBody = std::variant<std::monostate, JsonBody, FormFields, QString, QByteArray>;
 
 // How the answer body is handed over: `json` decodes it when the answer says it is JSON and
 // leaves it as text otherwise; `plain` never decodes.

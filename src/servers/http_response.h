@@ -8,12 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "servers/http_request.h"
+#include "servers/http_headers.h"
 
 namespace lirafon {
 
+// The answer to one call. The request it answers travels beside it through the interceptor
+// chain (see Interceptor) and is not kept here, so an answer carried by an error holds no
+// credential of the request.
 struct HttpResponse {
-  HttpRequest request;
   int status = 0;
   QString reasonPhrase;
   HttpHeaders headers;

@@ -36,14 +36,15 @@ class StepOutcome {
 // the order they were added, then sends, then runs the answer steps (status 200-299) or the
 // error steps (every failure) in the same order. A step that resolves or rejects ends the call
 // at once: the steps after it do not run. Each step may change the object it is given; with
-// `next` the changed object goes on.
+// `next` the changed object goes on. The answer and error steps also get the request as it was
+// sent, credentials included; an error keeps only its masked form.
 class Interceptor {
  public:
   virtual ~Interceptor() = default;
 
   virtual QCoro::Task<StepOutcome> onRequest(HttpRequest& request);
-  virtual QCoro::Task<StepOutcome> onResponse(HttpResponse& response);
-  virtual QCoro::Task<StepOutcome> onError(RequestError& error);
+  virtual QCoro::Task<StepOutcome> onResponse(const HttpRequest& request, HttpResponse& response);
+  virtual QCoro::Task<StepOutcome> onError(const HttpRequest& request, RequestError& error);
 };
 
 // An interceptor whose request, answer and error steps each handle one call at a time, in
@@ -51,13 +52,13 @@ class Interceptor {
 class QueuedInterceptor : public Interceptor {
  public:
   QCoro::Task<StepOutcome> onRequest(HttpRequest& request) final;
-  QCoro::Task<StepOutcome> onResponse(HttpResponse& response) final;
-  QCoro::Task<StepOutcome> onError(RequestError& error) final;
+  QCoro::Task<StepOutcome> onResponse(const HttpRequest& request, HttpResponse& response) final;
+  QCoro::Task<StepOutcome> onError(const HttpRequest& request, RequestError& error) final;
 
  protected:
   virtual QCoro::Task<StepOutcome> handleRequest(HttpRequest& request);
-  virtual QCoro::Task<StepOutcome> handleResponse(HttpResponse& response);
-  virtual QCoro::Task<StepOutcome> handleError(RequestError& error);
+  virtual QCoro::Task<StepOutcome> handleResponse(const HttpRequest& request, HttpResponse& response);
+  virtual QCoro::Task<StepOutcome> handleError(const HttpRequest& request, RequestError& error);
 
  private:
   SerialGate requestGate_;
@@ -72,13 +73,13 @@ class KindInterceptor : public Interceptor {
   explicit KindInterceptor(MusicServerType kind) : kindName_(enumName(kind)) {}
 
   QCoro::Task<StepOutcome> onRequest(HttpRequest& request) final;
-  QCoro::Task<StepOutcome> onResponse(HttpResponse& response) final;
-  QCoro::Task<StepOutcome> onError(RequestError& error) final;
+  QCoro::Task<StepOutcome> onResponse(const HttpRequest& request, HttpResponse& response) final;
+  QCoro::Task<StepOutcome> onError(const HttpRequest& request, RequestError& error) final;
 
  protected:
   virtual QCoro::Task<StepOutcome> handleRequest(HttpRequest& request);
-  virtual QCoro::Task<StepOutcome> handleResponse(HttpResponse& response);
-  virtual QCoro::Task<StepOutcome> handleError(RequestError& error);
+  virtual QCoro::Task<StepOutcome> handleResponse(const HttpRequest& request, HttpResponse& response);
+  virtual QCoro::Task<StepOutcome> handleError(const HttpRequest& request, RequestError& error);
 
  private:
   bool isMine(const HttpRequest& request) const { return request.extras.type == kindName_; }

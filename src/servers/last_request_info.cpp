@@ -1,6 +1,7 @@
 #include "servers/last_request_info.h"
 
 #include "servers/credential_mask.h"
+#include "servers/masked_request.h"
 
 namespace lirafon {
 
@@ -11,20 +12,20 @@ std::optional<LastRequestInfo>& stored() {
   return info;
 }
 
-LastRequestInfo requestPart(const HttpRequest& request) {
-  return {maskedUri(request.fullUrl()), request.method.toUpper(), maskedHeaders(request.headers), {}, {}, {}};
+LastRequestInfo requestPart(const MaskedRequest& request) {
+  return {request.uri, request.method, request.headers, {}, {}, {}};
 }
 
 void addAnswer(LastRequestInfo& info, const HttpResponse& response) {
   info.statusCode = response.status;
-  info.responseHeaders = response.headers;
+  info.responseHeaders = maskedHeaders(response.headers);
   info.responseBody = response.text();
 }
 
 }  // namespace
 
-LastRequestInfo LastRequestInfo::fromResponse(const HttpResponse& response) {
-  LastRequestInfo info = requestPart(response.request);
+LastRequestInfo LastRequestInfo::fromResponse(const HttpRequest& request, const HttpResponse& response) {
+  LastRequestInfo info = requestPart(request);
   addAnswer(info, response);
   return info;
 }

@@ -5,13 +5,14 @@
 #include <optional>
 
 #include "servers/http_headers.h"
+#include "servers/http_request.h"
 #include "servers/http_response.h"
 #include "servers/request_error.h"
 
 namespace lirafon {
 
-// The latest kept exchange, for the latest-request page. Credentials are masked: the query
-// members of maskedUri and the headers of maskedHeaders.
+// The latest kept exchange, for the latest-request page. Credentials are masked: the address as
+// maskedUri gives it, and the request and answer headers as maskedHeaders gives them.
 struct LastRequestInfo {
   QString uri;
   QString method;
@@ -21,7 +22,7 @@ struct LastRequestInfo {
   std::optional<HttpHeaders> responseHeaders;
   std::optional<QString> responseBody;
 
-  static LastRequestInfo fromResponse(const HttpResponse& response);
+  static LastRequestInfo fromResponse(const HttpRequest& request, const HttpResponse& response);
   static LastRequestInfo fromError(const RequestError& error);
 };
 

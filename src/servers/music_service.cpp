@@ -19,7 +19,7 @@ QCoro::Task<bool> refreshThrough(std::weak_ptr<MusicService> service) {
 }  // namespace
 
 MusicService::MusicService(std::shared_ptr<ServerProfile> profile, HttpClient& httpClient)
-    : profile(std::move(profile)), httpClient(httpClient) {}
+    : profile_(std::move(profile)), httpClient_(&httpClient) {}
 
 QCoro::Task<void> MusicService::scrobble(QString, bool, qint64) {
   co_return;
@@ -46,11 +46,11 @@ RequestAuth MusicService::currentAuth() const {
 }
 
 QString MusicService::currentHostUrl() const {
-  const auto& hosts = profile->hosts();
-  if (currentHostIndex < 0 || currentHostIndex >= hosts.size()) {
+  const auto& hosts = profile_->hosts();
+  if (currentHostIndex_ < 0 || currentHostIndex_ >= hosts.size()) {
     return hosts.isEmpty() ? QString() : hosts.first().url;
   }
-  return hosts.at(currentHostIndex).url;
+  return hosts.at(currentHostIndex_).url;
 }
 
 RequestExtras MusicService::buildRequestExtras() {

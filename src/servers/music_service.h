@@ -18,7 +18,7 @@
 #include "core/records/playlist.h"
 #include "core/records/song.h"
 #include "core/registry/server_profile.h"
-#include "servers/http_client.h"
+#include "servers/http_request.h"
 #include "servers/metadata_agent.h"
 #include "servers/metadata_match.h"
 #include "servers/page_result.h"
@@ -27,6 +27,8 @@
 #include "servers/sort_option.h"
 
 namespace lirafon {
+
+class HttpClient;
 
 // Named arguments of the list operations; an omitted optional is none.
 struct ArtistQuery {
@@ -105,6 +107,9 @@ struct LyricsQuery {
 // reads `serverType` where behaviour differs by kind. Every operation but coverUrl and
 // streamUrl is asynchronous; failures are thrown (RequestError, or NotImplementedError for an
 // operation the kind does not carry, before any request).
+//
+// A service is owned by shared pointers (the ServerManager's among them), and each of its
+// coroutines keeps it alive for its whole run: see sharedSelf.
 class MusicService : public std::enable_shared_from_this<MusicService> {
  public:
   MusicService(std::shared_ptr<ServerProfile> profile, HttpClient& httpClient);
@@ -174,10 +179,10 @@ class MusicService : public std::enable_shared_from_this<MusicService> {
   // query. Empty without credentials.
   virtual RequestAuth currentAuth() const;
 
-  bool isDirectMode() const { return profile->directMode; }
+  bool isDirectMode() const { return profile_->directMode; }
   // The address in use, or the empty text when the profile has no host. Ends with "/".
   QString currentHostUrl() const;
-  ServerCredentials* currentCredentials() const { return profile->currentCredentials(); }
+  ServerCredentials* currentCredentials() const { return profile_->currentCredentials(); }
 
   // The request extras of this service: "type" and "tokenRefresh" (see ServerManager).
   RequestExtras buildRequestExtras();
@@ -185,15 +190,40 @@ class MusicService : public std::enable_shared_from_this<MusicService> {
   // headers (when there are credentials) and the request extras.
   HttpRequest serverRequest(const QString& path, QueryItems query = {});
 
-  bool connected = false;
-  std::shared_ptr<ServerProfile> profile;
-  HttpClient& httpClient;
-  int currentHostIndex = 0;
-  std::optional<QDateTime> tokenExpiry;
+  // Set once the service reached its server; the keep-alive pass pings only such services.
+  bool connected() const { return connected_; }
+  const std::shared_ptr<ServerProfile>& profile() const { return profile_; }
+  // The client every request of the service goes through.
+  HttpClient& httpClient() const { return *httpClient_; }
+  // The index in the profile's hosts of the address in use (see currentHostUrl).
+  int currentHostIndex() const { return currentHostIndex_; }
+  // Fail-over and the address settings choose the address in use.
+  void setCurrentHostIndex(int index) { currentHostIndex_ = index; }
+  // When the kind's sign-in token expires; none when unknown or without a token.
+  std::optional<QDateTime> tokenExpiry() const { return tokenExpiry_; }
 
  protected:
+  void setConnected(bool connected) { connected_ = connected; }
+  void setTokenExpiry(std::optional<QDateTime> expiry) { tokenExpiry_ = std::move(expiry); }
+
+  // The first statement of every coroutine of a kind, before it can suspend:
+  // `const auto self = sharedSelf(this);`. The service then stays alive for the whole run even
+  // when the ServerManager drops it meanwhile (its profile replaced), so the fields it writes
+  // after an await are still its own.
+  template <typename Kind>
+  static std::shared_ptr<Kind> sharedSelf(Kind* service) {
+    return std::static_pointer_cast<Kind>(service->shared_from_this());
+  }
+
   // Throws the error of an operation the kind does not carry.
   [[noreturn]] static void notImplemented();
+
+ private:
+  bool connected_ = false;
+  std::shared_ptr<ServerProfile> profile_;
+  HttpClient* httpClient_;
+  int currentHostIndex_ = 0;
+  std::optional<QDateTime> tokenExpiry_;
 };
 
 }  // namespace lirafon

@@ -2,7 +2,20 @@
 
 #include <array>
 
+#include "servers/credential_mask.h"
+#include "servers/http_response.h"
+
 namespace lirafon {
+
+namespace {
+
+// The answering address is the request's own after its redirects, credentials included.
+std::shared_ptr<const HttpResponse> maskedAnswer(HttpResponse response) {
+  response.url = QUrl(maskedUri(response.url));
+  return std::make_shared<const HttpResponse>(std::move(response));
+}
+
+}  // namespace
 
 QString enumNameOf(RequestErrorKind kind) {
   static constexpr std::array<const char*, 8> names{
@@ -11,8 +24,16 @@ QString enumNameOf(RequestErrorKind kind) {
   return QString::fromLatin1(names.at(static_cast<size_t>(kind)));
 }
 
-RequestError::RequestError(RequestErrorKind kind, HttpRequest request, QString message,
-                           std::optional<HttpResponse> response,
+RequestError::RequestError(RequestErrorKind kind, MaskedRequest request, QString message)
+    : RequestError(kind, std::move(request), std::move(message), nullptr) {}
+
+RequestError::RequestError(RequestErrorKind kind, MaskedRequest request, QString message,
+                           HttpResponse response, std::optional<MSErrorInfo> errorInfo)
+    : RequestError(kind, std::move(request), std::move(message), maskedAnswer(std::move(response)),
+                   std::move(errorInfo)) {}
+
+RequestError::RequestError(RequestErrorKind kind, MaskedRequest request, QString message,
+                           std::shared_ptr<const HttpResponse> response,
                            std::optional<MSErrorInfo> errorInfo)
     : kind(kind),
       request(std::move(request)),

@@ -2,14 +2,16 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
-#include "servers/http_request.h"
-#include "servers/http_response.h"
+#include "servers/masked_request.h"
 #include "servers/ms_error_info.h"
 
 namespace lirafon {
+
+struct HttpResponse;
 
 enum class RequestErrorKind {
   connectionTimeout,  // no connection within the connect timeout
@@ -24,17 +26,23 @@ enum class RequestErrorKind {
 
 QString enumNameOf(RequestErrorKind kind);
 
-// Every failed request ends in one. It never holds a credential in the clear: the message
-// is built from masked addresses only.
+// Every failed request ends in one. It never holds a credential in the clear: of the request it
+// keeps only the masked form, its message is built from masked addresses only, and the answer it
+// is given has its address masked too. The answer is shared by copies of the error and never
+// copied itself.
 class RequestError : public std::exception {
  public:
-  RequestError(RequestErrorKind kind, HttpRequest request, QString message,
-               std::optional<HttpResponse> response = std::nullopt,
+  RequestError(RequestErrorKind kind, MaskedRequest request, QString message);
+  RequestError(RequestErrorKind kind, MaskedRequest request, QString message, HttpResponse response,
+               std::optional<MSErrorInfo> errorInfo = std::nullopt);
+  RequestError(RequestErrorKind kind, MaskedRequest request, QString message,
+               std::shared_ptr<const HttpResponse> response,
                std::optional<MSErrorInfo> errorInfo = std::nullopt);
 
   RequestErrorKind kind;
-  HttpRequest request;
-  std::optional<HttpResponse> response;
+  MaskedRequest request;
+  // None when no answer came.
+  std::shared_ptr<const HttpResponse> response;
   // Set when a kind's interceptor classified the failure.
   std::optional<MSErrorInfo> errorInfo;
   QString message;

@@ -18,27 +18,25 @@ QCoro::Task<StepOutcome> RequestLogInterceptor::onRequest(HttpRequest& request) 
   co_return StepOutcome::next();
 }
 
-QCoro::Task<StepOutcome> RequestLogInterceptor::onResponse(HttpResponse& response) {
+QCoro::Task<StepOutcome> RequestLogInterceptor::onResponse(const HttpRequest& request, HttpResponse& response) {
   const auto address = lyricUrl_ ? lyricUrl_() : std::nullopt;
-  if (address && !address->trimmed().isEmpty() &&
-      response.request.fullUrl().toString().startsWith(*address)) {
-    keepLastRequestInfo(LastRequestInfo::fromResponse(response));
+  if (address && !address->trimmed().isEmpty() && request.fullUrl().toString().startsWith(*address)) {
+    keepLastRequestInfo(LastRequestInfo::fromResponse(request, response));
   }
   co_return StepOutcome::next();
 }
 
-QCoro::Task<StepOutcome> RequestLogInterceptor::onError(RequestError& error) {
+QCoro::Task<StepOutcome> RequestLogInterceptor::onError(const HttpRequest& request, RequestError& error) {
   const auto address = lyricUrl_ ? lyricUrl_() : std::nullopt;
-  if (address && error.request.fullUrl().toString().startsWith(*address)) {
+  if (address && request.fullUrl().toString().startsWith(*address)) {
     keepLastRequestInfo(LastRequestInfo::fromError(error));
   }
   co_return StepOutcome::next();
 }
 
-QCoro::Task<StepOutcome> ConsoleErrorLogInterceptor::onError(RequestError& error) {
+QCoro::Task<StepOutcome> ConsoleErrorLogInterceptor::onError(const HttpRequest&, RequestError& error) {
   qDebug().noquote() << QStringLiteral("Request failed: %1 %2\n%3")
-                            .arg(error.request.method.toUpper(), maskedUri(error.request.fullUrl()),
-                                 error.toString());
+                            .arg(error.request.method, error.request.uri, error.toString());
   co_return StepOutcome::next();
 }
 

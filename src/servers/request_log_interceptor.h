@@ -19,8 +19,8 @@ class RequestLogInterceptor : public Interceptor {
   explicit RequestLogInterceptor(std::function<std::optional<QString>()> lyricUrl);
 
   QCoro::Task<StepOutcome> onRequest(HttpRequest& request) override;
-  QCoro::Task<StepOutcome> onResponse(HttpResponse& response) override;
-  QCoro::Task<StepOutcome> onError(RequestError& error) override;
+  QCoro::Task<StepOutcome> onResponse(const HttpRequest& request, HttpResponse& response) override;
+  QCoro::Task<StepOutcome> onError(const HttpRequest& request, RequestError& error) override;
 
  private:
   std::function<std::optional<QString>()> lyricUrl_;
@@ -30,7 +30,7 @@ class RequestLogInterceptor : public Interceptor {
 // the console, not to the log file.
 class ConsoleErrorLogInterceptor : public Interceptor {
  public:
-  QCoro::Task<StepOutcome> onError(RequestError& error) override;
+  QCoro::Task<StepOutcome> onError(const HttpRequest& request, RequestError& error) override;
 };
 
 }  // namespace lirafon

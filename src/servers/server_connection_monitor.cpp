@@ -1,5 +1,7 @@
 #include "servers/server_connection_monitor.h"
 
+#include <QScopeGuard>
+
 #include "core/logger.h"
 #include "servers/network_type.h"
 #include "servers/server_manager.h"
@@ -54,19 +56,24 @@ QCoro::Task<void> ServerConnectionMonitor::checkConnection(bool force) {
   }
   setActive(true);
   connecting_ = true;
+  // Whatever ends the check, an exception of any type included, the next one may run.
+  const auto ending = qScopeGuard([this] {
+    connecting_ = false;
+    setActive(false);
+  });
   lastCheckTime_ = now();
   try {
-    const bool result = co_await service->ping();
+    auto pinging = service->ping();
+    const bool result = co_await pinging;
     logDebug(QStringLiteral("ping server result: ") +
              (result ? QStringLiteral("true") : QStringLiteral("false")));
     if (result && refreshScanStatus) {
-      co_await refreshScanStatus();
+      auto refreshing = refreshScanStatus();
+      co_await refreshing;
     }
   } catch (const std::exception& error) {
     logError(QStringLiteral("ping server error: ") + QString::fromUtf8(error.what()));
   }
-  connecting_ = false;
-  setActive(false);
 }
 
 bool isOnline() {

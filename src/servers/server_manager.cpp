@@ -77,7 +77,7 @@ void ServerManager::attachRegistry(ServerRegistry& registry) {
 std::shared_ptr<MusicService> ServerManager::serviceFor(const std::shared_ptr<ServerProfile>& profile,
                                                         HttpClient* client) {
   const auto existing = services_.constFind(profile->id());
-  if (existing != services_.constEnd() && (*existing)->profile == profile) {
+  if (existing != services_.constEnd() && (*existing)->profile() == profile) {
     return *existing;
   }
   HttpClient& chosen = client != nullptr ? *client : httpClient_;
@@ -142,7 +142,7 @@ void ServerManager::runKeepAlivePass() {
   }
   for (const auto& profile : registry_->servers()) {
     const auto service = services_.value(profile->id());
-    if (profile->serverType == MusicServerType::subsonic || !service || !service->connected) {
+    if (profile->serverType == MusicServerType::subsonic || !service || !service->connected()) {
       continue;
     }
     pingInBackground(service);

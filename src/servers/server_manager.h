@@ -28,7 +28,7 @@ class ServerManager : public QObject {
  public:
   static constexpr std::chrono::seconds kKeepAliveInterval{60};
   static constexpr std::chrono::seconds kConnectTimeout{3};
-  static constexpr std::chrono::seconds kTransferTimeout{30};
+  static constexpr std::chrono::seconds kTransferTimeout = kAnswerStallTimeout;
 
   explicit ServerManager(QObject* parent = nullptr);
   ~ServerManager() override;

@@ -55,8 +55,8 @@ TokenRefreshInterceptor::TokenRefreshInterceptor(
   resendClient_.setTransferTimeout(transferTimeout);
 }
 
-bool TokenRefreshInterceptor::qualifies(const RequestError& error) {
-  return error.status() == 401 && static_cast<bool>(error.request.extras.tokenRefresh);
+bool TokenRefreshInterceptor::qualifies(const HttpRequest& request, const RequestError& error) {
+  return error.status() == 401 && static_cast<bool>(request.extras.tokenRefresh);
 }
 
 bool TokenRefreshInterceptor::isSentByRunningRefresh(const HttpRequest& request) const {
@@ -64,19 +64,21 @@ bool TokenRefreshInterceptor::isSentByRunningRefresh(const HttpRequest& request)
          request.sequence >= running_->firstLaterSequence;
 }
 
-QCoro::Task<StepOutcome> TokenRefreshInterceptor::onError(RequestError& error) {
-  if (!qualifies(error) || isSentByRunningRefresh(error.request)) {
+QCoro::Task<StepOutcome> TokenRefreshInterceptor::onError(const HttpRequest& request, RequestError& error) {
+  if (!qualifies(request, error) || isSentByRunningRefresh(request)) {
     co_return StepOutcome::next();
   }
+  // The resend needs the request in the clear, which the error no longer holds.
+  HttpRequest failed = request;
   const auto pass = co_await gate_.enter();
-  co_return co_await refreshAndResend(error);
+  auto refresh = refreshAndResend(std::move(failed));
+  co_return co_await refresh;
 }
 
-QCoro::Task<StepOutcome> TokenRefreshInterceptor::refreshAndResend(RequestError& error) {
+QCoro::Task<StepOutcome> TokenRefreshInterceptor::refreshAndResend(HttpRequest failed) {
   if (onRefresh_) {
     onRefresh_();
   }
-  const HttpRequest& failed = error.request;
   running_ = RunningRefresh{failed.extras.owner, HttpClient::nextSequence()};
   std::optional<StepOutcome> ending;
   bool refreshed = false;
@@ -98,7 +100,8 @@ QCoro::Task<StepOutcome> TokenRefreshInterceptor::refreshAndResend(RequestError&
   }
   const RequestAuth auth = failed.extras.currentAuth ? failed.extras.currentAuth() : RequestAuth{};
   try {
-    co_return StepOutcome::resolve(co_await resendClient_.exchange(withRenewedAuth(failed, auth)));
+    auto resend = resendClient_.exchange(withRenewedAuth(std::move(failed), auth));
+    co_return StepOutcome::resolve(co_await resend);
   } catch (const RequestError& resendError) {
     ending = StepOutcome::reject(resendError);
   }

@@ -27,7 +27,7 @@ class TokenRefreshInterceptor : public Interceptor {
                           std::optional<std::chrono::milliseconds> connectTimeout,
                           std::optional<std::chrono::milliseconds> transferTimeout);
 
-  QCoro::Task<StepOutcome> onError(RequestError& error) override;
+  QCoro::Task<StepOutcome> onError(const HttpRequest& request, RequestError& error) override;
 
  private:
   struct RunningRefresh {
@@ -35,9 +35,9 @@ class TokenRefreshInterceptor : public Interceptor {
     quint64 firstLaterSequence;
   };
 
-  static bool qualifies(const RequestError& error);
+  static bool qualifies(const HttpRequest& request, const RequestError& error);
   bool isSentByRunningRefresh(const HttpRequest& request) const;
-  QCoro::Task<StepOutcome> refreshAndResend(RequestError& error);
+  QCoro::Task<StepOutcome> refreshAndResend(HttpRequest failed);
 
   std::function<void()> onRefresh_;
   HttpClient resendClient_;

@@ -1,5 +1,7 @@
 #include "servers/unavailable_kind_service.h"
 
+#include "servers/request_error.h"
+
 namespace lirafon {
 
 UnavailableKindService::UnavailableKindService(MusicServerType kind,

@@ -34,6 +34,10 @@ TEST(CredentialMaskTest, MasksTheCredentialMembersOnly) {
        "http://h/api/trans/vip/translate?q=a&from=auto&to=zh&appid=******&salt=x1&sign=******"},
       {"http://h/path?type=track", "http://h/path?type=track"},
       {"http://h/no-query", "http://h/no-query"},
+      {"https://bob:secret@h:8443/rest?t=abc", "https://bob:******@h:8443/rest?t=******"},
+      {"https://bob:se%40cr%2Fet@h/", "https://bob:******@h/"},
+      {"https://bob@h:8443/a?b=c@d", "https://bob@h:8443/a?b=c@d"},
+      {"http://h:80/a:b@c", "http://h:80/a:b@c"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(maskedUri(c.uri), c.expected);
@@ -43,15 +47,17 @@ TEST(CredentialMaskTest, MasksTheCredentialMembersOnly) {
 TEST(CredentialMaskTest, MasksCredentialHeadersInAnyCase) {
   const HttpHeaders headers{{"authorization", "MediaBrowser Token=\"x\""}, {"COOKIE", "id=1"},
                             {"X-Plex-Token", "t"}, {"x-nd-authorization", "Bearer b"},
-                            {"Accept", "*/*"}};
+                            {"Set-Cookie", "id=2; HttpOnly"}, {"Proxy-Authorization", "Basic c"},
+                            {"X-Emby-Token", "e"}, {"Accept", "*/*"}, {"Content-Type", "text/plain"}};
 
   const HttpHeaders masked = maskedHeaders(headers);
 
-  EXPECT_EQ(masked.value("Authorization"), kCredentialMask);
-  EXPECT_EQ(masked.value("cookie"), kCredentialMask);
-  EXPECT_EQ(masked.value("x-plex-token"), kCredentialMask);
-  EXPECT_EQ(masked.value("X-ND-Authorization"), kCredentialMask);
+  for (const char* name : {"Authorization", "cookie", "x-plex-token", "X-ND-Authorization", "set-cookie",
+                           "proxy-authorization", "x-emby-token"}) {
+    EXPECT_EQ(masked.value(name), kCredentialMask) << name;
+  }
   EXPECT_EQ(masked.value("accept"), "*/*");
+  EXPECT_EQ(masked.value("content-type"), "text/plain");
 }
 
 QString readLogs(const QString& folder) {
@@ -77,7 +83,9 @@ TEST(CredentialMaskTest, NoLoggedOrKeptRequestHoldsACredential) {
   QTemporaryDir logs;
   installLogger(LoggerConfig{logs.path(), true, {}});
   FakeHttpServer server;
-  server.on("GET", "/lyrics", FakeAnswer::statusOnly(500));
+  server.on("GET", "/lyrics", FakeAnswer::statusOnly(500)
+                                 .withHeader("Set-Cookie", "session=SECRET6")
+                                 .withHeader("x-nd-authorization", "Bearer SECRET7"));
   server.on("GET", "/rest/ping", FakeAnswer::statusOnly(404));
   HttpClient general;
   general.addInterceptor(std::make_shared<RequestLogInterceptor>([] { return std::optional<QString>(QString()); }));
@@ -85,6 +93,7 @@ TEST(CredentialMaskTest, NoLoggedOrKeptRequestHoldsACredential) {
   serverClient.addInterceptor(std::make_shared<ConsoleErrorLogInterceptor>());
   HttpRequest lyrics;
   lyrics.url = server.url("lyrics?t=SECRET1&_sid=SECRET2");
+  lyrics.url.setUserInfo("bob:SECRET8");
   lyrics.headers.set("Authorization", "SECRET3");
   lyrics.headers.set("x-nd-authorization", "Bearer SECRET4");
   HttpRequest ping;
@@ -102,18 +111,30 @@ TEST(CredentialMaskTest, NoLoggedOrKeptRequestHoldsACredential) {
   ASSERT_TRUE(lyricsOutcome.failed());
   ASSERT_TRUE(pingOutcome.failed());
   const QString logged = readLogs(logs.path());
-  EXPECT_TRUE(logged.contains("GET:" + server.baseUrl() + "lyrics?t=******&_sid=******")) << logged.toStdString();
+  EXPECT_TRUE(logged.contains(QString("GET:http://bob:******@127.0.0.1:%1/lyrics?t=******&_sid=******").arg(server.port())))
+      << logged.toStdString();
   const auto kept = lastRequestInfo();
   ASSERT_TRUE(kept);
   EXPECT_EQ(kept->statusCode, 500);
   EXPECT_EQ(kept->requestHeaders.value("Authorization"), kCredentialMask);
+  ASSERT_TRUE(kept->responseHeaders);
+  EXPECT_EQ(kept->responseHeaders->value("set-cookie"), kCredentialMask);
   const QString console_ = console.join('\n');
   EXPECT_TRUE(console_.contains("rest/ping?u=bob&t=******&s=salt"));
-  const QString everything = logged + console_ + kept->uri + kept->requestHeaders.values("Authorization").join("") +
-                             kept->requestHeaders.values("x-nd-authorization").join("") +
-                             pingOutcome.errorAs<RequestError>()->toString() +
-                             lyricsOutcome.errorAs<RequestError>()->toString();
-  for (const char* secret : {"SECRET1", "SECRET2", "SECRET3", "SECRET4", "SECRET5"}) {
+  QString everything = logged + console_ + kept->uri;
+  for (const auto& headers : {kept->requestHeaders, *kept->responseHeaders}) {
+    for (const auto& [name, value] : headers.entries()) {
+      everything += name + value;
+    }
+  }
+  for (const auto& outcome : {pingOutcome, lyricsOutcome}) {
+    const auto error = outcome.errorAs<RequestError>();
+    everything += error->toString() + error->request.uri + error->response->url.toString();
+    for (const auto& [name, value] : error->request.headers.entries()) {
+      everything += name + value;
+    }
+  }
+  for (const char* secret : {"SECRET1", "SECRET2", "SECRET3", "SECRET4", "SECRET5", "SECRET6", "SECRET7", "SECRET8"}) {
     EXPECT_FALSE(everything.contains(secret)) << secret;
   }
   clearLastRequestInfo();

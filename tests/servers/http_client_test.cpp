@@ -1,5 +1,8 @@
+#include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -7,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "servers/general_http_client.h"
 #include "servers/http_client.h"
+#include "servers/http_exchange.h"
+#include "servers/redirect_policy.h"
 #include "support/fake_http_server.h"
 #include "support/task_outcome.h"
 
@@ -68,10 +76,10 @@ TEST(HttpClientTest, EncodesJsonFormAndTextBodies) {
   server.setFallback([](const auto&) { return FakeAnswer::statusOnly(204); });
   HttpClient client;
   HttpRequest json = requestTo(server.url("json"));
-  json.body = nlohmann::ordered_json{{"b", 1}, {"a", "x"}};
+  json.body = JsonBody(nlohmann::ordered_json{{"b", 1}, {"a", "x"}});
   HttpRequest formFromJson = requestTo(server.url("form"));
   formFromJson.headers.set("content-type", "application/x-www-form-urlencoded");
-  formFromJson.body = nlohmann::ordered_json{{"account", "a b"}, {"rememberMe", true}};
+  formFromJson.body = JsonBody(nlohmann::ordered_json{{"account", "a b"}, {"rememberMe", true}});
   HttpRequest text = requestTo(server.url("text"));
   text.body = QStringLiteral("plain é");
 
@@ -187,6 +195,29 @@ TEST(HttpClientTest, CancelEndsARequestUnderWayAndOneNotStarted) {
   EXPECT_EQ(server.countOf("/never"), 1);
 }
 
+// The documented use of a token: several requests share it. Cancelling it right after one of
+// them finished (its reply not yet deleted) must reach only the one still under way.
+TEST(HttpClientTest, CancellingASharedTokenAfterOneRequestFinishedEndsOnlyTheOther) {
+  FakeHttpServer server;
+  server.on("GET", "/quick", FakeAnswer::text("done"));
+  server.on("GET", "/never", FakeAnswer::statusOnly(200).stalled());
+  HttpClient client;
+  CancelToken token;
+  HttpRequest quick = requestTo(server.url("quick"));
+  quick.cancelToken = token;
+  HttpRequest stalled = requestTo(server.url("never"));
+  stalled.cancelToken = token;
+  auto pending = client.get(stalled);
+
+  const HttpResponse done = QCoro::waitFor(client.get(quick));
+  token.cancel();
+  const auto cancelled = outcomeOf(std::move(pending));
+
+  EXPECT_EQ(done.text(), "done");
+  ASSERT_TRUE(cancelled.errorAs<RequestError>());
+  EXPECT_EQ(cancelled.errorAs<RequestError>()->kind, RequestErrorKind::cancel);
+}
+
 TEST(HttpClientTest, RedirectKeepsCredentialsOnlyWithinTheOrigin) {
   FakeHttpServer origin;
   FakeHttpServer elsewhere;
@@ -221,6 +252,34 @@ TEST(HttpClientTest, RedirectKeepsCredentialsOnlyWithinTheOrigin) {
   EXPECT_EQ(received.header("Accept"), "text/plain");
 }
 
+TEST(HttpClientTest, ARefusedRedirectIsARequestErrorAndABodyNeverLeavesItsOrigin) {
+  FakeHttpServer origin;
+  FakeHttpServer elsewhere;
+  origin.on("GET", "/ftp", FakeAnswer::redirect("ftp://bob:SECRET@127.0.0.1/file"));
+  origin.on("GET", "/file", FakeAnswer::redirect("file:///etc/passwd", 308));
+  origin.on("POST", "/upload", FakeAnswer::redirect(elsewhere.baseUrl() + "target", 307));
+  elsewhere.setFallback([](const auto&) { return FakeAnswer::text("taken"); });
+  HttpClient client;
+  HttpRequest upload = requestTo(origin.url("upload"));
+  upload.body = QStringLiteral("private");
+
+  const auto ftp = outcomeOf(client.get(requestTo(origin.url("ftp"))));
+  const auto file = outcomeOf(client.get(requestTo(origin.url("file"))));
+  const auto moved = outcomeOf(client.post(upload));
+
+  for (const auto* refused : {&ftp, &file}) {
+    const auto error = refused->errorAs<RequestError>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, RequestErrorKind::badResponse);
+    EXPECT_TRUE(error->message.contains("was refused: only http and https")) << error->message.toStdString();
+    EXPECT_FALSE(error->message.contains("SECRET"));
+  }
+  ASSERT_FALSE(moved.failed());
+  ASSERT_EQ(elsewhere.requests().size(), 1);
+  EXPECT_EQ(elsewhere.requests().first().method, "GET");
+  EXPECT_TRUE(elsewhere.requests().first().body.isEmpty());
+}
+
 TEST(HttpClientTest, HeadGivesTheLastRedirectTarget) {
   FakeHttpServer server;
   server.on("HEAD", "/cover", FakeAnswer::redirect("/real.jpg"));
@@ -232,21 +291,135 @@ TEST(HttpClientTest, HeadGivesTheLastRedirectTarget) {
   EXPECT_EQ(response.url.path(), "/real.jpg");
 }
 
-TEST(HttpClientTest, DownloadWritesTheFileAndLeavesNoneOnFailure) {
+QByteArray contentOf(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(content);
+}
+
+struct DownloadTest : ::testing::Test {
+  const QByteArray song = QByteArray(100000, 'x');
   FakeHttpServer server;
-  server.on("GET", "/song.mp3", FakeAnswer::bytes(QByteArray(100000, 'x')).chunked(20000, 10ms));
-  server.on("GET", "/gone.mp3", FakeAnswer::statusOnly(404));
   QTemporaryDir dir;
   HttpClient client;
 
-  QCoro::waitFor(client.download(server.url("song.mp3"), dir.filePath("song.mp3")));
-  const auto failed = outcomeOf(client.download(server.url("gone.mp3"), dir.filePath("gone.mp3")));
+  void SetUp() override {
+    server.on("GET", "/song.mp3", FakeAnswer::bytes(song).chunked(20000, 10ms));
+    server.on("GET", "/gone.mp3", FakeAnswer::statusOnly(404));
+    server.on("GET", "/cut.mp3", FakeAnswer::bytes(song).stallingAfter(30000));
+    client.setTransferTimeout(300ms);
+  }
 
-  QFile file(dir.filePath("song.mp3"));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), QByteArray(100000, 'x'));
-  EXPECT_TRUE(failed.failed());
-  EXPECT_FALSE(QFile::exists(dir.filePath("gone.mp3")));
+  QString path(const QString& name) const { return dir.filePath(name); }
+  testing::TaskOutcome<HttpResponse> download(const QString& from, const QString& to) {
+    return outcomeOf(client.download(server.url(from), path(to)));
+  }
+};
+
+TEST_F(DownloadTest, AFailedDownloadLeavesTheFileAsItWas) {
+  writeFile(path("song.mp3"), "good");
+
+  const auto missing = download("gone.mp3", "song.mp3");
+  const auto cut = download("cut.mp3", "song.mp3");
+  const auto absent = download("gone.mp3", "new.mp3");
+
+  EXPECT_EQ(missing.errorAs<RequestError>()->status(), 404);
+  EXPECT_EQ(cut.errorAs<RequestError>()->kind, RequestErrorKind::receiveTimeout);
+  EXPECT_TRUE(absent.failed());
+  EXPECT_EQ(contentOf(path("song.mp3")), "good");
+  EXPECT_FALSE(QFile::exists(path("new.mp3")));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"song.mp3"}) << "no partial file is left";
+  const auto complete = download("song.mp3", "song.mp3");
+  EXPECT_FALSE(complete.failed());
+  EXPECT_EQ(contentOf(path("song.mp3")), song);
+}
+
+TEST_F(DownloadTest, ALinkAtTheFileOrItsPartialFileIsReplacedNotWrittenThrough) {
+  writeFile(path("victim.txt"), "keep");
+  ASSERT_TRUE(QFile::link(path("victim.txt"), path("linked.mp3")));
+  ASSERT_TRUE(QFile::link(path("victim.txt"), path("other.mp3.part")));
+
+  const auto linked = download("song.mp3", "linked.mp3");
+  const auto other = download("song.mp3", "other.mp3");
+
+  EXPECT_FALSE(linked.failed());
+  EXPECT_FALSE(other.failed());
+  EXPECT_EQ(contentOf(path("victim.txt")), "keep");
+  EXPECT_FALSE(QFileInfo(path("linked.mp3")).isSymLink());
+  EXPECT_EQ(contentOf(path("linked.mp3")), song);
+  EXPECT_EQ(contentOf(path("other.mp3")), song);
+  EXPECT_FALSE(QFileInfo::exists(path("other.mp3.part")));
+}
+
+TEST(HttpClientTest, AnAnswerReadIntoMemoryIsCappedButADownloadIsNot) {
+  const QByteArray huge(kMaxAnswerBodyBytes + 1, 'x');
+  FakeHttpServer server;
+  server.on("GET", "/sized", FakeAnswer::bytes(huge));
+  server.on("GET", "/unsized", FakeAnswer::bytes(huge).withoutLength());
+  QTemporaryDir dir;
+  HttpClient client;
+
+  const auto sized = outcomeOf(client.get(requestTo(server.url("sized"))));
+  const auto unsized = outcomeOf(client.get(requestTo(server.url("unsized"))));
+  const auto download = outcomeOf(client.download(server.url("unsized"), dir.filePath("big.bin")));
+
+  for (const auto* outcome : {&sized, &unsized}) {
+    const auto error = outcome->errorAs<RequestError>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, RequestErrorKind::badResponse);
+    EXPECT_TRUE(error->message.contains("larger than 67108864 bytes")) << error->message.toStdString();
+  }
+  EXPECT_FALSE(download.failed());
+  EXPECT_EQ(QFileInfo(dir.filePath("big.bin")).size(), huge.size());
+}
+
+TEST(HttpClientTest, AHostileJsonAnswerIsABadResponseThatNeitherQuotesNorCopiesIt) {
+  FakeHttpServer server;
+  server.on("GET", "/deep", FakeAnswer::json(QByteArray(100000, '[') + QByteArray(100000, ']')));
+  server.on("GET", "/cut", FakeAnswer::json(R"({"token":"SECRET")"));
+  HttpClient client;
+
+  const auto deep = outcomeOf(client.get(requestTo(server.url("deep"))));
+  const auto cut = outcomeOf(client.get(requestTo(server.url("cut"))));
+
+  for (const auto* outcome : {&deep, &cut}) {
+    const auto error = outcome->errorAs<RequestError>();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->kind, RequestErrorKind::badResponse);
+    EXPECT_TRUE(error->message.startsWith("The answer is not valid JSON")) << error->message.toStdString();
+    EXPECT_FALSE(error->toString().contains("SECRET"));
+    ASSERT_TRUE(error->response);
+    const RequestError copy = *error;
+    EXPECT_EQ(copy.response.get(), error->response.get()) << "copies share the one answer";
+  }
+  EXPECT_TRUE(deep.errorAs<RequestError>()->message.contains("nested deeper than 512"));
+}
+
+TEST(HttpClientTest, AClientThatGoesAwayEndsItsRequestsWithACancel) {
+  FakeHttpServer server;
+  server.on("GET", "/never", FakeAnswer::statusOnly(200).stalled());
+  auto client = std::make_unique<HttpClient>();
+  QEventLoop arrived;
+  QObject::connect(&server, &FakeHttpServer::requestReceived, &arrived, &QEventLoop::quit);
+  auto underWay = client->get(requestTo(server.url("never")));
+  arrived.exec();
+
+  client.reset();
+  const auto outcome = testing::outcomeWithin(std::move(underWay), 5s);
+
+  ASSERT_TRUE(outcome) << "the call must end";
+  ASSERT_TRUE(outcome->errorAs<RequestError>());
+  EXPECT_EQ(outcome->errorAs<RequestError>()->kind, RequestErrorKind::cancel);
+}
+
+TEST(HttpClientTest, TheGeneralClientEndsStalledAnswersAsTheServerClientDoes) {
+  EXPECT_EQ(generalHttpClient().transferTimeout(), kAnswerStallTimeout);
+  EXPECT_EQ(kAnswerStallTimeout, 30s);
 }
 
 }  // namespace

@@ -25,12 +25,12 @@ class RecordingInterceptor : public Interceptor {
     journal_.append(name_ + ".request:" + request.extras.type);
     co_return StepOutcome::next();
   }
-  QCoro::Task<StepOutcome> onResponse(HttpResponse& response) override {
-    journal_.append(name_ + ".response:" + response.request.extras.type);
+  QCoro::Task<StepOutcome> onResponse(const HttpRequest& request, HttpResponse&) override {
+    journal_.append(name_ + ".response:" + request.extras.type);
     co_return StepOutcome::next();
   }
-  QCoro::Task<StepOutcome> onError(RequestError& error) override {
-    journal_.append(name_ + ".error:" + error.request.extras.type);
+  QCoro::Task<StepOutcome> onError(const HttpRequest& request, RequestError&) override {
+    journal_.append(name_ + ".error:" + request.extras.type);
     co_return StepOutcome::next();
   }
 
@@ -50,7 +50,7 @@ class NavidromeMarker : public KindInterceptor {
     journal_.append("navidrome.request");
     co_return StepOutcome::next();
   }
-  QCoro::Task<StepOutcome> handleError(RequestError& error) override {
+  QCoro::Task<StepOutcome> handleError(const HttpRequest&, RequestError& error) override {
     journal_.append("navidrome.error");
     co_return StepOutcome::reject(RequestError(error.kind, error.request, "classified", error.response,
                                                MSErrorInfo(MSExceptionType::notFound)));
@@ -62,9 +62,8 @@ class NavidromeMarker : public KindInterceptor {
 
 class ResolvingInterceptor : public Interceptor {
  public:
-  QCoro::Task<StepOutcome> onRequest(HttpRequest& request) override {
+  QCoro::Task<StepOutcome> onRequest(HttpRequest&) override {
     HttpResponse cached;
-    cached.request = request;
     cached.status = 200;
     cached.body = "cached";
     co_return StepOutcome::resolve(cached);
@@ -73,9 +72,8 @@ class ResolvingInterceptor : public Interceptor {
 
 class RescuingInterceptor : public Interceptor {
  public:
-  QCoro::Task<StepOutcome> onError(RequestError& error) override {
+  QCoro::Task<StepOutcome> onError(const HttpRequest&, RequestError&) override {
     HttpResponse rescued;
-    rescued.request = error.request;
     rescued.status = 200;
     rescued.body = "rescued";
     co_return StepOutcome::resolve(rescued);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "servers/date_functions.h"
+#include "servers/http_client.h"
 #include "servers/music_service_factory.h"
 #include "servers/sort_words.h"
 #include "servers/unavailable_kind_service.h"
@@ -65,7 +66,7 @@ TEST_F(KindTableTest, ServerRequestsGoToTheCurrentHostWithTheKindsAuthentication
   signedIn.token = "tok";
   auto profile = testing::addProfile(*registry, MusicServerType::emby, {"http://a/", "http://b/"}, signedIn);
   UnavailableKindService service(MusicServerType::emby, profile, client);
-  service.currentHostIndex = 1;
+  service.setCurrentHostIndex(1);
 
   const HttpRequest request = service.serverRequest("Items", {{"Recursive", "true"}});
 

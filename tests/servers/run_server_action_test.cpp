@@ -30,7 +30,7 @@ TEST_F(RunServerActionTest, TrueWhenTheActionCompletes) {
 }
 
 TEST_F(RunServerActionTest, EachFailureBecomesAToastAndFalse) {
-  const RequestError notFound(RequestErrorKind::badResponse, {}, "Not found", std::nullopt,
+  const RequestError notFound(RequestErrorKind::badResponse, {}, "Not found", nullptr,
                               MSErrorInfo(MSExceptionType::notFound));
   const RequestError other(RequestErrorKind::connectionError, {}, "Connection refused");
 

@@ -10,6 +10,7 @@ namespace lirafon::testing {
 class ScriptedService : public UnavailableKindService {
  public:
   using UnavailableKindService::UnavailableKindService;
+  using UnavailableKindService::setConnected;
 
   std::function<QCoro::Task<bool>()> onPing;
   int pings = 0;

@@ -90,6 +90,21 @@ TEST_F(MonitorTest, AFalseOrFailingPingRefreshesNothingAndThrowsNothing) {
   EXPECT_EQ(activity.last(), false);
 }
 
+TEST_F(MonitorTest, ACheckEndedByAnyExceptionLetsTheNextOneRun) {
+  service->onPing = []() -> QCoro::Task<bool> {
+    throw 42;
+    co_return true;
+  };
+  const auto odd = testing::outcomeOf(monitor.checkConnection());
+  service->onPing = nullptr;
+  QCoro::waitFor(monitor.checkConnection(true));
+
+  EXPECT_TRUE(odd.failed());
+  EXPECT_EQ(service->pings, 2);
+  EXPECT_FALSE(monitor.isConnecting());
+  EXPECT_EQ(activity, (QList<bool>{true, false, true, false}));
+}
+
 TEST(MonitorWithoutServerTest, DoesNothingWithoutACurrentService) {
   ServerManager manager;
   ServerConnectionMonitor monitor{manager};

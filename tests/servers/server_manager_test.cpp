@@ -49,10 +49,10 @@ TEST(ServerManagerTest, TheFactoryGivesTheSameServiceTwiceAndAReplacedProfileANe
   const auto forReplacement = manager.serviceFor(replacement);
 
   EXPECT_EQ(first, second);
-  EXPECT_EQ(&second->httpClient, &manager.httpClient());
+  EXPECT_EQ(&second->httpClient(), &manager.httpClient());
   EXPECT_EQ(first->serverType(), MusicServerType::subsonic);
-  EXPECT_EQ(first->currentHostIndex, 0);
-  EXPECT_FALSE(first->connected);
+  EXPECT_EQ(first->currentHostIndex(), 0);
+  EXPECT_FALSE(first->connected());
   EXPECT_NE(forReplacement, first);
   EXPECT_EQ(forReplacement->serverType(), MusicServerType::jellyfin);
 }
@@ -69,7 +69,7 @@ TEST(ServerManagerTest, AttachingTwiceLeavesOneKeepAliveTimerAndCurrentServiceFo
   EXPECT_TRUE(manager.keepAliveTimer().isActive());
   EXPECT_EQ(manager.keepAliveTimer().interval(), 60000);
   EXPECT_EQ(manager.findChildren<QTimer*>().size(), 0);  // the one timer is a member
-  EXPECT_EQ(manager.currentService()->profile, current);
+  EXPECT_EQ(manager.currentService()->profile(), current);
   EXPECT_EQ(manager.currentServerType(), MusicServerType::emby);
 }
 
@@ -85,8 +85,8 @@ TEST(ServerManagerTest, KeepAlivePingsOnlyConnectedServicesThatAreNotSubsonic) {
   testing::addProfile(*registry, MusicServerType::navidrome, {"http://b/"});
   testing::addProfile(*registry, MusicServerType::jellyfin, {"http://c/"});
   manager.attachRegistry(*registry);
-  made[0]->connected = true;
-  made[1]->connected = true;
+  made[0]->setConnected(true);
+  made[1]->setConnected(true);
 
   manager.runKeepAlivePass();
 

@@ -79,7 +79,7 @@ struct Session {
 class LaterErrorStep : public Interceptor {
  public:
   int seen = 0;
-  QCoro::Task<StepOutcome> onError(RequestError&) override {
+  QCoro::Task<StepOutcome> onError(const HttpRequest&, RequestError&) override {
     ++seen;
     co_return StepOutcome::next();
   }

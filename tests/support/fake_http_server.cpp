@@ -37,6 +37,7 @@ QByteArray reasonOf(int status) {
     case 302: return "Found";
     case 303: return "See Other";
     case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
     case 400: return "Bad Request";
     case 401: return "Unauthorized";
     case 403: return "Forbidden";
@@ -102,7 +103,9 @@ QByteArray headBlock(const FakeAnswer& answer, qsizetype contentLength) {
     head += name.toLatin1() + ": " + value.toUtf8() + "\r\n";
     hasLength |= name.compare(QLatin1String("content-length"), Qt::CaseInsensitive) == 0;
   }
-  if (!hasLength) {
+  if (answer.unsized) {
+    head += "Connection: close\r\n";
+  } else if (!hasLength) {
     head += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
   }
   return head + "\r\n";
@@ -172,6 +175,11 @@ FakeAnswer& FakeAnswer::chunked(qsizetype size, std::chrono::milliseconds interv
 
 FakeAnswer& FakeAnswer::closing() {
   closeConnection = true;
+  return *this;
+}
+
+FakeAnswer& FakeAnswer::withoutLength() {
+  unsized = true;
   return *this;
 }
 
@@ -301,6 +309,9 @@ void FakeHttpServer::send(QTcpSocket* socket, const FakeAnswer& answer) {
   }
   if (answer.chunkSize <= 0) {
     socket->write(head + answer.body);
+    if (answer.unsized) {
+      socket->disconnectFromHost();
+    }
     return;
   }
   socket->write(head);

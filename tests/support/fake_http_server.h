@@ -51,6 +51,8 @@ struct FakeAnswer {
   std::chrono::milliseconds chunkInterval{0};
   // Closes the connection without answering.
   bool closeConnection = false;
+  // Sends no Content-Length: the body ends where the server closes the connection.
+  bool unsized = false;
 
   static FakeAnswer json(QByteArray body, int status = 200);
   static FakeAnswer xml(QByteArray body, int status = 200);
@@ -64,6 +66,7 @@ struct FakeAnswer {
   FakeAnswer& stallingAfter(qsizetype bodyBytes);
   FakeAnswer& chunked(qsizetype size, std::chrono::milliseconds interval);
   FakeAnswer& closing();
+  FakeAnswer& withoutLength();
 };
 
 // A loopback HTTP/1.1 server for tests: scripted answers per method and path, a record of

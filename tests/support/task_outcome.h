@@ -1,8 +1,14 @@
 #pragma once
 
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -53,6 +59,30 @@ QCoro::Task<TaskOutcome<T>> captureOutcome(QCoro::Task<T> task) {
 template <typename T>
 TaskOutcome<T> outcomeOf(QCoro::Task<T> task) {
   return QCoro::waitFor(captureOutcome(std::move(task)));
+}
+
+template <typename T>
+QCoro::Task<void> keepOutcome(QCoro::Task<T> task, std::shared_ptr<std::optional<TaskOutcome<T>>> kept,
+                              QPointer<QEventLoop> loop) {
+  auto outcome = captureOutcome(std::move(task));
+  *kept = co_await outcome;
+  if (loop) {
+    loop->quit();
+  }
+}
+
+// Runs the event loop until the task ends or `limit` has passed; none when the task did not end
+// (it is left running). For tasks that a fault would leave waiting forever.
+template <typename T>
+std::optional<TaskOutcome<T>> outcomeWithin(QCoro::Task<T> task, std::chrono::milliseconds limit) {
+  auto kept = std::make_shared<std::optional<TaskOutcome<T>>>();
+  QEventLoop loop;
+  QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+  auto keeping = keepOutcome(std::move(task), kept, QPointer<QEventLoop>(&loop));
+  if (!kept->has_value()) {
+    loop.exec();
+  }
+  return *kept;
 }
 
 }  // namespace lirafon::testing

@@ -15,7 +15,7 @@ MSErrorInfo errorInfoOf(const SubsonicAnswerError& refusal) {
 
 }  // namespace
 
-QCoro::Task<StepOutcome> SubsonicInterceptor::handleResponse(HttpResponse& response) {
+QCoro::Task<StepOutcome> SubsonicInterceptor::handleResponse(const HttpRequest& request, HttpResponse& response) {
   try {
     response.data = readSubsonicAnswer(response.headers.value(QStringLiteral("content-type")).value_or(QString()),
                                        response.body);
@@ -25,15 +25,15 @@ QCoro::Task<StepOutcome> SubsonicInterceptor::handleResponse(HttpResponse& respo
       info = errorInfoOf(refusal);
     }
     co_return StepOutcome::reject(
-        RequestError(RequestErrorKind::unknown, response.request, refusal.message, response, info));
+        RequestError(RequestErrorKind::unknown, request, refusal.message, std::move(response), info));
   } catch (const SubsonicFormatError& malformed) {
-    co_return StepOutcome::reject(RequestError(RequestErrorKind::unknown, response.request,
-                                               QString::fromUtf8(malformed.what()), response));
+    co_return StepOutcome::reject(RequestError(RequestErrorKind::unknown, request,
+                                               QString::fromUtf8(malformed.what()), std::move(response)));
   }
   co_return StepOutcome::next();
 }
 
-QCoro::Task<StepOutcome> SubsonicInterceptor::handleError(RequestError& error) {
+QCoro::Task<StepOutcome> SubsonicInterceptor::handleError(const HttpRequest&, RequestError& error) {
   if (!error.response) {
     co_return StepOutcome::next();
   }

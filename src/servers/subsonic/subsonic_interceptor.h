@@ -12,8 +12,8 @@ class SubsonicInterceptor : public KindInterceptor {
   SubsonicInterceptor() : KindInterceptor(MusicServerType::subsonic) {}
 
  protected:
-  QCoro::Task<StepOutcome> handleResponse(HttpResponse& response) override;
-  QCoro::Task<StepOutcome> handleError(RequestError& error) override;
+  QCoro::Task<StepOutcome> handleResponse(const HttpRequest& request, HttpResponse& response) override;
+  QCoro::Task<StepOutcome> handleError(const HttpRequest& request, RequestError& error) override;
 };
 
 }  // namespace lirafon

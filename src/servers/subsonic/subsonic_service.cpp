@@ -8,6 +8,7 @@
 #include "core/registry/server_registry.h"
 #include "servers/date_functions.h"
 #include "servers/host_selection.h"
+#include "servers/http_client.h"
 #include "servers/sort_words.h"
 #include "servers/subsonic/subsonic_auth.h"
 #include "servers/subsonic/subsonic_readers.h"
@@ -135,7 +136,7 @@ QueryItems SubsonicService::authQuery() const {
   if (credentials == nullptr) {
     throw std::runtime_error("Subsonic request without current credentials");
   }
-  const ServerRegistry* registry = profile->registry();
+  const ServerRegistry* registry = profile()->registry();
   if (registry == nullptr) {
     throw std::logic_error("Subsonic profile without a registry");
   }
@@ -144,7 +145,7 @@ QueryItems SubsonicService::authQuery() const {
 }
 
 RequestAuth SubsonicService::currentAuth() const {
-  if (currentCredentials() == nullptr || profile->registry() == nullptr) {
+  if (currentCredentials() == nullptr || profile()->registry() == nullptr) {
     return {};
   }
   return {{}, authQuery()};
@@ -173,16 +174,17 @@ HttpRequest SubsonicService::requestWithQuery(const QString& method, QueryItems 
 }
 
 QCoro::Task<HttpResponse> SubsonicService::send(HttpRequest request) {
-  co_return co_await httpClient.send(std::move(request));
+  auto sending = httpClient().send(std::move(request));
+  co_return co_await sending;
 }
 
-QCoro::Task<std::optional<SubsonicResponse>> SubsonicService::call(const QString& method, QueryItems before,
+QCoro::Task<std::optional<SubsonicResponse>> SubsonicService::call(QString method, QueryItems before,
                                                                    QueryItems after) {
   const HttpResponse response = co_await send(subsonicRequest(method, std::move(before), std::move(after)));
   co_return subsonicResponseOf(response);
 }
 
-QCoro::Task<QList<Song>> SubsonicService::songsOf(const QString& method, QueryItems before) {
+QCoro::Task<QList<Song>> SubsonicService::songsOf(QString method, QueryItems before) {
   const auto response = co_await call(method, std::move(before));
   co_return readChildren<Song>(bodyOf(response), u"song", songFromSubsonic);
 }
@@ -196,6 +198,7 @@ QString SubsonicService::mediaUrl(const QString& method, QueryItems before) cons
 // ---- sign-in and ping
 
 QCoro::Task<bool> SubsonicService::login() {
+  const auto self = sharedSelf(this);
   co_return co_await ping();
 }
 
@@ -204,6 +207,7 @@ QCoro::Task<bool> SubsonicService::refreshToken() {
 }
 
 QCoro::Task<bool> SubsonicService::ping(std::optional<QString> host) {
+  const auto self = sharedSelf(this);
   if (!host) {
     co_return co_await keepAlive();
   }
@@ -225,14 +229,15 @@ QCoro::Task<bool> SubsonicService::keepAlive() {
   std::optional<RequestError> failure;
   try {
     co_await send(std::move(request));
-    connected = true;
+    setConnected(true);
     co_return true;
   } catch (const RequestError& error) {
     failure = error;
   }
-  if (failure->kind == RequestErrorKind::connectionTimeout && profile->hosts().size() >= 2) {
-    if (co_await selectHost(*this, QStringLiteral("rest/ping"), authQuery())) {
-      connected = true;
+  if (failure->kind == RequestErrorKind::connectionTimeout && profile()->hosts().size() >= 2) {
+    auto selecting = selectHost(sharedSelf(this), QStringLiteral("rest/ping"), authQuery());
+    if (co_await selecting) {
+      setConnected(true);
       co_return true;
     }
     throw *failure;
@@ -247,14 +252,15 @@ QCoro::Task<bool> SubsonicService::pingWithLegacyAuth() {
   qCDebug(subsonicLog) << "try legacy login";
   currentCredentials()->legacyAuth = true;
   co_await send(subsonicRequest(kPing));
-  connected = true;
+  setConnected(true);
   co_return true;
 }
 
 // ---- library reads
 
 QCoro::Task<QList<Artist>> SubsonicService::getArtists(ArtistQuery) {
-  const bool musicTag = profile->info && profile->info->type == u"musicTag";
+  const auto self = sharedSelf(this);
+  const bool musicTag = profile()->info && profile()->info->type == u"musicTag";
   const auto response = co_await call(musicTag ? QStringLiteral("getIndexes") : QStringLiteral("getArtists"));
   QList<Artist> artists;
   if (const SubsonicElement* body = bodyOf(response)) {
@@ -268,6 +274,7 @@ QCoro::Task<QList<Artist>> SubsonicService::getArtists(ArtistQuery) {
 }
 
 QCoro::Task<PageResult<Album>> SubsonicService::getAlbums(AlbumQuery query) {
+  const auto self = sharedSelf(this);
   if (query.artistId) {
     QList<Album> albums = co_await getArtistAlbums(*query.artistId);
     const int count = static_cast<int>(albums.size());
@@ -290,17 +297,20 @@ QCoro::Task<PageResult<Album>> SubsonicService::getAlbums(AlbumQuery query) {
 }
 
 QCoro::Task<QList<Album>> SubsonicService::getArtistAlbums(QString artistId) {
+  const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("getArtist"), params(item("id", artistId)));
   co_return readChildren<Album>(bodyOf(response), u"album", albumFromSubsonic);
 }
 
 QCoro::Task<PageResult<Song>> SubsonicService::getAlbumSongs(QString albumId, int pageSize, int page) {
+  const auto self = sharedSelf(this);
   // The album comes whole whatever page is asked.
   QList<Song> songs = co_await songsOf(QStringLiteral("getAlbum"), params(item("id", albumId)));
   co_return wholeList(std::move(songs), page, pageSize);
 }
 
 QCoro::Task<std::optional<Song>> SubsonicService::getSong(QString id) {
+  const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("getSong"), params(item("id", id)));
   const SubsonicElement* body = bodyOf(response);
   if (body == nullptr || body->name != u"song") {
@@ -310,11 +320,13 @@ QCoro::Task<std::optional<Song>> SubsonicService::getSong(QString id) {
 }
 
 QCoro::Task<QList<Song>> SubsonicService::getSimilarSongs(QString id, int) {
+  const auto self = sharedSelf(this);
   // Every caller asks for three.
   co_return co_await songsOf(QStringLiteral("getSimilarSongs"), params(item("id", id), item("count", 3)));
 }
 
 QCoro::Task<ServerSearchResult> SubsonicService::search(SearchQuery query) {
+  const auto self = sharedSelf(this);
   const int all = 500;
   const HttpResponse response = co_await send(subsonicRequest(
       QStringLiteral("search2"),
@@ -346,6 +358,7 @@ QCoro::Task<PageResult<FolderItem>> SubsonicService::getFolderItems(int page, st
 }
 
 QCoro::Task<std::optional<Album>> SubsonicService::getAlbum(QString id) {
+  const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("getAlbum"), params(item("id", id)));
   const SubsonicElement* body = bodyOf(response);
   if (body == nullptr) {
@@ -355,6 +368,7 @@ QCoro::Task<std::optional<Album>> SubsonicService::getAlbum(QString id) {
 }
 
 QCoro::Task<MusicServerInfo> SubsonicService::getServerInfo() {
+  const auto self = sharedSelf(this);
   MusicServerInfo info;
   info.scanStatus = ScanStatus{};
   const auto scan = co_await call(QStringLiteral("getScanStatus"));
@@ -370,8 +384,8 @@ QCoro::Task<MusicServerInfo> SubsonicService::getServerInfo() {
     info.type = scan->type;
     info.serverVersion = scan->serverVersion;
   }
-  profile->info = info;
-  if (ServerRegistry* registry = profile->registry()) {
+  profile()->info = info;
+  if (ServerRegistry* registry = profile()->registry()) {
     registry->notifyChanged();
   }
   co_return info;
@@ -380,6 +394,7 @@ QCoro::Task<MusicServerInfo> SubsonicService::getServerInfo() {
 // ---- the song-list chain
 
 QCoro::Task<PageResult<Song>> SubsonicService::getSongs(SongQuery query) {
+  const auto self = sharedSelf(this);
   if (query.albumId) {
     co_return co_await getAlbumSongs(*query.albumId, query.pageSize, query.page);
   }
@@ -404,6 +419,7 @@ QCoro::Task<PageResult<Song>> SubsonicService::getSongs(SongQuery query) {
 }
 
 QCoro::Task<PageResult<Song>> SubsonicService::getTopSongs(QString artistId, int page) {
+  const auto self = sharedSelf(this);
   const std::optional<Artist> artist = co_await getArtist(artistId);
   if (!artist) {
     co_return PageResult<Song>{{}, std::nullopt, page, 0};
@@ -415,11 +431,13 @@ QCoro::Task<PageResult<Song>> SubsonicService::getTopSongs(QString artistId, int
 }
 
 QCoro::Task<PageResult<Song>> SubsonicService::getStarredSongs() {
+  const auto self = sharedSelf(this);
   QList<Song> songs = co_await songsOf(QStringLiteral("getStarred"));
   co_return wholeList(std::move(songs), 1, 0);
 }
 
 QCoro::Task<PageResult<Song>> SubsonicService::getRandomSongs(int size) {
+  const auto self = sharedSelf(this);
   const int capped = std::min(size, kMaxRandomSongs);
   QList<Song> songs = co_await songsOf(QStringLiteral("getRandomSongs"), params(item("size", capped)));
   co_return wholeList(std::move(songs), 1, capped);
@@ -428,6 +446,7 @@ QCoro::Task<PageResult<Song>> SubsonicService::getRandomSongs(int size) {
 // ---- plays, favourites and ratings
 
 QCoro::Task<void> SubsonicService::scrobble(QString id, bool, qint64 time) {
+  const auto self = sharedSelf(this);
   co_await call(QStringLiteral("scrobble"), params(item("id", id), item("submission", QStringLiteral("true"))),
                 params(item("time", time)));
 }
@@ -456,16 +475,19 @@ QueryItems starQuery(const StarTarget& target) {
 }  // namespace
 
 QCoro::Task<bool> SubsonicService::star(StarTarget target) {
+  const auto self = sharedSelf(this);
   co_await call(QStringLiteral("star"), {}, starQuery(target));
   co_return true;
 }
 
 QCoro::Task<bool> SubsonicService::unstar(StarTarget target) {
+  const auto self = sharedSelf(this);
   co_await call(QStringLiteral("unstar"), {}, starQuery(target));
   co_return true;
 }
 
 QCoro::Task<bool> SubsonicService::setRating(int rating, RatingTarget target) {
+  const auto self = sharedSelf(this);
   const QString id = target.songId.value_or(target.albumId.value_or(target.artistId.value_or(QString())));
   std::optional<RequestError> failure;
   try {
@@ -488,11 +510,13 @@ QCoro::Task<bool> SubsonicService::setRating(int rating, RatingTarget target) {
 // ---- playlists
 
 QCoro::Task<QList<Playlist>> SubsonicService::getPlaylists() {
+  const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("getPlaylists"));
   co_return readChildren<Playlist>(bodyOf(response), u"playlist", playlistFromSubsonic);
 }
 
 QCoro::Task<std::optional<Playlist>> SubsonicService::getPlaylist(QString id) {
+  const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("getPlaylist"), params(item("id", id)));
   const SubsonicElement* body = bodyOf(response);
   if (body == nullptr || body->name != u"playlist") {
@@ -502,6 +526,7 @@ QCoro::Task<std::optional<Playlist>> SubsonicService::getPlaylist(QString id) {
 }
 
 QCoro::Task<PageResult<Song>> SubsonicService::getPlaylistSongs(QString playlistId, int, int, QList<SortOption>) {
+  const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("getPlaylist"), params(item("id", playlistId)));
   QList<Song> songs = readChildren<Song>(bodyOf(response), u"entry", songFromSubsonic);
   // An entry is removed by its position in the playlist.
@@ -513,6 +538,7 @@ QCoro::Task<PageResult<Song>> SubsonicService::getPlaylistSongs(QString playlist
 }
 
 QCoro::Task<std::optional<QString>> SubsonicService::createPlaylist(QString name, QStringList) {
+  const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("createPlaylist"), {}, params(item("name", name)));
   if (const SubsonicElement* created = bodyOf(response)) {
     co_return created->attribute(u"id");
@@ -536,11 +562,13 @@ QCoro::Task<std::optional<QString>> SubsonicService::newestPlaylistNamed(QString
 }
 
 QCoro::Task<bool> SubsonicService::deletePlaylist(QString id) {
+  const auto self = sharedSelf(this);
   co_await call(QStringLiteral("deletePlaylist"), params(item("id", id)));
   co_return true;
 }
 
 QCoro::Task<bool> SubsonicService::updatePlaylist(QString id, PlaylistChanges changes) {
+  const auto self = sharedSelf(this);
   if (changes.addSongIds.isEmpty() && changes.removeEntries.isEmpty()) {
     HttpRequest rename = subsonicRequest(QStringLiteral("updatePlaylist"));
     rename.method = QStringLiteral("POST");
@@ -561,8 +589,7 @@ QCoro::Task<bool> SubsonicService::updatePlaylist(QString id, PlaylistChanges ch
   co_return true;
 }
 
-QCoro::Task<void> SubsonicService::sendPlaylistBatch(const QString& id, const PlaylistChanges& changes,
-                                                     QueryItems batch) {
+QCoro::Task<void> SubsonicService::sendPlaylistBatch(QString id, PlaylistChanges changes, QueryItems batch) {
   QueryItems base = params(item("playlistId", id));
   if (changes.name) {
     base.append(item("name", *changes.name));
@@ -574,6 +601,7 @@ QCoro::Task<void> SubsonicService::sendPlaylistBatch(const QString& id, const Pl
 // ---- lyrics and artist detail
 
 QCoro::Task<QList<LyricsInfo>> SubsonicService::getLyrics(LyricsQuery query) {
+  const auto self = sharedSelf(this);
   const auto response =
       co_await call(QStringLiteral("getLyrics"), params(item("artist", query.artist), item("title", query.title)));
   const SubsonicElement* lyrics = bodyOf(response);
@@ -587,6 +615,7 @@ QCoro::Task<QList<LyricsInfo>> SubsonicService::getLyrics(LyricsQuery query) {
 }
 
 QCoro::Task<std::optional<Artist>> SubsonicService::getArtist(QString id) {
+  const auto self = sharedSelf(this);
   // Both requests carry the same query, salt included.
   QueryItems query = params(item("id", id));
   query.append(authQuery());

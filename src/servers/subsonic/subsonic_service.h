@@ -1,5 +1,6 @@
 #pragma once
 
+#include "servers/http_response.h"
 #include "servers/music_service.h"
 #include "servers/subsonic/subsonic_envelope.h"
 
@@ -8,6 +9,9 @@ namespace lirafon {
 // The MusicService of servers that speak the Subsonic REST API. Every request goes to
 // "rest/" + method under the current host and authenticates itself in its query; there is no
 // sign-in request, so `login` is the keep-alive ping.
+//
+// Every public coroutine begins with `sharedSelf(this)`; the private ones run only inside them.
+// Coroutines take their arguments by value.
 class SubsonicService : public MusicService {
  public:
   SubsonicService(std::shared_ptr<ServerProfile> profile, HttpClient& httpClient);
@@ -67,12 +71,12 @@ class SubsonicService : public MusicService {
   QueryItems authQuery() const;
   QCoro::Task<HttpResponse> send(HttpRequest request);
   // The answer's SubsonicResponse; none when the answer carries none.
-  QCoro::Task<std::optional<SubsonicResponse>> call(const QString& method, QueryItems before = {},
+  QCoro::Task<std::optional<SubsonicResponse>> call(QString method, QueryItems before = {},
                                                     QueryItems after = {});
-  QCoro::Task<QList<Song>> songsOf(const QString& method, QueryItems before = {});
+  QCoro::Task<QList<Song>> songsOf(QString method, QueryItems before = {});
   QCoro::Task<bool> keepAlive();
   QCoro::Task<bool> pingWithLegacyAuth();
-  QCoro::Task<void> sendPlaylistBatch(const QString& id, const PlaylistChanges& changes, QueryItems batch);
+  QCoro::Task<void> sendPlaylistBatch(QString id, PlaylistChanges changes, QueryItems batch);
   QCoro::Task<std::optional<QString>> newestPlaylistNamed(QString name);
   QString mediaUrl(const QString& method, QueryItems before) const;
 };

@@ -14,18 +14,36 @@ bool passwordForm(const testing::ReceivedRequest& request) {
 }
 
 TEST_F(SubsonicServiceTest, PingSetsConnected) {
-  EXPECT_FALSE(service->connected);
+  EXPECT_FALSE(service->connected());
   EXPECT_TRUE(run(service->login()));
-  EXPECT_TRUE(service->connected);
+  EXPECT_TRUE(service->connected());
   ASSERT_EQ(server.requestsTo("ping").size(), 1);
   EXPECT_TRUE(tokenForm(server.requestsTo("ping").first()));
   EXPECT_TRUE(service->supportsSongListing());
 }
 
+TEST_F(SubsonicServiceTest, AServiceDroppedWhileItsPingRunsLivesUntilThePingEnds) {
+  auto answer = FakeSubsonicServer::xml(server.okEnvelope());
+  server.answerRaw("ping", answer.delayed(std::chrono::milliseconds(50)));
+  const std::weak_ptr<SubsonicService> watched = service;
+
+  std::optional<testing::TaskOutcome<bool>> outcome;
+  {
+    auto pinging = service->ping();
+    service.reset();
+    EXPECT_FALSE(watched.expired());
+    outcome = testing::outcomeOf(std::move(pinging));
+  }
+
+  ASSERT_FALSE(outcome->failed());
+  EXPECT_TRUE(*outcome->value);
+  EXPECT_TRUE(watched.expired()) << "released once the ping ended";
+}
+
 TEST_F(SubsonicServiceTest, Error41SwitchesToThePasswordFormWithOneRetry) {
   server.refuseTokenAuth(41);
   EXPECT_TRUE(run(service->ping()));
-  EXPECT_TRUE(service->connected);
+  EXPECT_TRUE(service->connected());
   const QList<testing::ReceivedRequest> pings = server.requestsTo("ping");
   ASSERT_EQ(pings.size(), 2);
   EXPECT_TRUE(tokenForm(pings.at(0)));
@@ -63,7 +81,7 @@ TEST_F(SubsonicServiceTest, OtherRefusalsAreThrown) {
     EXPECT_THROW(run(service->ping()), RequestError) << c.code;
     EXPECT_EQ(server.requestsTo("ping").size(), 1) << c.code;
     EXPECT_FALSE(profile->currentCredentials()->legacyAuth);
-    EXPECT_FALSE(service->connected);
+    EXPECT_FALSE(service->connected());
   }
 }
 
@@ -77,7 +95,7 @@ TEST_F(SubsonicServiceTest, AFailedLegacyRetryIsThrown) {
     EXPECT_TRUE(error.hasErrorType(MSExceptionType::invalidUsernameOrPassword));
   }
   EXPECT_EQ(server.requestsTo("ping").size(), 2);
-  EXPECT_FALSE(service->connected);
+  EXPECT_FALSE(service->connected());
 }
 
 TEST_F(SubsonicServiceTest, ProbeTouchesNothing) {
@@ -85,7 +103,7 @@ TEST_F(SubsonicServiceTest, ProbeTouchesNothing) {
   EXPECT_TRUE(run(service->ping(other.baseUrl())));
   EXPECT_EQ(other.requestsTo("ping").size(), 1);
   EXPECT_TRUE(server.requests().isEmpty());
-  EXPECT_FALSE(service->connected);
+  EXPECT_FALSE(service->connected());
 
   other.answerError("ping", 40, "Wrong username or password");
   EXPECT_FALSE(run(service->ping(other.baseUrl())));
@@ -104,7 +122,7 @@ TEST_F(SubsonicServiceTest, TimeoutMovesToAnotherAddressThatAnswers) {
   profile->hosts() = {HostInfo{silent.baseUrl(), true}, HostInfo{server.baseUrl(), true}};
   client.setConnectTimeout(std::chrono::milliseconds(300));
   EXPECT_TRUE(run(service->ping()));
-  EXPECT_TRUE(service->connected);
+  EXPECT_TRUE(service->connected());
   EXPECT_EQ(service->currentHostUrl(), server.baseUrl());
 }
 
@@ -118,7 +136,7 @@ TEST_F(SubsonicServiceTest, TimeoutOnTheOnlyAddressIsThrown) {
   } catch (const RequestError& error) {
     EXPECT_EQ(error.kind, RequestErrorKind::connectionTimeout);
   }
-  EXPECT_FALSE(service->connected);
+  EXPECT_FALSE(service->connected());
 }
 
 }  // namespace

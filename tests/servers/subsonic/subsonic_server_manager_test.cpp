@@ -14,7 +14,7 @@ TEST_F(SubsonicServiceTest, ThroughTheServerManager) {
   const std::shared_ptr<MusicService> managed = manager.serviceFor(profile);
   ASSERT_TRUE(std::dynamic_pointer_cast<SubsonicService>(managed));
   EXPECT_TRUE(run(managed->login()));
-  EXPECT_TRUE(managed->connected);
+  EXPECT_TRUE(managed->connected());
   EXPECT_EQ(server.countOf("ping"), 1);
 
   manager.runKeepAlivePass();
