@@ -37,7 +37,11 @@ template <typename Group>
 std::optional<Group> loadReadableGroup() {
   const QString key = QString::fromLatin1(Group::key);
   try {
-    return loadSettingsGroup(key, &Group::fromJson).value_or(Group());
+    std::optional<Group> stored = loadSettingsGroup(key, &Group::fromJson);
+    if (!stored) {
+      stored.emplace();
+    }
+    return stored;
   } catch (const std::exception& error) {
     logUnreadable(key, error);
     return std::nullopt;
