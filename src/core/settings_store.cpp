@@ -1,5 +1,6 @@
 #include "core/settings_store.h"
 
+#include "core/json_decode.h"
 #include "core/preferences_store.h"
 
 namespace lirafon {
@@ -25,9 +26,9 @@ std::optional<nlohmann::ordered_json> loadSettingsMap(const QString& key) {
   }
   nlohmann::ordered_json map;
   try {
-    map = nlohmann::ordered_json::parse(text->toStdString());
-  } catch (const nlohmann::json::parse_error& error) {
-    throw SettingsDecodeError("settings " + key.toStdString() + " are not valid JSON: " + error.what());
+    map = decodeJson(text->toStdString());
+  } catch (const DocumentDecodeError& error) {
+    throw SettingsDecodeError("settings " + key.toStdString() + ": " + error.what());
   }
   if (!map.is_object()) {
     throw SettingsDecodeError("settings " + key.toStdString() + " are not a JSON object");

@@ -1,5 +1,6 @@
 #include "core/settings/library_settings.h"
 
+#include "core/json_decode.h"
 #include "core/logger.h"
 #include "core/settings/group_secret.h"
 #include "core/text_format.h"
@@ -48,7 +49,12 @@ Json loginInfoOf(const std::optional<QString>& text) {
   if (!text) {
     return Json::object();
   }
-  Json parsed = Json::parse(text->toStdString(), nullptr, false);
+  Json parsed;
+  try {
+    parsed = decodeJson(text->toStdString());
+  } catch (const DocumentDecodeError&) {
+    parsed = nullptr;
+  }
   if (!parsed.is_object()) {
     logError(QStringLiteral("安全存储中的旧登录信息不是 JSON 对象，已忽略"));
     return Json::object();

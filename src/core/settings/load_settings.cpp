@@ -19,12 +19,9 @@ namespace {
 const QString serverRegistryKey = QStringLiteral("music_server");
 const QString lastPlaylistKey = QStringLiteral("last_playlist");
 
-// A decoder error may quote the text it failed on, and a group can hold secrets of an older
-// version in the clear, so only the reader's own messages (member names and types) are logged.
+// A group can hold secrets of an older version in the clear: the settings errors name members,
+// types and byte positions, never the stored text.
 QString failureText(const std::exception& error) {
-  if (dynamic_cast<const SettingsDecodeError*>(&error) != nullptr) {
-    return QStringLiteral("存储的文本不是 JSON 对象");
-  }
   return QString::fromStdString(error.what());
 }
 

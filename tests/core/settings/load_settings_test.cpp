@@ -143,6 +143,33 @@ TEST_F(LoadSettingsTest, DecoderErrorsAreLoggedWithoutTheStoredText) {
   EXPECT_TRUE(logText().contains("读取设置失败，使用默认值：custom_api"));
 }
 
+// Numbers out of range and hostile nesting fail like any unreadable text: logged without the
+// text, the group at its default, the start-up going on.
+TEST_F(LoadSettingsTest, NumbersOutOfRangeAndDeepNestingTakeTheDefault) {
+  storeText("player_settings", R"({"volume":1e400})");
+  storeText("library_settings", R"({"apiType":0,"loginInfo":)" + QString(R"({"t":)").repeated(100'000) +
+                                    "null" + QString("}").repeated(100'000) + "}");
+  load();
+  EXPECT_EQ(appSettings().playerSettings, PlayerSettings());
+  EXPECT_EQ(appSettings().librarySettings->value(), LibrarySettings());
+  const QString log = logText();
+  EXPECT_TRUE(log.contains("读取设置失败，使用默认值：player_settings")) << log.toStdString();
+  EXPECT_TRUE(log.contains("读取设置失败，使用默认值：library_settings")) << log.toStdString();
+  EXPECT_FALSE(log.contains("1e400"));
+}
+
+TEST_F(LoadSettingsTest, ADeeplyNestedOldLoginRecordInTheSecureStoreIsIgnored) {
+  storeText("library_settings",
+            R"({"apiType":1,"mainHost":"http://127.0.0.1:4533","username":"bob",)"
+            R"("lastScanTime":"2024-03-05 07:08:09","lastFetchedTime":"2024-03-05 07:08:09"})");
+  putSecret("library_settings/loginInfo",
+            QString(R"({"s":)").repeated(100'000) + "null" + QString("}").repeated(100'000));
+  load();
+  EXPECT_EQ(appSettings().librarySettings->value().loginInfo, Json::object());
+  EXPECT_TRUE(logText().contains("安全存储中的旧登录信息不是 JSON 对象，已忽略"));
+  EXPECT_EQ(appSettings().serverRegistry->currentProfile()->currentCredentials()->username, "bob");
+}
+
 TEST_F(LoadSettingsTest, UnreadableServerRegistryIsBackedUpBeforeAnythingSavesOverIt) {
   const QString broken = R"({"deviceId": "dev", "servers": [{"id": "x"}]})";
   storeText("music_server", broken);
