@@ -89,8 +89,10 @@ TEST_F(SettingsStoreTest, VersionIsAPlainInteger) {
   openPreferencesStore(dir_.filePath("prefs.ini"));
   EXPECT_EQ(configVersion(), 1);
   EXPECT_EQ(preferencesStore().text("version"), "1");
-  preferencesStore().setText("version", "one");
-  EXPECT_THROW(configVersion(), SettingsDecodeError);
+  for (const char* unreadable : {"one", "4294967297", "-2147483649"}) {
+    preferencesStore().setText("version", unreadable);
+    EXPECT_THROW(configVersion(), SettingsDecodeError) << unreadable;
+  }
 }
 
 TEST_F(SettingsStoreTest, UnopenedStoreFindsNothingAndKeepsNothing) {
