@@ -2,6 +2,7 @@
 
 #include "core/json_decode.h"
 #include "core/logger.h"
+#include "core/records/stored_value.h"
 #include "core/settings/group_secret.h"
 #include "core/text_format.h"
 
@@ -13,19 +14,8 @@ namespace {
 
 // Accepts "yyyy-MM-dd HH:mm:ss" (the form the writer uses) and ISO 8601 texts with "T",
 // fractions and a zone; a text that does not parse gives none.
-std::optional<QDateTime> parseDateText(QString text) {
-  if (text.size() > 10 && text.at(10) == QLatin1Char(' ')) {
-    text[10] = QLatin1Char('T');
-  }
-  const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-  if (!parsed.isValid()) {
-    return std::nullopt;
-  }
-  return parsed.toLocalTime();
-}
-
 std::optional<QDateTime> requiredDate(const JsonReader& members, const char* name) {
-  return parseDateText(members.text(name));
+  return parseStoredDate(members.text(name));
 }
 
 const GroupSecret& passwordSecret() {
