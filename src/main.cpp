@@ -12,7 +12,9 @@
 #include "core/event_bus.h"
 #include "core/logger.h"
 #include "core/preferences_store.h"
+#include "core/registry/server_registry.h"
 #include "core/settings/app_settings.h"
+#include "core/settings/custom_api_settings.h"
 #include "core/settings/load_settings.h"
 #include "core/settings/settings_savers.h"
 #include "library/library_database.h"
@@ -56,7 +58,7 @@ void quitOnSignals(QApplication& app) {
 
 void attachServers() {
   using namespace lirafon;
-  ServerRegistry& registry = *appSettings().serverRegistry;
+  ServerRegistry& registry = *appSettings().serverRegistry();
   registry.onChanged = saveServerRegistry;
   ServerManager::instance().attachRegistry(registry);
   ServerManager::instance().onTokenExpired = [] { logWarning(QStringLiteral("Token过期或验证失败")); };
@@ -74,7 +76,7 @@ void configureSharedHttpClient() {
   using namespace lirafon;
   generalHttpClient().setConnectTimeout(std::chrono::seconds(3));
   generalHttpClient().addInterceptor(std::make_shared<RequestLogInterceptor>(
-      [] { return appSettings().customApiSettings.lyricUrl; }));
+      [] { return appSettings().customApiSettings().lyricUrl; }));
 }
 
 // Brings up the process-wide services in their start-up order. The window is shown whether or

@@ -6,10 +6,28 @@
 
 #include "core/logger.h"
 #include "core/preferences_store.h"
+#include "core/records/play_queue.h"
 #include "core/registry/registry_secrets.h"
+#include "core/registry/server_registry.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/config_migration.h"
+#include "core/settings/custom_api_settings.h"
+#include "core/settings/custom_content_settings.h"
+#include "core/settings/data_fetch_settings.h"
+#include "core/settings/display_settings.h"
+#include "core/settings/gesture_settings.h"
+#include "core/settings/library_settings_notifier.h"
+#include "core/settings/lyrics_settings.h"
+#include "core/settings/other_settings.h"
+#include "core/settings/personalization_settings.h"
+#include "core/settings/play_mode_settings.h"
+#include "core/settings/player_settings.h"
+#include "core/settings/replay_gain_settings.h"
 #include "core/settings/settings_savers.h"
+#include "core/settings/sort_type_settings.h"
+#include "core/settings/theme_settings.h"
+#include "core/settings/transform_settings.h"
+#include "core/settings/window_frame_settings.h"
 #include "core/settings_store.h"
 #include "core/text_format.h"
 
@@ -89,12 +107,12 @@ QCoro::Task<bool> fillSecretsOf(ServerRegistry& registry) {
 
 QCoro::Task<> loadServerRegistry(const ClientDeviceInfo& device) {
   AppSettings& settings = appSettings();
-  settings.serverRegistry = readStoredRegistry();
-  if (!settings.serverRegistry) {
-    settings.serverRegistry = ServerRegistry::createNew(device, QCoreApplication::applicationVersion());
+  settings.serverRegistry() = readStoredRegistry();
+  if (!settings.serverRegistry()) {
+    settings.serverRegistry() = ServerRegistry::createNew(device, QCoreApplication::applicationVersion());
     co_return;
   }
-  if (co_await fillSecretsOf(*settings.serverRegistry)) {
+  if (co_await fillSecretsOf(*settings.serverRegistry())) {
     saveServerRegistry();
   }
 }
@@ -120,11 +138,11 @@ bool migrationPending(const LibrarySettings& library) {
 QCoro::Task<bool> loadLibrarySettings() {
   AppSettings& settings = appSettings();
   std::optional<LibrarySettings> stored = loadReadableGroup<LibrarySettings>();
-  settings.librarySettings = std::make_unique<LibrarySettingsNotifier>(stored.value_or(LibrarySettings()));
+  settings.librarySettings() = std::make_unique<LibrarySettingsNotifier>(stored.value_or(LibrarySettings()));
   if (!stored) {
     co_return false;
   }
-  LibrarySettings& library = settings.librarySettings->value();
+  LibrarySettings& library = settings.librarySettings()->value();
   if (!hasPlainSecrets(library) && !migrationPending(library)) {
     co_return true;
   }
@@ -135,7 +153,7 @@ QCoro::Task<bool> loadLibrarySettings() {
 }
 
 QCoro::Task<> loadCustomApiSettings() {
-  CustomApiSettings& customApi = appSettings().customApiSettings;
+  CustomApiSettings& customApi = appSettings().customApiSettings();
   customApi = loadGroupOrDefault<CustomApiSettings>();
   if (co_await customApi.settleSecrets()) {
     saveSettings(QString::fromLatin1(CustomApiSettings::key), customApi.toJson());
@@ -164,7 +182,7 @@ std::optional<int> loadConfigVersion() {
 // The old layout's server is in the library group: while that cannot be read, the migration
 // waits for a later start instead of marking the store as migrated without it.
 void runMigrations(bool libraryReadable) {
-  if (!libraryReadable && appSettings().configVersion < currentConfigVersion) {
+  if (!libraryReadable && appSettings().configVersion() < currentConfigVersion) {
     logError(QStringLiteral("旧的媒体库设置无法读取，暂不升级配置文件"));
     return;
   }
@@ -181,28 +199,28 @@ QCoro::Task<> loadSettings() {
   AppSettings& settings = appSettings();
   const ClientDeviceInfo device = co_await readClientDeviceInfo();
   co_await loadServerRegistry(device);
-  settings.transformSettings = loadGroupOrDefault<TransformSettings>();
-  settings.playModeSettings = loadGroupOrDefault<PlayModeSettings>();
-  settings.sortTypeSettings = loadGroupOrDefault<SortTypeSettings>();
+  settings.transformSettings() = loadGroupOrDefault<TransformSettings>();
+  settings.playModeSettings() = loadGroupOrDefault<PlayModeSettings>();
+  settings.sortTypeSettings() = loadGroupOrDefault<SortTypeSettings>();
   const bool libraryReadable = co_await loadLibrarySettings();
-  settings.lastPlaylist = loadLastPlaylist();
-  settings.playerSettings = loadGroupOrDefault<PlayerSettings>();
-  settings.gestureSettings = loadGroupOrDefault<GestureSettings>();
+  settings.lastPlaylist() = loadLastPlaylist();
+  settings.playerSettings() = loadGroupOrDefault<PlayerSettings>();
+  settings.gestureSettings() = loadGroupOrDefault<GestureSettings>();
   co_await loadCustomApiSettings();
-  settings.customContentSettings = loadGroupOrDefault<CustomContentSettings>();
-  settings.themeSettings = loadGroupOrDefault<ThemeSettings>();
-  settings.dataFetchSettings = loadGroupOrDefault<DataFetchSettings>();
-  settings.replayGainSettings = loadGroupOrDefault<ReplayGainSettings>();
-  settings.displaySettings = loadGroupOrDefault<DisplaySettings>();
-  settings.windowFrameSettings = loadGroupOrDefault<WindowFrameSettings>();
-  settings.personalizationSettings = loadGroupOrDefault<PersonalizationSettings>();
-  settings.lyricsSettings = loadGroupOrDefault<LyricsSettings>();
-  settings.otherSettings = loadGroupOrDefault<OtherSettings>();
+  settings.customContentSettings() = loadGroupOrDefault<CustomContentSettings>();
+  settings.themeSettings() = loadGroupOrDefault<ThemeSettings>();
+  settings.dataFetchSettings() = loadGroupOrDefault<DataFetchSettings>();
+  settings.replayGainSettings() = loadGroupOrDefault<ReplayGainSettings>();
+  settings.displaySettings() = loadGroupOrDefault<DisplaySettings>();
+  settings.windowFrameSettings() = loadGroupOrDefault<WindowFrameSettings>();
+  settings.personalizationSettings() = loadGroupOrDefault<PersonalizationSettings>();
+  settings.lyricsSettings() = loadGroupOrDefault<LyricsSettings>();
+  settings.otherSettings() = loadGroupOrDefault<OtherSettings>();
   const std::optional<int> version = loadConfigVersion();
   if (!version) {
     co_return;
   }
-  settings.configVersion = *version;
+  settings.configVersion() = *version;
   runMigrations(libraryReadable);
 }
 

@@ -7,6 +7,7 @@
 #include "core/logger.h"
 #include "core/memory_secret_store.h"
 #include "core/preferences_store.h"
+#include "core/settings/app_settings.h"
 #include "core/settings/load_settings.h"
 
 namespace lirafon::testing {
