@@ -3,7 +3,6 @@
 #include "core/json_decode.h"
 #include "core/logger.h"
 #include "core/records/stored_value.h"
-#include "core/settings/group_secret.h"
 #include "core/text_format.h"
 
 namespace lirafon {
@@ -100,12 +99,15 @@ Json LibrarySettings::toJson() const {
   };
 }
 
-QCoro::Task<bool> LibrarySettings::settleSecrets() {
-  const auto passwordSettled = co_await passwordSecret().settle(password);
-  std::optional<QString> loginText = loginInfoText(loginInfo);
-  const auto loginSettled = co_await loginInfoSecret().settle(loginText);
-  loginInfo = loginInfoOf(loginText);
-  co_return GroupSecret::needsScrub({passwordSettled, loginSettled});
+QCoro::Task<SettledGroup<LibrarySettings>> LibrarySettings::settleSecrets(LibrarySettings group) {
+  auto settlingPassword = passwordSecret().settle(group.password);
+  const GroupSecret::Outcome password = co_await settlingPassword;
+  auto settlingLogin = loginInfoSecret().settle(loginInfoText(group.loginInfo));
+  const GroupSecret::Outcome login = co_await settlingLogin;
+  group.password = password.value;
+  group.loginInfo = loginInfoOf(login.value);
+  const bool needsScrub = GroupSecret::needsScrub({password.settled, login.settled});
+  co_return SettledGroup<LibrarySettings>{std::move(group), needsScrub};
 }
 
 }  // namespace lirafon

@@ -96,23 +96,26 @@ std::unique_ptr<ServerRegistry> readStoredRegistry() {
   }
 }
 
-QCoro::Task<bool> fillSecretsOf(ServerRegistry& registry) {
+QCoro::Task<bool> fillSecretsOf(std::shared_ptr<ServerRegistry> registry) {
   try {
-    co_return co_await fillRegistrySecrets(registry, secretStore());
+    auto filling = fillRegistrySecrets(std::move(registry), secretStore());
+    co_return co_await filling;
   } catch (const std::exception& error) {
     logError(QStringLiteral("读取音乐服务器凭据失败：") + QString::fromStdString(error.what()));
     co_return false;
   }
 }
 
-QCoro::Task<> loadServerRegistry(const ClientDeviceInfo& device) {
-  AppSettings& settings = appSettings();
-  settings.serverRegistry() = readStoredRegistry();
-  if (!settings.serverRegistry()) {
-    settings.serverRegistry() = ServerRegistry::createNew(device, QCoreApplication::applicationVersion());
+QCoro::Task<> loadServerRegistry(ClientDeviceInfo device) {
+  std::shared_ptr<ServerRegistry> registry = readStoredRegistry();
+  if (!registry) {
+    appSettings().serverRegistry() = ServerRegistry::createNew(device, QCoreApplication::applicationVersion());
     co_return;
   }
-  if (co_await fillSecretsOf(*settings.serverRegistry())) {
+  auto filling = fillSecretsOf(registry);
+  const bool moved = co_await filling;
+  appSettings().serverRegistry() = registry;
+  if (moved) {
     saveServerRegistry();
   }
 }
@@ -134,30 +137,33 @@ bool migrationPending(const LibrarySettings& library) {
   }
 }
 
+// Settles the group's secrets and saves it at once when they moved out of its JSON.
+template <typename Group>
+QCoro::Task<Group> withSettledSecrets(Group group) {
+  auto settling = Group::settleSecrets(std::move(group));
+  SettledGroup<Group> settled = co_await settling;
+  if (settled.needsScrub) {
+    saveSettings(QString::fromLatin1(Group::key), settled.group.toJson());
+  }
+  co_return std::move(settled.group);
+}
+
 // False when the stored group cannot be read.
 QCoro::Task<bool> loadLibrarySettings() {
-  AppSettings& settings = appSettings();
   std::optional<LibrarySettings> stored = loadReadableGroup<LibrarySettings>();
-  settings.librarySettings() = std::make_unique<LibrarySettingsNotifier>(stored.value_or(LibrarySettings()));
-  if (!stored) {
-    co_return false;
+  const bool readable = stored.has_value();
+  LibrarySettings library = stored.value_or(LibrarySettings());
+  if (readable && (hasPlainSecrets(library) || migrationPending(library))) {
+    auto settling = withSettledSecrets(std::move(library));
+    library = co_await settling;
   }
-  LibrarySettings& library = settings.librarySettings()->value();
-  if (!hasPlainSecrets(library) && !migrationPending(library)) {
-    co_return true;
-  }
-  if (co_await library.settleSecrets()) {
-    saveSettings(QString::fromLatin1(LibrarySettings::key), library.toJson());
-  }
-  co_return true;
+  appSettings().librarySettings() = std::make_unique<LibrarySettingsNotifier>(std::move(library));
+  co_return readable;
 }
 
 QCoro::Task<> loadCustomApiSettings() {
-  CustomApiSettings& customApi = appSettings().customApiSettings();
-  customApi = loadGroupOrDefault<CustomApiSettings>();
-  if (co_await customApi.settleSecrets()) {
-    saveSettings(QString::fromLatin1(CustomApiSettings::key), customApi.toJson());
-  }
+  auto settling = withSettledSecrets(loadGroupOrDefault<CustomApiSettings>());
+  appSettings().customApiSettings() = co_await settling;
 }
 
 std::optional<PlayQueue> loadLastPlaylist() {
@@ -196,31 +202,34 @@ void runMigrations(bool libraryReadable) {
 }  // namespace
 
 QCoro::Task<> loadSettings() {
-  AppSettings& settings = appSettings();
-  const ClientDeviceInfo device = co_await readClientDeviceInfo();
-  co_await loadServerRegistry(device);
-  settings.transformSettings() = loadGroupOrDefault<TransformSettings>();
-  settings.playModeSettings() = loadGroupOrDefault<PlayModeSettings>();
-  settings.sortTypeSettings() = loadGroupOrDefault<SortTypeSettings>();
-  const bool libraryReadable = co_await loadLibrarySettings();
-  settings.lastPlaylist() = loadLastPlaylist();
-  settings.playerSettings() = loadGroupOrDefault<PlayerSettings>();
-  settings.gestureSettings() = loadGroupOrDefault<GestureSettings>();
-  co_await loadCustomApiSettings();
-  settings.customContentSettings() = loadGroupOrDefault<CustomContentSettings>();
-  settings.themeSettings() = loadGroupOrDefault<ThemeSettings>();
-  settings.dataFetchSettings() = loadGroupOrDefault<DataFetchSettings>();
-  settings.replayGainSettings() = loadGroupOrDefault<ReplayGainSettings>();
-  settings.displaySettings() = loadGroupOrDefault<DisplaySettings>();
-  settings.windowFrameSettings() = loadGroupOrDefault<WindowFrameSettings>();
-  settings.personalizationSettings() = loadGroupOrDefault<PersonalizationSettings>();
-  settings.lyricsSettings() = loadGroupOrDefault<LyricsSettings>();
-  settings.otherSettings() = loadGroupOrDefault<OtherSettings>();
+  auto reading = readClientDeviceInfo();
+  const ClientDeviceInfo device = co_await reading;
+  auto loadingRegistry = loadServerRegistry(device);
+  co_await loadingRegistry;
+  appSettings().transformSettings() = loadGroupOrDefault<TransformSettings>();
+  appSettings().playModeSettings() = loadGroupOrDefault<PlayModeSettings>();
+  appSettings().sortTypeSettings() = loadGroupOrDefault<SortTypeSettings>();
+  auto loadingLibrary = loadLibrarySettings();
+  const bool libraryReadable = co_await loadingLibrary;
+  appSettings().lastPlaylist() = loadLastPlaylist();
+  appSettings().playerSettings() = loadGroupOrDefault<PlayerSettings>();
+  appSettings().gestureSettings() = loadGroupOrDefault<GestureSettings>();
+  auto loadingCustomApi = loadCustomApiSettings();
+  co_await loadingCustomApi;
+  appSettings().customContentSettings() = loadGroupOrDefault<CustomContentSettings>();
+  appSettings().themeSettings() = loadGroupOrDefault<ThemeSettings>();
+  appSettings().dataFetchSettings() = loadGroupOrDefault<DataFetchSettings>();
+  appSettings().replayGainSettings() = loadGroupOrDefault<ReplayGainSettings>();
+  appSettings().displaySettings() = loadGroupOrDefault<DisplaySettings>();
+  appSettings().windowFrameSettings() = loadGroupOrDefault<WindowFrameSettings>();
+  appSettings().personalizationSettings() = loadGroupOrDefault<PersonalizationSettings>();
+  appSettings().lyricsSettings() = loadGroupOrDefault<LyricsSettings>();
+  appSettings().otherSettings() = loadGroupOrDefault<OtherSettings>();
   const std::optional<int> version = loadConfigVersion();
   if (!version) {
     co_return;
   }
-  settings.configVersion() = *version;
+  appSettings().configVersion() = *version;
   runMigrations(libraryReadable);
 }
 

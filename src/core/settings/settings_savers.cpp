@@ -32,9 +32,9 @@ void saveGroup(const Group& group) {
   saveSettings(QString::fromLatin1(Group::key), group.toJson());
 }
 
-QCoro::Task<> storeRegistrySecretsDetached(const ServerRegistry& registry) {
+QCoro::Task<> storeSecretsDetached(QCoro::Task<bool> storing) {
   try {
-    co_await storeRegistrySecrets(registry, secretStore());
+    co_await storing;
   } catch (const std::exception& error) {
     logError(QStringLiteral("保存音乐服务器凭据失败：") + QString::fromStdString(error.what()));
   }
@@ -49,7 +49,7 @@ void saveServerRegistry() {
   }
   logDebug(QStringLiteral("保存音乐服务器配置"));
   saveSettings(QStringLiteral("music_server"), registry->toJson());
-  storeRegistrySecretsDetached(*registry);
+  storeSecretsDetached(storeRegistrySecrets(*registry, secretStore()));
 }
 
 void saveLibrarySettings() {

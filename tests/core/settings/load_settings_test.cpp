@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
 #include "core/memory_secret_store.h"
 #include "core/records/play_queue.h"
 #include "core/registry/registry_secrets.h"
@@ -186,6 +191,45 @@ TEST_F(LoadSettingsTest, ADeeplyNestedOldLoginRecordInTheSecureStoreIsIgnored) {
   EXPECT_EQ(appSettings().librarySettings()->value().loginInfo, Json::object());
   EXPECT_TRUE(logText().contains("安全存储中的旧登录信息不是 JSON 对象，已忽略"));
   EXPECT_EQ(appSettings().serverRegistry()->currentProfile()->currentCredentials()->username, "bob");
+}
+
+// Answers every call on a later turn of the event loop, as the keychain does.
+class SlowSecretStore : public MemorySecretStore {
+ public:
+  QCoro::Task<> store(QString key, QString secret) override {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await MemorySecretStore::store(key, secret);
+  }
+  QCoro::Task<std::optional<QString>> read(QString key) override {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_return co_await MemorySecretStore::read(key);
+  }
+};
+
+// While the secure store answers, nothing refers into the held settings or the installed store:
+// replacing both meanwhile leaves the step under way on the store it started with, and the load
+// fills the new holder.
+TEST_F(LoadSettingsTest, ReplacingTheSettingsOrTheStoreDuringTheLoadIsSafe) {
+  auto slow = std::make_shared<SlowSecretStore>();
+  setSecretStore(slow);
+  storeText("music_server", storedRegistry);
+  storeText("custom_api", R"({"preferServerApi":false})");
+  std::weak_ptr<SlowSecretStore> watched = slow;
+  slow.reset();
+
+  auto loading = loadSettings();
+  ASSERT_FALSE(loading.isReady());
+  appSettings() = AppSettings();
+  auto later = std::make_shared<MemorySecretStore>();
+  QCoro::waitFor(later->store("custom_api/authentication", "Bearer later"));
+  setSecretStore(later);
+  ASSERT_FALSE(watched.expired()) << "the registry step keeps the store it started on";
+  QCoro::waitFor(std::move(loading));
+
+  EXPECT_TRUE(watched.expired());
+  EXPECT_EQ(appSettings().serverRegistry()->currentProfile()->currentCredentials()->password, "plain-pw");
+  EXPECT_EQ(appSettings().customApiSettings().authentication, "Bearer later");
+  EXPECT_FALSE(appSettings().customApiSettings().preferServerApi);
 }
 
 TEST_F(LoadSettingsTest, UnreadableServerRegistryIsBackedUpBeforeAnythingSavesOverIt) {
