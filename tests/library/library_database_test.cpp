@@ -147,7 +147,7 @@ class LibraryDatabaseTest : public ::testing::Test {
 
 TEST_F(LibraryDatabaseTest, NewFileGetsEightTablesAtVersion16WithItsLogLines) {
   QTemporaryDir logs;
-  installLogger({logs.path(), false, {}});
+  installLogger({logs.path(), false});
   open();
   auto c = rawConnection(path());
   EXPECT_EQ(tableNames(*c), QStringList({"album", "artist", "download_task", "folder", "local_song",
@@ -178,12 +178,12 @@ TEST_P(UpgradeFromVersion, ReachesTheNewSchemaAndKeepsLocalState) {
   QTemporaryDir freshDir;
   const QString freshPath = freshDir.filePath("fresh.db");
   // The reference file's own creation lines go to a log of their own.
-  installLogger({freshDir.path(), false, {}});
+  installLogger({freshDir.path(), false});
   QCoro::waitFor(LibraryDatabase::open(freshPath, MusicServerType::subsonic));
   writeOldFile(path(), version);
 
   QTemporaryDir logs;
-  installLogger({logs.path(), false, {}});
+  installLogger({logs.path(), false});
   open();
 
   auto fresh = rawConnection(freshPath);
@@ -321,7 +321,7 @@ TEST_F(LibraryDatabaseTest, AJobsExceptionReachesTheAwaitingCaller) {
 
 TEST(AppDatabase, OpensLirafonDbInTheApplicationSupportDirectory) {
   QTemporaryDir logs;
-  installLogger({logs.path(), false, {}});
+  installLogger({logs.path(), false});
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   const QString expected = QDir(folder).filePath("lirafon.db");
   QFile::remove(expected);
