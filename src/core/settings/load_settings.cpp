@@ -63,9 +63,13 @@ std::optional<Group> loadReadableGroup() {
   }
 }
 
+// No `value_or(Group())`: GCC 12 takes the temporary default for uninitialized (-Wmaybe-uninitialized).
 template <typename Group>
 Group loadGroupOrDefault() {
-  return loadReadableGroup<Group>().value_or(Group());
+  if (std::optional<Group> group = loadReadableGroup<Group>()) {
+    return std::move(*group);
+  }
+  return Group();
 }
 
 // Keeps the unreadable text, so that the servers it lists can still be recovered by hand once
@@ -150,9 +154,9 @@ QCoro::Task<Group> withSettledSecrets(Group group) {
 
 // False when the stored group cannot be read.
 QCoro::Task<bool> loadLibrarySettings() {
-  std::optional<LibrarySettings> stored = loadReadableGroup<LibrarySettings>();
-  const bool readable = stored.has_value();
-  LibrarySettings library = stored.value_or(LibrarySettings());
+  std::optional<LibrarySettings> readGroup = loadReadableGroup<LibrarySettings>();
+  const bool readable = readGroup.has_value();
+  LibrarySettings library = readable ? std::move(*readGroup) : LibrarySettings();
   if (readable && (hasPlainSecrets(library) || migrationPending(library))) {
     auto settling = withSettledSecrets(std::move(library));
     library = co_await settling;
