@@ -11,6 +11,10 @@ TextPair pick(E value, const std::array<TextPair, N>& labels) {
 
 }  // namespace
 
+void failEnumIndex(std::string_view type, long long index) {
+  throw EnumIndexError(std::string(type) + " has no value at index " + std::to_string(index));
+}
+
 TextPair labelOf(DesktopLyricDisplayType value) {
   return pick(value, std::to_array<TextPair>({{"单行歌词", "Single Line"},
                                               {"双行歌词", "Double Line"},

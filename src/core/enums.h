@@ -79,6 +79,10 @@ class EnumIndexError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Out of line: GCC 12 warns (-Warray-bounds) about the string building when it is inlined into
+// every enumeration's reader.
+[[noreturn]] void failEnumIndex(std::string_view type, long long index);
+
 template <typename E>
 struct EnumNames;
 
@@ -151,8 +155,7 @@ constexpr int enumCount() {
 template <typename E>
 E enumFromIndex(long long index) {
   if (index < 0 || index >= enumCount<E>()) {
-    throw EnumIndexError(std::string(EnumNames<E>::type) + " has no value at index " +
-                         std::to_string(index));
+    failEnumIndex(EnumNames<E>::type, index);
   }
   return static_cast<E>(index);
 }

@@ -17,21 +17,40 @@ struct JobResult {
 };
 
 // A job may finish inside `start()` (no backend at all), before an awaiter could connect.
-QCoro::Task<JobResult> runJob(QKeychain::Job& job) {
-  job.setAutoDelete(false);
-  job.setInsecureFallback(false);
+QCoro::Task<JobResult> runJob(std::shared_ptr<QKeychain::Job> job) {
+  job->setAutoDelete(false);
+  job->setInsecureFallback(false);
   bool finished = false;
   const auto connection =
-      QObject::connect(&job, &QKeychain::Job::finished, &job, [&finished] { finished = true; });
-  job.start();
+      QObject::connect(job.get(), &QKeychain::Job::finished, job.get(), [&finished] { finished = true; });
+  job->start();
   if (!finished) {
-    co_await qCoro(&job, &QKeychain::Job::finished);
+    co_await qCoro(job.get(), &QKeychain::Job::finished);
   }
   QObject::disconnect(connection);
-  co_return JobResult{job.error(), job.errorString()};
+  co_return JobResult{job->error(), job->errorString()};
 }
 
 }  // namespace
+
+// Marks the probe as running for as long as it lives. On every way out it lets the callers that
+// wait for the probe go on; a probe that ended without an answer (it threw) leaves the state
+// unknown, so the next caller probes again instead of every caller waiting for ever.
+class KeychainSecretStore::ProbeInProgress {
+ public:
+  explicit ProbeInProgress(KeychainSecretStore& store) : store_(store) { store_.state_ = State::probing; }
+  ~ProbeInProgress() {
+    if (store_.state_ == State::probing) {
+      store_.state_ = State::unknown;
+    }
+    emit store_.probed();
+  }
+  ProbeInProgress(const ProbeInProgress&) = delete;
+  ProbeInProgress& operator=(const ProbeInProgress&) = delete;
+
+ private:
+  KeychainSecretStore& store_;
+};
 
 KeychainSecretStore::KeychainSecretStore(QString service) : service_(std::move(service)) {}
 
@@ -40,27 +59,36 @@ QCoro::Task<bool> KeychainSecretStore::keychainUsable() {
     co_await qCoro(this, &KeychainSecretStore::probed);
   }
   if (state_ == State::unknown) {
-    state_ = State::probing;
-    // Without a Secret Service a read may still answer EntryNotFound, so only a write proves
-    // that secrets can be kept.
-    const QString token = QString::number(QRandomGenerator::system()->generate64(), 36);
-    const bool written = co_await writeToKeychain(probeKey, token);
-    if (written) {
-      auto job = std::make_unique<QKeychain::DeletePasswordJob>(service_);
-      job->setKey(probeKey);
-      co_await runJob(*job);
-      state_ = State::usable;
-    }
-    emit probed();
+    const ProbeInProgress inProgress(*this);
+    auto probing = probe();
+    const bool usable = co_await probing;
+    state_ = usable ? State::usable : State::unusable;
   }
   co_return state_ == State::usable;
 }
 
-QCoro::Task<bool> KeychainSecretStore::writeToKeychain(const QString& key, const QString& secret) {
-  auto job = std::make_unique<QKeychain::WritePasswordJob>(service_);
+QCoro::Task<bool> KeychainSecretStore::probe() {
+  // Without a Secret Service a read may still answer EntryNotFound, so only a write proves
+  // that secrets can be kept.
+  const QString token = QString::number(QRandomGenerator::system()->generate64(), 36);
+  auto writing = writeToKeychain(probeKey, token);
+  const bool written = co_await writing;
+  if (!written) {
+    co_return false;
+  }
+  auto job = std::make_shared<QKeychain::DeletePasswordJob>(service_);
+  job->setKey(probeKey);
+  auto deleting = runJob(job);
+  co_await deleting;
+  co_return true;
+}
+
+QCoro::Task<bool> KeychainSecretStore::writeToKeychain(QString key, QString secret) {
+  auto job = std::make_shared<QKeychain::WritePasswordJob>(service_);
   job->setKey(key);
   job->setTextData(secret);
-  const JobResult result = co_await runJob(*job);
+  auto running = runJob(job);
+  const JobResult result = co_await running;
   if (result.error != QKeychain::NoError) {
     fallBackToMemory(result.errorString);
     co_return false;
@@ -78,24 +106,30 @@ void KeychainSecretStore::fallBackToMemory(const QString& reason) {
 
 QCoro::Task<> KeychainSecretStore::store(QString key, QString secret) {
   // Each co_await is its own statement: GCC 12 miscompiles co_await inside && operands.
-  const bool usable = co_await keychainUsable();
+  auto asking = keychainUsable();
+  const bool usable = co_await asking;
   if (usable) {
-    const bool written = co_await writeToKeychain(key, secret);
+    auto writing = writeToKeychain(key, secret);
+    const bool written = co_await writing;
     if (written) {
       co_return;
     }
   }
-  co_await memory_.store(key, secret);
+  auto keeping = memory_.store(key, secret);
+  co_await keeping;
 }
 
 QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key) {
-  const bool usable = co_await keychainUsable();
+  auto asking = keychainUsable();
+  const bool usable = co_await asking;
   if (!usable) {
-    co_return co_await memory_.read(key);
+    auto reading = memory_.read(key);
+    co_return co_await reading;
   }
-  auto job = std::make_unique<QKeychain::ReadPasswordJob>(service_);
+  auto job = std::make_shared<QKeychain::ReadPasswordJob>(service_);
   job->setKey(key);
-  const JobResult result = co_await runJob(*job);
+  auto running = runJob(job);
+  const JobResult result = co_await running;
   switch (result.error) {
     case QKeychain::NoError:
       co_return job->textData();
@@ -107,21 +141,25 @@ QCoro::Task<std::optional<QString>> KeychainSecretStore::read(QString key) {
 }
 
 QCoro::Task<> KeychainSecretStore::remove(QString key) {
-  co_await memory_.remove(key);
-  const bool usable = co_await keychainUsable();
+  auto forgetting = memory_.remove(key);
+  co_await forgetting;
+  auto asking = keychainUsable();
+  const bool usable = co_await asking;
   if (!usable) {
     co_return;
   }
-  auto job = std::make_unique<QKeychain::DeletePasswordJob>(service_);
+  auto job = std::make_shared<QKeychain::DeletePasswordJob>(service_);
   job->setKey(key);
-  const JobResult result = co_await runJob(*job);
+  auto running = runJob(job);
+  const JobResult result = co_await running;
   if (result.error != QKeychain::NoError && result.error != QKeychain::EntryNotFound) {
     throw SecretStoreError("keychain removal failed: " + result.errorString.toStdString());
   }
 }
 
 QCoro::Task<bool> KeychainSecretStore::keepsAcrossRuns() {
-  co_return co_await keychainUsable();
+  auto asking = keychainUsable();
+  co_return co_await asking;
 }
 
 }  // namespace lirafon

@@ -26,10 +26,16 @@ class KeychainSecretStore : public QObject, public SecretStore {
  signals:
   void probed();
 
+ protected:
+  // Whether the keychain keeps secrets: writes and deletes a probe entry. Tests stand in a probe
+  // that fails.
+  virtual QCoro::Task<bool> probe();
+
  private:
   enum class State { unknown, probing, usable, unusable };
+  class ProbeInProgress;
 
-  QCoro::Task<bool> writeToKeychain(const QString& key, const QString& secret);
+  QCoro::Task<bool> writeToKeychain(QString key, QString secret);
   void fallBackToMemory(const QString& reason);
 
   QString service_;

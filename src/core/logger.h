@@ -1,14 +1,11 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
-
-#include <functional>
 
 namespace lirafon {
 
 // The five logging operations. Each hands its message to the one process logger and returns
-// at once; the entry reaches the daily log file later, from a writer thread.
+// at once; the entry reaches the daily log file later, from the logger's writer thread.
 void logError(const QString& message);
 void logWarning(const QString& message);
 void logInfo(const QString& message);
@@ -31,15 +28,17 @@ QString logFolderPath();
 struct LoggerConfig {
   QString folder;
   bool debugMode = false;
-  // The moment of writing, which picks the day's file; the local clock when not set.
-  std::function<QDateTime()> clock;
 };
 
-// Creates (or replaces) the process logger. `setupLogger` uses it; tests use it with a temp folder.
-// Entries logged before any logger existed are written through the new one.
+// Creates (or replaces) the process logger: spdlog's asynchronous logger with a daily file
+// sink, appending each entry to "lirafon-" + yyyy-MM-dd + ".log" in the folder (made when
+// missing), the file changing at local midnight. An entry that cannot be written (the file
+// cannot be opened, the disk is full) is lost without a word. `setupLogger` uses it; tests use it with a temp folder. Entries logged
+// before any logger existed are written through the new one.
 void installLogger(const LoggerConfig& config);
 
-// Blocks until every entry logged so far has been written (or failed to be written).
+// Blocks until every entry logged so far has been written (or failed to be written, or was
+// dropped because far too many waited).
 void flushLogs();
 
 }  // namespace lirafon

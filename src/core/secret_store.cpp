@@ -5,22 +5,22 @@
 namespace lirafon {
 namespace {
 
-std::unique_ptr<SecretStore>& processStore() {
-  static std::unique_ptr<SecretStore> store;
+std::shared_ptr<SecretStore>& processStore() {
+  static std::shared_ptr<SecretStore> store;
   return store;
 }
 
 }  // namespace
 
-SecretStore& secretStore() {
+std::shared_ptr<SecretStore> secretStore() {
   auto& store = processStore();
   if (!store) {
-    store = std::make_unique<KeychainSecretStore>();
+    store = std::make_shared<KeychainSecretStore>();
   }
-  return *store;
+  return store;
 }
 
-void setSecretStore(std::unique_ptr<SecretStore> store) {
+void setSecretStore(std::shared_ptr<SecretStore> store) {
   processStore() = std::move(store);
 }
 

@@ -30,10 +30,11 @@ class SecretStore {
   virtual QCoro::Task<bool> keepsAcrossRuns() = 0;
 };
 
-// The process-wide store: the platform keychain (service "lirafon") unless replaced.
-SecretStore& secretStore();
+// The process-wide store: the platform keychain (service "lirafon") unless replaced. Shared: an
+// operation under way keeps the store it started on, even when the store is replaced meanwhile.
+std::shared_ptr<SecretStore> secretStore();
 
 // Replaces the process-wide store (tests install a MemorySecretStore).
-void setSecretStore(std::unique_ptr<SecretStore> store);
+void setSecretStore(std::shared_ptr<SecretStore> store);
 
 }  // namespace lirafon

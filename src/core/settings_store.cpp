@@ -1,6 +1,9 @@
 #include "core/settings_store.h"
 
+#include "core/json_decode.h"
 #include "core/preferences_store.h"
+
+#include <limits>
 
 namespace lirafon {
 namespace {
@@ -25,9 +28,9 @@ std::optional<nlohmann::ordered_json> loadSettingsMap(const QString& key) {
   }
   nlohmann::ordered_json map;
   try {
-    map = nlohmann::ordered_json::parse(text->toStdString());
-  } catch (const nlohmann::json::parse_error& error) {
-    throw SettingsDecodeError("settings " + key.toStdString() + " are not valid JSON: " + error.what());
+    map = decodeJson(text->toStdString());
+  } catch (const DocumentDecodeError& error) {
+    throw SettingsDecodeError("settings " + key.toStdString() + ": " + error.what());
   }
   if (!map.is_object()) {
     throw SettingsDecodeError("settings " + key.toStdString() + " are not a JSON object");
@@ -36,11 +39,17 @@ std::optional<nlohmann::ordered_json> loadSettingsMap(const QString& key) {
 }
 
 int configVersion() {
+  qint64 version = 0;
   try {
-    return static_cast<int>(preferencesStore().integer(versionKey).value_or(0));
+    version = preferencesStore().integer(versionKey).value_or(0);
   } catch (const PreferencesValueError& error) {
     throw SettingsDecodeError(error.what());
   }
+  // Narrowed silently, 4294967297 would read as version 1 and skip a migration.
+  if (version < std::numeric_limits<int>::min() || version > std::numeric_limits<int>::max()) {
+    throw SettingsDecodeError("the stored configuration version is out of range");
+  }
+  return static_cast<int>(version);
 }
 
 void saveConfigVersion(int version) {

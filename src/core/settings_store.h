@@ -9,7 +9,9 @@
 
 namespace lirafon {
 
-// A stored settings text that is not a JSON object, or a version that is not an integer.
+// A stored settings text that is not a JSON object (malformed, nested too deep, holding a
+// number out of range) or a version that is not an integer. The text never quotes the stored
+// value, which may hold a secret.
 class SettingsDecodeError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -28,6 +30,8 @@ void saveSettings(const QString& key, const nlohmann::ordered_json& group);
 std::optional<nlohmann::ordered_json> loadSettingsMap(const QString& key);
 
 // `loadSettingsMap` of the key handed to the group's reader; nothing when nothing is stored.
+// A JSON library error inside the reader becomes a SettingsDecodeError, since the library's own
+// texts quote the values they fail on.
 template <typename Reader>
 auto loadSettingsGroup(const QString& key, Reader&& reader)
     -> std::optional<decltype(reader(std::declval<const nlohmann::ordered_json&>()))> {
@@ -35,7 +39,11 @@ auto loadSettingsGroup(const QString& key, Reader&& reader)
   if (!map) {
     return std::nullopt;
   }
-  return reader(*map);
+  try {
+    return reader(*map);
+  } catch (const nlohmann::json::exception&) {
+    throw SettingsDecodeError("settings " + key.toStdString() + " hold a value of an unreadable kind");
+  }
 }
 
 // The integer under "version"; 0 when the store is not open or the key is absent.

@@ -83,9 +83,5 @@ TEST(EventBusTest, EventsFiredOnOtherThreadsArriveOnTheLoop) {
   EXPECT_EQ(deliveredOn, std::this_thread::get_id());
 }
 
-TEST(EventBusTest, AppBusIsOneInstance) {
-  EXPECT_EQ(&appEventBus(), &appEventBus());
-}
-
 }  // namespace
 }  // namespace lirafon

@@ -5,9 +5,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <atomic>
 #include <thread>
 
+#include "core/log_file_name.h"
 #include "core/logger.h"
 
 namespace lirafon {
@@ -24,24 +24,30 @@ QStringList fileLines(const QString& path) {
   return text.split('\n');
 }
 
+QString dayText(const QDate& day) {
+  return day.toString("yyyy-MM-dd");
+}
+
 class LoggerTest : public ::testing::Test {
  protected:
-  // The logger outlives the test: it must not keep calling this fixture's clock.
-  void TearDown() override {
+  void TearDown() override { flushLogs(); }
+  void install(bool debugMode) { installLogger({dir_.path(), debugMode}); }
+  // The lines of the day's file, read after everything logged so far was written.
+  QStringList todaysLines() {
+    const QString before = dayText(QDate::currentDate());
     flushLogs();
-    installLogger({dir_.path(), false, {}});
+    const QStringList files = QDir(dir_.path()).entryList(QDir::Files);
+    // Only across midnight may the entries be split into two files.
+    if (files.size() != 1) {
+      ADD_FAILURE() << files.join(", ").toStdString();
+      return {};
+    }
+    const QString after = dayText(QDate::currentDate());
+    EXPECT_TRUE(files[0] == "lirafon-" + before + ".log" || files[0] == "lirafon-" + after + ".log") << files[0].toStdString();
+    return fileLines(dir_.filePath(files[0]));
   }
-  void install(bool debugMode) {
-    installLogger({dir_.path(), debugMode, [this] { return QDateTime::fromMSecsSinceEpoch(now_.load()); }});
-  }
-  void setDay(int year, int month, int day) {
-    now_ = QDateTime(QDate(year, month, day), QTime(23, 59, 59)).toMSecsSinceEpoch();
-  }
-  QString file(const QString& date) const { return dir_.filePath("lirafon-" + date + ".log"); }
-  QStringList todaysLines() const { return fileLines(file(QDateTime::fromMSecsSinceEpoch(now_).toString("yyyy-MM-dd"))); }
 
   QTemporaryDir dir_;
-  std::atomic<qint64> now_ = QDateTime(QDate(2025, 3, 31), QTime(12, 0)).toMSecsSinceEpoch();
 };
 
 TEST_F(LoggerTest, InfoLevelDropsDebugAndTrace) {
@@ -51,7 +57,6 @@ TEST_F(LoggerTest, InfoLevelDropsDebugAndTrace) {
   logInfo("info {} %s");
   logWarning("warning");
   logError("error");
-  flushLogs();
   const QStringList lines = todaysLines();
   ASSERT_EQ(lines.size(), 6);
   static const QRegularExpression timeLine(R"(^   INFO \d\d:\d\d:\d\d\.\d{3} \(\+0:00:\d\d\.\d{6}\)$)");
@@ -67,7 +72,6 @@ TEST_F(LoggerTest, DebugModeAddsDebugButNeverTrace) {
   install(true);
   logTrace("trace");
   logDebug("debug");
-  flushLogs();
   const QStringList lines = todaysLines();
   ASSERT_EQ(lines.size(), 2);
   EXPECT_EQ(lines[1], "  DEBUG 🐛 debug");
@@ -78,7 +82,6 @@ TEST_F(LoggerTest, EntriesKeepCallOrderAndLines) {
   logInfo("one");
   logWarning("two\nlines");
   logInfo("");
-  flushLogs();
   const QStringList lines = todaysLines();
   ASSERT_EQ(lines.size(), 7);
   EXPECT_EQ(lines[1], "   INFO 💡 one");
@@ -87,33 +90,40 @@ TEST_F(LoggerTest, EntriesKeepCallOrderAndLines) {
   EXPECT_EQ(lines[6], "   INFO 💡 ");
 }
 
-TEST_F(LoggerTest, FileIsNamedByTheDayOfWriting) {
-  install(false);
-  setDay(2025, 3, 31);
-  logInfo("march");
-  flushLogs();
-  setDay(2025, 4, 1);
-  logInfo("april");
-  flushLogs();
-  EXPECT_EQ(fileLines(file("2025-03-31")).value(1), "   INFO 💡 march");
-  EXPECT_EQ(fileLines(file("2025-04-01")).value(1), "   INFO 💡 april");
-  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 2);
+TEST(LogFileNameTest, NamesTheFileOfEachDayInTheFolder) {
+  struct Case {
+    int year, month, day;
+    const char* name;
+  };
+  for (const Case& c : {Case{2025, 3, 31, "/logs/lirafon-2025-03-31.log"},
+                        Case{2025, 4, 1, "/logs/lirafon-2025-04-01.log"},
+                        Case{2026, 1, 5, "/logs/lirafon-2026-01-05.log"}}) {
+    std::tm day{};
+    day.tm_year = c.year - 1900;
+    day.tm_mon = c.month - 1;
+    day.tm_mday = c.day;
+    day.tm_hour = 23;
+    EXPECT_EQ(LogFileName::calc_filename("/logs", day), c.name);
+  }
 }
 
-TEST_F(LoggerTest, FailedAppendIsLostWithoutRecursion) {
-  const QString missing = dir_.filePath("gone");
-  installLogger({missing, false, {}});
+TEST_F(LoggerTest, AFileThatCannotBeOpenedLosesItsEntriesWithoutAWord) {
+  QTemporaryDir elsewhere;
+  QFile blocker(elsewhere.filePath("file"));
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  const QString impossible = elsewhere.filePath("file/logs");
+  installLogger({impossible, false});
   EXPECT_NO_THROW(logError("lost"));
   flushLogs();
-  EXPECT_FALSE(QDir(missing).exists());
+  EXPECT_EQ(logFolderPath(), impossible);
+  EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"file"});
+  EXPECT_EQ(blocker.size(), 0);
 
-  ASSERT_TRUE(QDir().mkpath(missing));
+  // The next logger writes again, and the failure left no entry of its own behind.
+  install(false);
   logInfo("kept");
-  flushLogs();
-  const QStringList files = QDir(missing).entryList(QDir::Files);
-  ASSERT_EQ(files.size(), 1);
-  // Only the new entry: the failure left no entry of its own behind.
-  const QStringList lines = fileLines(missing + "/" + files[0]);
+  const QStringList lines = todaysLines();
   ASSERT_EQ(lines.size(), 2);
   EXPECT_EQ(lines[1], "   INFO 💡 kept");
 }
@@ -131,7 +141,6 @@ TEST_F(LoggerTest, CallsFromOtherThreadsAreWrittenWhole) {
   for (auto& thread : threads) {
     thread.join();
   }
-  flushLogs();
   const QStringList lines = todaysLines();
   ASSERT_EQ(lines.size(), 4 * 50 * 3);
   for (int i = 0; i < lines.size(); i += 3) {

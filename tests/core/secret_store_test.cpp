@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QRandomGenerator>
+
+#include <chrono>
 
 #include "core/keychain_secret_store.h"
 #include "core/memory_secret_store.h"
+#include "support/task_outcome.h"
 
 namespace lirafon {
 namespace {
@@ -34,11 +39,31 @@ TEST(SecretStoreTest, MemoryStoreKeepsSecretsPerKey) {
   EXPECT_EQ(QCoro::waitFor(store.read("y")), "2");
 }
 
-TEST(SecretStoreTest, ProcessStoreCanBeReplaced) {
-  auto memory = std::make_unique<MemorySecretStore>();
-  SecretStore* installed = memory.get();
-  setSecretStore(std::move(memory));
-  EXPECT_EQ(&secretStore(), installed);
+// A keychain whose first probe fails on a later turn of the loop and whose second succeeds.
+class FlakyProbeStore : public KeychainSecretStore {
+ public:
+  int probes = 0;
+
+ protected:
+  QCoro::Task<bool> probe() override {
+    if (++probes == 1) {
+      co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+      throw SecretStoreError("probe broke");
+    }
+    co_return true;
+  }
+};
+
+TEST(SecretStoreTest, AFailedProbeReleasesTheCallersWaitingForIt) {
+  FlakyProbeStore store;
+  auto first = store.keychainUsable();
+  auto waiting = store.keychainUsable();
+  EXPECT_TRUE(testing::outcomeOf(std::move(first)).failed());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(waiting.isReady()) << "a caller still waits for a probe that is over";
+  EXPECT_TRUE(QCoro::waitFor(std::move(waiting)));
+  EXPECT_TRUE(QCoro::waitFor(store.keychainUsable()));
+  EXPECT_EQ(store.probes, 2);
 }
 
 TEST(SecretStoreTest, KeychainStoresReadsAndRemoves) {

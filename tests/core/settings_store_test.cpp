@@ -46,10 +46,33 @@ TEST_F(SettingsStoreTest, AbsentOrEmptyTextIsNothing) {
   EXPECT_FALSE(readerRan);
 }
 
+QString nestedDeep(const QString& member, int depth) {
+  return QString("{\"%1\":").arg(member).repeated(depth) + "1" + QString("}").repeated(depth);
+}
+
+// Every kind of unreadable text fails with the program's own error, which never quotes it.
 TEST_F(SettingsStoreTest, TextThatIsNoJsonObjectFails) {
-  for (const QString& text : {QString("{not json"), QString("[1,2]"), QString("\"text\""), QString("3")}) {
+  const QString texts[] = {"{not json", "[1,2]", "\"text\"", "3", R"({"volume":1e400,"k":"secret-1"})",
+                           R"({"k":"secret-1","n":)" + QString("[").repeated(100'000),
+                           nestedDeep("secret-1", 100'000)};
+  for (const QString& text : texts) {
     preferencesStore().setText("lyrics", text);
-    EXPECT_THROW(loadSettingsMap("lyrics"), SettingsDecodeError) << text.toStdString();
+    try {
+      loadSettingsMap("lyrics");
+      ADD_FAILURE() << "read: " << text.left(40).toStdString();
+    } catch (const SettingsDecodeError& error) {
+      EXPECT_EQ(std::string(error.what()).find("secret-1"), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST_F(SettingsStoreTest, JsonLibraryErrorsInAReaderBecomeSettingsErrors) {
+  saveSettings("other", {{"debugMode", "secret-1"}});
+  try {
+    loadSettingsGroup("other", [](const ordered_json& map) { return map.at("debugMode").get<bool>(); });
+    ADD_FAILURE() << "a text read as a boolean";
+  } catch (const SettingsDecodeError& error) {
+    EXPECT_EQ(std::string(error.what()).find("secret-1"), std::string::npos) << error.what();
   }
 }
 
@@ -66,8 +89,10 @@ TEST_F(SettingsStoreTest, VersionIsAPlainInteger) {
   openPreferencesStore(dir_.filePath("prefs.ini"));
   EXPECT_EQ(configVersion(), 1);
   EXPECT_EQ(preferencesStore().text("version"), "1");
-  preferencesStore().setText("version", "one");
-  EXPECT_THROW(configVersion(), SettingsDecodeError);
+  for (const char* unreadable : {"one", "4294967297", "-2147483649"}) {
+    preferencesStore().setText("version", unreadable);
+    EXPECT_THROW(configVersion(), SettingsDecodeError) << unreadable;
+  }
 }
 
 TEST_F(SettingsStoreTest, UnopenedStoreFindsNothingAndKeepsNothing) {

@@ -151,7 +151,7 @@ class LibraryDatabaseTest : public ::testing::Test {
 
 TEST_F(LibraryDatabaseTest, NewFileGetsEightTablesAtVersion16WithItsLogLines) {
   QTemporaryDir logs;
-  installLogger({logs.path(), false, {}});
+  installLogger({logs.path(), false});
   open();
   auto c = rawConnection(path());
   EXPECT_EQ(tableNames(*c), QStringList({"album", "artist", "download_task", "folder", "local_song",
@@ -182,12 +182,12 @@ TEST_P(UpgradeFromVersion, ReachesTheNewSchemaAndKeepsLocalState) {
   QTemporaryDir freshDir;
   const QString freshPath = freshDir.filePath("fresh.db");
   // The reference file's own creation lines go to a log of their own.
-  installLogger({freshDir.path(), false, {}});
+  installLogger({freshDir.path(), false});
   QCoro::waitFor(LibraryDatabase::open(freshPath, MusicServerType::subsonic));
   writeOldFile(path(), version);
 
   QTemporaryDir logs;
-  installLogger({logs.path(), false, {}});
+  installLogger({logs.path(), false});
   open();
 
   auto fresh = rawConnection(freshPath);
@@ -361,7 +361,7 @@ TEST_F(LibraryDatabaseTest, ADamagedFileIsKeptAsideWithItsCompanionsAndANewOneTa
     c.damage(file);
     const QByteArray damaged = readFile(file);
     QTemporaryDir logs;
-    installLogger({logs.path(), false, {}});
+    installLogger({logs.path(), false});
 
     const QString before = QStringLiteral("lirafon.db.damaged-") + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
     auto database = testing::outcomeOf(LibraryDatabase::open(file, MusicServerType::subsonic));
@@ -392,7 +392,7 @@ TEST_F(LibraryDatabaseTest, ADamagedFileIsKeptAsideWithItsCompanionsAndANewOneTa
 
 TEST_F(LibraryDatabaseTest, ASecondDamagedFileNeverReplacesTheFirstKeptOne) {
   QTemporaryDir logs;
-  installLogger({logs.path(), false, {}});
+  installLogger({logs.path(), false});
   for (const QByteArray& garbage : {QByteArray(4096, 'a'), QByteArray(4096, 'b')}) {
     QFile::remove(path());
     writeFile(path(), garbage);
@@ -431,7 +431,7 @@ TEST_F(LibraryDatabaseTest, AJobsExceptionReachesTheAwaitingCaller) {
 
 TEST(AppDatabase, OpensLirafonDbInTheApplicationSupportDirectory) {
   QTemporaryDir logs;
-  installLogger({logs.path(), false, {}});
+  installLogger({logs.path(), false});
   const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   const QString expected = QDir(folder).filePath("lirafon.db");
   QFile::remove(expected);

@@ -11,7 +11,7 @@ namespace lirafon::testing {
 // The process logger at debug level, writing into a temp folder for one test.
 class LogCapture {
  public:
-  LogCapture() { installLogger(LoggerConfig{dir_.path(), true, {}}); }
+  LogCapture() { installLogger(LoggerConfig{dir_.path(), true}); }
   // The writer thread must be done before the folder goes, or it makes the folder again.
   ~LogCapture() { flushLogs(); }
   LogCapture(const LogCapture&) = delete;

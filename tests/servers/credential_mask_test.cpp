@@ -81,7 +81,7 @@ void captureConsole(QtMsgType, const QMessageLogContext&, const QString& message
 
 TEST(CredentialMaskTest, NoLoggedOrKeptRequestHoldsACredential) {
   QTemporaryDir logs;
-  installLogger(LoggerConfig{logs.path(), true, {}});
+  installLogger(LoggerConfig{logs.path(), true});
   FakeHttpServer server;
   server.on("GET", "/lyrics", FakeAnswer::statusOnly(500)
                                  .withHeader("Set-Cookie", "session=SECRET6")

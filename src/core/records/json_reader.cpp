@@ -11,6 +11,10 @@ namespace {
 // The limit of an ECMAScript date, the range the stored millisecond times were written in.
 constexpr qint64 maxEpochMillis = 8'640'000'000'000'000LL;
 
+bool withinDateRange(qint64 millis) {
+  return millis >= -maxEpochMillis && millis <= maxEpochMillis;
+}
+
 bool beyondInt64(const OrderedJson& value) {
   return value.is_number_unsigned() &&
          value.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<qint64>::max());
@@ -89,12 +93,33 @@ qint64 JsonReader::int64Or(const char* member, qint64 fallback) const {
   return optionalInteger(member).value_or(fallback);
 }
 
-int JsonReader::intOr(const char* member, int fallback) const {
-  const qint64 value = int64Or(member, fallback);
+int JsonReader::narrowed(const char* member, qint64 value) const {
   if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
     failRange(member);
   }
   return static_cast<int>(value);
+}
+
+std::optional<int> JsonReader::optionalInt(const char* member) const {
+  const std::optional<qint64> value = optionalInteger(member);
+  if (!value) return std::nullopt;
+  return narrowed(member, *value);
+}
+
+int JsonReader::intOr(const char* member, int fallback) const {
+  return optionalInt(member).value_or(fallback);
+}
+
+std::optional<QList<int>> JsonReader::optionalIntList(const char* member) const {
+  const OrderedJson* list = optionalArray(member);
+  if (!list) return std::nullopt;
+  QList<int> items;
+  for (const OrderedJson& item : *list) {
+    if (beyondInt64(item)) failRange(member);
+    if (!item.is_number_integer()) fail(member, "a list of integers");
+    items.append(narrowed(member, item.get<qint64>()));
+  }
+  return items;
 }
 
 double JsonReader::doubleOr(const char* member, double fallback) const {
@@ -156,8 +181,16 @@ bool JsonReader::boolOr(const char* member, bool fallback) const {
 std::optional<QDateTime> JsonReader::optionalEpochMillis(const char* member) const {
   const std::optional<qint64> millis = optionalInteger(member);
   if (!millis) return std::nullopt;
-  if (*millis < -maxEpochMillis || *millis > maxEpochMillis) failRange(member);
+  if (!withinDateRange(*millis)) failRange(member);
   return QDateTime::fromMSecsSinceEpoch(*millis);
+}
+
+std::optional<QDateTime> JsonReader::epochMillisIfAny(const char* member) const {
+  const OrderedJson* value = raw(member);
+  if (!value || !value->is_number_integer() || beyondInt64(*value)) return std::nullopt;
+  const qint64 millis = value->get<qint64>();
+  if (!withinDateRange(millis)) return std::nullopt;
+  return QDateTime::fromMSecsSinceEpoch(millis);
 }
 
 const OrderedJson& JsonReader::object(const char* member) const {

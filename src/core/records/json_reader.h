@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,7 +33,10 @@ class JsonReader {
   qint64 integer(const char* member) const;
   std::optional<qint64> optionalInteger(const char* member) const;
   qint64 int64Or(const char* member, qint64 fallback) const;
+  // The int forms fail on a value outside the int range instead of narrowing it.
+  std::optional<int> optionalInt(const char* member) const;
   int intOr(const char* member, int fallback) const;
+  std::optional<QList<int>> optionalIntList(const char* member) const;
   // JSON doubles only: a JSON integer fails, so that what the writer wrote is what is read.
   double doubleOr(const char* member, double fallback) const;
   std::optional<double> optionalDouble(const char* member) const;
@@ -46,6 +50,8 @@ class JsonReader {
   bool boolOr(const char* member, bool fallback) const;
   // Milliseconds since the epoch, held as local time.
   std::optional<QDateTime> optionalEpochMillis(const char* member) const;
+  // The same when the member is an integer within the range of a date, else none (never throws).
+  std::optional<QDateTime> epochMillisIfAny(const char* member) const;
   const OrderedJson& object(const char* member) const;
   const OrderedJson* optionalObject(const char* member) const;
   // A copy of the member, or an empty object when it is missing.
@@ -65,6 +71,7 @@ class JsonReader {
 
  private:
   [[noreturn]] void failRange(const char* member) const;
+  int narrowed(const char* member, qint64 value) const;
   QString numberText(const char* member) const;
 
   const OrderedJson& object_;

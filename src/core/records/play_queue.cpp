@@ -15,17 +15,6 @@ QList<int> identityOrder(qsizetype count) {
   return order;
 }
 
-QList<int> orderOfJson(const JsonReader& r) {
-  QList<int> order;
-  const OrderedJson* indices = r.optionalArray("effectiveIndices");
-  if (!indices) return order;
-  for (const OrderedJson& index : *indices) {
-    if (!index.is_number_integer()) r.fail("effectiveIndices", "an array of integers");
-    order.append(index.get<int>());
-  }
-  return order;
-}
-
 }  // namespace
 
 PlayQueue::PlayQueue(QList<AudioInfo> songs, std::optional<int> currentIndex,
@@ -76,9 +65,8 @@ PlayQueue PlayQueue::fromJson(const OrderedJson& json) {
   const JsonReader r(json, "PlayQueue");
   PlayQueue queue;
   queue.id = r.text("id");
-  queue.effectiveIndices = orderOfJson(r);
-  const std::optional<qint64> current = r.optionalInteger("currentIndex");
-  if (current) queue.currentIndex = static_cast<int>(*current);
+  queue.effectiveIndices = r.optionalIntList("effectiveIndices").value_or(QList<int>());
+  queue.currentIndex = r.optionalInt("currentIndex");
   queue.position = r.integer("position");
   queue.playMode = enumFromIndex<PlayMode>(r.optionalInteger("playMode").value_or(1));
   const OrderedJson* page = r.optionalObject("pageInfo");

@@ -3,6 +3,8 @@
 #include "core/records/record_read_error.h"
 #include "core/records/stored_value.h"
 
+#include <limits>
+
 namespace lirafon {
 namespace {
 
@@ -26,6 +28,12 @@ bool holdsInteger(const QVariant& value) {
     default:
       return false;
   }
+}
+
+// An unsigned value above the signed range would wrap to a negative number.
+bool beyondInt64(const QVariant& value) {
+  return (value.typeId() == QMetaType::ULongLong || value.typeId() == QMetaType::ULong) &&
+         value.toULongLong() > static_cast<quint64>(std::numeric_limits<qint64>::max());
 }
 
 // SQLite hands back a whole-numbered real column as an integer; both read as a real.
@@ -63,6 +71,7 @@ std::optional<QString> RowReader::optionalText(const QString& column) const {
 qint64 RowReader::integer(const QString& column) const {
   const QVariant value = row_.value(column);
   if (!holdsInteger(value) || isNullValue(value)) fail(column, "an integer");
+  if (beyondInt64(value)) fail(column, "an integer within the 64-bit range");
   return value.toLongLong();
 }
 
@@ -73,7 +82,7 @@ std::optional<qint64> RowReader::optionalInteger(const QString& column) const {
 
 std::optional<qint64> RowReader::integerIfAny(const QString& column) const {
   const QVariant value = row_.value(column);
-  if (!holdsInteger(value) || isNullValue(value)) return std::nullopt;
+  if (!holdsInteger(value) || isNullValue(value) || beyondInt64(value)) return std::nullopt;
   return value.toLongLong();
 }
 

@@ -3,6 +3,8 @@
 #include "core/records/json_reader.h"
 #include "core/records/record_read_error.h"
 
+#include <limits>
+
 namespace lirafon {
 namespace {
 
@@ -30,7 +32,13 @@ QVariant variantOfJson(const OrderedJson& value) {
     case OrderedJson::value_t::boolean:
       return value.get<bool>();
     case OrderedJson::value_t::number_integer:
+      return QVariant::fromValue(value.get<qint64>());
     case OrderedJson::value_t::number_unsigned:
+      // One above the signed range stays unsigned, for the row reader to refuse: as qint64 it
+      // would wrap to a negative number.
+      if (value.get<quint64>() > static_cast<quint64>(std::numeric_limits<qint64>::max())) {
+        return QVariant::fromValue(value.get<quint64>());
+      }
       return QVariant::fromValue(value.get<qint64>());
     case OrderedJson::value_t::number_float:
       return value.get<double>();

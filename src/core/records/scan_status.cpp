@@ -30,13 +30,9 @@ ScanStatus ScanStatus::fromJson(const OrderedJson& json) {
   status.scanning = r.boolean("scanning");
   status.count = r.integer("count");
   status.folderCount = r.integer("folderCount");
-  if (const OrderedJson* last = r.raw("lastScan")) {
-    if (last->is_number_integer()) {
-      status.lastScan = QDateTime::fromMSecsSinceEpoch(last->get<qint64>());
-    } else if (last->is_string()) {
-      status.lastScan = parseStoredDate(qStringOf(*last));
-    }
-  }
+  const OrderedJson* last = r.raw("lastScan");
+  status.lastScan = last && last->is_string() ? parseStoredDate(qStringOf(*last))
+                                              : r.epochMillisIfAny("lastScan");
   return status;
 }
 

@@ -29,6 +29,22 @@ int capturedInt(const QRegularExpressionMatch& match, int group) {
   return text.isEmpty() ? 0 : text.toInt();
 }
 
+// A local time that the clocks skip when daylight saving starts is no valid QDateTime. It is read
+// with the offset in effect before the gap, as clocks not yet set forward would show it: 02:30 in
+// a one-hour gap at 02:00 reads as 03:30, the way mktime and Java's ZonedDateTime resolve it.
+std::optional<QDateTime> localDateTime(QDate date, QTime time) {
+  const QDateTime local(date, time, Qt::LocalTime);
+  if (local.isValid()) return local;
+  const QDateTime wallClockAsUtc(date, time, Qt::UTC);
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  // Offsets stay within a day, so the gap's transition is the first one after a day before.
+  const QTimeZone::OffsetData gapStart = zone.nextTransition(wallClockAsUtc.addDays(-1));
+  if (!gapStart.atUtc.isValid()) return std::nullopt;
+  const int offsetBefore = zone.offsetFromUtc(gapStart.atUtc.addSecs(-1));
+  const QDateTime resolved = wallClockAsUtc.addSecs(-offsetBefore).toLocalTime();
+  return resolved.isValid() ? std::optional(resolved) : std::nullopt;
+}
+
 }  // namespace
 
 QString storedDateText(const QDateTime& value) {
@@ -50,10 +66,7 @@ std::optional<QDateTime> parseStoredDate(const QString& text) {
   const QTime time(capturedInt(match, 4), capturedInt(match, 5), capturedInt(match, 6),
                    fraction.toInt());
   if (!date.isValid() || !time.isValid()) return std::nullopt;
-  if (match.captured(8).isEmpty()) {
-    const QDateTime local(date, time, Qt::LocalTime);
-    return local.isValid() ? std::optional(local) : std::nullopt;
-  }
+  if (match.captured(8).isEmpty()) return localDateTime(date, time);
   int offsetSeconds = 0;
   if (!match.captured(9).isEmpty()) {
     offsetSeconds = (capturedInt(match, 10) * 3600 + capturedInt(match, 11) * 60) *

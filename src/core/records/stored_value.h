@@ -15,7 +15,8 @@ namespace lirafon {
 QString storedDateText(const QDateTime& value);
 // The value's date text, or a null QVariant when there is none.
 QVariant storedDateOrNull(const std::optional<QDateTime>& value);
-// The date-time of a stored text in local time; none when the text is not a date.
+// The date-time of a stored text in local time; none when the text is not a date. A local time
+// inside a daylight-saving gap reads as the time the clocks show once set forward past it.
 std::optional<QDateTime> parseStoredDate(const QString& text);
 
 // "/" before, between and after the items: ["a", "b"] is "/a/b/", [] is "//".

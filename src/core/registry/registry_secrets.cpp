@@ -119,6 +119,32 @@ void logSecretFailure(const char* action, const QString& key, const std::excepti
                  .arg(QLatin1String(action), key, failureText(failure)));
 }
 
+QCoro::Task<bool> storeSecretEntries(std::vector<SecretEntry> entries,
+                                     std::shared_ptr<SecretStore> store, quint64 run) {
+  bool stored = true;
+  for (const SecretEntry& entry : entries) {
+    if (run != latestStoreRun()) break;
+    std::exception_ptr failure;
+    try {
+      if (entry.value) {
+        auto storing = store->store(entry.key, *entry.value);
+        co_await storing;
+        unreadEntries().remove(entry.key);
+      } else if (!unreadEntries().contains(entry.key)) {
+        auto removing = store->remove(entry.key);
+        co_await removing;
+      }
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (failure) {
+      stored = false;
+      logSecretFailure(entry.value ? "写入" : "删除", entry.key, failure);
+    }
+  }
+  co_return stored;
+}
+
 }  // namespace
 
 QString registrySecretKey(const QString& profileId, const QString& owner, const QString& member) {
@@ -126,12 +152,15 @@ QString registrySecretKey(const QString& profileId, const QString& owner, const 
          '/' + QString::fromLatin1(QUrl::toPercentEncoding(owner)) + '/' + member;
 }
 
-QCoro::Task<bool> fillRegistrySecrets(ServerRegistry& registry, SecretStore& store) {
+QCoro::Task<bool> fillRegistrySecrets(std::shared_ptr<ServerRegistry> registry,
+                                      std::shared_ptr<SecretStore> store) {
   bool moved = false;
   bool moveFailed = false;
-  const bool canMove = co_await store.keepsAcrossRuns();
+  auto asking = store->keepsAcrossRuns();
+  const bool canMove = co_await asking;
   QHash<QString, std::optional<QString>> found;
-  for (const SecretEntry& entry : secretEntriesOf(registry)) {
+  const std::vector<SecretEntry> entries = secretEntriesOf(*registry);
+  for (const SecretEntry& entry : entries) {
     if (entry.value && !canMove) {
       // Moving it into a store that forgets would lose it; it stays until a keychain is there.
       moveFailed = true;
@@ -140,10 +169,13 @@ QCoro::Task<bool> fillRegistrySecrets(ServerRegistry& registry, SecretStore& sto
     std::exception_ptr failure;
     try {
       if (entry.value) {
-        co_await store.store(entry.key, *entry.value);
+        auto storing = store->store(entry.key, *entry.value);
+        co_await storing;
         moved = true;
       } else {
-        found.insert(entry.key, co_await store.read(entry.key));
+        auto reading = store->read(entry.key);
+        const std::optional<QString> value = co_await reading;
+        found.insert(entry.key, value);
       }
     } catch (...) {
       failure = std::current_exception();
@@ -157,34 +189,15 @@ QCoro::Task<bool> fillRegistrySecrets(ServerRegistry& registry, SecretStore& sto
       logSecretFailure(entry.value ? "写入" : "读取", entry.key, failure);
     }
   }
-  visitSecrets(registry, [&](const QString& key, SecretField field) {
+  visitSecrets(*registry, [&](const QString& key, SecretField field) {
     if (const auto it = found.constFind(key); it != found.cend()) field.set(*it);
   });
   co_return moved && !moveFailed;
 }
 
-QCoro::Task<bool> storeRegistrySecrets(const ServerRegistry& registry, SecretStore& store) {
-  bool stored = true;
-  const quint64 run = ++latestStoreRun();
-  for (const SecretEntry& entry : secretEntriesOf(registry)) {
-    if (run != latestStoreRun()) break;
-    std::exception_ptr failure;
-    try {
-      if (entry.value) {
-        co_await store.store(entry.key, *entry.value);
-        unreadEntries().remove(entry.key);
-      } else if (!unreadEntries().contains(entry.key)) {
-        co_await store.remove(entry.key);
-      }
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (failure) {
-      stored = false;
-      logSecretFailure(entry.value ? "写入" : "删除", entry.key, failure);
-    }
-  }
-  co_return stored;
+QCoro::Task<bool> storeRegistrySecrets(const ServerRegistry& registry,
+                                       std::shared_ptr<SecretStore> store) {
+  return storeSecretEntries(secretEntriesOf(registry), std::move(store), ++latestStoreRun());
 }
 
 }  // namespace lirafon

@@ -3,6 +3,8 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+#include <memory>
+
 #include "core/registry/server_registry.h"
 #include "core/secret_store.h"
 
@@ -22,12 +24,15 @@ QString registrySecretKey(const QString& profileId, const QString& owner, const 
 // entry reading as the empty text or none. True when clear values moved: the caller must then
 // save the registry at once so that the stored JSON holds null in their place. A value whose
 // move failed keeps the answer false, so the only copy is not scrubbed.
-QCoro::Task<bool> fillRegistrySecrets(ServerRegistry& registry, SecretStore& store);
+QCoro::Task<bool> fillRegistrySecrets(std::shared_ptr<ServerRegistry> registry,
+                                      std::shared_ptr<SecretStore> store);
 
 // Run on every save of the registry: writes each secret it holds to the store and removes the
 // entries of the secrets it no longer holds. Failures are logged (never the secret) and the
 // other entries are still written; false when any failed. A save that a newer one overtakes
-// stops writing and leaves the rest to it.
-QCoro::Task<bool> storeRegistrySecrets(const ServerRegistry& registry, SecretStore& store);
+// stops writing and leaves the rest to it. The secrets are copied before anything waits: the
+// registry may change or go while they are written.
+QCoro::Task<bool> storeRegistrySecrets(const ServerRegistry& registry,
+                                       std::shared_ptr<SecretStore> store);
 
 }  // namespace lirafon

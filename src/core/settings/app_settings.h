@@ -3,52 +3,66 @@
 #include <memory>
 #include <optional>
 
-#include "core/records/play_queue.h"
-#include "core/registry/server_registry.h"
-#include "core/settings/custom_api_settings.h"
-#include "core/settings/custom_content_settings.h"
-#include "core/settings/data_fetch_settings.h"
-#include "core/settings/display_settings.h"
-#include "core/settings/gesture_settings.h"
-#include "core/settings/library_settings_notifier.h"
-#include "core/settings/lyrics_settings.h"
-#include "core/settings/other_settings.h"
-#include "core/settings/personalization_settings.h"
-#include "core/settings/play_mode_settings.h"
-#include "core/settings/player_settings.h"
-#include "core/settings/replay_gain_settings.h"
-#include "core/settings/sort_type_settings.h"
-#include "core/settings/theme_settings.h"
-#include "core/settings/transform_settings.h"
-#include "core/settings/window_frame_settings.h"
-
 namespace lirafon {
 
-// Every settings group, in the order `loadSettings` reads them. Pages change a group in place
-// (or put a new group object in its member) and then call the group's saver.
-struct AppSettings {
-  // Set by `loadSettings`; null before it ran.
-  std::unique_ptr<ServerRegistry> serverRegistry;
-  TransformSettings transformSettings;
-  PlayModeSettings playModeSettings;
-  SortTypeSettings sortTypeSettings;
-  std::unique_ptr<LibrarySettingsNotifier> librarySettings = std::make_unique<LibrarySettingsNotifier>();
+class LibrarySettingsNotifier;
+class ServerRegistry;
+struct CustomApiSettings;
+struct CustomContentSettings;
+struct DataFetchSettings;
+struct DisplaySettings;
+struct GestureSettings;
+struct LyricsSettings;
+struct OtherSettings;
+struct PersonalizationSettings;
+struct PlayModeSettings;
+struct PlayQueue;
+struct PlayerSettings;
+struct ReplayGainSettings;
+struct SortTypeSettings;
+struct ThemeSettings;
+struct TransformSettings;
+struct WindowFrameSettings;
+
+// Every settings group, in the order `loadSettings` reads them. The groups are only declared
+// here: a user includes the header of each group it touches, so that a change to one group
+// rebuilds its users alone. Pages change a group in place (or assign a new group object to it)
+// and then call the group's saver.
+class AppSettings {
+ public:
+  AppSettings();
+  ~AppSettings();
+  // Swaps the groups, so that neither side is ever left without them.
+  AppSettings& operator=(AppSettings&& other) noexcept;
+
+  // Set by `loadSettings`; null before it ran. Shared, so that work under way on it keeps it
+  // alive when it is replaced.
+  std::shared_ptr<ServerRegistry>& serverRegistry();
+  TransformSettings& transformSettings();
+  PlayModeSettings& playModeSettings();
+  SortTypeSettings& sortTypeSettings();
+  // Never null: a default group until `loadSettings` puts the stored one in a new notifier.
+  std::unique_ptr<LibrarySettingsNotifier>& librarySettings();
   // The play queue of the previous run, kept for the start-up restore; none when not stored.
-  std::optional<PlayQueue> lastPlaylist;
-  PlayerSettings playerSettings;
-  GestureSettings gestureSettings;
-  CustomApiSettings customApiSettings;
-  CustomContentSettings customContentSettings;
-  ThemeSettings themeSettings;
-  DataFetchSettings dataFetchSettings;
-  ReplayGainSettings replayGainSettings;
-  DisplaySettings displaySettings;
-  WindowFrameSettings windowFrameSettings;
-  PersonalizationSettings personalizationSettings;
-  LyricsSettings lyricsSettings;
-  OtherSettings otherSettings;
+  std::optional<PlayQueue>& lastPlaylist();
+  PlayerSettings& playerSettings();
+  GestureSettings& gestureSettings();
+  CustomApiSettings& customApiSettings();
+  CustomContentSettings& customContentSettings();
+  ThemeSettings& themeSettings();
+  DataFetchSettings& dataFetchSettings();
+  ReplayGainSettings& replayGainSettings();
+  DisplaySettings& displaySettings();
+  WindowFrameSettings& windowFrameSettings();
+  PersonalizationSettings& personalizationSettings();
+  LyricsSettings& lyricsSettings();
+  OtherSettings& otherSettings();
   // The configuration version of the loaded store; 0 for a store of the old layout.
-  int configVersion = 0;
+  int& configVersion();
+
+ private:
+  struct Groups;
+  std::unique_ptr<Groups> groups_;
 };
 
 // The process-wide settings.

@@ -4,7 +4,9 @@
 
 #include "core/logger.h"
 #include "core/registry/server_profile.h"
+#include "core/registry/server_registry.h"
 #include "core/settings/app_settings.h"
+#include "core/settings/library_settings_notifier.h"
 #include "core/settings/settings_savers.h"
 #include "core/settings_store.h"
 #include "core/text_format.h"
@@ -92,20 +94,20 @@ std::shared_ptr<ServerProfile> profileOfOldLayout(const LibrarySettings& old) {
 
 void migrateConfig() {
   AppSettings& settings = appSettings();
-  if (settings.configVersion >= 1) {
+  if (settings.configVersion() >= 1) {
     return;
   }
-  if (!settings.serverRegistry) {
+  if (!settings.serverRegistry()) {
     throw std::logic_error("the configuration migration needs the loaded server registry");
   }
   logDebug(QStringLiteral("升级配置文件版本 0 -> 1"));
-  const LibrarySettings& old = settings.librarySettings->value();
+  const LibrarySettings& old = settings.librarySettings()->value();
   if (!isNullOrBlank(old.mainHost.value_or(QString()))) {
-    settings.serverRegistry->addServer(profileOfOldLayout(old));
+    settings.serverRegistry()->addServer(profileOfOldLayout(old));
     saveServerRegistry();
   }
-  settings.configVersion = 1;
-  saveConfigVersion(settings.configVersion);
+  settings.configVersion() = 1;
+  saveConfigVersion(settings.configVersion());
 }
 
 }  // namespace lirafon

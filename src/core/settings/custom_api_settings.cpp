@@ -1,7 +1,5 @@
 #include "core/settings/custom_api_settings.h"
 
-#include "core/settings/group_secret.h"
-
 namespace lirafon {
 
 using namespace json_writers;
@@ -57,10 +55,15 @@ Json CustomApiSettings::toJson() const {
   };
 }
 
-QCoro::Task<bool> CustomApiSettings::settleSecrets() {
-  const auto authenticationSettled = co_await authenticationSecret().settle(authentication);
-  const auto appKeySettled = co_await translationAppKeySecret().settle(translationAppKey);
-  co_return GroupSecret::needsScrub({authenticationSettled, appKeySettled});
+QCoro::Task<SettledGroup<CustomApiSettings>> CustomApiSettings::settleSecrets(CustomApiSettings group) {
+  auto settlingAuthentication = authenticationSecret().settle(group.authentication);
+  const GroupSecret::Outcome authentication = co_await settlingAuthentication;
+  auto settlingAppKey = translationAppKeySecret().settle(group.translationAppKey);
+  const GroupSecret::Outcome appKey = co_await settlingAppKey;
+  group.authentication = authentication.value;
+  group.translationAppKey = appKey.value;
+  const bool needsScrub = GroupSecret::needsScrub({authentication.settled, appKey.settled});
+  co_return SettledGroup<CustomApiSettings>{std::move(group), needsScrub};
 }
 
 void CustomApiSettings::keepSecrets() const {

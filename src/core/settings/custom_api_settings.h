@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/enums.h"
+#include "core/settings/group_secret.h"
 #include "core/settings/json_writers.h"
 
 namespace lirafon {
@@ -37,9 +38,9 @@ struct CustomApiSettings {
   // Writes null in both secret members.
   Json toJson() const;
 
-  // Run once after the group was read: plain secrets move into the secure store (true: save the
-  // group at once to scrub them; false when any move failed), absent ones are read from it.
-  QCoro::Task<bool> settleSecrets();
+  // Run once after the group was read: plain secrets move into the secure store (needsScrub: save
+  // the group at once; false when any move failed), absent ones are read from it.
+  static QCoro::Task<SettledGroup<CustomApiSettings>> settleSecrets(CustomApiSettings group);
   // Writes the two secrets to the secure store, without waiting.
   void keepSecrets() const;
 

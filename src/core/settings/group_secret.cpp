@@ -20,12 +20,15 @@ QString reason(const std::exception& error) {
 }
 
 QCoro::Task<> keepDetached(QString storeKey, std::optional<QString> value) {
+  const std::shared_ptr<SecretStore> store = secretStore();
   try {
     if (value) {
-      co_await secretStore().store(storeKey, *value);
+      auto storing = store->store(storeKey, *value);
+      co_await storing;
       unreadKeys().remove(storeKey);
     } else if (!unreadKeys().contains(storeKey)) {
-      co_await secretStore().remove(storeKey);
+      auto removing = store->remove(storeKey);
+      co_await removing;
     }
   } catch (const std::exception& error) {
     logError(QStringLiteral("保存安全存储中的设置项失败：") + storeKey + QStringLiteral("：") +
@@ -38,30 +41,35 @@ QCoro::Task<> keepDetached(QString storeKey, std::optional<QString> value) {
 GroupSecret::GroupSecret(const char* groupKey, const char* member)
     : storeKey_(QLatin1String(groupKey) + QLatin1Char('/') + QLatin1String(member)) {}
 
-QCoro::Task<GroupSecret::Settled> GroupSecret::settle(std::optional<QString>& value) const {
+QCoro::Task<GroupSecret::Outcome> GroupSecret::settle(std::optional<QString> value) const {
   const QString key = storeKey_;
+  const std::shared_ptr<SecretStore> store = secretStore();
   if (value) {
-    if (!co_await secretStore().keepsAcrossRuns()) {
+    auto asking = store->keepsAcrossRuns();
+    const bool keeps = co_await asking;
+    if (!keeps) {
       // Moving it into a store that forgets would lose it; it stays until a keychain is there.
-      co_return Settled::moveFailed;
+      co_return Outcome{Settled::moveFailed, value};
     }
     try {
-      co_await secretStore().store(key, *value);
+      auto storing = store->store(key, *value);
+      co_await storing;
       unreadKeys().remove(key);
-      co_return Settled::moved;
+      co_return Outcome{Settled::moved, value};
     } catch (const std::exception& error) {
       logError(QStringLiteral("设置项移入安全存储失败：") + key + QStringLiteral("：") + reason(error));
-      co_return Settled::moveFailed;
+      co_return Outcome{Settled::moveFailed, value};
     }
   }
   try {
-    value = co_await secretStore().read(key);
+    auto reading = store->read(key);
+    value = co_await reading;
   } catch (const std::exception& error) {
     unreadKeys().insert(key);
     logError(QStringLiteral("读取安全存储中的设置项失败：") + key + QStringLiteral("：") +
              reason(error));
   }
-  co_return Settled::fromStore;
+  co_return Outcome{Settled::fromStore, value};
 }
 
 bool GroupSecret::needsScrub(std::initializer_list<Settled> results) {

@@ -9,6 +9,15 @@
 
 namespace lirafon {
 
+// A group read from the preferences with its secrets settled on a copy, so that nothing refers
+// into the held group while the secure store answers.
+template <typename Group>
+struct SettledGroup {
+  Group group;
+  // Save the group at once: a secret moved out of its stored JSON and none failed to.
+  bool needsScrub = false;
+};
+
 // One secret member of a settings group, kept in the secure store under
 // the group's key + "/" + the member's name; the stored JSON holds null in its place.
 class GroupSecret {
@@ -19,11 +28,18 @@ class GroupSecret {
 
   enum class Settled { fromStore, moved, moveFailed };
 
-  // Run once after the group was read. A value found in the stored JSON (a group written in the
-  // clear by an older version) moves into the secure store (`moved`: the caller saves the group
-  // at once so that the member holds null; `moveFailed`: the caller must not, so the only copy
-  // is not scrubbed). Otherwise the value is read from the secure store.
-  QCoro::Task<Settled> settle(std::optional<QString>& value) const;
+  struct Outcome {
+    Settled settled;
+    // The member's value from now on.
+    std::optional<QString> value;
+  };
+
+  // Run once after the group was read, with the member's value as read. A value found in the
+  // stored JSON (a group written in the clear by an older version) moves into the secure store
+  // (`moved`: the caller saves the group at once so that the member holds null; `moveFailed`:
+  // the caller must not, so the only copy is not scrubbed). Otherwise the value is read from the
+  // secure store.
+  QCoro::Task<Outcome> settle(std::optional<QString> value) const;
 
   // Whether the group must be saved at once: something moved and nothing failed to.
   static bool needsScrub(std::initializer_list<Settled> results);

@@ -1,7 +1,8 @@
 #include "core/settings/library_settings.h"
 
+#include "core/json_decode.h"
 #include "core/logger.h"
-#include "core/settings/group_secret.h"
+#include "core/records/stored_value.h"
 #include "core/text_format.h"
 
 namespace lirafon {
@@ -12,19 +13,8 @@ namespace {
 
 // Accepts "yyyy-MM-dd HH:mm:ss" (the form the writer uses) and ISO 8601 texts with "T",
 // fractions and a zone; a text that does not parse gives none.
-std::optional<QDateTime> parseDateText(QString text) {
-  if (text.size() > 10 && text.at(10) == QLatin1Char(' ')) {
-    text[10] = QLatin1Char('T');
-  }
-  const QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
-  if (!parsed.isValid()) {
-    return std::nullopt;
-  }
-  return parsed.toLocalTime();
-}
-
 std::optional<QDateTime> requiredDate(const JsonReader& members, const char* name) {
-  return parseDateText(members.text(name));
+  return parseStoredDate(members.text(name));
 }
 
 const GroupSecret& passwordSecret() {
@@ -48,7 +38,12 @@ Json loginInfoOf(const std::optional<QString>& text) {
   if (!text) {
     return Json::object();
   }
-  Json parsed = Json::parse(text->toStdString(), nullptr, false);
+  Json parsed;
+  try {
+    parsed = decodeJson(text->toStdString());
+  } catch (const DocumentDecodeError&) {
+    parsed = nullptr;
+  }
   if (!parsed.is_object()) {
     logError(QStringLiteral("安全存储中的旧登录信息不是 JSON 对象，已忽略"));
     return Json::object();
@@ -104,12 +99,15 @@ Json LibrarySettings::toJson() const {
   };
 }
 
-QCoro::Task<bool> LibrarySettings::settleSecrets() {
-  const auto passwordSettled = co_await passwordSecret().settle(password);
-  std::optional<QString> loginText = loginInfoText(loginInfo);
-  const auto loginSettled = co_await loginInfoSecret().settle(loginText);
-  loginInfo = loginInfoOf(loginText);
-  co_return GroupSecret::needsScrub({passwordSettled, loginSettled});
+QCoro::Task<SettledGroup<LibrarySettings>> LibrarySettings::settleSecrets(LibrarySettings group) {
+  auto settlingPassword = passwordSecret().settle(group.password);
+  const GroupSecret::Outcome password = co_await settlingPassword;
+  auto settlingLogin = loginInfoSecret().settle(loginInfoText(group.loginInfo));
+  const GroupSecret::Outcome login = co_await settlingLogin;
+  group.password = password.value;
+  group.loginInfo = loginInfoOf(login.value);
+  const bool needsScrub = GroupSecret::needsScrub({password.settled, login.settled});
+  co_return SettledGroup<LibrarySettings>{std::move(group), needsScrub};
 }
 
 }  // namespace lirafon

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/enums.h"
+#include "core/settings/group_secret.h"
 #include "core/settings/json_writers.h"
 
 namespace lirafon {
@@ -43,9 +44,9 @@ struct LibrarySettings {
   Json toJson() const;
 
   // Run once after the group was read: a password or login record found in the stored JSON
-  // moves into the secure store (true: save the group at once to scrub it; false when any move
+  // moves into the secure store (needsScrub: save the group at once; false when any move
   // failed); absent ones are read from the secure store, for a migration still to come.
-  QCoro::Task<bool> settleSecrets();
+  static QCoro::Task<SettledGroup<LibrarySettings>> settleSecrets(LibrarySettings group);
 
   bool operator==(const LibrarySettings&) const = default;
 };

@@ -6,10 +6,28 @@
 
 #include "core/logger.h"
 #include "core/preferences_store.h"
+#include "core/records/play_queue.h"
 #include "core/registry/registry_secrets.h"
+#include "core/registry/server_registry.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/config_migration.h"
+#include "core/settings/custom_api_settings.h"
+#include "core/settings/custom_content_settings.h"
+#include "core/settings/data_fetch_settings.h"
+#include "core/settings/display_settings.h"
+#include "core/settings/gesture_settings.h"
+#include "core/settings/library_settings_notifier.h"
+#include "core/settings/lyrics_settings.h"
+#include "core/settings/other_settings.h"
+#include "core/settings/personalization_settings.h"
+#include "core/settings/play_mode_settings.h"
+#include "core/settings/player_settings.h"
+#include "core/settings/replay_gain_settings.h"
 #include "core/settings/settings_savers.h"
+#include "core/settings/sort_type_settings.h"
+#include "core/settings/theme_settings.h"
+#include "core/settings/transform_settings.h"
+#include "core/settings/window_frame_settings.h"
 #include "core/settings_store.h"
 #include "core/text_format.h"
 
@@ -19,12 +37,9 @@ namespace {
 const QString serverRegistryKey = QStringLiteral("music_server");
 const QString lastPlaylistKey = QStringLiteral("last_playlist");
 
-// A decoder error may quote the text it failed on, and a group can hold secrets of an older
-// version in the clear, so only the reader's own messages (member names and types) are logged.
+// A group can hold secrets of an older version in the clear: the settings errors name members,
+// types and byte positions, never the stored text.
 QString failureText(const std::exception& error) {
-  if (dynamic_cast<const SettingsDecodeError*>(&error) != nullptr) {
-    return QStringLiteral("存储的文本不是 JSON 对象");
-  }
   return QString::fromStdString(error.what());
 }
 
@@ -37,16 +52,24 @@ template <typename Group>
 std::optional<Group> loadReadableGroup() {
   const QString key = QString::fromLatin1(Group::key);
   try {
-    return loadSettingsGroup(key, &Group::fromJson).value_or(Group());
+    std::optional<Group> stored = loadSettingsGroup(key, &Group::fromJson);
+    if (!stored) {
+      stored.emplace();
+    }
+    return stored;
   } catch (const std::exception& error) {
     logUnreadable(key, error);
     return std::nullopt;
   }
 }
 
+// No `value_or(Group())`: GCC 12 takes the temporary default for uninitialized (-Wmaybe-uninitialized).
 template <typename Group>
 Group loadGroupOrDefault() {
-  return loadReadableGroup<Group>().value_or(Group());
+  if (std::optional<Group> group = loadReadableGroup<Group>()) {
+    return std::move(*group);
+  }
+  return Group();
 }
 
 // Keeps the unreadable text, so that the servers it lists can still be recovered by hand once
@@ -77,23 +100,26 @@ std::unique_ptr<ServerRegistry> readStoredRegistry() {
   }
 }
 
-QCoro::Task<bool> fillSecretsOf(ServerRegistry& registry) {
+QCoro::Task<bool> fillSecretsOf(std::shared_ptr<ServerRegistry> registry) {
   try {
-    co_return co_await fillRegistrySecrets(registry, secretStore());
+    auto filling = fillRegistrySecrets(std::move(registry), secretStore());
+    co_return co_await filling;
   } catch (const std::exception& error) {
     logError(QStringLiteral("读取音乐服务器凭据失败：") + QString::fromStdString(error.what()));
     co_return false;
   }
 }
 
-QCoro::Task<> loadServerRegistry(const ClientDeviceInfo& device) {
-  AppSettings& settings = appSettings();
-  settings.serverRegistry = readStoredRegistry();
-  if (!settings.serverRegistry) {
-    settings.serverRegistry = ServerRegistry::createNew(device, QCoreApplication::applicationVersion());
+QCoro::Task<> loadServerRegistry(ClientDeviceInfo device) {
+  std::shared_ptr<ServerRegistry> registry = readStoredRegistry();
+  if (!registry) {
+    appSettings().serverRegistry() = ServerRegistry::createNew(device, QCoreApplication::applicationVersion());
     co_return;
   }
-  if (co_await fillSecretsOf(*settings.serverRegistry)) {
+  auto filling = fillSecretsOf(registry);
+  const bool moved = co_await filling;
+  appSettings().serverRegistry() = registry;
+  if (moved) {
     saveServerRegistry();
   }
 }
@@ -115,30 +141,33 @@ bool migrationPending(const LibrarySettings& library) {
   }
 }
 
+// Settles the group's secrets and saves it at once when they moved out of its JSON.
+template <typename Group>
+QCoro::Task<Group> withSettledSecrets(Group group) {
+  auto settling = Group::settleSecrets(std::move(group));
+  SettledGroup<Group> settled = co_await settling;
+  if (settled.needsScrub) {
+    saveSettings(QString::fromLatin1(Group::key), settled.group.toJson());
+  }
+  co_return std::move(settled.group);
+}
+
 // False when the stored group cannot be read.
 QCoro::Task<bool> loadLibrarySettings() {
-  AppSettings& settings = appSettings();
-  std::optional<LibrarySettings> stored = loadReadableGroup<LibrarySettings>();
-  settings.librarySettings = std::make_unique<LibrarySettingsNotifier>(stored.value_or(LibrarySettings()));
-  if (!stored) {
-    co_return false;
+  std::optional<LibrarySettings> readGroup = loadReadableGroup<LibrarySettings>();
+  const bool readable = readGroup.has_value();
+  LibrarySettings library = readable ? std::move(*readGroup) : LibrarySettings();
+  if (readable && (hasPlainSecrets(library) || migrationPending(library))) {
+    auto settling = withSettledSecrets(std::move(library));
+    library = co_await settling;
   }
-  LibrarySettings& library = settings.librarySettings->value();
-  if (!hasPlainSecrets(library) && !migrationPending(library)) {
-    co_return true;
-  }
-  if (co_await library.settleSecrets()) {
-    saveSettings(QString::fromLatin1(LibrarySettings::key), library.toJson());
-  }
-  co_return true;
+  appSettings().librarySettings() = std::make_unique<LibrarySettingsNotifier>(std::move(library));
+  co_return readable;
 }
 
 QCoro::Task<> loadCustomApiSettings() {
-  CustomApiSettings& customApi = appSettings().customApiSettings;
-  customApi = loadGroupOrDefault<CustomApiSettings>();
-  if (co_await customApi.settleSecrets()) {
-    saveSettings(QString::fromLatin1(CustomApiSettings::key), customApi.toJson());
-  }
+  auto settling = withSettledSecrets(loadGroupOrDefault<CustomApiSettings>());
+  appSettings().customApiSettings() = co_await settling;
 }
 
 std::optional<PlayQueue> loadLastPlaylist() {
@@ -163,7 +192,7 @@ std::optional<int> loadConfigVersion() {
 // The old layout's server is in the library group: while that cannot be read, the migration
 // waits for a later start instead of marking the store as migrated without it.
 void runMigrations(bool libraryReadable) {
-  if (!libraryReadable && appSettings().configVersion < currentConfigVersion) {
+  if (!libraryReadable && appSettings().configVersion() < currentConfigVersion) {
     logError(QStringLiteral("旧的媒体库设置无法读取，暂不升级配置文件"));
     return;
   }
@@ -177,31 +206,34 @@ void runMigrations(bool libraryReadable) {
 }  // namespace
 
 QCoro::Task<> loadSettings() {
-  AppSettings& settings = appSettings();
-  const ClientDeviceInfo device = co_await readClientDeviceInfo();
-  co_await loadServerRegistry(device);
-  settings.transformSettings = loadGroupOrDefault<TransformSettings>();
-  settings.playModeSettings = loadGroupOrDefault<PlayModeSettings>();
-  settings.sortTypeSettings = loadGroupOrDefault<SortTypeSettings>();
-  const bool libraryReadable = co_await loadLibrarySettings();
-  settings.lastPlaylist = loadLastPlaylist();
-  settings.playerSettings = loadGroupOrDefault<PlayerSettings>();
-  settings.gestureSettings = loadGroupOrDefault<GestureSettings>();
-  co_await loadCustomApiSettings();
-  settings.customContentSettings = loadGroupOrDefault<CustomContentSettings>();
-  settings.themeSettings = loadGroupOrDefault<ThemeSettings>();
-  settings.dataFetchSettings = loadGroupOrDefault<DataFetchSettings>();
-  settings.replayGainSettings = loadGroupOrDefault<ReplayGainSettings>();
-  settings.displaySettings = loadGroupOrDefault<DisplaySettings>();
-  settings.windowFrameSettings = loadGroupOrDefault<WindowFrameSettings>();
-  settings.personalizationSettings = loadGroupOrDefault<PersonalizationSettings>();
-  settings.lyricsSettings = loadGroupOrDefault<LyricsSettings>();
-  settings.otherSettings = loadGroupOrDefault<OtherSettings>();
+  auto reading = readClientDeviceInfo();
+  const ClientDeviceInfo device = co_await reading;
+  auto loadingRegistry = loadServerRegistry(device);
+  co_await loadingRegistry;
+  appSettings().transformSettings() = loadGroupOrDefault<TransformSettings>();
+  appSettings().playModeSettings() = loadGroupOrDefault<PlayModeSettings>();
+  appSettings().sortTypeSettings() = loadGroupOrDefault<SortTypeSettings>();
+  auto loadingLibrary = loadLibrarySettings();
+  const bool libraryReadable = co_await loadingLibrary;
+  appSettings().lastPlaylist() = loadLastPlaylist();
+  appSettings().playerSettings() = loadGroupOrDefault<PlayerSettings>();
+  appSettings().gestureSettings() = loadGroupOrDefault<GestureSettings>();
+  auto loadingCustomApi = loadCustomApiSettings();
+  co_await loadingCustomApi;
+  appSettings().customContentSettings() = loadGroupOrDefault<CustomContentSettings>();
+  appSettings().themeSettings() = loadGroupOrDefault<ThemeSettings>();
+  appSettings().dataFetchSettings() = loadGroupOrDefault<DataFetchSettings>();
+  appSettings().replayGainSettings() = loadGroupOrDefault<ReplayGainSettings>();
+  appSettings().displaySettings() = loadGroupOrDefault<DisplaySettings>();
+  appSettings().windowFrameSettings() = loadGroupOrDefault<WindowFrameSettings>();
+  appSettings().personalizationSettings() = loadGroupOrDefault<PersonalizationSettings>();
+  appSettings().lyricsSettings() = loadGroupOrDefault<LyricsSettings>();
+  appSettings().otherSettings() = loadGroupOrDefault<OtherSettings>();
   const std::optional<int> version = loadConfigVersion();
   if (!version) {
     co_return;
   }
-  settings.configVersion = *version;
+  appSettings().configVersion() = *version;
   runMigrations(libraryReadable);
 }
 

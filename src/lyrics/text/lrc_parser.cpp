@@ -52,7 +52,7 @@ ParsedLyric parseLrc(const QString& text, bool ignoreEmptyLine) {
 }
 
 ParsedLyric parseLrc(const QString& text) {
-  return parseLrc(text, appSettings().themeSettings.ignoreEmptyLine);
+  return parseLrc(text, appSettings().themeSettings().ignoreEmptyLine);
 }
 
 }  // namespace lirafon

@@ -30,7 +30,7 @@ TEST(EarlyLogTest, EntriesBeforeTheLoggerAreWrittenOnceItExists) {
   logWarning("before the logger");
   logDebug("dropped by the level");
   QTemporaryDir logs;
-  installLogger({logs.path(), false, {}});
+  installLogger({logs.path(), false});
   logInfo("after");
   flushLogs();
   const QStringList lines = logText(logs.path()).split('\n');
@@ -68,7 +68,7 @@ TEST(KeychainFallbackTest, SecretsStayInMemoryAndOneWarningIsLogged) {
   // Set before this process first talks to D-Bus, which it does only through the keychain.
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lirafon-test-bus");
   QTemporaryDir logs;
-  installLogger({logs.path(), false, {}});
+  installLogger({logs.path(), false});
 
   KeychainSecretStore store("lirafon-test");
   EXPECT_FALSE(QCoro::waitFor(store.keychainUsable()));

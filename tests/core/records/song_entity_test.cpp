@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "core/records/record_read_error.h"
 #include "core/records/song_entity.h"
 #include "core/records/stored_value.h"
@@ -220,6 +222,53 @@ TEST(StoredValueTest, ParseStoredDateForms) {
   for (const char* bad : {"", "not a date", "2024-13-01", "2024-02-30T00:00:00", "12:00"}) {
     EXPECT_FALSE(parseStoredDate(bad)) << bad;
   }
+}
+
+// Sets the process's local time zone for one test.
+class LocalTimeZone {
+ public:
+  explicit LocalTimeZone(const char* id) : previous_(qgetenv("TZ")), hadOne_(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", id);
+    tzset();
+  }
+  ~LocalTimeZone() {
+    if (hadOne_) {
+      qputenv("TZ", previous_);
+    } else {
+      qunsetenv("TZ");
+    }
+    tzset();
+  }
+
+ private:
+  QByteArray previous_;
+  bool hadOne_;
+};
+
+// The clocks skip 02:00-03:00 there: a time inside the gap reads as if the clocks had not
+// been set forward yet, a time outside it as itself.
+TEST(StoredValueTest, LocalTimesInADaylightSavingGapReadAsTheTimeAfterIt) {
+  struct Case {
+    const char* zone;
+    const char* text;
+    QDateTime expected;
+  };
+  const Case cases[] = {
+      {"Europe/Berlin", "2021-03-28T02:30:00", QDateTime(QDate(2021, 3, 28), QTime(1, 30), Qt::UTC)},
+      {"Europe/Berlin", "2021-03-28 02:00:00.250", QDateTime(QDate(2021, 3, 28), QTime(1, 0, 0, 250), Qt::UTC)},
+      {"Europe/Berlin", "2021-03-28T01:59:59", QDateTime(QDate(2021, 3, 28), QTime(0, 59, 59), Qt::UTC)},
+      {"Europe/Berlin", "2021-03-28T03:00:00", QDateTime(QDate(2021, 3, 28), QTime(1, 0), Qt::UTC)},
+      {"America/New_York", "2021-03-14T02:30:00", QDateTime(QDate(2021, 3, 14), QTime(7, 30), Qt::UTC)},
+  };
+  for (const Case& c : cases) {
+    const LocalTimeZone zone(c.zone);
+    const std::optional<QDateTime> read = parseStoredDate(c.text);
+    ASSERT_TRUE(read) << c.zone << " " << c.text;
+    EXPECT_EQ(read->toUTC(), c.expected) << c.zone << " " << c.text;
+    EXPECT_EQ(read->timeSpec(), Qt::LocalTime);
+  }
+  const LocalTimeZone zone("Europe/Berlin");
+  EXPECT_EQ(parseStoredDate("2021-03-28T02:30:00")->time(), QTime(3, 30));
 }
 
 TEST(StoredValueTest, Lists) {

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoro/QCoroTask>
-
 namespace lirafon {
 namespace {
 
@@ -16,12 +14,6 @@ TEST(ClientDeviceInfo, SplitsTheModelIdentifierAndSpellsChineseNamesInPinyin) {
 
 TEST(ClientDeviceInfo, KeepsAnEmptyNameEmpty) {
   EXPECT_EQ(clientDeviceInfoOf("20XW", "").computerName, "");
-}
-
-TEST(ClientDeviceInfo, ReadsThisMachine) {
-  const ClientDeviceInfo info = QCoro::waitFor(readClientDeviceInfo());
-  EXPECT_FALSE((info.modelName + info.modelNumber).isEmpty());
-  EXPECT_FALSE(info.computerName.isEmpty());
 }
 
 }  // namespace

@@ -18,15 +18,15 @@ using testing::parsed;
 const QStringList secretsOfS1 = {"password-s1", "otp-s1", "token-s1", "cookies-s1", "subsonic-s1",
                                  "bearer-s1",   "sid-s1", "did-s1",   "access-s1"};
 
-std::unique_ptr<ServerRegistry> storedAndReadBack(const ServerRegistry& registry,
-                                                  SecretStore& store) {
+std::shared_ptr<ServerRegistry> storedAndReadBack(const ServerRegistry& registry,
+                                                  const std::shared_ptr<SecretStore>& store) {
   EXPECT_TRUE(QCoro::waitFor(storeRegistrySecrets(registry, store)));
   return ServerRegistry::fromJson(OrderedJson::parse(registry.toJson().dump()));
 }
 
 TEST(RegistrySecrets, NeverReachTheJsonAndComeBackFromTheStore) {
-  MemorySecretStore store;
-  const auto registry = fullRegistry();
+  auto store = std::make_shared<MemorySecretStore>();
+  const std::shared_ptr<ServerRegistry> registry = fullRegistry();
   const QString text = QString::fromStdString(registry->toJson().dump());
   for (const QString& secret : secretsOfS1 + QStringList{"password-s2"}) {
     EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
@@ -38,7 +38,7 @@ TEST(RegistrySecrets, NeverReachTheJsonAndComeBackFromTheStore) {
   EXPECT_FALSE(before.token);
   EXPECT_EQ(before.navidromeToken->token, "");
 
-  EXPECT_FALSE(QCoro::waitFor(fillRegistrySecrets(*read, store)));
+  EXPECT_FALSE(QCoro::waitFor(fillRegistrySecrets(read, store)));
 
   const ServerProfile& profile = *read->server("profile-1");
   const ServerCredentials& alice = *profile.currentCredentials();
@@ -62,16 +62,16 @@ TEST(RegistrySecrets, KeysNameProfileOwnerAndMember) {
   // A "/" in a user name cannot make the entries of two profiles meet.
   EXPECT_NE(registrySecretKey("a/b", "c", "token"), registrySecretKey("a", "b/c", "token"));
 
-  MemorySecretStore store;
+  auto store = std::make_shared<MemorySecretStore>();
   QCoro::waitFor(storeRegistrySecrets(*fullRegistry(), store));
-  EXPECT_EQ(QCoro::waitFor(store.read("music_server/profile-1/alice/navidromeToken.subsonicToken")),
+  EXPECT_EQ(QCoro::waitFor(store->read("music_server/profile-1/alice/navidromeToken.subsonicToken")),
             "subsonic-s1");
-  EXPECT_EQ(QCoro::waitFor(store.read("music_server/profile-1/client-1/accessToken")), "access-s1");
+  EXPECT_EQ(QCoro::waitFor(store->read("music_server/profile-1/client-1/accessToken")), "access-s1");
 }
 
 TEST(RegistrySecrets, ClearedSecretsLeaveTheStore) {
-  MemorySecretStore store;
-  const auto registry = fullRegistry();
+  auto store = std::make_shared<MemorySecretStore>();
+  const std::shared_ptr<ServerRegistry> registry = fullRegistry();
   QCoro::waitFor(storeRegistrySecrets(*registry, store));
   ServerCredentials& alice = *registry->server("profile-1")->currentCredentials();
   alice.token.reset();
@@ -79,9 +79,9 @@ TEST(RegistrySecrets, ClearedSecretsLeaveTheStore) {
 
   QCoro::waitFor(storeRegistrySecrets(*registry, store));
 
-  EXPECT_FALSE(QCoro::waitFor(store.read(registrySecretKey("profile-1", "alice", "token"))));
-  EXPECT_FALSE(QCoro::waitFor(store.read(registrySecretKey("profile-1", "alice", "password"))));
-  EXPECT_EQ(QCoro::waitFor(store.read(registrySecretKey("profile-1", "alice", "cookies"))),
+  EXPECT_FALSE(QCoro::waitFor(store->read(registrySecretKey("profile-1", "alice", "token"))));
+  EXPECT_FALSE(QCoro::waitFor(store->read(registrySecretKey("profile-1", "alice", "password"))));
+  EXPECT_EQ(QCoro::waitFor(store->read(registrySecretKey("profile-1", "alice", "cookies"))),
             "cookies-s1");
 }
 
@@ -95,15 +95,15 @@ const char* legacyRegistry = R"({
 })";
 
 TEST(RegistrySecrets, PlainValuesOfAnOlderStoreMoveIntoTheSecureStore) {
-  MemorySecretStore store;
-  const auto registry = ServerRegistry::fromJson(parsed(legacyRegistry));
+  auto store = std::make_shared<MemorySecretStore>();
+  const std::shared_ptr<ServerRegistry> registry = ServerRegistry::fromJson(parsed(legacyRegistry));
 
-  EXPECT_TRUE(QCoro::waitFor(fillRegistrySecrets(*registry, store)));
+  EXPECT_TRUE(QCoro::waitFor(fillRegistrySecrets(registry, store)));
 
   const ServerCredentials& ann = *registry->currentProfile()->currentCredentials();
   EXPECT_EQ(ann.password, "plain-pw");
-  EXPECT_EQ(QCoro::waitFor(store.read(registrySecretKey("old", "ann", "password"))), "plain-pw");
-  EXPECT_EQ(QCoro::waitFor(store.read(registrySecretKey("old", "ann", "navidromeToken.token"))),
+  EXPECT_EQ(QCoro::waitFor(store->read(registrySecretKey("old", "ann", "password"))), "plain-pw");
+  EXPECT_EQ(QCoro::waitFor(store->read(registrySecretKey("old", "ann", "navidromeToken.token"))),
             "plain-bearer");
 
   // The save the caller makes at once scrubs the clear values; reading it back gives them again.
@@ -112,7 +112,7 @@ TEST(RegistrySecrets, PlainValuesOfAnOlderStoreMoveIntoTheSecureStore) {
     EXPECT_EQ(saved.find(plain), std::string::npos) << plain;
   }
   const auto reread = storedAndReadBack(*registry, store);
-  EXPECT_FALSE(QCoro::waitFor(fillRegistrySecrets(*reread, store)));
+  EXPECT_FALSE(QCoro::waitFor(fillRegistrySecrets(reread, store)));
   const ServerCredentials& again = *reread->currentProfile()->currentCredentials();
   EXPECT_EQ(again.password, "plain-pw");
   EXPECT_EQ(again.token, "plain-token");
@@ -120,13 +120,13 @@ TEST(RegistrySecrets, PlainValuesOfAnOlderStoreMoveIntoTheSecureStore) {
 }
 
 TEST(RegistrySecrets, PlainValuesStayWhenTheStoreWouldForgetThem) {
-  MemorySecretStore forgetting(false);
-  const auto registry = ServerRegistry::fromJson(parsed(legacyRegistry));
+  auto forgetting = std::make_shared<MemorySecretStore>(false);
+  const std::shared_ptr<ServerRegistry> registry = ServerRegistry::fromJson(parsed(legacyRegistry));
 
-  EXPECT_FALSE(QCoro::waitFor(fillRegistrySecrets(*registry, forgetting)));
+  EXPECT_FALSE(QCoro::waitFor(fillRegistrySecrets(registry, forgetting)));
 
   EXPECT_EQ(registry->currentProfile()->currentCredentials()->password, "plain-pw");
-  EXPECT_FALSE(QCoro::waitFor(forgetting.read(registrySecretKey("old", "ann", "password"))));
+  EXPECT_FALSE(QCoro::waitFor(forgetting->read(registrySecretKey("old", "ann", "password"))));
 }
 
 // Refuses writes, and reads of the entries named `unreadable`, as a keychain that went away
@@ -156,25 +156,25 @@ class BrokenSecretStore : public SecretStore {
 };
 
 TEST(RegistrySecrets, AFailedMoveKeepsTheClearValueUnscrubbed) {
-  BrokenSecretStore store;
-  const auto registry = ServerRegistry::fromJson(parsed(legacyRegistry));
+  auto store = std::make_shared<BrokenSecretStore>();
+  const std::shared_ptr<ServerRegistry> registry = ServerRegistry::fromJson(parsed(legacyRegistry));
 
-  EXPECT_FALSE(QCoro::waitFor(fillRegistrySecrets(*registry, store)));
+  EXPECT_FALSE(QCoro::waitFor(fillRegistrySecrets(registry, store)));
   EXPECT_EQ(registry->currentProfile()->currentCredentials()->password, "plain-pw");
 }
 
 TEST(RegistrySecrets, AnUnreadableEntryIsNotRemovedBySaving) {
-  BrokenSecretStore store("/password");
-  const auto registry = ServerRegistry::fromJson(parsed(R"({
+  auto store = std::make_shared<BrokenSecretStore>("/password");
+  const std::shared_ptr<ServerRegistry> registry = ServerRegistry::fromJson(parsed(R"({
     "deviceId": "d", "clientName": "Lirafon", "clientVersion": "1", "device": "M", "deviceName": "n",
     "servers": [{"id": "unread", "credentials": [{"username": "ann", "password": null}]}]})"));
 
-  EXPECT_FALSE(QCoro::waitFor(fillRegistrySecrets(*registry, store)));
+  EXPECT_FALSE(QCoro::waitFor(fillRegistrySecrets(registry, store)));
   EXPECT_EQ(registry->currentProfile()->currentCredentials()->password, "");
   QCoro::waitFor(storeRegistrySecrets(*registry, store));
 
-  EXPECT_FALSE(store.removed.contains(registrySecretKey("unread", "ann", "password")));
-  EXPECT_TRUE(store.removed.contains(registrySecretKey("unread", "ann", "token")));
+  EXPECT_FALSE(store->removed.contains(registrySecretKey("unread", "ann", "password")));
+  EXPECT_TRUE(store->removed.contains(registrySecretKey("unread", "ann", "token")));
 }
 
 // Answers each write on a later turn of the event loop, as the keychain does, and records the
@@ -191,8 +191,8 @@ class SlowSecretStore : public MemorySecretStore {
 };
 
 TEST(RegistrySecrets, AnOvertakenSaveWritesNoStaleValue) {
-  SlowSecretStore store;
-  const auto registry = fullRegistry();
+  auto store = std::make_shared<SlowSecretStore>();
+  const std::shared_ptr<ServerRegistry> registry = fullRegistry();
   ServerCredentials& alice = *registry->server("profile-1")->currentCredentials();
   const QString tokenKey = registrySecretKey("profile-1", "alice", "token");
 
@@ -202,9 +202,9 @@ TEST(RegistrySecrets, AnOvertakenSaveWritesNoStaleValue) {
   QCoro::waitFor(newer);
   QCoro::waitFor(older);
 
-  EXPECT_EQ(QCoro::waitFor(store.read(tokenKey)), "refreshed");
-  EXPECT_EQ(store.writes.filter(tokenKey + '=').last(), tokenKey + "=refreshed");
-  EXPECT_FALSE(store.writes.contains(tokenKey + "=token-s1"));
+  EXPECT_EQ(QCoro::waitFor(store->read(tokenKey)), "refreshed");
+  EXPECT_EQ(store->writes.filter(tokenKey + '=').last(), tokenKey + "=refreshed");
+  EXPECT_FALSE(store->writes.contains(tokenKey + "=token-s1"));
 }
 
 }  // namespace

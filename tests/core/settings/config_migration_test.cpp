@@ -6,6 +6,7 @@
 #include "core/registry/server_registry.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/config_migration.h"
+#include "core/settings/library_settings_notifier.h"
 #include "core/settings_store.h"
 #include "settings_fixture.h"
 
@@ -23,7 +24,7 @@ class ConfigMigrationTest : public SettingsTest {
   }
 
   std::shared_ptr<ServerProfile> onlyProfile() {
-    const auto& servers = appSettings().serverRegistry->servers();
+    const auto& servers = appSettings().serverRegistry()->servers();
     EXPECT_EQ(servers.size(), 1u);
     return servers.empty() ? nullptr : servers.front();
   }
@@ -47,7 +48,7 @@ TEST_F(ConfigMigrationTest, MainAndBackupHostsBecomeOneProfile) {
   EXPECT_EQ(profile->username, "ann");
   EXPECT_TRUE(profile->id().endsWith("_ann"));
   EXPECT_FALSE(profile->directMode);
-  EXPECT_EQ(appSettings().serverRegistry->currentServerId, profile->id());
+  EXPECT_EQ(appSettings().serverRegistry()->currentServerId, profile->id());
   EXPECT_EQ(credentials().password, "pw");
   EXPECT_EQ(credentials().qcId, "qc");
   EXPECT_EQ(credentials().token, "jf-token");
@@ -170,9 +171,9 @@ TEST_F(ConfigMigrationTest, TheCurrentServerStaysCurrent) {
                             R"("credentials":[{"username":"me"}],"username":"me"}]})");
   storeOldLibrary(R"({"apiType":0,"mainHost":"http://127.0.0.1:4040","username":"ann"})");
   load();
-  const auto& servers = appSettings().serverRegistry->servers();
+  const auto& servers = appSettings().serverRegistry()->servers();
   ASSERT_EQ(servers.size(), 2u);
-  EXPECT_EQ(appSettings().serverRegistry->currentServerId, "mine");
+  EXPECT_EQ(appSettings().serverRegistry()->currentServerId, "mine");
   EXPECT_EQ(storedJson("music_server").value()["servers"].size(), 2u);
 }
 
@@ -180,7 +181,7 @@ TEST_F(ConfigMigrationTest, StoredVersionOneMigratesNothing) {
   storeText("version", "1");
   storeOldLibrary(R"({"apiType":0,"mainHost":"http://127.0.0.1:4040"})");
   load();
-  EXPECT_TRUE(appSettings().serverRegistry->servers().empty());
+  EXPECT_TRUE(appSettings().serverRegistry()->servers().empty());
   EXPECT_FALSE(storedText("music_server"));
   EXPECT_FALSE(logText().contains("升级配置文件版本"));
 }
@@ -188,7 +189,7 @@ TEST_F(ConfigMigrationTest, StoredVersionOneMigratesNothing) {
 TEST_F(ConfigMigrationTest, NoOldServerStoresOnlyTheVersion) {
   storeOldLibrary(R"({"apiType":0,"mainHost":" "})");
   load();
-  EXPECT_TRUE(appSettings().serverRegistry->servers().empty());
+  EXPECT_TRUE(appSettings().serverRegistry()->servers().empty());
   EXPECT_FALSE(storedText("music_server"));
   EXPECT_EQ(configVersion(), 1);
 }
@@ -199,18 +200,18 @@ TEST_F(ConfigMigrationTest, AFailedMigrationLeavesTheVersionForTheNextStart) {
   storeText("version", "1");
   load();
   AppSettings& s = appSettings();
-  s.configVersion = 0;
+  s.configVersion() = 0;
   preferencesStore().remove("version");
-  s.serverRegistry->onChanged = [] { throw std::runtime_error("registry change failed"); };
+  s.serverRegistry()->onChanged = [] { throw std::runtime_error("registry change failed"); };
   EXPECT_THROW(migrateConfig(), std::runtime_error);
-  EXPECT_EQ(s.configVersion, 0);
+  EXPECT_EQ(s.configVersion(), 0);
   EXPECT_EQ(configVersion(), 0);
 }
 
 TEST_F(ConfigMigrationTest, UnreadableLibraryGroupPostponesTheMigration) {
   storeText("library_settings", R"({"apiType":1,"mainHost":"http://127.0.0.1:4533"})");
   load();
-  EXPECT_EQ(appSettings().configVersion, 0);
+  EXPECT_EQ(appSettings().configVersion(), 0);
   EXPECT_EQ(configVersion(), 0);
   EXPECT_FALSE(storedText("version"));
   EXPECT_TRUE(logText().contains("暂不升级配置文件"));

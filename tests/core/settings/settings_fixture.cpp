@@ -7,6 +7,7 @@
 #include "core/logger.h"
 #include "core/memory_secret_store.h"
 #include "core/preferences_store.h"
+#include "core/settings/app_settings.h"
 #include "core/settings/load_settings.h"
 
 namespace lirafon::testing {
@@ -14,7 +15,7 @@ namespace lirafon::testing {
 void SettingsTest::SetUp() {
   ASSERT_TRUE(dir_.isValid());
   QDir(dir_.path()).mkpath("logs");
-  installLogger({dir_.filePath("logs"), true, {}});
+  installLogger({dir_.filePath("logs"), true});
   openPreferencesStore(dir_.filePath("lirafon.ini"));
   setSecretStore(std::make_unique<MemorySecretStore>());
   appSettings() = AppSettings();
@@ -53,11 +54,11 @@ QString SettingsTest::settingsFileText() const {
 }
 
 std::optional<QString> SettingsTest::secret(const QString& key) const {
-  return QCoro::waitFor(secretStore().read(key));
+  return QCoro::waitFor(secretStore()->read(key));
 }
 
 void SettingsTest::putSecret(const QString& key, const QString& value) {
-  QCoro::waitFor(secretStore().store(key, value));
+  QCoro::waitFor(secretStore()->store(key, value));
 }
 
 QString SettingsTest::logText() const {

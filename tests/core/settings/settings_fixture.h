@@ -6,7 +6,6 @@
 
 #include <optional>
 
-#include "core/settings/app_settings.h"
 #include "core/settings/json_writers.h"
 
 namespace lirafon::testing {

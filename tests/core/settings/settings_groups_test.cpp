@@ -4,7 +4,23 @@
 #include <vector>
 
 #include "core/settings/app_settings.h"
+#include "core/settings/custom_api_settings.h"
+#include "core/settings/custom_content_settings.h"
+#include "core/settings/data_fetch_settings.h"
+#include "core/settings/display_settings.h"
+#include "core/settings/gesture_settings.h"
+#include "core/settings/library_settings_notifier.h"
+#include "core/settings/lyrics_settings.h"
+#include "core/settings/other_settings.h"
+#include "core/settings/personalization_settings.h"
+#include "core/settings/play_mode_settings.h"
+#include "core/settings/player_settings.h"
+#include "core/settings/replay_gain_settings.h"
 #include "core/settings/settings_savers.h"
+#include "core/settings/sort_type_settings.h"
+#include "core/settings/theme_settings.h"
+#include "core/settings/transform_settings.h"
+#include "core/settings/window_frame_settings.h"
 #include "core/settings_store.h"
 #include "settings_fixture.h"
 
@@ -304,22 +320,22 @@ class SettingsRoundTripTest : public SettingsTest {
 
 TEST_F(SettingsRoundTripTest, EveryGroupReadsBackAsSaved) {
   AppSettings& s = appSettings();
-  s.transformSettings = {true, true, AudioQuality::low, AudioQuality::higher, AudioFormat::opus, false,
+  s.transformSettings() = {true, true, AudioQuality::low, AudioQuality::higher, AudioFormat::opus, false,
                          QStringList{"starred_music", "song_list=42"}, AudioQuality::high, 3,
                          AudioQuality::standard, QString("/music")};
   saveTransformSettings();
-  expectRoundTrip(s.transformSettings);
+  expectRoundTrip(s.transformSettings());
 
-  s.playModeSettings = {true, PlayMode::one, PlayMode::shuffle, PlayMode::all, PlayMode::one,
+  s.playModeSettings() = {true, PlayMode::one, PlayMode::shuffle, PlayMode::all, PlayMode::one,
                         PlayMode::shuffle, PlayMode::one, PlayMode::all};
   savePlayModeSettings();
-  expectRoundTrip(s.playModeSettings);
+  expectRoundTrip(s.playModeSettings());
 
-  s.sortTypeSettings = {SortType::idDesc, SortType::random, SortType::nameDesc, SortType::ratingDesc,
+  s.sortTypeSettings() = {SortType::idDesc, SortType::random, SortType::nameDesc, SortType::ratingDesc,
                         SortType::playCountAsc, SortType::publishTimeDesc, SortType::albumDesc,
                         SortType::addTimeAsc, SortType::idAsc};
   saveSortTypeSettings();
-  expectRoundTrip(s.sortTypeSettings);
+  expectRoundTrip(s.sortTypeSettings());
 
   LibrarySettings library;
   library.apiType = MusicServerType::jellyfin;
@@ -330,84 +346,84 @@ TEST_F(SettingsRoundTripTest, EveryGroupReadsBackAsSaved) {
   library.lastScanTime = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5));
   library.lastFetchedTime = QDateTime(QDate(2024, 2, 3), QTime(4, 5, 6));
   library.searchHistory = {"周杰伦", "abc"};
-  s.librarySettings->setValue(library);
+  s.librarySettings()->setValue(library);
   saveLibrarySettings();
-  expectRoundTrip(s.librarySettings->value());
+  expectRoundTrip(s.librarySettings()->value());
 
-  s.playerSettings.desktopLyricOffset = 16.0;
-  s.playerSettings.desktopLyricTextSize = 22.5;
-  s.playerSettings.desktopLyricOpacity = 0.0;
-  s.playerSettings.volume = 0.35;
-  s.playerSettings.desktopLyricDisplayType = DesktopLyricDisplayType::doubleLine;
-  s.playerSettings.desktopLyricTextColor = 0xFF00FF00LL;
-  s.playerSettings.privacyVersion = 4;
-  s.playerSettings.longAudioMinDuration = 30;
+  s.playerSettings().desktopLyricOffset = 16.0;
+  s.playerSettings().desktopLyricTextSize = 22.5;
+  s.playerSettings().desktopLyricOpacity = 0.0;
+  s.playerSettings().volume = 0.35;
+  s.playerSettings().desktopLyricDisplayType = DesktopLyricDisplayType::doubleLine;
+  s.playerSettings().desktopLyricTextColor = 0xFF00FF00LL;
+  s.playerSettings().privacyVersion = 4;
+  s.playerSettings().longAudioMinDuration = 30;
   savePlayerSettings();
-  expectRoundTrip(s.playerSettings);
+  expectRoundTrip(s.playerSettings());
 
-  s.gestureSettings = {true, false, true, true};
+  s.gestureSettings() = {true, false, true, true};
   saveGestureSettings();
-  expectRoundTrip(s.gestureSettings);
+  expectRoundTrip(s.gestureSettings());
 
-  s.customApiSettings.preferServerApi = false;
-  s.customApiSettings.lyricUrl = "http://127.0.0.1/lyric";
-  s.customApiSettings.songDetailPathRegex = "a\\,b,c";
-  s.customApiSettings.translationType = TranslationType::baidu;
-  s.customApiSettings.targetLanguage = TargetLanguage::zhCn;
+  s.customApiSettings().preferServerApi = false;
+  s.customApiSettings().lyricUrl = "http://127.0.0.1/lyric";
+  s.customApiSettings().songDetailPathRegex = "a\\,b,c";
+  s.customApiSettings().translationType = TranslationType::baidu;
+  s.customApiSettings().targetLanguage = TargetLanguage::zhCn;
   saveCustomApiSettings();
-  expectRoundTrip(s.customApiSettings);
+  expectRoundTrip(s.customApiSettings());
 
-  s.customContentSettings = {QString("End {nTitle}"), std::nullopt, QStringList{}};
+  s.customContentSettings() = {QString("End {nTitle}"), std::nullopt, QStringList{}};
   saveCustomContentSettings();
-  expectRoundTrip(s.customContentSettings);
+  expectRoundTrip(s.customContentSettings());
 
-  s.themeSettings.themeType = ThemeType::systemTheme;
-  s.themeSettings.customBackgroundBlur = 8.0;
-  s.themeSettings.primaryColor = 0xFF112233LL;
-  s.themeSettings.playingLyricColor = std::nullopt;
-  s.themeSettings.playingLyricTextSize = 16.0;
-  s.themeSettings.albumCoverStyle = AlbumCoverStyle::square;
-  s.themeSettings.musicControllerOffset = -4;
+  s.themeSettings().themeType = ThemeType::systemTheme;
+  s.themeSettings().customBackgroundBlur = 8.0;
+  s.themeSettings().primaryColor = 0xFF112233LL;
+  s.themeSettings().playingLyricColor = std::nullopt;
+  s.themeSettings().playingLyricTextSize = 16.0;
+  s.themeSettings().albumCoverStyle = AlbumCoverStyle::square;
+  s.themeSettings().musicControllerOffset = -4;
   saveThemeSettings();
-  expectRoundTrip(s.themeSettings);
+  expectRoundTrip(s.themeSettings());
   EXPECT_NE(storedText("theme_settings")->indexOf(R"("playingLyricTextSize":16.0)"), -1);
 
-  s.dataFetchSettings.suggestionListId = "2024-03-05 abcdefghi";
-  s.dataFetchSettings.lastFetchTimeOfSong = QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 4));
-  s.dataFetchSettings.lastFetchTimeOfFavorite = QDateTime::fromMSecsSinceEpoch(-86400000);
-  s.dataFetchSettings.fetchIntervalOfArtist = 7;
+  s.dataFetchSettings().suggestionListId = "2024-03-05 abcdefghi";
+  s.dataFetchSettings().lastFetchTimeOfSong = QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 4));
+  s.dataFetchSettings().lastFetchTimeOfFavorite = QDateTime::fromMSecsSinceEpoch(-86400000);
+  s.dataFetchSettings().fetchIntervalOfArtist = 7;
   saveDataFetchSettings();
-  expectRoundTrip(s.dataFetchSettings);
+  expectRoundTrip(s.dataFetchSettings());
 
-  s.replayGainSettings = {true, false, 3.0};
+  s.replayGainSettings() = {true, false, 3.0};
   saveReplayGainSettings();
-  expectRoundTrip(s.replayGainSettings);
+  expectRoundTrip(s.replayGainSettings());
   EXPECT_NE(storedText("replay_gain_settings")->indexOf(R"("preAmplification":3.0)"), -1);
 
-  s.displaySettings.autoWakeScreen = false;
+  s.displaySettings().autoWakeScreen = false;
   saveDisplaySettings();
-  expectRoundTrip(s.displaySettings);
+  expectRoundTrip(s.displaySettings());
 
-  s.windowFrameSettings = {1280.0, 720.0};
+  s.windowFrameSettings() = {1280.0, 720.0};
   saveWindowFrameSettings();
-  expectRoundTrip(s.windowFrameSettings);
+  expectRoundTrip(s.windowFrameSettings());
 
-  s.personalizationSettings = {false, true, true, HomeSuggestionType::album, true, true, true};
+  s.personalizationSettings() = {false, true, true, HomeSuggestionType::album, true, true, true};
   savePersonalizationSettings();
-  expectRoundTrip(s.personalizationSettings);
+  expectRoundTrip(s.personalizationSettings());
 
-  s.lyricsSettings.ignoreShortLyrics = true;
+  s.lyricsSettings().ignoreShortLyrics = true;
   saveLyricsSettings();
-  expectRoundTrip(s.lyricsSettings);
+  expectRoundTrip(s.lyricsSettings());
 
-  s.otherSettings.debugMode = false;
+  s.otherSettings().debugMode = false;
   saveOtherSettings();
-  expectRoundTrip(s.otherSettings);
+  expectRoundTrip(s.otherSettings());
 }
 
 TEST_F(SettingsRoundTripTest, LibrarySaverTellsTheListenersFirst) {
   int heard = 0;
-  QObject::connect(appSettings().librarySettings.get(), &LibrarySettingsNotifier::changed, [&] {
+  QObject::connect(appSettings().librarySettings().get(), &LibrarySettingsNotifier::changed, [&] {
     ++heard;
     EXPECT_FALSE(storedText("library_settings")) << "listeners run before the store write";
   });

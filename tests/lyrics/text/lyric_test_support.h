@@ -27,10 +27,10 @@ namespace lirafon::testing {
 // Sets the theme settings' `ignoreEmptyLine`, which every lyric parse reads, for one scope.
 class IgnoreEmptyLineScope {
  public:
-  explicit IgnoreEmptyLineScope(bool ignore) : previous_(appSettings().themeSettings.ignoreEmptyLine) {
-    appSettings().themeSettings.ignoreEmptyLine = ignore;
+  explicit IgnoreEmptyLineScope(bool ignore) : previous_(appSettings().themeSettings().ignoreEmptyLine) {
+    appSettings().themeSettings().ignoreEmptyLine = ignore;
   }
-  ~IgnoreEmptyLineScope() { appSettings().themeSettings.ignoreEmptyLine = previous_; }
+  ~IgnoreEmptyLineScope() { appSettings().themeSettings().ignoreEmptyLine = previous_; }
   IgnoreEmptyLineScope(const IgnoreEmptyLineScope&) = delete;
   IgnoreEmptyLineScope& operator=(const IgnoreEmptyLineScope&) = delete;
 
