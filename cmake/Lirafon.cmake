@@ -5,8 +5,10 @@ set(LIRAFON_PCH_HEADERS
   <QtCore/QList> <QtCore/QHash> <QtCore/QMap> <optional> <vector> <string> <memory> <functional>)
 
 function(lirafon_warnings target)
-  # Designated initializers leave members at their defaults on purpose.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
+  # Designated initializers leave members at their defaults on purpose. The test build lets no
+  # warning through.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-missing-field-initializers
+    $<$<CONFIG:Check>:-Werror>)
 endfunction()
 
 # lirafon_library(<name> [RECURSE] DEPS <targets...>)

@@ -90,7 +90,7 @@ void xmlToSongs(benchmark::State& state) {
     const SubsonicResponse response = readSubsonicAnswer(QStringLiteral("text/xml; charset=utf-8"), xml);
     QList<Song> songs;
     songs.reserve(kSongs);
-    for (const SubsonicElement& song : response.body->children) {
+    for (const XmlElement& song : response.body->children) {
       songs.append(songFromSubsonic(song));
     }
     benchmark::DoNotOptimize(songs);

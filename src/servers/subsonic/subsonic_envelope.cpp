@@ -47,7 +47,7 @@ SubsonicAnswerError parseError() {
   return {kParseError, SubsonicErrorCode{MSExceptionType::responseParseError, QStringLiteral("CU_0001")}};
 }
 
-SubsonicResponse successOf(SubsonicElement& envelope) {
+SubsonicResponse successOf(XmlElement& envelope) {
   SubsonicResponse response;
   response.type = envelope.attribute(u"type");
   response.serverVersion = envelope.attribute(u"serverVersion")
@@ -59,9 +59,9 @@ SubsonicResponse successOf(SubsonicElement& envelope) {
   return response;
 }
 
-SubsonicElement readEnvelope(const QByteArray& body) {
+XmlElement readEnvelope(const QByteArray& body) {
   try {
-    return readSubsonicXml(body);
+    return readXmlDocument(body);
   } catch (const DocumentDecodeError&) {
     throw parseError();
   }
@@ -107,12 +107,12 @@ SubsonicResponse readSubsonicAnswer(const QString& contentType, const QByteArray
   if (!contentType.contains(u"application/xml") && !contentType.contains(u"text/xml")) {
     throw parseError();
   }
-  SubsonicElement envelope = readEnvelope(body);
+  XmlElement envelope = readEnvelope(body);
   if (envelope.name != u"subsonic-response") {
     throw parseError();
   }
   const std::optional<QString> status = envelope.attribute(u"status");
-  const SubsonicElement* error = envelope.firstChild(u"error");
+  const XmlElement* error = envelope.firstChild(u"error");
   if (status == u"ok" || error == nullptr) {
     if (!status) {
       throw SubsonicAnswerError(QStringLiteral("Subsonic envelope without status"), std::nullopt);

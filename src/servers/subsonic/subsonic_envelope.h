@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "core/enums.h"
-#include "servers/subsonic/subsonic_element.h"
+#include "servers/xml_element.h"
 
 namespace lirafon {
 
@@ -16,7 +16,7 @@ struct SubsonicResponse {
   std::optional<QString> type;
   QString serverVersion;
   // The envelope's first child element; none when the envelope has none.
-  std::optional<SubsonicElement> body;
+  std::optional<XmlElement> body;
 };
 
 // The program's error kind and code for one Subsonic API error code.
@@ -41,7 +41,7 @@ class SubsonicAnswerError : public std::runtime_error {
 
 // Turns the body of an accepted answer into its SubsonicResponse. Fails with SubsonicAnswerError
 // for a refused envelope, a body that is not a Subsonic envelope or one nested deeper than
-// kMaxDocumentDepth (the response parse error), and with SubsonicFormatError for a body that is
+// kMaxDocumentDepth (the response parse error), and with XmlFormatError for a body that is
 // not well-formed XML.
 SubsonicResponse readSubsonicAnswer(const QString& contentType, const QByteArray& body);
 

@@ -26,7 +26,7 @@ QCoro::Task<StepOutcome> SubsonicInterceptor::handleResponse(const HttpRequest& 
     }
     co_return StepOutcome::reject(
         RequestError(RequestErrorKind::unknown, request, refusal.message, std::move(response), info));
-  } catch (const SubsonicFormatError& malformed) {
+  } catch (const XmlFormatError& malformed) {
     co_return StepOutcome::reject(RequestError(RequestErrorKind::unknown, request,
                                                QString::fromUtf8(malformed.what()), std::move(response)));
   }

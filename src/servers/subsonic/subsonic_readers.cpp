@@ -13,7 +13,7 @@ namespace {
 // Attribute access with the protocol's typing rules.
 class Attributes {
  public:
-  explicit Attributes(const SubsonicElement& element) : element_(element) {}
+  explicit Attributes(const XmlElement& element) : element_(element) {}
 
   std::optional<QString> text(QStringView name) const { return element_.attribute(name); }
   QString text(QStringView name, const QString& fallback) const {
@@ -56,25 +56,25 @@ class Attributes {
 
  private:
   [[noreturn]] static void failNumber(QStringView name, const QString& value, const char* what) {
-    throw SubsonicFormatError(QStringLiteral("Subsonic attribute \"%1\" is not %2: \"%3\"")
+    throw XmlFormatError(QStringLiteral("Subsonic attribute \"%1\" is not %2: \"%3\"")
                                   .arg(name, QLatin1String(what), value)
                                   .toStdString());
   }
 
-  const SubsonicElement& element_;
+  const XmlElement& element_;
 };
 
 // Songs of servers that list their artists as "artists" children take the names from there.
 // Servers that add other children ("genres", "replayGain") but no "artists" still name the artist
 // in the attributes, so those are read whenever no "artists" child exists.
-void readSongArtists(const SubsonicElement& element, Song& song) {
-  const QList<const SubsonicElement*> artists = element.childrenNamed(u"artists");
+void readSongArtists(const XmlElement& element, Song& song) {
+  const QList<const XmlElement*> artists = element.childrenNamed(u"artists");
   if (artists.isEmpty()) {
     song.artists = {element.attribute(u"artist").value_or(QString())};
     song.artistIds = {element.attribute(u"artistId").value_or(QString())};
     return;
   }
-  for (const SubsonicElement* artist : artists) {
+  for (const XmlElement* artist : artists) {
     song.artists.append(artist->attribute(u"name").value_or(QString()));
     song.artistIds.append(artist->attribute(u"id").value_or(QString()));
   }
@@ -148,7 +148,7 @@ class Members {
 
 }  // namespace
 
-Song songFromSubsonic(const SubsonicElement& element) {
+Song songFromSubsonic(const XmlElement& element) {
   const Attributes a(element);
   Song song;
   song.id = a.text(u"id");
@@ -204,7 +204,7 @@ Song songFromSubsonicJson(const OrderedJson& object) {
   return song;
 }
 
-Album albumFromSubsonic(const SubsonicElement& element) {
+Album albumFromSubsonic(const XmlElement& element) {
   const Attributes a(element);
   Album album;
   album.id = a.text(u"id");
@@ -222,7 +222,7 @@ Album albumFromSubsonic(const SubsonicElement& element) {
   return album;
 }
 
-Artist artistFromSubsonic(const SubsonicElement& element) {
+Artist artistFromSubsonic(const XmlElement& element) {
   const Attributes a(element);
   Artist artist;
   artist.id = a.text(u"id");
@@ -235,7 +235,7 @@ Artist artistFromSubsonic(const SubsonicElement& element) {
   return artist;
 }
 
-Playlist playlistFromSubsonic(const SubsonicElement& element) {
+Playlist playlistFromSubsonic(const XmlElement& element) {
   const Attributes a(element);
   Playlist playlist;
   playlist.id = a.text(u"id");
@@ -249,7 +249,7 @@ Playlist playlistFromSubsonic(const SubsonicElement& element) {
   return playlist;
 }
 
-qint64 subsonicInteger(const SubsonicElement& element, QStringView name, qint64 fallback) {
+qint64 subsonicInteger(const XmlElement& element, QStringView name, qint64 fallback) {
   return Attributes(element).integer(name, fallback);
 }
 

@@ -5,26 +5,26 @@
 #include "core/records/json_reader.h"
 #include "core/records/playlist.h"
 #include "core/records/song.h"
-#include "servers/subsonic/subsonic_element.h"
+#include "servers/xml_element.h"
 
 namespace lirafon {
 
 // Subsonic answers to records. A reader never checks the element's name: the operation picks the
 // elements. A numeric attribute that is present but not a number, or an integer outside the
-// 64-bit signed range, fails the read with SubsonicFormatError; a missing one takes its default.
+// 64-bit signed range, fails the read with XmlFormatError; a missing one takes its default.
 
 // A "song", "entry" or "child" element.
-Song songFromSubsonic(const SubsonicElement& element);
+Song songFromSubsonic(const XmlElement& element);
 // A song object of a JSON answer (the form Navidrome's Subsonic endpoints give). A member of
 // the wrong JSON type, or an integer outside the 64-bit signed range, fails the read with
 // RecordReadError.
 Song songFromSubsonicJson(const OrderedJson& object);
-Album albumFromSubsonic(const SubsonicElement& element);
-Artist artistFromSubsonic(const SubsonicElement& element);
-Playlist playlistFromSubsonic(const SubsonicElement& element);
+Album albumFromSubsonic(const XmlElement& element);
+Artist artistFromSubsonic(const XmlElement& element);
+Playlist playlistFromSubsonic(const XmlElement& element);
 
-// An integer attribute by the same rule: `fallback` when absent, SubsonicFormatError when not a
+// An integer attribute by the same rule: `fallback` when absent, XmlFormatError when not a
 // decimal integer.
-qint64 subsonicInteger(const SubsonicElement& element, QStringView name, qint64 fallback);
+qint64 subsonicInteger(const XmlElement& element, QStringView name, qint64 fallback);
 
 }  // namespace lirafon

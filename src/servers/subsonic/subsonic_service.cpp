@@ -41,7 +41,7 @@ QueryItems params(Items... items) {
   return QueryItems{std::move(items)...};
 }
 
-const SubsonicElement* bodyOf(const std::optional<SubsonicResponse>& response) {
+const XmlElement* bodyOf(const std::optional<SubsonicResponse>& response) {
   return response && response->body ? &*response->body : nullptr;
 }
 
@@ -53,12 +53,12 @@ std::optional<SubsonicResponse> subsonicResponseOf(const HttpResponse& response)
 }
 
 template <typename T, typename Read>
-QList<T> readChildren(const SubsonicElement* body, QStringView name, Read read) {
+QList<T> readChildren(const XmlElement* body, QStringView name, Read read) {
   QList<T> items;
   if (body == nullptr) {
     return items;
   }
-  for (const SubsonicElement* child : body->childrenNamed(name)) {
+  for (const XmlElement* child : body->childrenNamed(name)) {
     items.append(read(*child));
   }
   return items;
@@ -263,9 +263,9 @@ QCoro::Task<QList<Artist>> SubsonicService::getArtists(ArtistQuery) {
   const bool musicTag = profile()->info && profile()->info->type == u"musicTag";
   const auto response = co_await call(musicTag ? QStringLiteral("getIndexes") : QStringLiteral("getArtists"));
   QList<Artist> artists;
-  if (const SubsonicElement* body = bodyOf(response)) {
-    for (const SubsonicElement* index : body->childrenNamed(u"index")) {
-      for (const SubsonicElement& artist : index->children) {
+  if (const XmlElement* body = bodyOf(response)) {
+    for (const XmlElement* index : body->childrenNamed(u"index")) {
+      for (const XmlElement& artist : index->children) {
         artists.append(artistFromSubsonic(artist));
       }
     }
@@ -288,8 +288,8 @@ QCoro::Task<PageResult<Album>> SubsonicService::getAlbums(AlbumQuery query) {
                                        item("size", query.pageSize),
                                        item("offset", qint64(query.pageSize) * (query.page - 1))));
   PageResult<Album> result{{}, std::nullopt, query.page, query.pageSize};
-  if (const SubsonicElement* body = bodyOf(response)) {
-    for (const SubsonicElement& album : body->children) {
+  if (const XmlElement* body = bodyOf(response)) {
+    for (const XmlElement& album : body->children) {
       result.items.append(albumFromSubsonic(album));
     }
   }
@@ -312,7 +312,7 @@ QCoro::Task<PageResult<Song>> SubsonicService::getAlbumSongs(QString albumId, in
 QCoro::Task<std::optional<Song>> SubsonicService::getSong(QString id) {
   const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("getSong"), params(item("id", id)));
-  const SubsonicElement* body = bodyOf(response);
+  const XmlElement* body = bodyOf(response);
   if (body == nullptr || body->name != u"song") {
     co_return std::nullopt;
   }
@@ -335,11 +335,11 @@ QCoro::Task<ServerSearchResult> SubsonicService::search(SearchQuery query) {
        item("artistOffset", 0), item("albumOffset", 0), item("songOffset", query.songOffset))));
   ServerSearchResult result;
   const auto subsonic = subsonicResponseOf(response);
-  const SubsonicElement* body = bodyOf(subsonic);
+  const XmlElement* body = bodyOf(subsonic);
   if (response.status != 200 || body == nullptr) {
     co_return result;
   }
-  for (const SubsonicElement& child : body->children) {
+  for (const XmlElement& child : body->children) {
     if (child.name == u"artist") {
       result.artists.append(artistFromSubsonic(child));
     } else if (child.name == u"album") {
@@ -360,7 +360,7 @@ QCoro::Task<PageResult<FolderItem>> SubsonicService::getFolderItems(int page, st
 QCoro::Task<std::optional<Album>> SubsonicService::getAlbum(QString id) {
   const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("getAlbum"), params(item("id", id)));
-  const SubsonicElement* body = bodyOf(response);
+  const XmlElement* body = bodyOf(response);
   if (body == nullptr) {
     co_return std::nullopt;
   }
@@ -372,7 +372,7 @@ QCoro::Task<MusicServerInfo> SubsonicService::getServerInfo() {
   MusicServerInfo info;
   info.scanStatus = ScanStatus{};
   const auto scan = co_await call(QStringLiteral("getScanStatus"));
-  if (const SubsonicElement* body = bodyOf(scan)) {
+  if (const XmlElement* body = bodyOf(scan)) {
     info.scanStatus->count = subsonicInteger(*body, u"count", 0);
     info.scanStatus->scanning = body->attribute(u"scanning") == u"true";
     if (scan->type == u"navidrome") {
@@ -518,7 +518,7 @@ QCoro::Task<QList<Playlist>> SubsonicService::getPlaylists() {
 QCoro::Task<std::optional<Playlist>> SubsonicService::getPlaylist(QString id) {
   const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("getPlaylist"), params(item("id", id)));
-  const SubsonicElement* body = bodyOf(response);
+  const XmlElement* body = bodyOf(response);
   if (body == nullptr || body->name != u"playlist") {
     co_return std::nullopt;
   }
@@ -540,7 +540,7 @@ QCoro::Task<PageResult<Song>> SubsonicService::getPlaylistSongs(QString playlist
 QCoro::Task<std::optional<QString>> SubsonicService::createPlaylist(QString name, QStringList) {
   const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("createPlaylist"), {}, params(item("name", name)));
-  if (const SubsonicElement* created = bodyOf(response)) {
+  if (const XmlElement* created = bodyOf(response)) {
     co_return created->attribute(u"id");
   }
   // Servers before API 1.14 answer without the playlist.
@@ -604,7 +604,7 @@ QCoro::Task<QList<LyricsInfo>> SubsonicService::getLyrics(LyricsQuery query) {
   const auto self = sharedSelf(this);
   const auto response =
       co_await call(QStringLiteral("getLyrics"), params(item("artist", query.artist), item("title", query.title)));
-  const SubsonicElement* lyrics = bodyOf(response);
+  const XmlElement* lyrics = bodyOf(response);
   if (lyrics == nullptr) {
     co_return QList<LyricsInfo>{};
   }
@@ -625,7 +625,7 @@ QCoro::Task<std::optional<Artist>> SubsonicService::getArtist(QString id) {
   const auto found = subsonicResponseOf(co_await send(std::move(artistRequest)));
   Artist artist = bodyOf(found) ? artistFromSubsonic(*bodyOf(found)) : Artist{};
   const auto info = subsonicResponseOf(co_await send(std::move(infoRequest)));
-  const SubsonicElement* details = bodyOf(info);
+  const XmlElement* details = bodyOf(info);
   if (details == nullptr) {
     co_return std::nullopt;
   }
@@ -636,7 +636,7 @@ QCoro::Task<std::optional<Artist>> SubsonicService::getArtist(QString id) {
     }
     co_return artist;
   }
-  for (const SubsonicElement& child : details->children) {
+  for (const XmlElement& child : details->children) {
     if (child.name == u"biography") {
       artist.biography = child.text();
     } else if (child.name == u"similarArtist") {

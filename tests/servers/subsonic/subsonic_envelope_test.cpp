@@ -119,21 +119,21 @@ TEST(SubsonicEnvelope, StatusRulesWithoutErrorChild) {
 
 TEST(SubsonicEnvelope, MalformedXmlFailsWithoutAKind) {
   EXPECT_THROW(readSubsonicAnswer(kXml, "<subsonic-response status=\"ok\"><song></subsonic-response>"),
-               SubsonicFormatError);
-  EXPECT_THROW(readSubsonicAnswer(kXml, ""), SubsonicFormatError);
+               XmlFormatError);
+  EXPECT_THROW(readSubsonicAnswer(kXml, ""), XmlFormatError);
 }
 
 TEST(SubsonicEnvelope, DocumentTypeDeclarationsAndEntitiesAreRefused) {
   const QByteArray withEntity =
       "<?xml version=\"1.0\"?><!DOCTYPE r [<!ENTITY e \"boom\">]>"
       "<subsonic-response status=\"ok\"><song title=\"&e;\"/></subsonic-response>";
-  EXPECT_THROW(readSubsonicAnswer(kXml, withEntity), SubsonicFormatError);
+  EXPECT_THROW(readSubsonicAnswer(kXml, withEntity), XmlFormatError);
   const QByteArray external =
       "<?xml version=\"1.0\"?><!DOCTYPE r SYSTEM \"file:///etc/passwd\">"
       "<subsonic-response status=\"ok\"/>";
-  EXPECT_THROW(readSubsonicAnswer(kXml, external), SubsonicFormatError);
+  EXPECT_THROW(readSubsonicAnswer(kXml, external), XmlFormatError);
   const QByteArray undeclared = "<subsonic-response status=\"ok\"><song title=\"&nope;\"/></subsonic-response>";
-  EXPECT_THROW(readSubsonicAnswer(kXml, undeclared), SubsonicFormatError);
+  EXPECT_THROW(readSubsonicAnswer(kXml, undeclared), XmlFormatError);
 }
 
 QByteArray nestedEnvelope(int depth, const QByteArray& innermostText = {}) {
@@ -156,12 +156,12 @@ void expectParseError(const QByteArray& body) {
 }
 
 TEST(SubsonicEnvelope, TextContentJoinsTextAndCharacterData) {
-  const SubsonicElement lyrics = subsonicFixtureBody("get_lyrics.xml");
+  const XmlElement lyrics = subsonicFixtureBody("get_lyrics.xml");
   EXPECT_EQ(lyrics.text(), "[00:01.00]First line & more\n[00:05.50]Second <line>");
 }
 
 TEST(SubsonicEnvelope, TextOfMixedContentFollowsDocumentOrder) {
-  const SubsonicElement root = readSubsonicXml("<a>x<b>y<c>z</c><c/>w</b>v<b>u</b></a>");
+  const XmlElement root = readXmlDocument("<a>x<b>y<c>z</c><c/>w</b>v<b>u</b></a>");
   EXPECT_EQ(root.text(), "xyzwvu");
   EXPECT_EQ(root.ownText, "xv");
   EXPECT_EQ(root.children.at(0).text(), "yzw");
@@ -170,8 +170,8 @@ TEST(SubsonicEnvelope, TextOfMixedContentFollowsDocumentOrder) {
 
 TEST(SubsonicEnvelope, DeepTextIsKeptOnceByItsOwnElement) {
   const QByteArray text(256 * 1024, 'x');
-  const SubsonicElement root = readSubsonicXml(nestedEnvelope(kMaxDocumentDepth, text));
-  const SubsonicElement* innermost = &root;
+  const XmlElement root = readXmlDocument(nestedEnvelope(kMaxDocumentDepth, text));
+  const XmlElement* innermost = &root;
   for (int level = 1; level < kMaxDocumentDepth; ++level) {
     EXPECT_TRUE(innermost->ownText.isEmpty()) << level;
     innermost = &innermost->children.first();
@@ -185,7 +185,7 @@ TEST(SubsonicEnvelope, NestingBeyondTheDocumentLimitIsAParseError) {
   expectParseError(nestedEnvelope(kMaxDocumentDepth + 1));
   // Deep enough to overflow the stack in any recursive pass over a tree built from it.
   expectParseError(nestedEnvelope(200'000, "text"));
-  EXPECT_THROW(readSubsonicXml(nestedEnvelope(kMaxDocumentDepth + 1)), DocumentDecodeError);
+  EXPECT_THROW(readXmlDocument(nestedEnvelope(kMaxDocumentDepth + 1)), DocumentDecodeError);
 }
 
 TEST(SubsonicEnvelope, HtmlErrorPages) {

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-#include "servers/subsonic/subsonic_element.h"
+#include "servers/xml_element.h"
 
 namespace lirafon {
 
@@ -20,8 +20,8 @@ inline QByteArray subsonicFixture(const QString& name) {
 }
 
 // The first child of the fixture's envelope.
-inline SubsonicElement subsonicFixtureBody(const QString& name) {
-  return readSubsonicXml(subsonicFixture(name)).children.first();
+inline XmlElement subsonicFixtureBody(const QString& name) {
+  return readXmlDocument(subsonicFixture(name)).children.first();
 }
 
 }  // namespace lirafon

@@ -272,7 +272,7 @@ TEST_F(SubsonicServiceTest, LyricsCandidate) {
 
 TEST_F(SubsonicServiceTest, AFormatErrorFailsTheWholeList) {
   server.answer("getPlaylists", R"(<playlists><playlist id="1"/><playlist id="2" songCount="x"/></playlists>)");
-  EXPECT_THROW(run(service->getPlaylists()), SubsonicFormatError);
+  EXPECT_THROW(run(service->getPlaylists()), XmlFormatError);
 }
 
 TEST_F(SubsonicServiceTest, FavouritesAndScrobbleAnswerTrue) {

@@ -12,8 +12,8 @@
 namespace lirafon {
 namespace {
 
-SubsonicElement element(const QByteArray& xml) {
-  return readSubsonicXml(xml);
+XmlElement element(const QByteArray& xml) {
+  return readXmlDocument(xml);
 }
 
 QDateTime utc(int y, int mo, int d, int h, int mi) {
@@ -21,7 +21,7 @@ QDateTime utc(int y, int mo, int d, int h, int mi) {
 }
 
 TEST(SubsonicSongReader, ReadsEveryAttributeOfARecordedSong) {
-  const SubsonicElement album = subsonicFixtureBody("get_album.xml");
+  const XmlElement album = subsonicFixtureBody("get_album.xml");
   const Song song = songFromSubsonic(album.children.at(0));
   EXPECT_EQ(song.id, "101");
   EXPECT_EQ(song.title, "Blue Train");
@@ -112,20 +112,20 @@ TEST(SubsonicSongReader, ArtistRule) {
     EXPECT_EQ(song.artists, c.artists) << c.name;
     EXPECT_EQ(song.artistIds, c.artistIds) << c.name;
   }
-  const SubsonicElement album = subsonicFixtureBody("get_album_children.xml");
+  const XmlElement album = subsonicFixtureBody("get_album_children.xml");
   EXPECT_EQ(songFromSubsonic(album.children.at(0)).artists, (QStringList{"Miles Davis", "John Coltrane"}));
   EXPECT_EQ(songFromSubsonic(album.children.at(1)).artists, QStringList{"Miles Davis"});
 }
 
 TEST(SubsonicReaders, NumbersThatAreNotNumbersFailTheRead) {
-  EXPECT_THROW(songFromSubsonic(element(R"(<song year=""/>)")), SubsonicFormatError);
-  EXPECT_THROW(songFromSubsonic(element(R"(<song duration="245.5"/>)")), SubsonicFormatError);
-  EXPECT_THROW(albumFromSubsonic(element(R"(<album songCount="many"/>)")), SubsonicFormatError);
-  EXPECT_THROW(artistFromSubsonic(element(R"(<artist albumCount="x"/>)")), SubsonicFormatError);
-  EXPECT_THROW(playlistFromSubsonic(element(R"(<playlist duration=""/>)")), SubsonicFormatError);
+  EXPECT_THROW(songFromSubsonic(element(R"(<song year=""/>)")), XmlFormatError);
+  EXPECT_THROW(songFromSubsonic(element(R"(<song duration="245.5"/>)")), XmlFormatError);
+  EXPECT_THROW(albumFromSubsonic(element(R"(<album songCount="many"/>)")), XmlFormatError);
+  EXPECT_THROW(artistFromSubsonic(element(R"(<artist albumCount="x"/>)")), XmlFormatError);
+  EXPECT_THROW(playlistFromSubsonic(element(R"(<playlist duration=""/>)")), XmlFormatError);
   // A real number is a number where the reader takes one.
   EXPECT_DOUBLE_EQ(albumFromSubsonic(element(R"(<album userRating="3.5"/>)")).rating, 3.5);
-  EXPECT_THROW(albumFromSubsonic(element(R"(<album userRating="high"/>)")), SubsonicFormatError);
+  EXPECT_THROW(albumFromSubsonic(element(R"(<album userRating="high"/>)")), XmlFormatError);
 }
 
 TEST(SubsonicReaders, IntegersOutsideTheSignedRangeFailTheRead) {
@@ -148,7 +148,7 @@ TEST(SubsonicReaders, IntegersOutsideTheSignedRangeFailTheRead) {
       EXPECT_EQ(songFromSubsonic(element(xml)).size, *c.read) << c.number;
       EXPECT_EQ(songFromSubsonicJson(json).size, *c.read) << c.number;
     } else {
-      EXPECT_THROW(songFromSubsonic(element(xml)), SubsonicFormatError) << c.number;
+      EXPECT_THROW(songFromSubsonic(element(xml)), XmlFormatError) << c.number;
       EXPECT_THROW(songFromSubsonicJson(json), RecordReadError) << c.number;
     }
   }
@@ -163,7 +163,7 @@ TEST(SubsonicReaders, UnparsableDatesNeverFail) {
 }
 
 TEST(SubsonicAlbumReader, TitleFromNameAndCoverFromId) {
-  const SubsonicElement artist = subsonicFixtureBody("get_artist.xml");
+  const XmlElement artist = subsonicFixtureBody("get_artist.xml");
   const Album album = albumFromSubsonic(artist.children.at(0));
   EXPECT_EQ(album.id, "al-7");
   EXPECT_EQ(album.title, "Blue Train");
@@ -216,7 +216,7 @@ TEST(SubsonicArtistReader, Fields) {
 }
 
 TEST(SubsonicPlaylistReader, PublicOnlyForExactTrue) {
-  const SubsonicElement playlists = subsonicFixtureBody("get_playlists.xml");
+  const XmlElement playlists = subsonicFixtureBody("get_playlists.xml");
   const Playlist morning = playlistFromSubsonic(playlists.children.at(0));
   EXPECT_EQ(morning.id, "pl-1");
   EXPECT_EQ(morning.name, "Morning");

@@ -1,4 +1,4 @@
-#include "servers/subsonic/subsonic_element.h"
+#include "servers/xml_element.h"
 
 #include <QXmlStreamReader>
 
@@ -8,7 +8,7 @@
 
 namespace lirafon {
 
-std::optional<QString> SubsonicElement::attribute(QStringView attributeName) const {
+std::optional<QString> XmlElement::attribute(QStringView attributeName) const {
   for (const QXmlStreamAttribute& each : attributes) {
     if (each.name() == attributeName) {
       return each.value().toString();
@@ -17,8 +17,8 @@ std::optional<QString> SubsonicElement::attribute(QStringView attributeName) con
   return std::nullopt;
 }
 
-const SubsonicElement* SubsonicElement::firstChild(QStringView childName) const {
-  for (const SubsonicElement& child : children) {
+const XmlElement* XmlElement::firstChild(QStringView childName) const {
+  for (const XmlElement& child : children) {
     if (child.name == childName) {
       return &child;
     }
@@ -26,9 +26,9 @@ const SubsonicElement* SubsonicElement::firstChild(QStringView childName) const 
   return nullptr;
 }
 
-QList<const SubsonicElement*> SubsonicElement::childrenNamed(QStringView childName) const {
-  QList<const SubsonicElement*> found;
-  for (const SubsonicElement& child : children) {
+QList<const XmlElement*> XmlElement::childrenNamed(QStringView childName) const {
+  QList<const XmlElement*> found;
+  for (const XmlElement& child : children) {
     if (child.name == childName) {
       found.append(&child);
     }
@@ -39,10 +39,10 @@ QList<const SubsonicElement*> SubsonicElement::childrenNamed(QStringView childNa
 namespace {
 
 // Recursion is bounded: the reader refuses trees deeper than kMaxDocumentDepth.
-void appendText(const SubsonicElement& element, QString& text) {
+void appendText(const XmlElement& element, QString& text) {
   const QStringView own(element.ownText);
   qsizetype done = 0;
-  for (const SubsonicElement& child : element.children) {
+  for (const XmlElement& child : element.children) {
     text += own.sliced(done, child.offsetInParentText - done);
     done = child.offsetInParentText;
     appendText(child, text);
@@ -51,7 +51,7 @@ void appendText(const SubsonicElement& element, QString& text) {
 }
 
 [[noreturn]] void failXml(const QXmlStreamReader& reader) {
-  throw SubsonicFormatError(QStringLiteral("XML error at line %1: %2")
+  throw XmlFormatError(QStringLiteral("XML error at line %1: %2")
                                 .arg(reader.lineNumber())
                                 .arg(reader.errorString())
                                 .toStdString());
@@ -59,28 +59,28 @@ void appendText(const SubsonicElement& element, QString& text) {
 
 }  // namespace
 
-QString SubsonicElement::text() const {
+QString XmlElement::text() const {
   QString full;
   appendText(*this, full);
   return full;
 }
 
-SubsonicElement readSubsonicXml(const QByteArray& document) {
+XmlElement readXmlDocument(const QByteArray& document) {
   QXmlStreamReader reader(document);
-  SubsonicElement root;
-  QList<SubsonicElement*> open;
+  XmlElement root;
+  QList<XmlElement*> open;
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::DTD:
-        throw SubsonicFormatError("XML answer with a document type declaration refused");
+        throw XmlFormatError("XML answer with a document type declaration refused");
       case QXmlStreamReader::StartElement: {
         if (open.size() == kMaxDocumentDepth) {
           throw DocumentDecodeError("XML document nested deeper than " + std::to_string(kMaxDocumentDepth) +
                                     " levels");
         }
-        SubsonicElement* element = &root;
+        XmlElement* element = &root;
         if (!open.isEmpty()) {
-          SubsonicElement* parent = open.last();
+          XmlElement* parent = open.last();
           element = &parent->children.emplace_back();
           element->offsetInParentText = parent->ownText.size();
         }
@@ -99,7 +99,7 @@ SubsonicElement readSubsonicXml(const QByteArray& document) {
         break;
       case QXmlStreamReader::EntityReference:
         // Only the five predefined entities are ever expanded; anything else is refused.
-        throw SubsonicFormatError("XML answer with an undeclared entity refused");
+        throw XmlFormatError("XML answer with an undeclared entity refused");
       default:
         break;
     }

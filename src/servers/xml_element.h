@@ -11,18 +11,19 @@
 
 namespace lirafon {
 
-// A Subsonic answer that is not the XML the protocol promises, or a member that is not the number
+// A server answer that is not the XML its protocol promises, or a member that is not the number
 // the protocol promises.
-class SubsonicFormatError : public std::runtime_error {
+class XmlFormatError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-// One element of a Subsonic XML answer, read whole so that the operations can walk it freely.
-struct SubsonicElement {
+// One element of a server's XML answer (Subsonic, Plex), read whole so that the operations can
+// walk it freely.
+struct XmlElement {
   QString name;
   QXmlStreamAttributes attributes;
-  QList<SubsonicElement> children;
+  QList<XmlElement> children;
   // The element's own text and character-data nodes in document order, without its children's.
   QString ownText;
   // The length of the parent's own text where this element starts, so that the full text can be
@@ -31,17 +32,17 @@ struct SubsonicElement {
 
   // The attribute's value; none when absent.
   std::optional<QString> attribute(QStringView attributeName) const;
-  const SubsonicElement* firstChild(QStringView childName) const;
-  QList<const SubsonicElement*> childrenNamed(QStringView childName) const;
+  const XmlElement* firstChild(QStringView childName) const;
+  QList<const XmlElement*> childrenNamed(QStringView childName) const;
   // Every text and character-data node inside the element, descendants included, in document
   // order. Built on each call: only the few readers that need it pay for it.
   QString text() const;
 };
 
-// Reads a whole XML document and returns its root element. Fails with SubsonicFormatError when the
+// Reads a whole XML document and returns its root element. Fails with XmlFormatError when the
 // text is not well-formed or carries a document type declaration (answers never need one, and
 // refusing it keeps entity tricks out of the reader), and with DocumentDecodeError when elements
 // nest deeper than kMaxDocumentDepth.
-SubsonicElement readSubsonicXml(const QByteArray& document);
+XmlElement readXmlDocument(const QByteArray& document);
 
 }  // namespace lirafon
