@@ -3,6 +3,7 @@
 #include "core/logger.h"
 #include "servers/auth_data.h"
 #include "servers/music_service_factory.h"
+#include "servers/plex/plex_interceptor.h"
 #include "servers/request_log_interceptor.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/subsonic/subsonic_interceptor.h"
@@ -18,6 +19,8 @@ std::shared_ptr<Interceptor> kindInterceptorOf(MusicServerType kind) {
   switch (kind) {
     case MusicServerType::subsonic:
       return std::make_shared<SubsonicInterceptor>();
+    case MusicServerType::plex:
+      return std::make_shared<PlexInterceptor>();
     default:
       return nullptr;
   }

@@ -41,12 +41,12 @@ TEST_F(KindTableTest, DefaultsCompleteAtOnceWithoutARequest) {
 
 TEST_F(KindTableTest, OperationsTheKindDoesNotCarryFailBeforeAnyRequest) {
   const auto subsonicDelete = outcomeOf(serviceOf(MusicServerType::subsonic)->deleteItems({"1"}));
-  const auto unbuilt = outcomeOf(serviceOf(MusicServerType::plex)->getPlaylists());
+  const auto unbuilt = outcomeOf(serviceOf(MusicServerType::audioStation)->getPlaylists());
 
   ASSERT_TRUE(subsonicDelete.errorAs<NotImplementedError>());
   EXPECT_STREQ(subsonicDelete.errorAs<NotImplementedError>()->what(), "UnimplementedError");
   ASSERT_TRUE(unbuilt.errorAs<NotImplementedError>());
-  EXPECT_TRUE(QString(unbuilt.errorAs<NotImplementedError>()->what()).startsWith("plex"));
+  EXPECT_TRUE(QString(unbuilt.errorAs<NotImplementedError>()->what()).startsWith("audioStation"));
   EXPECT_TRUE(server.requests().isEmpty());
 }
 
