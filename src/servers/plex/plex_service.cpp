@@ -90,10 +90,6 @@ QString musicBitrateOf(AudioQuality quality) {
   return QStringLiteral("192");
 }
 
-const XmlElement* firstChildOf(const XmlElement& root) {
-  return root.children.isEmpty() ? nullptr : &root.children.first();
-}
-
 template <typename T, typename Read>
 QList<T> readAll(const XmlElement& root, Read read) {
   QList<T> items;
@@ -129,6 +125,12 @@ std::optional<PlexSection> selectedAmong(const QList<PlexSection>& sections, con
     }
   }
   return std::nullopt;
+}
+
+Artist artistWithRelated(const XmlElement& element) {
+  Artist artist = artistFromPlex(element);
+  artist.similarArtists = similarArtistsOf(element);
+  return artist;
 }
 
 void appendHub(const XmlElement& hub, ServerSearchResult& result) {
@@ -199,10 +201,14 @@ QCoro::Task<XmlElement> PlexService::get(QString path, QueryItems query) {
   co_return co_await fetching;
 }
 
-QCoro::Task<QList<Song>> PlexService::songsAt(QString path, QueryItems query) {
-  auto fetching = get(path, std::move(query));
+template <typename T>
+QCoro::Task<std::optional<T>> PlexService::firstItemOf(HttpRequest request, std::function<T(const XmlElement&)> read) {
+  auto fetching = fetch(std::move(request));
   const XmlElement root = co_await fetching;
-  co_return readAll<Song>(root, songFromPlex);
+  if (root.children.isEmpty()) {
+    co_return std::nullopt;
+  }
+  co_return read(root.children.first());
 }
 
 QCoro::Task<void> PlexService::sendEach(QString method, QStringList paths) {
@@ -439,31 +445,20 @@ QCoro::Task<PageResult<Song>> PlexService::getAlbumSongs(QString albumId, int, i
 
 QCoro::Task<std::optional<Song>> PlexService::getSong(QString id) {
   const auto self = sharedSelf(this);
-  auto fetching = get(metadataPath(id), plexItemDetailsQuery());
-  const XmlElement root = co_await fetching;
-  const XmlElement* track = firstChildOf(root);
-  co_return track ? std::optional<Song>(songFromPlex(*track)) : std::nullopt;
+  auto fetching = firstItemOf<Song>(mediaRequest(kGet, metadataPath(id), plexItemDetailsQuery()), songFromPlex);
+  co_return co_await fetching;
 }
 
 QCoro::Task<std::optional<Album>> PlexService::getAlbum(QString id) {
   const auto self = sharedSelf(this);
-  auto fetching = get(metadataPath(id), plexAlbumDetailsQuery());
-  const XmlElement root = co_await fetching;
-  const XmlElement* album = firstChildOf(root);
-  co_return album ? std::optional<Album>(albumFromPlex(*album)) : std::nullopt;
+  auto fetching = firstItemOf<Album>(mediaRequest(kGet, metadataPath(id), plexAlbumDetailsQuery()), albumFromPlex);
+  co_return co_await fetching;
 }
 
 QCoro::Task<std::optional<Artist>> PlexService::getArtist(QString id) {
   const auto self = sharedSelf(this);
-  auto fetching = get(metadataPath(id), plexAlbumDetailsQuery());
-  const XmlElement root = co_await fetching;
-  const XmlElement* element = firstChildOf(root);
-  if (element == nullptr) {
-    co_return std::nullopt;
-  }
-  Artist artist = artistFromPlex(*element);
-  artist.similarArtists = similarArtistsOf(*element);
-  co_return artist;
+  auto fetching = firstItemOf<Artist>(mediaRequest(kGet, metadataPath(id), plexAlbumDetailsQuery()), artistWithRelated);
+  co_return co_await fetching;
 }
 
 QCoro::Task<QList<Song>> PlexService::getSimilarSongs(QString, int) {
@@ -549,23 +544,23 @@ QCoro::Task<bool> PlexService::setRating(int rating, RatingTarget target) {
 
 // ---- playlists
 
+std::function<Playlist(const XmlElement&)> PlexService::playlistOf() const {
+  return [owner = requiredCredentials().username](const XmlElement& element) {
+    return playlistFromPlex(element, owner);
+  };
+}
+
 QCoro::Task<QList<Playlist>> PlexService::getPlaylists() {
   const auto self = sharedSelf(this);
   auto fetching = get(QStringLiteral("playlists"), params(item("playlistType", QStringLiteral("audio"))));
   const XmlElement root = co_await fetching;
-  const QString owner = requiredCredentials().username;
-  co_return readAll<Playlist>(root, [&owner](const XmlElement& element) { return playlistFromPlex(element, owner); });
+  co_return readAll<Playlist>(root, playlistOf());
 }
 
 QCoro::Task<std::optional<Playlist>> PlexService::getPlaylist(QString id) {
   const auto self = sharedSelf(this);
-  auto fetching = get(QStringLiteral("playlists/") + id);
-  const XmlElement root = co_await fetching;
-  const XmlElement* playlist = firstChildOf(root);
-  if (playlist == nullptr) {
-    co_return std::nullopt;
-  }
-  co_return playlistFromPlex(*playlist, requiredCredentials().username);
+  auto fetching = firstItemOf<Playlist>(mediaRequest(kGet, QStringLiteral("playlists/") + id), playlistOf());
+  co_return co_await fetching;
 }
 
 QCoro::Task<PageResult<Song>> PlexService::getPlaylistSongs(QString playlistId, int page, int pageSize,
@@ -582,15 +577,13 @@ QCoro::Task<std::optional<QString>> PlexService::createPlaylist(QString name, QS
   const auto self = sharedSelf(this);
   auto identifying = machineIdentifier();
   const QString machine = co_await identifying;
-  auto creating = fetch(mediaRequest(kPost, QStringLiteral("playlists"),
-                                     params(item("type", QStringLiteral("audio")), item("title", name),
-                                            item("smart", QStringLiteral("0")), item("uri", libraryUri(machine, QStringList())))));
-  const XmlElement root = co_await creating;
-  const XmlElement* created = firstChildOf(root);
-  if (created == nullptr) {
-    co_return std::nullopt;
-  }
-  co_return playlistFromPlex(*created, requiredCredentials().username).id;
+  auto creating = firstItemOf<Playlist>(
+      mediaRequest(kPost, QStringLiteral("playlists"),
+                   params(item("type", QStringLiteral("audio")), item("title", name), item("smart", QStringLiteral("0")),
+                          item("uri", libraryUri(machine, QStringList())))),
+      playlistOf());
+  const std::optional<Playlist> created = co_await creating;
+  co_return created ? created->id : std::nullopt;
 }
 
 QCoro::Task<bool> PlexService::deletePlaylist(QString id) {
@@ -656,10 +649,10 @@ QCoro::Task<std::optional<LyricsInfo>> PlexService::fetchLyricStream(QString str
   try {
     auto fetching = get(QStringLiteral("library/streams/") + streamId, params(item("format", QStringLiteral("xml"))));
     const XmlElement root = co_await fetching;
-    if (const XmlElement* element = firstChildOf(root)) {
+    if (!root.children.isEmpty()) {
+      const XmlElement& element = root.children.first();
       lyrics = LyricsInfo{query.title, query.artist, streamId,
-                          element->attribute(u"provider").value_or(QStringLiteral("plex")),
-                          plexLyricLinesToLrc(*element)};
+                          element.attribute(u"provider").value_or(QStringLiteral("plex")), plexLyricLinesToLrc(element)};
     }
   } catch (const std::exception& error) {
     qDebug().noquote() << QStringLiteral("lyricError: ") + QString::fromUtf8(error.what());

@@ -2,6 +2,8 @@
 
 #include <QUrl>
 
+#include <functional>
+
 #include "core/records/plex_section.h"
 #include "servers/http_response.h"
 #include "servers/music_service.h"
@@ -88,7 +90,11 @@ class PlexService : public MusicService {
   QCoro::Task<HttpResponse> send(HttpRequest request);
   QCoro::Task<XmlElement> fetch(HttpRequest request);
   QCoro::Task<XmlElement> get(QString path, QueryItems query = {});
-  QCoro::Task<QList<Song>> songsAt(QString path, QueryItems query = {});
+  // The root's first child element of the answer, read; none when the root has no child.
+  template <typename T>
+  QCoro::Task<std::optional<T>> firstItemOf(HttpRequest request, std::function<T(const XmlElement&)> read);
+  // The playlist reader for the current user, who owns what the server lists.
+  std::function<Playlist(const XmlElement&)> playlistOf() const;
   // Keeps the user of a sign-in answer and stores its token.
   void keepSignIn(const QByteArray& answer);
   QCoro::Task<bool> selectServerAddress();
