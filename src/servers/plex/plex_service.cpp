@@ -36,8 +36,6 @@ const QString kPlatform = QStringLiteral("Linux");
 // gives the audio the program asks for.
 const QString kTranscodeProfilePlatform = QStringLiteral("iOS");
 constexpr int kArtistPage = 500;
-// QCoro's promise moves from any non-const lvalue that is co_returned, so a value kept in the
-// service or the profile is co_returned as a copy.
 constexpr int kSessionIdLength = 16;
 
 QueryItem item(const char* name, const QString& value) {
@@ -253,9 +251,11 @@ QCoro::Task<bool> PlexService::login() {
     profile()->selectedPlexResourceName = servers.first().name;
   }
   profile()->plexResources = std::move(servers);
-  // The user chooses the server: the caller lists the resources on this error.
-  throw RequestError(RequestErrorKind::unknown, listing, displayTextOf(MSExceptionType::pleaseSelectPlexServer),
-                     resources, MSErrorInfo(MSExceptionType::pleaseSelectPlexServer));
+  // The user chooses the server: the caller lists the resources on this error. It carries no
+  // answer, which holds the resources' access tokens.
+  RequestError choose(RequestErrorKind::unknown, listing, displayTextOf(MSExceptionType::pleaseSelectPlexServer));
+  choose.errorInfo = MSErrorInfo(MSExceptionType::pleaseSelectPlexServer);
+  throw choose;
 }
 
 QCoro::Task<bool> PlexService::refreshToken() {
@@ -397,12 +397,19 @@ QCoro::Task<QList<Artist>> PlexService::getArtists(ArtistQuery query) {
     co_return artists;
   }
   // Every page must arrive: a list that lost a page would pass for the whole library.
+  std::optional<QString> previousFirst;
   for (qint64 start = 0;; start += kArtistPage) {
     auto paging = get(sectionPath(*key) + QStringLiteral("/all"), plexArtistPageQuery(query, start, kArtistPage));
     const XmlElement page = co_await paging;
     if (page.children.isEmpty()) {
       break;
     }
+    // A server that ignores the container start would list its first page for ever.
+    const std::optional<QString> first = page.children.first().attribute(u"ratingKey");
+    if (start > 0 && first == previousFirst) {
+      break;
+    }
+    previousFirst = first;
     artists.append(readAll<Artist>(page, artistFromPlex));
   }
   co_return artists;

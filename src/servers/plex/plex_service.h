@@ -18,7 +18,8 @@ namespace lirafon {
 // are scoped to the selected music section of the profile.
 //
 // Every public coroutine begins with `sharedSelf(this)`; the private ones run only inside them.
-// Coroutines take their arguments by value.
+// Coroutines take their arguments by value. A value that the service or the profile keeps is
+// co_returned as a copy: QCoro's promise moves from a co_returned non-const lvalue.
 class PlexService : public MusicService {
  public:
   // The account service's base address; the constructor takes another (tests, a deployment of

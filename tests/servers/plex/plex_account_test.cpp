@@ -32,6 +32,7 @@ TEST_F(PlexServiceTest, FirstSignInKeepsTheTokenAndTheServersThenAsksForTheChoic
   EXPECT_EQ(error->errorInfo->type, MSExceptionType::pleaseSelectPlexServer);
   EXPECT_EQ(error->errorInfo->code, "CU_0007");
   EXPECT_EQ(error->message, "Please select the Plex server to connect");
+  EXPECT_FALSE(error->response);  // the list holds the resources' access tokens
   EXPECT_EQ(profile->currentCredentials()->token, "account-token");
   ASSERT_TRUE(profile->plexResources);
   ASSERT_EQ(profile->plexResources->size(), 1);

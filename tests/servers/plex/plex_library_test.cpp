@@ -154,6 +154,14 @@ TEST_F(PlexServiceTest, ArtistsArePagedUntilAnEmptyPage) {
                          "title=art"}));
 }
 
+TEST_F(PlexServiceTest, ArtistsEndWhereTheServerRepeatsItsFirstPage) {
+  signIn();
+  media.answerContainer("/library/sections/4/all", artistElements(0, 500));
+
+  EXPECT_EQ(run(service->getArtists()).size(), 500);
+  EXPECT_EQ(media.countOf("/library/sections/4/all"), 2);
+}
+
 // A list that lost a page would pass for the whole library, and a sync would drop the rest.
 TEST_F(PlexServiceTest, ArtistsFailWhenAPageFails) {
   signIn();
