@@ -47,6 +47,17 @@ NamesAndIds namesAndIdsOf(const JsonReader& item, const char* member) {
   return lists;
 }
 
+// The four artist lists of a song or an album.
+template <typename Record>
+void readArtists(const JsonReader& item, Record& record) {
+  NamesAndIds artists = namesAndIdsOf(item, "ArtistItems");
+  NamesAndIds albumArtists = namesAndIdsOf(item, "AlbumArtists");
+  record.artists = std::move(artists.names);
+  record.artistIds = std::move(artists.ids);
+  record.albumArtists = std::move(albumArtists.names);
+  record.albumArtistIds = std::move(albumArtists.ids);
+}
+
 qint64 durationOf(const JsonReader& item) {
   return secondsOfTicks(item.int64Or("RunTimeTicks", 0));
 }
@@ -97,12 +108,7 @@ Album albumFrom(const OrderedJson& item, const char* coverMember) {
   Album album;
   album.id = a.optionalText("Id");
   album.title = a.textOr("Name", QString());
-  const NamesAndIds artists = namesAndIdsOf(a, "ArtistItems");
-  const NamesAndIds albumArtists = namesAndIdsOf(a, "AlbumArtists");
-  album.artists = artists.names;
-  album.artistIds = artists.ids;
-  album.albumArtists = albumArtists.names;
-  album.albumArtistIds = albumArtists.ids;
+  readArtists(a, album);
   album.year = a.int64Or("ProductionYear", 1970);
   album.coverArtId = a.has(coverMember) ? a.text(coverMember) : a.text("Id");
   album.starred = favouriteTime(JsonReader(a.object("UserData"), "Jellyfin user data").boolean("IsFavorite"));
@@ -126,12 +132,7 @@ Song songFromJellyfin(const OrderedJson& item, bool coverIsOwnId) {
   song.id = s.optionalText("Id");
   song.title = s.textOr("Name", QString());
   song.album = s.textOr("Album", QString());
-  const NamesAndIds artists = namesAndIdsOf(s, "ArtistItems");
-  const NamesAndIds albumArtists = namesAndIdsOf(s, "AlbumArtists");
-  song.artists = artists.names;
-  song.artistIds = artists.ids;
-  song.albumArtists = albumArtists.names;
-  song.albumArtistIds = albumArtists.ids;
+  readArtists(s, song);
   song.discNumber = s.int64Or("ParentIndexNumber", 1);
   song.track = s.int64Or("IndexNumber", 1);
   song.year = s.int64Or("ProductionYear", 1970);
@@ -198,6 +199,21 @@ std::optional<FolderItem> folderItemFromEmby(const OrderedJson& item) {
   }
   const QString name = entry.text("Name");
   return ServerFolder{entry.text("Id"), name, name};
+}
+
+void readLibraryScan(const OrderedJson& tasks, ScanStatus& status) {
+  if (!tasks.is_array()) {
+    throw RecordReadError("ScheduledTasks: expected a list");
+  }
+  for (const OrderedJson& entry : tasks) {
+    const JsonReader task(entry, "Jellyfin scheduled task");
+    if (task.optionalText("Key") != u"RefreshLibrary") {
+      continue;
+    }
+    status.scanning = task.optionalText("State") != u"Idle";
+    const JsonReader result(task.object("LastExecutionResult"), "Jellyfin task result");
+    status.lastScan = parseUtcDateTime(result.optionalText("StartTimeUtc"));
+  }
 }
 
 const OrderedJson& itemsOf(const OrderedJson& answer) {

@@ -8,6 +8,7 @@
 #include "core/records/artist.h"
 #include "core/records/json_reader.h"
 #include "core/records/playlist.h"
+#include "core/records/scan_status.h"
 #include "core/records/song.h"
 #include "servers/server_folder.h"
 
@@ -32,6 +33,12 @@ Playlist playlistFromJellyfin(const OrderedJson& item, const QString& owner);
 // An entry of an Emby folder listing: an "Audio" item is a song (own-id cover), a folder item
 // ("IsFolder" true) a folder, anything else none.
 std::optional<FolderItem> folderItemFromEmby(const OrderedJson& item);
+
+// The scan state of the "ScheduledTasks" answer: each "RefreshLibrary" task in turn sets
+// `scanning` (its "State" is not "Idle") and `lastScan` (its last run's "StartTimeUtc", in
+// UTC), the last one winning. Fields are set as they are read, so a task that cannot be read
+// fully (one that never ran has no "LastExecutionResult") leaves what was read before it.
+void readLibraryScan(const OrderedJson& tasks, ScanStatus& status);
 
 // The "Items" list of a list answer, and its "TotalRecordCount" (none when absent).
 const OrderedJson& itemsOf(const OrderedJson& answer);

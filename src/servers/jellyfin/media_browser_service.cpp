@@ -4,11 +4,9 @@
 
 #include <stdexcept>
 
-#include "core/records/record_read_error.h"
 #include "core/registry/server_registry.h"
 #include "core/text_format.h"
 #include "servers/auth_data.h"
-#include "servers/date_functions.h"
 #include "servers/host_selection.h"
 #include "servers/http_client.h"
 #include "servers/jellyfin/jellyfin_readers.h"
@@ -27,6 +25,7 @@ constexpr std::chrono::seconds kSessionLength{1800};
 constexpr int kSearchPageSize = 500;
 // getSimilarSongs always asks for this many songs.
 constexpr int kSimilarSongs = 3;
+// getArtist asks for up to this many similar artists.
 constexpr int kSimilarArtists = 20;
 
 QueryItem item(const char* name, const QString& value) {
@@ -149,23 +148,6 @@ OrderedJson renameBody(const QString& id, const std::optional<QString>& name) {
                      {"PreferredMetadataLanguage", ""},
                      {"PreferredMetadataCountryCode", ""},
                      {"Taglines", none}};
-}
-
-// The library's "RefreshLibrary" tasks, the last one winning. Fields are set as they are read,
-// so a task that cannot be read fully leaves what was read before it.
-void readLibraryScan(const OrderedJson& tasks, ScanStatus& status) {
-  if (!tasks.is_array()) {
-    throw RecordReadError("ScheduledTasks: expected a list");
-  }
-  for (const OrderedJson& entry : tasks) {
-    const JsonReader task(entry, "Jellyfin scheduled task");
-    if (task.optionalText("Key") != u"RefreshLibrary") {
-      continue;
-    }
-    status.scanning = task.optionalText("State") != u"Idle";
-    const JsonReader result(task.object("LastExecutionResult"), "Jellyfin task result");
-    status.lastScan = parseUtcDateTime(result.optionalText("StartTimeUtc"));
-  }
 }
 
 }  // namespace
@@ -428,24 +410,27 @@ QCoro::Task<PageResult<Song>> MediaBrowserService::getAlbumSongs(QString albumId
   co_return result;
 }
 
-QCoro::Task<std::optional<Song>> MediaBrowserService::getSong(QString id) {
-  const auto self = sharedSelf(this);
+QCoro::Task<std::optional<HttpResponse>> MediaBrowserService::userItem(QString id) {
   auto sending = send(buildRequest(QStringLiteral("GET"), userItemPath(id)));
-  const HttpResponse answer = co_await sending;
+  HttpResponse answer = co_await sending;
   if (answer.status != 200) {
     co_return std::nullopt;
   }
-  co_return songOf(answer.json);
+  co_return answer;
+}
+
+QCoro::Task<std::optional<Song>> MediaBrowserService::getSong(QString id) {
+  const auto self = sharedSelf(this);
+  auto reading = userItem(id);
+  const std::optional<HttpResponse> answer = co_await reading;
+  co_return answer ? std::optional<Song>(songOf(answer->json)) : std::nullopt;
 }
 
 QCoro::Task<std::optional<Album>> MediaBrowserService::getAlbum(QString id) {
   const auto self = sharedSelf(this);
-  auto sending = send(buildRequest(QStringLiteral("GET"), userItemPath(id)));
-  const HttpResponse answer = co_await sending;
-  if (answer.status != 200) {
-    co_return std::nullopt;
-  }
-  co_return dialect_.readAlbum(answer.json);
+  auto reading = userItem(id);
+  const std::optional<HttpResponse> answer = co_await reading;
+  co_return answer ? std::optional<Album>(dialect_.readAlbum(answer->json)) : std::nullopt;
 }
 
 QCoro::Task<QList<Song>> MediaBrowserService::getSimilarSongs(QString id, int) {
@@ -528,10 +513,10 @@ QCoro::Task<std::optional<Artist>> MediaBrowserService::getArtist(QString id) {
   const auto self = sharedSelf(this);
   Artist artist;
   artist.id = id;
-  auto reading = send(buildRequest(QStringLiteral("GET"), userItemPath(id)));
-  const HttpResponse found = co_await reading;
-  if (found.status == 200) {
-    artist = artistFromJellyfin(found.json);
+  auto reading = userItem(id);
+  const std::optional<HttpResponse> found = co_await reading;
+  if (found) {
+    artist = artistFromJellyfin(found->json);
   }
   auto readingSimilar = send(buildRequest(
       QStringLiteral("GET"), QStringLiteral("Artists/") + id + QStringLiteral("/Similar"),

@@ -50,26 +50,25 @@ class MediaBrowserService : public MusicService {
   QString streamUrl(const QString& songId, AudioFormat format, const std::optional<QString>& mediaPath,
                     AudioQuality quality) override;
 
-  const MediaBrowserDialect& dialect() const { return dialect_; }
-
  protected:
   MediaBrowserService(std::shared_ptr<ServerProfile> profile, HttpClient& httpClient,
                       const MediaBrowserDialect& dialect);
 
   // The current credentials' user id; the empty text before the first sign-in.
   QString userId() const;
-  QString username() const;
-  // "Users/" + user id + "/Items", and the same + "/" + `id`.
+  // "Users/" + user id + "/Items".
   QString userItemsPath() const;
-  QString userItemPath(const QString& id) const;
   // A request to the current host + `path` with the kind's header and request extras.
   HttpRequest buildRequest(const QString& method, const QString& path, QueryItems query = {});
   QCoro::Task<HttpResponse> send(HttpRequest request);
-  Song songOf(const OrderedJson& item) const;
-  QList<Song> songsOf(const OrderedJson& answer) const;
+  // The playlists of a list answer, owned by the signed-in user.
   QList<Playlist> playlistsOf(const OrderedJson& answer) const;
 
  private:
+  QString username() const;
+  QString userItemPath(const QString& id) const;
+  Song songOf(const OrderedJson& item) const;
+  QList<Song> songsOf(const OrderedJson& answer) const;
   HttpRequest signInRequest();
   // The one request of a playlist change: additions, else a rename, else removals.
   HttpRequest playlistEditRequest(const QString& id, const PlaylistChanges& changes);
@@ -79,6 +78,8 @@ class MediaBrowserService : public MusicService {
   QCoro::Task<bool> signIn();
   QCoro::Task<bool> keepAlive();
   QCoro::Task<ScanStatus> scanStatus();
+  // The answer to the user's item `id`; none unless its status is 200.
+  QCoro::Task<std::optional<HttpResponse>> userItem(QString id);
 
   const MediaBrowserDialect& dialect_;
 };
