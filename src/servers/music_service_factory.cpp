@@ -1,5 +1,6 @@
 #include "servers/music_service_factory.h"
 
+#include "servers/navidrome/navidrome_service.h"
 #include "servers/subsonic/subsonic_service.h"
 #include "servers/unavailable_kind_service.h"
 
@@ -12,6 +13,7 @@ std::shared_ptr<MusicService> createMusicService(std::shared_ptr<ServerProfile> 
     case MusicServerType::subsonic:
       return std::make_shared<SubsonicService>(std::move(profile), httpClient);
     case MusicServerType::navidrome:
+      return std::make_shared<NavidromeService>(std::move(profile), httpClient);
     case MusicServerType::jellyfin:
     case MusicServerType::emby:
     case MusicServerType::audioStation:
