@@ -3,6 +3,7 @@
 #include "core/logger.h"
 #include "servers/auth_data.h"
 #include "servers/music_service_factory.h"
+#include "servers/navidrome/navidrome_interceptor.h"
 #include "servers/request_log_interceptor.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/subsonic/subsonic_interceptor.h"
@@ -16,6 +17,8 @@ namespace {
 // yet has none.
 std::shared_ptr<Interceptor> kindInterceptorOf(MusicServerType kind) {
   switch (kind) {
+    case MusicServerType::navidrome:
+      return std::make_shared<NavidromeInterceptor>();
     case MusicServerType::subsonic:
       return std::make_shared<SubsonicInterceptor>();
     default:
