@@ -1,5 +1,6 @@
 #include "servers/music_service_factory.h"
 
+#include "servers/audiostation/audio_station_service.h"
 #include "servers/subsonic/subsonic_service.h"
 #include "servers/unavailable_kind_service.h"
 
@@ -11,10 +12,11 @@ std::shared_ptr<MusicService> createMusicService(std::shared_ptr<ServerProfile> 
   switch (kind) {
     case MusicServerType::subsonic:
       return std::make_shared<SubsonicService>(std::move(profile), httpClient);
+    case MusicServerType::audioStation:
+      return std::make_shared<AudioStationService>(std::move(profile), httpClient);
     case MusicServerType::navidrome:
     case MusicServerType::jellyfin:
     case MusicServerType::emby:
-    case MusicServerType::audioStation:
     case MusicServerType::plex:
       break;
   }
