@@ -1,6 +1,7 @@
 #include "servers/server_manager.h"
 
 #include "core/logger.h"
+#include "servers/audiostation/audio_station_interceptor.h"
 #include "servers/auth_data.h"
 #include "servers/music_service_factory.h"
 #include "servers/navidrome/navidrome_interceptor.h"
@@ -21,6 +22,8 @@ std::shared_ptr<Interceptor> kindInterceptorOf(MusicServerType kind) {
       return std::make_shared<NavidromeInterceptor>();
     case MusicServerType::subsonic:
       return std::make_shared<SubsonicInterceptor>();
+    case MusicServerType::audioStation:
+      return std::make_shared<AudioStationInterceptor>();
     default:
       return nullptr;
   }

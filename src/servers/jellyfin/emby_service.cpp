@@ -111,7 +111,7 @@ QCoro::Task<QList<Playlist>> EmbyService::getPlaylists() {
   co_return playlists;
 }
 
-QCoro::Task<std::optional<QString>> EmbyService::createPlaylist(QString name, QStringList) {
+QCoro::Task<std::optional<QString>> EmbyService::createPlaylist(QString name) {
   const auto self = sharedSelf(this);
   auto sending = send(buildRequest(QStringLiteral("POST"), QStringLiteral("Playlists"), newPlaylistQuery(name)));
   const HttpResponse answer = co_await sending;

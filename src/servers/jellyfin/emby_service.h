@@ -13,7 +13,7 @@ class EmbyService : public MediaBrowserService {
   QCoro::Task<PageResult<FolderItem>> getFolderItems(int page, std::optional<QString> folderId,
                                                      int pageSize) override;
   QCoro::Task<QList<Playlist>> getPlaylists() override;
-  QCoro::Task<std::optional<QString>> createPlaylist(QString name, QStringList songIds = {}) override;
+  QCoro::Task<std::optional<QString>> createPlaylist(QString name) override;
   QCoro::Task<QList<LyricsInfo>> getLyrics(LyricsQuery query) override;
 
   // The ids of the user's libraries of collection type "music", in order; none for an answer

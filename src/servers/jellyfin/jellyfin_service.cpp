@@ -43,7 +43,7 @@ QCoro::Task<QList<Playlist>> JellyfinService::getPlaylists() {
   co_return playlistsOf(answer.json);
 }
 
-QCoro::Task<std::optional<QString>> JellyfinService::createPlaylist(QString name, QStringList) {
+QCoro::Task<std::optional<QString>> JellyfinService::createPlaylist(QString name) {
   const auto self = sharedSelf(this);
   HttpRequest request = buildRequest(QStringLiteral("POST"), QStringLiteral("Playlists"));
   request.body = JsonBody(newPlaylistBody(name, userId()));
