@@ -41,12 +41,14 @@ TEST_F(KindTableTest, DefaultsCompleteAtOnceWithoutARequest) {
 
 TEST_F(KindTableTest, OperationsTheKindDoesNotCarryFailBeforeAnyRequest) {
   const auto subsonicDelete = outcomeOf(serviceOf(MusicServerType::subsonic)->deleteItems({"1"}));
-  const auto unbuilt = outcomeOf(serviceOf(MusicServerType::audioStation)->getPlaylists());
+  const auto unavailable = std::make_shared<UnavailableKindService>(
+      MusicServerType::plex, testing::addProfile(*registry, MusicServerType::plex, {server.baseUrl()}), client);
+  const auto unbuilt = outcomeOf(unavailable->getPlaylists());
 
   ASSERT_TRUE(subsonicDelete.errorAs<NotImplementedError>());
   EXPECT_STREQ(subsonicDelete.errorAs<NotImplementedError>()->what(), "UnimplementedError");
   ASSERT_TRUE(unbuilt.errorAs<NotImplementedError>());
-  EXPECT_TRUE(QString(unbuilt.errorAs<NotImplementedError>()->what()).startsWith("audioStation"));
+  EXPECT_TRUE(QString(unbuilt.errorAs<NotImplementedError>()->what()).startsWith("plex"));
   EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -78,8 +80,8 @@ TEST_F(KindTableTest, ServerRequestsGoToTheCurrentHostWithTheKindsAuthentication
 }
 
 TEST(SortWordsTest, WordsPerKind) {
-  EXPECT_EQ(sortWordOf(MusicServerType::jellyfin, Sort::recentPlay), "PlayCount");
-  EXPECT_EQ(sortWordOf(MusicServerType::emby, Sort::oftenPlay), "DatePlayed");
+  EXPECT_EQ(sortWordOf(MusicServerType::jellyfin, Sort::recentPlay), "DatePlayed");
+  EXPECT_EQ(sortWordOf(MusicServerType::emby, Sort::oftenPlay), "PlayCount");
   EXPECT_EQ(sortWordOf(MusicServerType::subsonic, Sort::productionYear), "newest");
   EXPECT_EQ(sortWordOf(MusicServerType::navidrome, Sort::starTime), "starredAt");
   EXPECT_EQ(sortWordOf(MusicServerType::audioStation, Sort::artist), "display_artist");

@@ -580,7 +580,7 @@ QCoro::Task<PageResult<Song>> PlexService::getPlaylistSongs(QString playlistId, 
   co_return PageResult<Song>{readAll<Song>(root, songFromPlex), totalOf(root), page, pageSize};
 }
 
-QCoro::Task<std::optional<QString>> PlexService::createPlaylist(QString name, QStringList) {
+QCoro::Task<std::optional<QString>> PlexService::createPlaylist(QString name) {
   const auto self = sharedSelf(this);
   auto identifying = machineIdentifier();
   const QString machine = co_await identifying;
