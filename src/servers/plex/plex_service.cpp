@@ -19,6 +19,7 @@
 #include "servers/plex/plex_server_readers.h"
 #include "servers/plex/plex_token_policy.h"
 #include "servers/plex/plex_user.h"
+#include "servers/url_path_segment.h"
 
 namespace lirafon {
 
@@ -50,11 +51,15 @@ QueryItems params(Items... items) {
 }
 
 QString sectionPath(const QString& key) {
-  return QStringLiteral("library/sections/") + key;
+  return QStringLiteral("library/sections/") + urlPathSegment(key);
 }
 
 QString metadataPath(const QString& id) {
-  return QStringLiteral("library/metadata/") + id;
+  return QStringLiteral("library/metadata/") + urlPathSegment(id);
+}
+
+QString playlistPath(const QString& id) {
+  return QStringLiteral("playlists/") + urlPathSegment(id);
 }
 
 QString libraryUri(const QString& machineIdentifier, const QStringList& ids) {
@@ -267,9 +272,11 @@ QCoro::Task<bool> PlexService::refreshToken() {
   signIn.extras = RequestExtras{};
   refuseTokenExposure(signIn);
   // A client of its own: the refresh runs inside the server client's token refresh, whose
-  // chain must not see this sign-in. Only a stalled answer ends it early.
+  // chain must not see this sign-in; with its timeouts, so that a stalled account service
+  // cannot hold the refreshes queued behind it.
   HttpClient plain;
-  plain.setTransferTimeout(kAnswerStallTimeout);
+  plain.setConnectTimeout(httpClient().connectTimeout());
+  plain.setTransferTimeout(httpClient().transferTimeout());
   auto signingIn = plain.send(std::move(signIn));
   const HttpResponse signedIn = co_await signingIn;
   keepSignIn(signedIn.body);
@@ -566,7 +573,7 @@ QCoro::Task<QList<Playlist>> PlexService::getPlaylists() {
 
 QCoro::Task<std::optional<Playlist>> PlexService::getPlaylist(QString id) {
   const auto self = sharedSelf(this);
-  auto fetching = firstItemOf<Playlist>(mediaRequest(kGet, QStringLiteral("playlists/") + id), playlistOf());
+  auto fetching = firstItemOf<Playlist>(mediaRequest(kGet, playlistPath(id)), playlistOf());
   co_return co_await fetching;
 }
 
@@ -575,7 +582,7 @@ QCoro::Task<PageResult<Song>> PlexService::getPlaylistSongs(QString playlistId, 
   const auto self = sharedSelf(this);
   QueryItems query = params(item("type", QStringLiteral("track")));
   query.append(plexPageQuery(static_cast<qint64>(pageSize) * (page - 1), pageSize));
-  auto fetching = get(QStringLiteral("playlists/") + playlistId + QStringLiteral("/items"), std::move(query));
+  auto fetching = get(playlistPath(playlistId) + QStringLiteral("/items"), std::move(query));
   const XmlElement root = co_await fetching;
   co_return PageResult<Song>{readAll<Song>(root, songFromPlex), totalOf(root), page, pageSize};
 }
@@ -595,14 +602,14 @@ QCoro::Task<std::optional<QString>> PlexService::createPlaylist(QString name) {
 
 QCoro::Task<bool> PlexService::deletePlaylist(QString id) {
   const auto self = sharedSelf(this);
-  auto deleting = send(mediaRequest(kDelete, QStringLiteral("playlists/") + id));
+  auto deleting = send(mediaRequest(kDelete, playlistPath(id)));
   co_await deleting;
   co_return true;
 }
 
 QCoro::Task<bool> PlexService::updatePlaylist(QString id, PlaylistChanges changes) {
   const auto self = sharedSelf(this);
-  const QString path = QStringLiteral("playlists/") + id;
+  const QString path = playlistPath(id);
   // One edit per call: additions win over removals, removals over a rename.
   if (!changes.addSongIds.isEmpty()) {
     auto identifying = machineIdentifier();
@@ -618,7 +625,7 @@ QCoro::Task<bool> PlexService::updatePlaylist(QString id, PlaylistChanges change
   } else {
     QStringList paths;
     for (const QString& entry : changes.removeEntries) {
-      paths.append(path + QStringLiteral("/items/") + entry);
+      paths.append(path + QStringLiteral("/items/") + urlPathSegment(entry));
     }
     auto removing = sendEach(kDelete, paths);
     co_await removing;
@@ -654,7 +661,8 @@ QCoro::Task<std::optional<LyricsInfo>> PlexService::fetchLyricStream(QString str
   const auto self = sharedSelf(this);
   std::optional<LyricsInfo> lyrics;
   try {
-    auto fetching = get(QStringLiteral("library/streams/") + streamId, params(item("format", QStringLiteral("xml"))));
+    auto fetching = get(QStringLiteral("library/streams/") + urlPathSegment(streamId),
+                        params(item("format", QStringLiteral("xml"))));
     const XmlElement root = co_await fetching;
     if (!root.children.isEmpty()) {
       const XmlElement& element = root.children.first();

@@ -327,6 +327,22 @@ TEST_F(PlexServiceTest, DeletionStopsAtTheFirstFailure) {
   EXPECT_EQ(deleted, (QStringList{"DELETE /library/metadata/1", "DELETE /library/metadata/2"}));
 }
 
+// An id from the server stays one path segment: it adds no query and reaches no other path.
+TEST_F(PlexServiceTest, IdsStayOnePathSegment) {
+  signIn();
+  media.answerContainer("/library/metadata/../../accounts?x=1", {});
+  media.answerContainer("/playlists/5/items/7?x", {});
+
+  EXPECT_FALSE(run(service->getSong("../../accounts?x=1")));
+  EXPECT_TRUE(run(service->updatePlaylist("5", {{}, {"7?x"}, std::nullopt})));
+
+  ASSERT_EQ(media.requests().size(), 2);
+  EXPECT_EQ(media.requests().at(0).rawPath, "/library/metadata/..%2F..%2Faccounts%3Fx%3D1");
+  EXPECT_EQ(queryOf("/library/metadata/../../accounts?x=1"), kItemDetails);
+  EXPECT_EQ(media.requests().at(1).rawPath, "/playlists/5/items/7%3Fx");
+  EXPECT_TRUE(media.requests().at(1).rawQuery.isEmpty());
+}
+
 TEST_F(PlexServiceTest, WithoutCredentialsNothingIsSent) {
   signIn();
   profile->username = "nobody";
