@@ -58,7 +58,8 @@ void readStreams(const XmlElement& part, Song& song) {
   song.mediaSourceId = mediaSourceId;
 }
 
-// Stops at the first element, so it costs next to nothing beside the full read.
+// Asked only of an answer the reader refused: the reader decodes the whole text before its
+// first token, so even this short walk costs as much as half a full read.
 bool holdsAnElement(const QByteArray& body) {
   QXmlStreamReader reader(body);
   while (!reader.atEnd()) {
@@ -72,10 +73,14 @@ bool holdsAnElement(const QByteArray& body) {
 }  // namespace
 
 XmlElement readPlexAnswer(const QByteArray& body) {
-  if (!holdsAnElement(body)) {
-    throw XmlFormatError("Empty XML document");
+  try {
+    return readXmlDocument(body);
+  } catch (const XmlFormatError&) {
+    if (!holdsAnElement(body)) {
+      throw XmlFormatError("Empty XML document");
+    }
+    throw;
   }
-  return readXmlDocument(body);
 }
 
 qint64 plexTotalSize(const XmlElement& root) {
