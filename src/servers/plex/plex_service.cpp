@@ -19,6 +19,7 @@
 #include "servers/plex/plex_server_readers.h"
 #include "servers/plex/plex_token_policy.h"
 #include "servers/plex/plex_user.h"
+#include "servers/transcode_bit_rate.h"
 #include "servers/url_path_segment.h"
 
 namespace lirafon {
@@ -75,22 +76,6 @@ void refuseTokenExposure(const HttpRequest& request) {
                        QStringLiteral("Plex requests go over plain http only inside the local network: ") +
                            maskedUri(request.url));
   }
-}
-
-QString musicBitrateOf(AudioQuality quality) {
-  switch (quality) {
-    case AudioQuality::high:
-      return QStringLiteral("320");
-    case AudioQuality::low:
-      return QStringLiteral("128");
-    case AudioQuality::higher:
-      return QStringLiteral("256");
-    case AudioQuality::origin:
-    case AudioQuality::standard:
-    case AudioQuality::unknown:
-      break;
-  }
-  return QStringLiteral("192");
 }
 
 template <typename T, typename Read>
@@ -768,7 +753,7 @@ QString PlexService::streamUrl(const QString& songId, AudioFormat, const std::op
     return mediaUrl(partKey, std::move(tokenQuery));
   }
   QueryItems query{item("path", QStringLiteral("/library/metadata/") + songId),
-                   item("directPlay", QStringLiteral("0")), item("musicBitrate", musicBitrateOf(quality)),
+                   item("directPlay", QStringLiteral("0")), item("musicBitrate", QString::number(transcodeKilobitsOf(quality).value_or(0))),
                    item("session", randomSalt(kSessionIdLength))};
   query.append(tokenQuery);
   query.append(item("X-Plex-Platform", kTranscodeProfilePlatform));
