@@ -31,13 +31,24 @@ TEST_F(PlexServiceTest, ThroughTheServerManager) {
   EXPECT_EQ(managed->currentHostUrl(), media.baseUrl());
   EXPECT_EQ(run(managed->getPlaylists()).size(), 2);
 
+  // The pass's ping holds the service while it runs; the test ends only after it, so that no
+  // answer reaches a fixture that is gone.
   const int rootRequests = media.countOf("/");
-  QEventLoop received;
-  QObject::connect(&media.http(), &testing::FakeHttpServer::requestReceived, &received, &QEventLoop::quit);
-  QTimer::singleShot(5000, &received, &QEventLoop::quit);
+  const long idleHolders = managed.use_count();
   manager.runKeepAlivePass();
-  received.exec();
+  QEventLoop pinged;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, &pinged, [&] {
+    if (managed.use_count() == idleHolders) {
+      pinged.quit();
+    }
+  });
+  check.start(0);
+  QTimer::singleShot(5000, &pinged, &QEventLoop::quit);
+  pinged.exec();
+  EXPECT_EQ(managed.use_count(), idleHolders) << "the keep-alive ping ended";
   EXPECT_EQ(media.countOf("/"), rootRequests + 1) << "a connected Plex service is kept alive";
+  EXPECT_TRUE(managed->connected());
   EXPECT_EQ(account.signInCount(), 0);
 }
 

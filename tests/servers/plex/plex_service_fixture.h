@@ -34,6 +34,8 @@ inline void PrintTo(const QStringList& texts, std::ostream* out) {
 
 namespace lirafon {
 
+using testing::run;
+
 // A recorded-shape answer of tests/fixtures/plex.
 inline QByteArray plexFixture(const QString& name) {
   QFile file(QStringLiteral(LIRAFON_FIXTURES_DIR "/plex/") + name);
@@ -90,17 +92,6 @@ class PlexServiceTest : public ::testing::Test {
     account.setResources(Account::resource(
         "Attic", "server", true,
         Account::connection("127.0.0.1", media.http().port(), media.baseUrl().chopped(1), true)));
-  }
-
-  template <typename T>
-  T run(QCoro::Task<T> task) {
-    testing::TaskOutcome<T> outcome = testing::outcomeOf(std::move(task));
-    if (outcome.error) {
-      std::rethrow_exception(outcome.error);
-    }
-    if constexpr (!std::is_void_v<T>) {
-      return std::move(*outcome.value);
-    }
   }
 
   // The query of the last request to `path` as "name=value" texts, in order, the token left out.
