@@ -43,7 +43,6 @@ SidePanelView::SidePanelView(QWidget* host, SidePanelNotifier* notifier)
     update();
   });
   connect(notifier, &SidePanelNotifier::changed, this, &SidePanelView::sync);
-  clock_.start();
   qApp->installEventFilter(this);
   hide();
   sync();
@@ -156,7 +155,9 @@ bool SidePanelView::eventFilter(QObject* watched, QEvent* event) {
                        event->type() == QEvent::MouseButtonRelease;
   if (pointer && isVisible() && isDocked()) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget && (widget == container_ || container_->isAncestorOf(widget))) {
+    // A press the panel's widgets leave ends on the layer, which then gets the moves.
+    const bool onPanel = widget && (widget == container_ || container_->isAncestorOf(widget));
+    if (onPanel || (widget == this && drag_.isDragging())) {
       if (event->type() != QEvent::MouseButtonPress || startsDrag(watched)) {
         handlePanelPointer(event);
       }
@@ -170,11 +171,11 @@ void SidePanelView::handlePanelPointer(QEvent* event) {
   const double position = axisPosition(mouse->globalPosition());
   switch (event->type()) {
     case QEvent::MouseButtonPress:
-      drag_.press(position, clock_.elapsed());
+      drag_.press(position, qint64(mouse->timestamp()));
       break;
     case QEvent::MouseMove:
       if (drag_.isDragging()) {
-        drag_.move(position, clock_.elapsed());
+        drag_.move(position, qint64(mouse->timestamp()));
         layoutContent();
       }
       break;
@@ -182,7 +183,7 @@ void SidePanelView::handlePanelPointer(QEvent* event) {
       if (!drag_.isDragging()) {
         return;
       }
-      if (drag_.release(clock_.elapsed()) && notifier_) {
+      if (drag_.release(qint64(mouse->timestamp())) && notifier_) {
         notifier_->close();
       }
       QTimer::singleShot(SidePanelNotifier::kAnimation, this, [this] {

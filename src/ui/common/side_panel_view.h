@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QVariantAnimation>
 
@@ -51,7 +50,6 @@ class SidePanelView : public OverlayLayer {
   double shown_ = 0;
   bool showingTarget_ = false;
   PanelDrag drag_;
-  QElapsedTimer clock_;
 };
 
 }  // namespace lirafon

@@ -174,5 +174,21 @@ TEST_F(SidePanelViewTest, ATapOnTheScrimClosesThePanelWithNoResult) {
   ASSERT_TRUE(testing::processUntil([&] { return !panel.present() && !view->isVisible(); }));
 }
 
+TEST_F(SidePanelViewTest, DraggingTheDockedPanelAwayClosesItAndAShortDragSnapsBack) {
+  auto opening = panel.open(sized(300, 600));
+  ASSERT_TRUE(testing::processUntil([&] { return view->shownFraction() == 1.0; }));
+
+  testing::dragAt(&window, QPoint(800, 300), QPoint(860, 300), 6, 40);  // 60 px, slowly
+  EXPECT_TRUE(panel.showing());
+  EXPECT_EQ(view->drag().offset(), 60);
+  ASSERT_TRUE(testing::processUntil([&] { return view->drag().offset() == 0; }));
+  testing::dragAt(&window, QPoint(800, 300), QPoint(700, 300), 4, 40);  // towards its place
+  EXPECT_TRUE(panel.showing());
+
+  testing::dragAt(&window, QPoint(800, 300), QPoint(920, 300), 6, 40);
+  EXPECT_FALSE(panel.showing());
+  ASSERT_TRUE(testing::processUntil([&] { return !panel.present(); }));
+}
+
 }  // namespace
 }  // namespace lirafon

@@ -58,6 +58,25 @@ inline void settle() {
   }
 }
 
+// A press, `steps` even moves stamped `stepMs` apart and a release, delivered as the window
+// system would.
+inline void dragAt(QWidget* window, QPoint from, QPoint to, int steps, int stepMs) {
+  QWindow* handle = window->windowHandle();
+  quint64 time = 1000;
+  auto send = [&](QEvent::Type type, QPoint point, Qt::MouseButtons buttons) {
+    const QPointF local(point);
+    QMouseEvent event(type, local, local, window->mapToGlobal(local), Qt::LeftButton, buttons, Qt::NoModifier);
+    event.setTimestamp(time);
+    QApplication::sendEvent(handle, &event);
+  };
+  send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+  for (int i = 1; i <= steps; ++i) {
+    time += static_cast<quint64>(stepMs);
+    send(QEvent::MouseMove, from + (to - from) * i / steps, Qt::LeftButton);
+  }
+  send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
 // Pauses that end when the test says so.
 struct ManualWaits {
   QList<std::shared_ptr<ResultSlot>> pending;
