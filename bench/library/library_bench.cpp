@@ -1,6 +1,8 @@
 // Builds a 100,000-song library and prints how long the stores take to save it, to reopen it
-// (with its integrity check), to read every song by id, and to answer one 50-row page with its
-// count for every sort and filter, plus the run's peak memory.
+// (with its integrity check), to read every song by id, to answer one 50-row page with its
+// count for every sort and filter, and how long the repository reads of the library screens take
+// (the first page of every song source, a 5,000-song playlist page, the folder tree, the home
+// sections, the daily recommendation), plus the run's peak memory.
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -19,7 +21,23 @@
 #include <functional>
 #include <vector>
 
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include "core/registry/server_registry.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/data_fetch_settings.h"
+#include "core/storage_folders.h"
 #include "library/album_store.h"
+#include "library/daily_recommendation.h"
+#include "library/folder_repository.h"
+#include "library/home_data_notifier.h"
+#include "library/playlist_store.h"
+#include "library/song_source.h"
+#include "servers/server_manager.h"
+#include "servers/unavailable_kind_service.h"
 #include "library/artist_store.h"
 #include "library/folder_store.h"
 #include "library/library_database.h"
@@ -179,7 +197,17 @@ double bareInsert(const Library& library, const QString& path) {
   return msSince(start);
 }
 
-void timeRead(const char* group, const QString& name, const std::function<void(int)>& read) {
+struct ReadTarget {
+  double median;
+  double worst;
+};
+
+// Store reads: a page well under a frame; the screens' repository reads: under 20 ms typically.
+constexpr ReadTarget kStoreTarget{5, 20};
+constexpr ReadTarget kScreenTarget{20, 1e9};
+
+void timeRead(const char* group, const QString& name, const std::function<void(int)>& read,
+              ReadTarget target = kStoreTarget) {
   std::vector<double> times;
   for (int run = 0; run < kReadRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();
@@ -190,7 +218,7 @@ void timeRead(const char* group, const QString& name, const std::function<void(i
   const double median = times[times.size() / 2];
   const double worst = times.back();
   std::printf("  %-6s %-28s median %7.2f ms  worst %7.2f ms%s\n", group, qPrintable(name), median, worst,
-              median < 5 && worst < 20 ? "" : "  (over target)");
+              median < target.median && worst < target.worst ? "" : "  (over target)");
 }
 
 int pageOf(int run) {
@@ -247,6 +275,106 @@ void albumReads() {
   }
 }
 
+constexpr int kPlaylistSongs = 5'000;
+constexpr int kLocalFiles = 200;
+
+// The repository reads answer from the database for a mirrored profile; the service is only
+// there to be current (a read that asks it anyway fails and falls back, as offline).
+void makeMirroredServiceCurrent(ServerRegistry& registry) {
+  ServerProfileInit init;
+  ServerCredentials credentials;
+  credentials.username = "bench";
+  init.credentials.push_back(credentials);
+  init.hosts = {HostInfo{"http://127.0.0.1:9/", true}};
+  registry.addServer(ServerProfile::create(std::move(init)), true);
+  ServerManager::instance().setServiceFactory([](std::shared_ptr<ServerProfile> profile, HttpClient& client) {
+    return std::make_shared<UnavailableKindService>(MusicServerType::subsonic, std::move(profile), client);
+  });
+  ServerManager::instance().attachRegistry(registry);
+}
+
+// A 5,000-song playlist, and songs downloaded and cached as files of the storage folders.
+void addScreenData(const Library& library, const QString& folder) {
+  setStorageFolders({folder + "/temp", folder + "/support"});
+  PlaylistEntity playlist;
+  playlist.id = "pl-big";
+  playlist.name = "Big";
+  playlist.owner = "bench";
+  playlist.createTime = playlist.updateTime = QDateTime::currentDateTime();
+  QCoro::waitFor(savePlaylistRow(playlist));
+  QList<PlaylistSongRelation> relations;
+  for (int i = 0; i < kPlaylistSongs; ++i) {
+    const SongEntity& song = library.songs.at(i * (kSongs / kPlaylistSongs));
+    relations << PlaylistSongRelation{"pl-big", "Big", *song.id, song.title, i, QString::number(i)};
+  }
+  QCoro::waitFor(savePlaylistSongRelations(relations));
+  QDir().mkpath(storageFolders().defaultDownloads());
+  QDir().mkpath(storageFolders().audioCache());
+  QList<LocalSong> downloads;
+  for (int i = 0; i < kLocalFiles; ++i) {
+    const SongEntity& song = library.songs.at(i * 7);
+    const bool downloaded = i % 2 == 0;
+    const QString name = *song.id + "." + *song.suffix;
+    QFile file((downloaded ? storageFolders().defaultDownloads() : storageFolders().audioCache()) + "/" + name);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray(1024, 'x'));
+    if (downloaded) downloads << LocalSong{.id = *song.id, .cachedFilePath = name};
+  }
+  QCoro::waitFor(saveLocalSongStates(downloads));
+}
+
+void sourceReads() {
+  const std::vector<std::pair<QString, PageInfo>> sources = {
+      {"local_music", {"local_music", "Local", "", ""}},
+      {"suggest", {"suggest", "Suggest", "", ""}},
+      {"song_list (5,000 songs)", {"song_list", "Big", "", "pl-big"}},
+      {"folder (top)", {"folder", "", "", ""}},
+      {"artist_song", {"artist_song", "", "", "ar-17"}},
+      {"all_music", {"all_music", "", "", ""}},
+      {"starred_music", {"starred_music", "", "", ""}},
+      {"album", {"album", "Album", "", "al-42"}},
+  };
+  for (const auto& [name, source] : sources) {
+    timeRead("source", name, [source](int) {
+      auto loader = std::make_shared<SongSourceLoader>();
+      loader->source = source;
+      loader->pageSize = source.type == "folder" ? 1000 : 50;
+      QCoro::waitFor(loadSongSourcePage(loader));
+    }, kScreenTarget);
+  }
+}
+
+void screenReads(const Library& library) {
+  const auto service = ServerManager::instance().currentService();
+  sourceReads();
+  const SongEntity& deep = library.songs.at(42);
+  const QString discFolder = deep.path->section('/', 0, -2);
+  timeRead("folder", "tree of one disc folder", [service, discFolder](int) {
+    QCoro::waitFor(localFolderTree(service, {{FilterType::folder, discFolder}}));
+  }, kScreenTarget);
+  timeRead("folder", "tree of the top (3,000 artists)", [service](int) {
+    QCoro::waitFor(localFolderTree(service, {}));
+  }, kScreenTarget);
+  timeRead("list", "playlist page (5,000 songs)", [](int run) {
+    QCoro::waitFor(localPlaylistSongsPage(pageOf(run), 50, "pl-big", SortType::addTimeAsc));
+  }, kScreenTarget);
+  timeRead("home", "daily recommendation (new)", [service](int run) {
+    QCoro::waitFor(dailyRecommendation(service, SortType::addTimeDesc, 420, 50, QStringLiteral("day-%1").arg(run)));
+  }, kScreenTarget);
+  timeRead("home", "daily recommendation (kept)", [service](int) {
+    QCoro::waitFor(dailyRecommendation(service, SortType::addTimeDesc, 420, 50, QStringLiteral("day-0")));
+  }, kScreenTarget);
+  timeRead("home", "five home sections", [](int) {
+    HomeDataNotifier notifier;
+    QEventLoop loop;
+    QObject::connect(&notifier, &HomeDataNotifier::changed, &loop, [&] {
+      if (notifier.homeBusyCount == 0) loop.quit();
+    });
+    loadHomeSections(&notifier);
+    if (notifier.homeBusyCount > 0) loop.exec();
+  }, kScreenTarget);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,6 +414,12 @@ int main(int argc, char** argv) {
   std::printf("read: one 50-row page with its count, %d runs each\n", kReadRuns);
   songReads();
   albumReads();
+
+  ServerRegistry registry("bench-device", "Lirafon", "1.0.0", "Linux", "bench-host");
+  makeMirroredServiceCurrent(registry);
+  addScreenData(library, dir.path());
+  std::printf("read: the repository reads of the screens, %d runs each\n", kReadRuns);
+  screenReads(library);
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

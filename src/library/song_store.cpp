@@ -10,6 +10,7 @@
 #include "core/records/stored_value.h"
 #include "library/library_database.h"
 #include "library/row_writer.h"
+#include "library/song_rows.h"
 #include "library/sort_terms.h"
 #include "library/sql_values.h"
 #include "servers/server_manager.h"
@@ -31,20 +32,6 @@ const QStringList kSongColumns = {
 const QStringList kLocalSongColumns = {"_id",          "cached_file_path", "recommend_date",
                                        "last_queue_order", "lyric_offset", "saved_lyrics",
                                        "last_play_progress"};
-
-QString songWithState(const QString& join = QStringLiteral("LEFT JOIN")) {
-  return QStringLiteral("SELECT a.*, %1 FROM song a %2 local_song b ON a._id = b._id")
-      .arg(localSongColumns(QStringLiteral("b")), join);
-}
-
-QList<SongEntity> readSongs(SQLite::Database& connection, const QString& sql,
-                            const QVariantList& arguments = {}) {
-  QList<SongEntity> songs;
-  for (const RowMap& row : queryRows(connection, sql, arguments)) {
-    songs.append(SongEntity::fromMap(row));
-  }
-  return songs;
-}
 
 // The rows of `select` + " WHERE <column> IN (...)" for the ids, one statement per chunk; an id
 // given twice gives its row once, as one IN list would.
@@ -135,7 +122,7 @@ QCoro::Task<int> deleteByIds(QString table, QStringList ids) {
 QCoro::Task<std::optional<SongEntity>> findSongById(QString id) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   auto task = database->run([id](SQLite::Database& c) -> std::optional<SongEntity> {
-    QList<SongEntity> songs = readSongs(c, songWithState() + " WHERE a._id = ? LIMIT 1", {id});
+    QList<SongEntity> songs = readSongEntities(c, songWithStateSelect() + " WHERE a._id = ? LIMIT 1", {id});
     if (songs.isEmpty()) {
       return std::nullopt;
     }
@@ -150,7 +137,7 @@ QCoro::Task<QList<SongEntity>> findSongsByIds(QStringList ids) {
     co_return QList<SongEntity>{};
   }
   auto task = database->run([ids](SQLite::Database& c) {
-    QList<RowMap> rows = rowsWithIds(c, songWithState(), QStringLiteral("a._id"), ids);
+    QList<RowMap> rows = rowsWithIds(c, songWithStateSelect(), QStringLiteral("a._id"), ids);
     sortNewestFirst(rows);
     QList<SongEntity> songs;
     for (const RowMap& row : rows) {
@@ -165,8 +152,8 @@ QCoro::Task<QList<SongEntity>> searchSongs(QString keyword) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
   auto task = database->run([pattern](SQLite::Database& c) {
-    return readSongs(c,
-                     songWithState() +
+    return readSongEntities(c,
+                     songWithStateSelect() +
                          " WHERE a.title LIKE ? OR a.artist LIKE ? OR a.album LIKE ?"
                          " ORDER BY a.create_time DESC",
                      {pattern, pattern, pattern});
@@ -177,7 +164,7 @@ QCoro::Task<QList<SongEntity>> searchSongs(QString keyword) {
 QCoro::Task<QList<SongEntity>> savedQueueSongs() {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   auto task = database->run([](SQLite::Database& c) {
-    return readSongs(c, songWithState(QStringLiteral("INNER JOIN")) +
+    return readSongEntities(c, songWithStateSelect(QStringLiteral("INNER JOIN")) +
                             " WHERE b.last_queue_order IS NOT NULL ORDER BY b.last_queue_order ASC");
   });
   co_return co_await task;
@@ -191,13 +178,13 @@ QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, in
   const QString condition = where ? QStringLiteral(" WHERE ") + where->first : QString();
   const QVariantList arguments = where ? where->second : QVariantList();
   const QString order = songOrderByAll(sortTypes);
-  const QString rowsSql = pageStatement(songWithState(), condition, order, pageSize, page);
+  const QString rowsSql = pageStatement(songWithStateSelect(), condition, order, pageSize, page);
   const QString countSql = QStringLiteral("SELECT count(*) AS count FROM song a") + condition;
   PageResult<SongEntity> result;
   result.page = page;
   result.pageSize = pageSize;
   auto task = database->run([rowsSql, countSql, arguments](SQLite::Database& c) {
-    QList<SongEntity> rows = readSongs(c, rowsSql, arguments);
+    QList<SongEntity> rows = readSongEntities(c, rowsSql, arguments);
     return std::pair(rows, static_cast<int>(queryInteger(c, countSql, arguments)));
   });
   std::tie(result.items, result.total) = co_await task;
@@ -208,6 +195,36 @@ QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, in
                                                    int pageSize, QList<SortType> sortTypes) {
   return localSongsPage(std::move(filters), page, pageSize, std::move(sortTypes),
                         ServerManager::instance().currentServerType());
+}
+
+QCoro::Task<QList<SongEntity>> downloadedSongs() {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
+    return readSongEntities(c, songWithStateSelect(QStringLiteral("INNER JOIN")) +
+                                   " WHERE b.cached_file_path IS NOT NULL ORDER BY a.create_time DESC");
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<QList<SongEntity>> recommendedSongs(QString listId, SortType sortType) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  const QString order =
+      sortType == SortType::random ? songOrderBy(sortType) : QStringLiteral("a.") + songOrderBy(sortType);
+  const QString sql =
+      songWithStateSelect(QStringLiteral("INNER JOIN")) + " WHERE b.recommend_date = ? ORDER BY " + order;
+  auto task = database->run([sql, listId](SQLite::Database& c) { return readSongEntities(c, sql, {listId}); });
+  co_return co_await task;
+}
+
+QCoro::Task<void> clearRecommendDates() {
+  const std::shared_ptr<LibraryDatabase> database = appDatabase();
+  if (!database) {
+    co_return;
+  }
+  auto task = database->run([](SQLite::Database& c) {
+    executeStatement(c, QStringLiteral("UPDATE local_song SET recommend_date = null"));
+  });
+  co_await task;
 }
 
 QCoro::Task<std::optional<LocalSong>> findLocalSongState(QString id) {
