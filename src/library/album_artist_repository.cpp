@@ -56,19 +56,11 @@ QCoro::Task<PageResult<AlbumEntity>> albumsFromDatabase(MusicServerType kind, Al
   return localAlbumsPage(options.filters, options.page, options.pageSize, options.sortTypes, kind);
 }
 
-QCoro::Task<std::optional<std::optional<ArtistEntity>>> artistFromServer(std::shared_ptr<MusicService> service,
-                                                                         QString key) {
-  auto reading = service->getArtist(key);
-  const std::optional<Artist> artist = co_await reading;
-  if (!artist) {
-    auto deleting = deleteArtist(key);
-    co_await deleting;
-    co_return std::optional<ArtistEntity>();
-  }
-  const ArtistEntity entity = ArtistEntity::fromArtist(*artist);
+QCoro::Task<ArtistEntity> storeServerArtist(Artist artist) {
+  const ArtistEntity entity = ArtistEntity::fromArtist(artist);
   auto storing = saveArtist(entity);
   co_await storing;
-  co_return std::optional<ArtistEntity>(entity);
+  co_return entity;
 }
 
 }  // namespace
@@ -86,7 +78,10 @@ QCoro::Task<std::optional<ArtistEntity>> artistDetailExt(std::shared_ptr<MusicSe
   const QString key =
       service->serverType() == MusicServerType::audioStation && artistName ? *artistName : artistId;
   auto task = readServerOrLocal<std::optional<ArtistEntity>>(
-      QStringLiteral("artistDetailExt"), service->isDirectMode(), [service, key] { return artistFromServer(service, key); },
+      QStringLiteral("artistDetailExt"), service->isDirectMode(), [service, key] {
+        return detailFromServer<ArtistEntity, Artist>(
+            service->getArtist(key), [key] { return deleteArtist(key); }, storeServerArtist);
+      },
       [key] { return findArtistById(key); });
   co_return co_await task;
 }

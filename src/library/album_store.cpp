@@ -77,12 +77,8 @@ QCoro::Task<QList<AlbumEntity>> recentlyPlayedAlbums() {
 
 QCoro::Task<std::optional<AlbumEntity>> findAlbumById(QString id) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([id](SQLite::Database& c) -> std::optional<AlbumEntity> {
-    const QList<AlbumEntity> albums = readAlbums(c, QStringLiteral("SELECT * FROM album WHERE _id = ?"), {id});
-    if (albums.isEmpty()) {
-      return std::nullopt;
-    }
-    return albums.first();
+  auto task = database->run([id](SQLite::Database& c) {
+    return firstOf(readAlbums(c, QStringLiteral("SELECT * FROM album WHERE _id = ?"), {id}));
   });
   co_return co_await task;
 }

@@ -149,12 +149,8 @@ QCoro::Task<QList<FolderEntity>> childFolders(std::optional<QString> folderId) {
 
 QCoro::Task<std::optional<FolderEntity>> findFolderById(QString folderId) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([folderId](SQLite::Database& c) -> std::optional<FolderEntity> {
-    const QList<FolderEntity> folders = readFolders(c, QStringLiteral("SELECT * FROM folder WHERE _id = ?"), {folderId});
-    if (folders.isEmpty()) {
-      return std::nullopt;
-    }
-    return folders.first();
+  auto task = database->run([folderId](SQLite::Database& c) {
+    return firstOf(readFolders(c, QStringLiteral("SELECT * FROM folder WHERE _id = ?"), {folderId}));
   });
   co_return co_await task;
 }

@@ -79,19 +79,11 @@ QCoro::Task<std::optional<QList<PlaylistEntity>>> playlistsFromServer(std::share
   co_return entities;
 }
 
-QCoro::Task<std::optional<std::optional<PlaylistEntity>>> playlistFromServer(std::shared_ptr<MusicService> service,
-                                                                             QString playlistId) {
-  auto reading = service->getPlaylist(playlistId);
-  const std::optional<Playlist> playlist = co_await reading;
-  if (!playlist) {
-    auto deleting = deletePlaylistRow(playlistId);
-    co_await deleting;
-    co_return std::optional<PlaylistEntity>();
-  }
-  const PlaylistEntity entity = PlaylistEntity::fromPlaylist(*playlist);
+QCoro::Task<PlaylistEntity> storeServerPlaylist(Playlist playlist) {
+  const PlaylistEntity entity = PlaylistEntity::fromPlaylist(playlist);
   auto storing = savePlaylistRow(entity);
   co_await storing;
-  co_return std::optional<PlaylistEntity>(entity);
+  co_return entity;
 }
 
 QCoro::Task<std::optional<PlaylistEntity>> noPlaylist() {
@@ -151,7 +143,11 @@ QCoro::Task<QList<PlaylistEntity>> playlistsExt(std::shared_ptr<MusicService> se
 QCoro::Task<std::optional<PlaylistEntity>> playlistDetailExt(std::shared_ptr<MusicService> service,
                                                              QString playlistId) {
   auto task = readServerOrLocal<std::optional<PlaylistEntity>>(
-      QStringLiteral("playlistDetailExt"), true, [service, playlistId] { return playlistFromServer(service, playlistId); },
+      QStringLiteral("playlistDetailExt"), true, [service, playlistId] {
+        return detailFromServer<PlaylistEntity, Playlist>(
+            service->getPlaylist(playlistId), [playlistId] { return deletePlaylistRow(playlistId); },
+            storeServerPlaylist);
+      },
       noPlaylist);
   co_return co_await task;
 }

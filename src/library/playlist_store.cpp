@@ -34,10 +34,8 @@ QString entryOrder(SortType sortType) {
       return QStringLiteral("b.list_index");
     case SortType::addTimeDesc:
       return QStringLiteral("b.list_index desc");
-    case SortType::random:
-      return songOrderBy(SortType::random);
     default:
-      return QStringLiteral("a.") + songOrderBy(sortType);
+      return songOrderByOfAlias(sortType);
   }
 }
 

@@ -36,4 +36,22 @@ QCoro::Task<T> readServerOrLocal(QString name, bool askServer,
   co_return co_await databaseTask;
 }
 
+// The server side of a detail read: the record the server gave, stored by `store`; when the
+// server no longer has it, `forget` deletes the local row and the answer is a definite none,
+// which the database does not overrule.
+template <typename Entity, typename Record>
+QCoro::Task<std::optional<std::optional<Entity>>> detailFromServer(QCoro::Task<std::optional<Record>> reading,
+                                                                   std::function<QCoro::Task<int>()> forget,
+                                                                   std::function<QCoro::Task<Entity>(Record)> store) {
+  std::optional<Record> record = co_await reading;
+  if (!record) {
+    auto forgetting = forget();
+    co_await forgetting;
+    co_return std::optional<Entity>();
+  }
+  auto storing = store(std::move(*record));
+  Entity stored = co_await storing;
+  co_return std::optional<Entity>(std::move(stored));
+}
+
 }  // namespace lirafon

@@ -72,20 +72,11 @@ QCoro::Task<std::optional<PageResult<SongEntity>>> songsFromServer(std::shared_p
   co_return PageResult<SongEntity>{std::move(stored), answer.total, answer.page, answer.pageSize};
 }
 
-QCoro::Task<std::optional<std::optional<SongEntity>>> songFromServer(std::shared_ptr<MusicService> service,
-                                                                     QString id) {
-  auto reading = service->getSong(id);
-  const std::optional<Song> song = co_await reading;
-  if (!song) {
-    auto deleting = deleteSongRow(id);
-    co_await deleting;
-    co_return std::optional<SongEntity>();
-  }
-  auto storing = storeServerSongs({SongEntity::fromSong(*song)});
+QCoro::Task<SongEntity> storeServerSong(Song song) {
+  auto storing = storeServerSongs({SongEntity::fromSong(song)});
   const QList<SongEntity> stored = co_await storing;
   auto attaching = attachLocalSongState(stored.first());
-  SongEntity attached = co_await attaching;
-  co_return std::optional<SongEntity>(std::move(attached));
+  co_return co_await attaching;
 }
 
 }  // namespace
@@ -107,7 +98,10 @@ QCoro::Task<PageResult<SongEntity>> songs(std::shared_ptr<MusicService> service,
 
 QCoro::Task<std::optional<SongEntity>> songDetailExt(std::shared_ptr<MusicService> service, QString id) {
   auto task = readServerOrLocal<std::optional<SongEntity>>(
-      QStringLiteral("songDetailExt"), service->isDirectMode(), [service, id] { return songFromServer(service, id); },
+      QStringLiteral("songDetailExt"), service->isDirectMode(), [service, id] {
+        return detailFromServer<SongEntity, Song>(
+            service->getSong(id), [id] { return deleteSongRow(id); }, storeServerSong);
+      },
       [id] { return findSongById(id); });
   co_return co_await task;
 }

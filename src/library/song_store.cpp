@@ -121,12 +121,8 @@ QCoro::Task<int> deleteByIds(QString table, QStringList ids) {
 
 QCoro::Task<std::optional<SongEntity>> findSongById(QString id) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([id](SQLite::Database& c) -> std::optional<SongEntity> {
-    QList<SongEntity> songs = readSongEntities(c, songWithStateSelect() + " WHERE a._id = ? LIMIT 1", {id});
-    if (songs.isEmpty()) {
-      return std::nullopt;
-    }
-    return songs.first();
+  auto task = database->run([id](SQLite::Database& c) {
+    return firstOf(readSongEntities(c, songWithStateSelect() + " WHERE a._id = ? LIMIT 1", {id}));
   });
   co_return co_await task;
 }
@@ -208,10 +204,8 @@ QCoro::Task<QList<SongEntity>> downloadedSongs() {
 
 QCoro::Task<QList<SongEntity>> recommendedSongs(QString listId, SortType sortType) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  const QString order =
-      sortType == SortType::random ? songOrderBy(sortType) : QStringLiteral("a.") + songOrderBy(sortType);
-  const QString sql =
-      songWithStateSelect(QStringLiteral("INNER JOIN")) + " WHERE b.recommend_date = ? ORDER BY " + order;
+  const QString sql = songWithStateSelect(QStringLiteral("INNER JOIN")) + " WHERE b.recommend_date = ? ORDER BY " +
+                      songOrderByOfAlias(sortType);
   auto task = database->run([sql, listId](SQLite::Database& c) { return readSongEntities(c, sql, {listId}); });
   co_return co_await task;
 }

@@ -6,6 +6,8 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <optional>
+
 namespace lirafon {
 
 // Binds one value to a 1-based placeholder: an invalid or null QVariant binds NULL,
@@ -51,6 +53,12 @@ QString pageStatement(const QString& select, const QString& condition, const QSt
 }  // namespace lirafon
 
 namespace lirafon {
+
+// The first record of a query's records, none when it has none.
+template <typename Record>
+std::optional<Record> firstOf(const QList<Record>& records) {
+  return records.isEmpty() ? std::nullopt : std::optional<Record>(records.first());
+}
 
 // Runs a query and turns each row into a record with `fromRow`.
 template <typename FromRow>
