@@ -4,6 +4,7 @@
 
 #include "core/registry/server_profile.h"
 #include "core/registry/server_registry.h"
+#include "servers/jellyfin/media_browser_auth.h"
 
 namespace lirafon {
 
@@ -52,18 +53,6 @@ Json plexLoginBody(const ServerCredentials& credentials) {
     body["verificationCode"] = utf8(*credentials.otpCode);
   }
   return body;
-}
-
-QString mediaBrowserAuthorization(const ServerCredentials& credentials,
-                                  const ServerRegistry& registry) {
-  QString text = QStringLiteral("MediaBrowser Client=\"") + registry.clientName +
-                 QStringLiteral("\", Device=\"") + registry.deviceName +
-                 QStringLiteral("\", DeviceId=\"") + registry.deviceId +
-                 QStringLiteral("\", Version=\"") + registry.clientVersion + QStringLiteral("\"");
-  if (credentials.token) {
-    text += QStringLiteral(", Token=\"") + *credentials.token + QStringLiteral("\"");
-  }
-  return text;
 }
 
 HttpHeaders audioStationHeaders(const ServerCredentials& credentials) {
@@ -123,7 +112,7 @@ HttpHeaders buildAuthHeaders(const ServerCredentials& credentials, MusicServerTy
               {QStringLiteral("x-nd-client-unique-id"), credentials.navidromeToken->id}};
     case MusicServerType::jellyfin:
     case MusicServerType::emby:
-      return {{QStringLiteral("authorization"), mediaBrowserAuthorization(credentials, registry)}};
+      return {{QStringLiteral("authorization"), mediaBrowserAuthorization(registry, credentials.token)}};
     case MusicServerType::audioStation:
       return audioStationHeaders(credentials);
     case MusicServerType::plex:

@@ -8,10 +8,12 @@ namespace lirafon {
 
 namespace {
 
-// "appid" and "sign" are the translation service's app id and the signature made with its key.
-constexpr std::array<QLatin1StringView, 6> kCredentialMembers{
+// "appid" and "sign" are the translation service's app id and the signature made with its key;
+// "Token" is the Emby access token of the requests that authenticate in their query.
+constexpr std::array<QLatin1StringView, 7> kCredentialMembers{
     QLatin1StringView("p"),    QLatin1StringView("t"),     QLatin1StringView("X-Plex-Token"),
-    QLatin1StringView("_sid"), QLatin1StringView("appid"), QLatin1StringView("sign")};
+    QLatin1StringView("_sid"), QLatin1StringView("appid"), QLatin1StringView("sign"),
+    QLatin1StringView("Token")};
 
 constexpr std::array<QLatin1StringView, 3> kCredentialHeaderParts{
     QLatin1StringView("auth"), QLatin1StringView("token"), QLatin1StringView("cookie")};

@@ -11,8 +11,8 @@ namespace lirafon {
 inline const QString kCredentialMask = QStringLiteral("******");
 
 // The address with the password of its user information ("https://bob:secret@host/"), and the
-// values of the query members "p", "t", "X-Plex-Token", "_sid", "appid" and "sign" and of any
-// member whose value holds "X-Plex-Token", replaced by the mask; the rest unchanged.
+// values of the query members "p", "t", "X-Plex-Token", "_sid", "appid", "sign" and "Token" and
+// of any member whose value holds "X-Plex-Token", replaced by the mask; the rest unchanged.
 QString maskedUri(const QUrl& url);
 QString maskedUri(const QString& uri);
 

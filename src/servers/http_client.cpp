@@ -1,14 +1,31 @@
 #include "servers/http_client.h"
 
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 
 #include "servers/http_exchange.h"
 
 namespace lirafon {
 
+namespace {
+
+// Requests carry the cookies their service means to send. Qt's own jar would keep the cookies
+// of every answer and put them in place of a request's own "cookie" header.
+class NoCookieJar : public QNetworkCookieJar {
+ public:
+  using QNetworkCookieJar::QNetworkCookieJar;
+
+  QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+  bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+}  // namespace
+
 HttpClient::HttpClient(QObject* parent) : QObject(parent) {
   // Redirects are followed by the exchange itself, which decides what a hop may carry.
   network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+  network_.setCookieJar(new NoCookieJar(&network_));
 }
 
 HttpClient::~HttpClient() {

@@ -114,7 +114,10 @@ QString maskedErrorText(const QNetworkReply& reply) {
 HttpHeaders headersOf(const QNetworkReply& reply) {
   HttpHeaders headers;
   for (const auto& [name, value] : reply.rawHeaderPairs()) {
-    headers.add(QString::fromLatin1(name), QString::fromUtf8(value));
+    // Qt joins the values of a repeated set-cookie with line breaks; each is a header of its own.
+    for (const QByteArray& line : value.split('\n')) {
+      headers.add(QString::fromLatin1(name), QString::fromUtf8(line));
+    }
   }
   return headers;
 }

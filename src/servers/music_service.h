@@ -154,8 +154,8 @@ class MusicService : public std::enable_shared_from_this<MusicService> {
                                                          QList<SortOption> sort = {}) = 0;
   virtual QCoro::Task<QList<Playlist>> getPlaylists() = 0;
   virtual QCoro::Task<QList<LyricsInfo>> getLyrics(LyricsQuery query) = 0;
-  // The new playlist's id, or none.
-  virtual QCoro::Task<std::optional<QString>> createPlaylist(QString name, QStringList songIds = {}) = 0;
+  // Creates an empty playlist; the new playlist's id, or none.
+  virtual QCoro::Task<std::optional<QString>> createPlaylist(QString name) = 0;
   virtual QCoro::Task<std::optional<Artist>> getArtist(QString id) = 0;
 
   // Candidate image addresses, to be tried in order.

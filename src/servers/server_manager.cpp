@@ -1,8 +1,10 @@
 #include "servers/server_manager.h"
 
 #include "core/logger.h"
+#include "servers/audiostation/audio_station_interceptor.h"
 #include "servers/auth_data.h"
 #include "servers/music_service_factory.h"
+#include "servers/navidrome/navidrome_interceptor.h"
 #include "servers/request_log_interceptor.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/subsonic/subsonic_interceptor.h"
@@ -16,8 +18,12 @@ namespace {
 // yet has none.
 std::shared_ptr<Interceptor> kindInterceptorOf(MusicServerType kind) {
   switch (kind) {
+    case MusicServerType::navidrome:
+      return std::make_shared<NavidromeInterceptor>();
     case MusicServerType::subsonic:
       return std::make_shared<SubsonicInterceptor>();
+    case MusicServerType::audioStation:
+      return std::make_shared<AudioStationInterceptor>();
     default:
       return nullptr;
   }

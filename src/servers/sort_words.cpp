@@ -14,8 +14,9 @@ constexpr Words kSubsonic{"random", "newest", "newest", "recent", "frequent", "a
                           "album", "alphabeticalByArtist", "highest", "album", "id", "id"};
 constexpr Words kNavidrome{"random", "createdAt", "minYear", "play_date", "play_count", "title",
                            "album", "albumArtist", "rating", "starredAt", "id", "id"};
-constexpr Words kJellyfin{"Random", "DateCreated", "PremiereDate,ProductionYear", "PlayCount",
-                          "DatePlayed", "SortName", "Album", "Artist", "CommunityRating",
+// Recently played sorts by the play date, often played by the play count.
+constexpr Words kJellyfin{"Random", "DateCreated", "PremiereDate,ProductionYear", "DatePlayed",
+                          "PlayCount", "SortName", "Album", "Artist", "CommunityRating",
                           "SortName", "SortName", "SortName"};
 constexpr Words kAudioStation{"random", "time", "year", "name", "name", "title", "name",
                               "display_artist", "avg_rating", "name", "id", "id"};

@@ -129,7 +129,7 @@ QCoro::Task<QList<LyricsInfo>> UnavailableKindService::getLyrics(LyricsQuery) {
   co_return {};
 }
 
-QCoro::Task<std::optional<QString>> UnavailableKindService::createPlaylist(QString, QStringList) {
+QCoro::Task<std::optional<QString>> UnavailableKindService::createPlaylist(QString) {
   unavailable();
   co_return {};
 }

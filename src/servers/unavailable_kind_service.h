@@ -38,7 +38,7 @@ class UnavailableKindService : public MusicService {
                                                  QList<SortOption> sort) override;
   QCoro::Task<QList<Playlist>> getPlaylists() override;
   QCoro::Task<QList<LyricsInfo>> getLyrics(LyricsQuery query) override;
-  QCoro::Task<std::optional<QString>> createPlaylist(QString name, QStringList songIds) override;
+  QCoro::Task<std::optional<QString>> createPlaylist(QString name) override;
   QCoro::Task<std::optional<Artist>> getArtist(QString id) override;
   QStringList coverUrl(const QString& id, const QString& albumName, const QString& artists,
                        const std::optional<QString>& coverArtId, CoverType type) override;

@@ -129,6 +129,26 @@ TEST(HttpClientTest, HeaderValuesLoseLineBreaks) {
   EXPECT_EQ(received.header("X-Name"), "evilX-Injected: yes");
 }
 
+
+// The cookies a request carries are its own: none kept from earlier answers takes their place.
+TEST(HttpClientTest, CookiesAreTheRequestsOwnAndRepeatedSetCookiesStaySeparate) {
+  FakeHttpServer server;
+  server.on("GET", "/", FakeAnswer::statusOnly(200)
+                            .withHeader("Set-Cookie", "id=abc; path=/; HttpOnly")
+                            .withHeader("Set-Cookie", "smid=xyz; path=/"));
+  HttpClient client;
+  HttpRequest request = requestTo(server.url(""));
+
+  const HttpResponse first = QCoro::waitFor(client.get(request));
+  request.headers.set("cookie", "id=mine;");
+  QCoro::waitFor(client.get(request));
+  QCoro::waitFor(client.get(requestTo(server.url(""))));
+
+  EXPECT_EQ(first.headers.values("set-cookie"), (QStringList{"id=abc; path=/; HttpOnly", "smid=xyz; path=/"}));
+  ASSERT_EQ(server.requests().size(), 3);
+  EXPECT_EQ(server.requests()[1].header("cookie"), "id=mine;");
+  EXPECT_FALSE(server.requests()[2].header("cookie").has_value());
+}
 TEST(HttpClientTest, ConnectTimeoutEndsAConnectThatNeverCompletes) {
   testing::UnacceptingPort port;
   HttpClient client;

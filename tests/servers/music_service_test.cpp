@@ -78,8 +78,8 @@ TEST_F(KindTableTest, ServerRequestsGoToTheCurrentHostWithTheKindsAuthentication
 }
 
 TEST(SortWordsTest, WordsPerKind) {
-  EXPECT_EQ(sortWordOf(MusicServerType::jellyfin, Sort::recentPlay), "PlayCount");
-  EXPECT_EQ(sortWordOf(MusicServerType::emby, Sort::oftenPlay), "DatePlayed");
+  EXPECT_EQ(sortWordOf(MusicServerType::jellyfin, Sort::recentPlay), "DatePlayed");
+  EXPECT_EQ(sortWordOf(MusicServerType::emby, Sort::oftenPlay), "PlayCount");
   EXPECT_EQ(sortWordOf(MusicServerType::subsonic, Sort::productionYear), "newest");
   EXPECT_EQ(sortWordOf(MusicServerType::navidrome, Sort::starTime), "starredAt");
   EXPECT_EQ(sortWordOf(MusicServerType::audioStation, Sort::artist), "display_artist");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "servers/navidrome/navidrome_interceptor.h"
 #include "servers/request_log_interceptor.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
@@ -25,9 +26,10 @@ TEST(ServerManagerTest, TheServerClientChainStartsWithTheTokenRefreshAndEndsWith
   ServerManager manager;
   const auto& chain = manager.httpClient().interceptors();
 
-  ASSERT_GE(chain.size(), 3u);
+  ASSERT_GE(chain.size(), 4u);
   EXPECT_TRUE(dynamic_cast<TokenRefreshInterceptor*>(chain.front().get()));
-  EXPECT_TRUE(dynamic_cast<SubsonicInterceptor*>(chain[1].get()));
+  EXPECT_TRUE(dynamic_cast<NavidromeInterceptor*>(chain[1].get()));
+  EXPECT_TRUE(dynamic_cast<SubsonicInterceptor*>(chain[2].get()));
   EXPECT_TRUE(dynamic_cast<ConsoleErrorLogInterceptor*>(chain.back().get()));
   EXPECT_EQ(manager.httpClient().connectTimeout(), std::chrono::seconds(3));
 }

@@ -44,6 +44,23 @@ const QList<LegacyPasswordVector>& legacyPasswordVectors() {
   return vectors;
 }
 
+QString subsonicTokenOf(const QString& password, const QString& salt) {
+  return QString::fromLatin1(QCryptographicHash::hash((password + salt).toUtf8(), QCryptographicHash::Md5).toHex());
+}
+
+QString subsonicClientProblem(const ReceivedRequest& request, const QString& username, const QString& clientName) {
+  if (request.queryValue(QStringLiteral("u")) != username) {
+    return QStringLiteral("wrong u");
+  }
+  if (request.queryValue(QStringLiteral("v")) != QStringLiteral("1.15.0")) {
+    return QStringLiteral("wrong v");
+  }
+  if (request.queryValue(QStringLiteral("c")) != clientName) {
+    return QStringLiteral("wrong c");
+  }
+  return {};
+}
+
 FakeSubsonicServer::FakeSubsonicServer(QString username, QString password, QString clientName)
     : username_(std::move(username)), password_(std::move(password)), clientName_(std::move(clientName)) {
   answer(QStringLiteral("ping"), {});
@@ -127,14 +144,8 @@ FakeAnswer FakeSubsonicServer::checked(const ReceivedRequest& request, const Fak
 }
 
 QString FakeSubsonicServer::authProblemOf(const ReceivedRequest& request) const {
-  if (request.queryValue(QStringLiteral("u")) != username_) {
-    return QStringLiteral("wrong u");
-  }
-  if (request.queryValue(QStringLiteral("v")) != QStringLiteral("1.15.0")) {
-    return QStringLiteral("wrong v");
-  }
-  if (request.queryValue(QStringLiteral("c")) != clientName_) {
-    return QStringLiteral("wrong c");
+  if (const QString client = subsonicClientProblem(request, username_, clientName_); !client.isEmpty()) {
+    return client;
   }
   const std::optional<QString> salt = request.queryValue(QStringLiteral("s"));
   const std::optional<QString> token = request.queryValue(QStringLiteral("t"));
@@ -152,9 +163,7 @@ QString FakeSubsonicServer::authProblemOf(const ReceivedRequest& request) const 
   if (!salt || !QRegularExpression(QStringLiteral("^[A-Za-z0-9]{6}$")).match(*salt).hasMatch()) {
     return QStringLiteral("missing or malformed s");
   }
-  const QByteArray digest =
-      QCryptographicHash::hash((password_ + *salt).toUtf8(), QCryptographicHash::Md5).toHex();
-  return token == QString::fromLatin1(digest) ? QString() : QStringLiteral("wrong t");
+  return token == subsonicTokenOf(password_, *salt) ? QString() : QStringLiteral("wrong t");
 }
 
 }  // namespace lirafon::testing

@@ -18,6 +18,13 @@ struct LegacyPasswordVector {
 // The passwords the fake knows a legacy "p" for: ASCII, a tab, "é", CJK characters, an emoji.
 const QList<LegacyPasswordVector>& legacyPasswordVectors();
 
+// The Subsonic token of a password and a salt: md5(password + salt) in lower-case hex.
+QString subsonicTokenOf(const QString& password, const QString& salt);
+
+// What is wrong with the client members of a Subsonic request ("u" the user, "v" the API version
+// 1.15.0, "c" the client name); empty when they are right.
+QString subsonicClientProblem(const ReceivedRequest& request, const QString& username, const QString& clientName);
+
 // A Subsonic server on the loopback fake: answers "rest/<method>" with envelopes shaped like a
 // real server's and checks the authentication query of every request it gets ("u", "v", "c",
 // then "s" and "t" = md5(password + salt), or "p" = the password's entry in

@@ -21,4 +21,20 @@ QueryItems subsonicAuthQuery(const QString& username, const QString& password,
   return query;
 }
 
+QueryItems navidromeSubsonicAuthQuery(const std::optional<NavidromeToken>& token,
+                                      const QString& clientName) {
+  QueryItems query{{QStringLiteral("u"), std::nullopt},
+                   {QStringLiteral("t"), std::nullopt},
+                   {QStringLiteral("s"), std::nullopt},
+                   {QStringLiteral("f"), QStringLiteral("json")},
+                   {QStringLiteral("v"), kSubsonicApiVersion},
+                   {QStringLiteral("c"), clientName}};
+  if (token) {
+    query[0].value = token->username;
+    query[1].value = token->subsonicToken;
+    query[2].value = token->subsonicSalt;
+  }
+  return query;
+}
+
 }  // namespace lirafon

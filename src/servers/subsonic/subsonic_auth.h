@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <optional>
+
+#include "core/registry/navidrome_token.h"
 #include "servers/http_request.h"
 
 namespace lirafon {
@@ -14,5 +17,12 @@ inline const QString kSubsonicApiVersion = QStringLiteral("1.15.0");
 // password's hexadecimal form. Built anew for every request, so no two share a salt.
 QueryItems subsonicAuthQuery(const QString& username, const QString& password,
                              const QString& clientName, bool legacyAuth);
+
+// The authentication query of a request to the Subsonic endpoints of a Navidrome server: "u",
+// "t" and "s" as its sign-in answer gave them (the client computes nothing, so they stay the
+// same until the next sign-in; without a sign-in they are sent without value), "f" = "json",
+// "v" and "c".
+QueryItems navidromeSubsonicAuthQuery(const std::optional<NavidromeToken>& token,
+                                      const QString& clientName);
 
 }  // namespace lirafon

@@ -64,24 +64,55 @@ class Attributes {
   const XmlElement& element_;
 };
 
-// Songs of servers that list their artists as "artists" children take the names from there.
-// Servers that add other children ("genres", "replayGain") but no "artists" still name the artist
-// in the attributes, so those are read whenever no "artists" child exists.
-void readSongArtists(const XmlElement& element, Song& song) {
-  const QList<const XmlElement*> artists = element.childrenNamed(u"artists");
-  if (artists.isEmpty()) {
-    song.artists = {element.attribute(u"artist").value_or(QString())};
-    song.artistIds = {element.attribute(u"artistId").value_or(QString())};
-    return;
-  }
-  for (const XmlElement* artist : artists) {
-    song.artists.append(artist->attribute(u"name").value_or(QString()));
-    song.artistIds.append(artist->attribute(u"id").value_or(QString()));
-  }
-}
-
 QStringList oneOrNone(const std::optional<QString>& value) {
   return value ? QStringList{*value} : QStringList{};
+}
+
+struct ArtistNames {
+  QStringList names;
+  QStringList ids;
+};
+
+// Servers that list an item's artists as "artists" children (songs and albums alike) name them
+// there; none without such children. Servers that add other children ("genres", "replayGain")
+// but no "artists" still name the artist in the attributes.
+std::optional<ArtistNames> artistChildrenOf(const XmlElement& element) {
+  const QList<const XmlElement*> children = element.childrenNamed(u"artists");
+  if (children.isEmpty()) {
+    return std::nullopt;
+  }
+  ArtistNames artists;
+  for (const XmlElement* artist : children) {
+    artists.names.append(artist->attribute(u"name").value_or(QString()));
+    artists.ids.append(artist->attribute(u"id").value_or(QString()));
+  }
+  return artists;
+}
+
+// A song without "artists" children takes its one artist from the attributes, its id the empty
+// text when absent; a song without either has no artist at all.
+ArtistNames songArtistsOf(const XmlElement& element) {
+  if (std::optional<ArtistNames> children = artistChildrenOf(element)) {
+    return std::move(*children);
+  }
+  const std::optional<QString> name = element.attribute(u"artist");
+  if (!name) {
+    return {};
+  }
+  return {{*name}, {element.attribute(u"artistId").value_or(QString())}};
+}
+
+ArtistNames albumArtistsOf(const XmlElement& element) {
+  if (std::optional<ArtistNames> children = artistChildrenOf(element)) {
+    return std::move(*children);
+  }
+  return {oneOrNone(element.attribute(u"artist")), oneOrNone(element.attribute(u"artistId"))};
+}
+
+// Servers name an item's cover "coverArt"; "coverArtId" is read where a server sends it.
+std::optional<QString> coverIdOf(const XmlElement& element) {
+  const std::optional<QString> cover = element.attribute(u"coverArt");
+  return cover ? cover : element.attribute(u"coverArtId");
 }
 
 // JSON member access with the protocol's typing rules; null counts as absent.
@@ -89,7 +120,7 @@ class Members {
  public:
   explicit Members(const OrderedJson& object) : object_(object) {
     if (!object.is_object()) {
-      throw RecordReadError("Subsonic JSON song is not an object");
+      throw RecordReadError("Subsonic JSON item is not an object");
     }
   }
 
@@ -132,6 +163,15 @@ class Members {
 
   std::optional<QDateTime> date(const char* name) const { return parseLocalDateTime(text(name)); }
 
+  // An array member; none when absent.
+  const OrderedJson* array(const char* name) const {
+    const OrderedJson* value = find(name);
+    if (value != nullptr && !value->is_array()) {
+      failType(name, "a list");
+    }
+    return value;
+  }
+
  private:
   const OrderedJson* find(const char* name) const {
     const auto it = object_.find(name);
@@ -146,6 +186,29 @@ class Members {
   const OrderedJson& object_;
 };
 
+// The JSON form of the artist rule: a non-empty "artists" list of {"id", "name"} objects names
+// them; otherwise "artist" and "artistId" do.
+ArtistNames songArtistsOf(const Members& m) {
+  ArtistNames artists;
+  const OrderedJson* list = m.array("artists");
+  if (list == nullptr || list->empty()) {
+    artists.names = oneOrNone(m.text("artist"));
+    artists.ids = oneOrNone(m.text("artistId"));
+    return artists;
+  }
+  for (const OrderedJson& entry : *list) {
+    const Members artist(entry);
+    artists.names.append(artist.text("name").value_or(QString()));
+    artists.ids.append(artist.text("id").value_or(QString()));
+  }
+  return artists;
+}
+
+std::optional<QString> coverIdOf(const Members& m) {
+  const std::optional<QString> cover = m.text("coverArt");
+  return cover ? cover : m.text("coverArtId");
+}
+
 }  // namespace
 
 Song songFromSubsonic(const XmlElement& element) {
@@ -154,11 +217,13 @@ Song songFromSubsonic(const XmlElement& element) {
   song.id = a.text(u"id");
   song.title = a.text(u"title", {});
   song.album = a.text(u"album", {});
-  readSongArtists(element, song);
+  ArtistNames artists = songArtistsOf(element);
+  song.artists = std::move(artists.names);
+  song.artistIds = std::move(artists.ids);
   song.discNumber = a.integer(u"discNumber", 1);
   song.track = a.integer(u"track", 1);
   song.year = a.integer(u"year", 1970);
-  song.coverArtId = a.text(u"coverArtId");
+  song.coverArtId = coverIdOf(element);
   song.size = a.integer(u"size", 0);
   song.contentType = a.text(u"contentType");
   song.suffix = a.text(u"suffix");
@@ -182,12 +247,13 @@ Song songFromSubsonicJson(const OrderedJson& object) {
   song.title = m.text("title").value_or(QString());
   song.album = m.text("album").value_or(QString());
   song.albumId = m.text("albumId").value_or(QString());
-  song.artists = oneOrNone(m.text("artist"));
-  song.artistIds = oneOrNone(m.text("artistId"));
+  ArtistNames artists = songArtistsOf(m);
+  song.artists = std::move(artists.names);
+  song.artistIds = std::move(artists.ids);
   song.discNumber = m.integer("discNumber");
   song.track = m.integer("track").value_or(1);
   song.year = m.integer("year").value_or(1970);
-  song.coverArtId = m.text("coverArtId");
+  song.coverArtId = coverIdOf(m);
   song.size = m.integer("size").value_or(0);
   song.contentType = m.text("contentType");
   song.suffix = m.text("suffix");
@@ -199,7 +265,7 @@ Song songFromSubsonicJson(const OrderedJson& object) {
   song.lastPlayTime = m.date("played");
   song.createTime = m.date("created").value_or(QDateTime::currentDateTime());
   song.type = m.text("type").value_or(QString());
-  song.rating = m.integer("rating").value_or(0);
+  song.rating = m.integer("userRating").value_or(0);
   song.computeSortKeys();
   return song;
 }
@@ -209,10 +275,12 @@ Album albumFromSubsonic(const XmlElement& element) {
   Album album;
   album.id = a.text(u"id");
   album.title = a.text(u"title").value_or(a.text(u"name", {}));
-  album.artists = oneOrNone(a.text(u"artist"));
-  album.artistIds = oneOrNone(a.text(u"artistId"));
+  ArtistNames artists = albumArtistsOf(element);
+  album.artists = std::move(artists.names);
+  album.artistIds = std::move(artists.ids);
   album.year = a.integer(u"year", 1970);
-  album.coverArtId = album.id.value_or(QString());
+  // Empty when the server names no cover: the cover address then asks by the album's id.
+  album.coverArtId = coverIdOf(element).value_or(QString());
   album.duration = a.integer(u"duration", 0);
   album.songCount = a.integer(u"songCount", 0);
   album.createdTime = a.dateOrNow(u"created");

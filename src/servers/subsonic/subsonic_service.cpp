@@ -1,6 +1,7 @@
 #include "servers/subsonic/subsonic_service.h"
 
 #include <QLoggingCategory>
+#include <QSet>
 
 #include <algorithm>
 #include <stdexcept>
@@ -11,6 +12,7 @@
 #include "servers/http_client.h"
 #include "servers/sort_words.h"
 #include "servers/subsonic/subsonic_auth.h"
+#include "servers/subsonic/subsonic_parameters.h"
 #include "servers/subsonic/subsonic_readers.h"
 
 namespace lirafon {
@@ -103,25 +105,28 @@ QueryItems takeBatch(QStringList& values, const char* name) {
   return batch;
 }
 
-QString prefixed(const QString& prefix, const QString& id) {
-  return id.startsWith(prefix) ? id : prefix + id;
+// The id of the newest playlist of `name` in `after` that `before` did not hold; among equally
+// new ones (servers keep whole seconds) the first listed. None when there is no such playlist.
+std::optional<QString> newPlaylistNamed(const QString& name, const QList<Playlist>& before,
+                                        const QList<Playlist>& after) {
+  QSet<QString> known;
+  for (const Playlist& playlist : before) {
+    known.insert(playlist.id.value_or(QString()));
+  }
+  const Playlist* newest = nullptr;
+  for (const Playlist& playlist : after) {
+    if (playlist.name != name || known.contains(playlist.id.value_or(QString()))) {
+      continue;
+    }
+    if (newest == nullptr || playlist.createTime.toMSecsSinceEpoch() > newest->createTime.toMSecsSinceEpoch()) {
+      newest = &playlist;
+    }
+  }
+  return newest != nullptr ? newest->id : std::nullopt;
 }
 
-QString maxBitRateOf(AudioQuality quality) {
-  switch (quality) {
-    case AudioQuality::origin:
-      return QStringLiteral("0");
-    case AudioQuality::high:
-      return QStringLiteral("320");
-    case AudioQuality::low:
-      return QStringLiteral("128");
-    case AudioQuality::higher:
-      return QStringLiteral("256");
-    case AudioQuality::standard:
-    case AudioQuality::unknown:
-      break;
-  }
-  return QStringLiteral("192");
+QString prefixed(const QString& prefix, const QString& id) {
+  return id.startsWith(prefix) ? id : prefix + id;
 }
 
 }  // namespace
@@ -192,7 +197,7 @@ QCoro::Task<QList<Song>> SubsonicService::songsOf(QString method, QueryItems bef
 QString SubsonicService::mediaUrl(const QString& method, QueryItems before) const {
   QueryItems query = std::move(before);
   query.append(authQuery());
-  return withQuery(QUrl(currentHostUrl() + QStringLiteral("rest/") + method), query).toString(QUrl::FullyEncoded);
+  return subsonicMediaUrl(currentHostUrl(), method, query);
 }
 
 // ---- sign-in and ping
@@ -374,6 +379,7 @@ QCoro::Task<MusicServerInfo> SubsonicService::getServerInfo() {
   const auto scan = co_await call(QStringLiteral("getScanStatus"));
   if (const XmlElement* body = bodyOf(scan)) {
     info.scanStatus->count = subsonicInteger(*body, u"count", 0);
+    info.scanStatus->folderCount = subsonicInteger(*body, u"folderCount", 0);
     info.scanStatus->scanning = body->attribute(u"scanning") == u"true";
     if (scan->type == u"navidrome") {
       info.scanStatus->lastScan = parseLocalDateTime(body->attribute(u"lastScan"));
@@ -456,33 +462,15 @@ QCoro::Task<bool> SubsonicService::deleteItems(QStringList) {
   co_return false;
 }
 
-namespace {
-
-QueryItems starQuery(const StarTarget& target) {
-  QueryItems query;
-  if (target.id) {
-    query.append(item("id", *target.id));
-  }
-  if (target.albumId) {
-    query.append(item("albumId", *target.albumId));
-  }
-  if (target.artistId) {
-    query.append(item("artistId", *target.artistId));
-  }
-  return query;
-}
-
-}  // namespace
-
 QCoro::Task<bool> SubsonicService::star(StarTarget target) {
   const auto self = sharedSelf(this);
-  co_await call(QStringLiteral("star"), {}, starQuery(target));
+  co_await call(QStringLiteral("star"), {}, subsonicStarParameters(target));
   co_return true;
 }
 
 QCoro::Task<bool> SubsonicService::unstar(StarTarget target) {
   const auto self = sharedSelf(this);
-  co_await call(QStringLiteral("unstar"), {}, starQuery(target));
+  co_await call(QStringLiteral("unstar"), {}, subsonicStarParameters(target));
   co_return true;
 }
 
@@ -537,28 +525,20 @@ QCoro::Task<PageResult<Song>> SubsonicService::getPlaylistSongs(QString playlist
   co_return PageResult<Song>{std::move(songs), count, 1, count};
 }
 
-QCoro::Task<std::optional<QString>> SubsonicService::createPlaylist(QString name, QStringList) {
+QCoro::Task<std::optional<QString>> SubsonicService::createPlaylist(QString name) {
   const auto self = sharedSelf(this);
-  const auto response = co_await call(QStringLiteral("createPlaylist"), {}, params(item("name", name)));
+  // Servers before API 1.14 answer without the playlist; it is then told apart from the
+  // playlists that were there before.
+  auto listingBefore = getPlaylists();
+  const QList<Playlist> before = co_await listingBefore;
+  auto creating = call(QStringLiteral("createPlaylist"), {}, params(item("name", name)));
+  const auto response = co_await creating;
   if (const XmlElement* created = bodyOf(response)) {
     co_return created->attribute(u"id");
   }
-  // Servers before API 1.14 answer without the playlist.
-  co_return co_await newestPlaylistNamed(name);
-}
-
-QCoro::Task<std::optional<QString>> SubsonicService::newestPlaylistNamed(QString name) {
-  const QList<Playlist> playlists = co_await getPlaylists();
-  const Playlist* newest = nullptr;
-  for (const Playlist& playlist : playlists) {
-    if (newest == nullptr || playlist.createTime.toMSecsSinceEpoch() > newest->createTime.toMSecsSinceEpoch()) {
-      newest = &playlist;
-    }
-  }
-  if (newest == nullptr || newest->name != name) {
-    co_return std::nullopt;
-  }
-  co_return newest->id;
+  auto listingAfter = getPlaylists();
+  const QList<Playlist> after = co_await listingAfter;
+  co_return newPlaylistNamed(name, before, after);
 }
 
 QCoro::Task<bool> SubsonicService::deletePlaylist(QString id) {
@@ -649,9 +629,13 @@ QCoro::Task<std::optional<Artist>> SubsonicService::getArtist(QString id) {
 // ---- media addresses
 
 QStringList SubsonicService::coverUrl(const QString& id, const QString&, const QString&,
-                                      const std::optional<QString>&, CoverType type) {
+                                      const std::optional<QString>& coverArtId, CoverType type) {
+  // Servers name covers by the id they gave ("coverArt"); some refuse the prefixed form, which
+  // is only a guess for items that came without one.
   QString coverId = id;
-  if (type == CoverType::artist) {
+  if (coverArtId && !coverArtId->isEmpty()) {
+    coverId = *coverArtId;
+  } else if (type == CoverType::artist) {
     coverId = prefixed(QStringLiteral("ar-"), id);
   } else if (type == CoverType::album) {
     coverId = prefixed(QStringLiteral("al-"), id);
@@ -661,10 +645,7 @@ QStringList SubsonicService::coverUrl(const QString& id, const QString&, const Q
 
 QString SubsonicService::streamUrl(const QString& songId, AudioFormat format, const std::optional<QString>&,
                                    AudioQuality quality) {
-  const bool raw = quality == AudioQuality::origin || format == AudioFormat::origin;
-  return mediaUrl(QStringLiteral("stream"), params(item("id", songId),
-                                             item("format", raw ? QStringLiteral("raw") : enumName(format)),
-                                             item("maxBitRate", maxBitRateOf(quality))));
+  return mediaUrl(QStringLiteral("stream"), subsonicStreamParameters(songId, format, quality));
 }
 
 }  // namespace lirafon

@@ -51,7 +51,7 @@ class SubsonicService : public MusicService {
                                                  QList<SortOption> sort = {}) override;
   QCoro::Task<QList<Playlist>> getPlaylists() override;
   QCoro::Task<QList<LyricsInfo>> getLyrics(LyricsQuery query) override;
-  QCoro::Task<std::optional<QString>> createPlaylist(QString name, QStringList songIds = {}) override;
+  QCoro::Task<std::optional<QString>> createPlaylist(QString name) override;
   QCoro::Task<std::optional<Artist>> getArtist(QString id) override;
 
   QStringList coverUrl(const QString& id, const QString& albumName, const QString& artists,
@@ -77,7 +77,6 @@ class SubsonicService : public MusicService {
   QCoro::Task<bool> keepAlive();
   QCoro::Task<bool> pingWithLegacyAuth();
   QCoro::Task<void> sendPlaylistBatch(QString id, PlaylistChanges changes, QueryItems batch);
-  QCoro::Task<std::optional<QString>> newestPlaylistNamed(QString name);
   QString mediaUrl(const QString& method, QueryItems before) const;
 };
 

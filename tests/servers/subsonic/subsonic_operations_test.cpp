@@ -204,6 +204,7 @@ TEST_F(SubsonicServiceTest, ServerInfoIsStoredAndAnnounced) {
   EXPECT_FALSE(info.version);
   ASSERT_TRUE(info.scanStatus);
   EXPECT_EQ(info.scanStatus->count, 5321);
+  EXPECT_EQ(info.scanStatus->folderCount, 412);
   EXPECT_FALSE(info.scanStatus->scanning);
   EXPECT_EQ(info.scanStatus->lastScan, QDateTime(QDate(2024, 6, 1), QTime(3, 0), Qt::UTC));
   ASSERT_TRUE(profile->info);
@@ -307,23 +308,34 @@ TEST_F(SubsonicServiceTest, SetRatingRetriesAlbumsAndArtistsWithTheirPrefix) {
   EXPECT_EQ(server.requestsTo("setRating").size(), 1);
 }
 
-TEST_F(SubsonicServiceTest, CoverUrls) {
+TEST_F(SubsonicServiceTest, CoverUrlsAskForTheServersCoverId) {
   struct Case {
     QString id;
+    std::optional<QString> coverArtId;
     CoverType type;
     QString sentId;
   };
   const Case cases[] = {
-      {"7", CoverType::album, "al-7"},      {"al-7", CoverType::album, "al-7"}, {"3", CoverType::artist, "ar-3"},
-      {"ar-3", CoverType::artist, "ar-3"}, {"101", CoverType::song, "101"},    {"al-1", CoverType::artist, "ar-al-1"},
+      // The cover id the server gave, whatever the kind of item.
+      {"7", QString("al-7-cover"), CoverType::album, "al-7-cover"},
+      {"3", QString("cover-3"), CoverType::artist, "cover-3"},
+      {"101", QString("mf-101"), CoverType::song, "mf-101"},
+      // Without one, an id made from the item's own.
+      {"7", std::nullopt, CoverType::album, "al-7"},
+      {"7", QString(""), CoverType::album, "al-7"},
+      {"al-7", std::nullopt, CoverType::album, "al-7"},
+      {"3", std::nullopt, CoverType::artist, "ar-3"},
+      {"ar-3", std::nullopt, CoverType::artist, "ar-3"},
+      {"al-1", std::nullopt, CoverType::artist, "ar-al-1"},
+      {"101", std::nullopt, CoverType::song, "101"},
   };
   for (const Case& c : cases) {
-    const QStringList urls = service->coverUrl(c.id, "Blue Train", "John Coltrane", std::nullopt, c.type);
+    const QStringList urls = service->coverUrl(c.id, "Blue Train", "John Coltrane", c.coverArtId, c.type);
     ASSERT_EQ(urls.size(), 1);
     const QUrl url(urls.first());
     EXPECT_EQ(url.toString(QUrl::RemoveQuery), server.baseUrl() + "rest/getCoverArt");
     const QUrlQuery query(url);
-    EXPECT_EQ(query.queryItems().at(0), (std::pair<QString, QString>{"id", c.sentId}));
+    EXPECT_EQ(query.queryItems().at(0), (std::pair<QString, QString>{"id", c.sentId})) << c.id.toStdString();
     EXPECT_EQ(query.queryItems().at(1), (std::pair<QString, QString>{"size", "600"}));
     EXPECT_EQ(query.queryItems().at(2).first, "u");
   }

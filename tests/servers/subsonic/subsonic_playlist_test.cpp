@@ -3,6 +3,8 @@
 namespace lirafon {
 namespace {
 
+using testing::FakeSubsonicServer;
+
 QStringList ids(int from, int count) {
   QStringList list;
   for (int i = from; i < from + count; ++i) {
@@ -77,26 +79,42 @@ TEST_F(SubsonicServiceTest, PlaylistRemovalsGoHighestPositionFirst) {
 }
 
 TEST_F(SubsonicServiceTest, CreatePlaylistTakesTheCreatedId) {
+  server.answer("getPlaylists", {});
   server.answer("createPlaylist", R"(<playlist id="pl-9" name="New"/>)");
   EXPECT_EQ(run(service->createPlaylist("New")), "pl-9");
   EXPECT_EQ(queryShapeOf("createPlaylist"), (QStringList{"auth", "name=New"}));
-  EXPECT_EQ(server.countOf("getPlaylists"), 0);
 }
 
-TEST_F(SubsonicServiceTest, CreatePlaylistFallsBackToTheNewestPlaylistOfThatName) {
+// Servers that answer without the new playlist keep whole seconds: two playlists of one name
+// created within a second share their creation time, and only what was listed before the
+// create tells the new one.
+TEST_F(SubsonicServiceTest, CreatePlaylistFindsTheNewPlaylistAmongThoseListedBefore) {
   server.answer("createPlaylist", {});
-  const QByteArray lists =
-      R"(<playlists>
-           <playlist id="a" name="New" created="2024-03-01T08:00:00.000Z"/>
-           <playlist id="b" name="New" created="2024-03-05T08:00:00.000Z"/>
-           <playlist id="c" name="New" created="2024-03-05T08:00:00.000Z"/>
-           <playlist id="d" name="Old" created="2024-03-04T08:00:00.000Z"/>
-         </playlists>)";
-  server.answer("getPlaylists", lists);
-  EXPECT_EQ(run(service->createPlaylist("New")), "b");
-  // The newest has another name: the created playlist is not found.
-  EXPECT_EQ(run(service->createPlaylist("Old")), std::nullopt);
-  EXPECT_EQ(run(service->createPlaylist("new")), std::nullopt);
+  struct Case {
+    const char* name;
+    QByteArray before;
+    QByteArray after;
+    QString requested;
+    std::optional<QString> found;
+  };
+  const QByteArray first = R"(<playlist id="a" name="New" created="2024-03-05T08:00:00Z"/>)";
+  const QByteArray old = R"(<playlist id="d" name="Old" created="2024-03-04T08:00:00Z"/>)";
+  const Case cases[] = {
+      {"second of two within a second", first + old,
+       first + R"(<playlist id="b" name="New" created="2024-03-05T08:00:00Z"/>)" + old, "New", QString("b")},
+      {"the first", old, old + R"(<playlist id="b" name="New" created="2024-03-05T08:00:00Z"/>)", "New", QString("b")},
+      {"a later playlist of another name", old,
+       R"(<playlist id="b" name="New" created="2024-03-05T08:00:00Z"/><playlist id="e" name="Else" created="2024-03-06T08:00:00Z"/>)" + old,
+       "New", QString("b")},
+      {"nothing new of that name", first + old, first + old, "New", std::nullopt},
+      {"names compare exactly", old, old + R"(<playlist id="b" name="New" created="2024-03-05T08:00:00Z"/>)", "new",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    server.answerSequence("getPlaylists", {FakeSubsonicServer::xml(server.okEnvelope("<playlists>" + c.before + "</playlists>")),
+                                           FakeSubsonicServer::xml(server.okEnvelope("<playlists>" + c.after + "</playlists>"))});
+    EXPECT_EQ(run(service->createPlaylist(c.requested)), c.found) << c.name;
+  }
 }
 
 }  // namespace

@@ -42,8 +42,8 @@ TEST(SubsonicSongReader, ReadsEveryAttributeOfARecordedSong) {
   EXPECT_EQ(song.albumId, "al-7");
   EXPECT_EQ(song.type, "music");
   EXPECT_EQ(song.rating, 5);
-  // Only "coverArtId" names the cover key; "coverArt" is not consulted.
-  EXPECT_FALSE(song.coverArtId);
+  // Servers name the cover "coverArt".
+  EXPECT_EQ(song.coverArtId, "al-7");
   EXPECT_FALSE(song.lastPlayTime);
   EXPECT_FALSE(song.removeId);
   EXPECT_EQ(song.titleAlpha, "blue train");
@@ -79,8 +79,29 @@ TEST(SubsonicSongReader, DefaultsOfABareSong) {
   EXPECT_FALSE(song.starred);
   ASSERT_TRUE(song.createTime);
   EXPECT_GE(*song.createTime, before);
-  EXPECT_EQ(song.artists, QStringList{""});
-  EXPECT_EQ(song.artistIds, QStringList{""});
+  EXPECT_FALSE(song.coverArtId);
+  EXPECT_TRUE(song.artists.isEmpty()) << "no artist, not one without a name";
+  EXPECT_TRUE(song.artistIds.isEmpty());
+}
+
+TEST(SubsonicSongReader, CoverIdInBothForms) {
+  struct Case {
+    const char* name;
+    QByteArray xml;
+    OrderedJson json;
+    std::optional<QString> coverArtId;
+  };
+  const Case cases[] = {
+      {"coverArt", R"(<song coverArt="mf-1"/>)", {{"coverArt", "mf-1"}}, QString("mf-1")},
+      {"coverArtId where a server sends it", R"(<song coverArtId="c-1"/>)", {{"coverArtId", "c-1"}}, QString("c-1")},
+      {"coverArt first", R"(<song coverArt="mf-1" coverArtId="c-1"/>)", {{"coverArt", "mf-1"}, {"coverArtId", "c-1"}},
+       QString("mf-1")},
+      {"none", R"(<song/>)", OrderedJson::object(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(songFromSubsonic(element(c.xml)).coverArtId, c.coverArtId) << c.name;
+    EXPECT_EQ(songFromSubsonicJson(c.json).coverArtId, c.coverArtId) << c.name;
+  }
 }
 
 TEST(SubsonicSongReader, AlbumIdFallsBackToParent) {
@@ -106,6 +127,7 @@ TEST(SubsonicSongReader, ArtistRule) {
       {"other children only", R"(<song artist="Nina Simone" artistId="ar-1"><genres name="Jazz"/></song>)",
        {"Nina Simone"},
        {"ar-1"}},
+      {"no artist at all", R"(<song title="Intro"><replayGain trackGain="0"/></song>)", {}, {}},
   };
   for (const Case& c : cases) {
     const Song song = songFromSubsonic(element(c.xml));
@@ -162,12 +184,13 @@ TEST(SubsonicReaders, UnparsableDatesNeverFail) {
   ASSERT_TRUE(song.createTime);
 }
 
-TEST(SubsonicAlbumReader, TitleFromNameAndCoverFromId) {
+TEST(SubsonicAlbumReader, TitleFromNameAndTheServersCoverId) {
   const XmlElement artist = subsonicFixtureBody("get_artist.xml");
   const Album album = albumFromSubsonic(artist.children.at(0));
   EXPECT_EQ(album.id, "al-7");
   EXPECT_EQ(album.title, "Blue Train");
-  EXPECT_EQ(album.coverArtId, "al-7");
+  EXPECT_EQ(album.coverArtId, "") << "the server named no cover";
+  EXPECT_EQ(albumFromSubsonic(subsonicFixtureBody("get_album.xml")).coverArtId, "al-7");
   EXPECT_EQ(album.artists, QStringList{"John Coltrane"});
   EXPECT_EQ(album.artistIds, QStringList{"ar-3"});
   EXPECT_EQ(album.year, 1957);
@@ -182,6 +205,20 @@ TEST(SubsonicAlbumReader, TitleFromNameAndCoverFromId) {
   EXPECT_EQ(bare.coverArtId, "");
   EXPECT_TRUE(bare.artists.isEmpty());
   EXPECT_DOUBLE_EQ(bare.rating, 0);
+}
+
+TEST(SubsonicAlbumReader, ArtistsChildrenNameTheArtists) {
+  // OpenSubsonic servers list the album's artists as children and may leave the attribute out.
+  const Album album = albumFromSubsonic(element(
+      R"(<album id="1" name="Kind of Blue" coverArt="al-1"><genres name="Jazz"/><artists id="ar-1" name="Miles Davis"/><artists name="Bill Evans"/></album>)"));
+  EXPECT_EQ(album.artists, (QStringList{"Miles Davis", "Bill Evans"}));
+  EXPECT_EQ(album.artistIds, (QStringList{"ar-1", ""}));
+  EXPECT_EQ(album.coverArtId, "al-1");
+  EXPECT_EQ(album.artistAlpha, "miles davisbill evans");
+
+  const Album flat = albumFromSubsonic(element(R"(<album artist="Miles Davis"><genres name="Jazz"/></album>)"));
+  EXPECT_EQ(flat.artists, QStringList{"Miles Davis"});
+  EXPECT_TRUE(flat.artistIds.isEmpty());
 }
 
 TEST(SubsonicArtistReader, IndexLetters) {
@@ -238,6 +275,21 @@ TEST(SubsonicJsonSongReader, GivesTheSameSongAsTheXmlForm) {
   // Only the JSON form reads the play date.
   EXPECT_EQ(fromJson.lastPlayTime, utc(2024, 5, 1, 20, 0));
   EXPECT_FALSE(fromXml.lastPlayTime);
+}
+
+TEST(SubsonicJsonSongReader, TheArtistsListNamesTheArtists) {
+  const Song listed = songFromSubsonicJson(decodeJson(
+      R"({"id":"1","artist":"A feat. B","artistId":"x","artists":[{"id":"1","name":"A"},{"name":"B"}],"userRating":3})"));
+  EXPECT_EQ(listed.artists, (QStringList{"A", "B"}));
+  EXPECT_EQ(listed.artistIds, (QStringList{"1", ""}));
+  EXPECT_EQ(listed.rating, 3);
+  // An empty list, as servers send for a song without artists, leaves the flat members.
+  const Song flat = songFromSubsonicJson(decodeJson(R"({"artist":"A","artistId":"1","artists":[]})"));
+  EXPECT_EQ(flat.artists, QStringList{"A"});
+  EXPECT_EQ(flat.artistIds, QStringList{"1"});
+  EXPECT_TRUE(songFromSubsonicJson(decodeJson(R"({"artists":[]})")).artists.isEmpty());
+  EXPECT_THROW(songFromSubsonicJson(decodeJson(R"({"artists":"A"})")), RecordReadError);
+  EXPECT_THROW(songFromSubsonicJson(decodeJson(R"({"artists":["A"]})")), RecordReadError);
 }
 
 TEST(SubsonicJsonSongReader, DefaultsDifferFromTheXmlForm) {
