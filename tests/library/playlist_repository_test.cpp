@@ -9,6 +9,8 @@
 #include "library/song_store.h"
 #include "library/sql_values.h"
 #include "repository_fixture.h"
+#include "servers/audiostation/audio_station_service.h"
+#include "support/fake_audiostation_server.h"
 
 namespace lirafon {
 namespace {
@@ -227,6 +229,77 @@ TEST_F(PlaylistRepositoryTest, AudioStationRemovesARangeItHasJustReadAndAddsBack
 
   EXPECT_FALSE(run(removeSongsFromPlaylistByRange("pl", {"x", ""})));
   EXPECT_EQ(scripted->playlistUpdates.size(), 2);
+}
+
+// A DiskStation playlist of `length` entries m0, m1, ...: "getinfo" answers the asked offset and
+// limit, "updatesongs" replaces the range it is given with the songs it is given.
+class DiskStationPlaylist {
+ public:
+  using Json = testing::FakeAudioStationServer::Json;
+
+  DiskStationPlaylist(testing::FakeAudioStationServer& station, int length) {
+    for (int i = 0; i < length; ++i) entries << QStringLiteral("m%1").arg(i);
+    station.answerWith(kApi, "getinfo", [this](const testing::ApiCallParams& call) { return page(call); });
+    station.answerWith(kApi, "updatesongs", [this](const testing::ApiCallParams& call) {
+      const int offset = call.value("offset")->toInt();
+      const int limit = call.value("limit")->toInt();
+      const QString songs = call.value("songs").value_or(QString());
+      entries.remove(offset, std::min<qsizetype>(limit, entries.size() - offset));
+      const QStringList added = songs.isEmpty() ? QStringList() : songs.split(',');
+      for (qsizetype i = 0; i < added.size(); ++i) entries.insert(offset + i, added.at(i));
+      return testing::FakeAudioStationServer::success(Json::object());
+    });
+  }
+
+  QStringList entries;
+  static inline const QString kApi = QStringLiteral("SYNO.AudioStation.Playlist");
+
+ private:
+  testing::FakeAnswer page(const testing::ApiCallParams& call) const {
+    const int offset = call.value("offset")->toInt();
+    const int limit = call.value("limit")->toInt();
+    Json songs = Json::array();
+    for (qsizetype i = offset; i < std::min<qsizetype>(entries.size(), offset + limit); ++i) {
+      songs.push_back(Json{{"id", entries.at(i).toStdString()},
+                           {"title", entries.at(i).toStdString()},
+                           {"path", "/music/" + entries.at(i).toStdString() + ".mp3"},
+                           {"type", "file"},
+                           {"additional", Json{{"song_tag", Json{{"album", "Road"}, {"artist", "Anna"}}},
+                                               {"song_audio", Json{{"duration", 200}}}}}});
+    }
+    Json additional{{"songs", songs}, {"songs_offset", offset}, {"songs_total", entries.size()}};
+    Json playlist{{"id", "pl"}, {"name", "List"}, {"library", "personal"}, {"type", "normal"},
+                  {"additional", additional}};
+    return testing::FakeAudioStationServer::success(
+        Json{{"offset", 0}, {"total", 1}, {"playlists", Json::array({playlist})}});
+  }
+};
+
+// The same removal against a DiskStation: what the server holds afterwards is exactly the
+// playlist without the chosen entries.
+TEST_F(PlaylistRepositoryTest, ADiskStationLosesOnlyTheChosenEntries) {
+  testing::FakeAudioStationServer station("alice", "pw");
+  useService(
+      MusicServerType::audioStation,
+      [this](std::shared_ptr<ServerProfile> made) { return std::make_shared<AudioStationService>(std::move(made), client()); },
+      station.baseUrl());
+  ASSERT_TRUE(run(service->login()));
+  DiskStationPlaylist playlist(station, 8);
+  // The stored entries are stale: the server's playlist changed since they were read.
+  run(savePlaylistSongRelations({entry("pl", "old3", 3, "3"), entry("pl", "old5", 5, "5")}));
+
+  EXPECT_TRUE(run(removeSongsFromPlaylistByRange("pl", {"3", "5"})));
+  EXPECT_EQ(playlist.entries, (QStringList{"m0", "m1", "m2", "m4", "m6", "m7"}));
+  const testing::ApiCallParams sent = station.callsOf(DiskStationPlaylist::kApi, "updatesongs").last();
+  EXPECT_EQ(sent.value("offset"), "3");
+  EXPECT_EQ(sent.value("limit"), "3");
+  EXPECT_EQ(sent.value("songs"), "m4");
+
+  // Entry 6 is gone from the server since it was listed: nothing is removed.
+  EXPECT_TRUE(testing::outcomeOf(removeSongsFromPlaylistByRange("pl", {"4", "6"})).failed());
+  EXPECT_EQ(playlist.entries.size(), 6);
+  EXPECT_EQ(station.callsOf(DiskStationPlaylist::kApi, "updatesongs").size(), 1);
+  EXPECT_TRUE(station.problems().isEmpty()) << station.problems().join("\n").toStdString();
 }
 
 }  // namespace

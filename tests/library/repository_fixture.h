@@ -8,6 +8,7 @@
 #include "core/registry/server_registry.h"
 #include "core/storage_folders.h"
 #include "library_test_support.h"
+#include "servers/audiostation/audio_station_interceptor.h"
 #include "servers/http_client.h"
 #include "servers/network_type.h"
 #include "servers/server_manager.h"
@@ -78,6 +79,7 @@ class RepositoryTest : public LibraryTest {
  protected:
   RepositoryTest() : registry_("device-id", "Lirafon", "1.0.0", "Linux", "test-host"), server("alice", "pw") {
     client_.addInterceptor(std::make_shared<SubsonicInterceptor>());
+    client_.addInterceptor(std::make_shared<AudioStationInterceptor>());
   }
 
   void SetUp() override {
@@ -99,15 +101,17 @@ class RepositoryTest : public LibraryTest {
     LibraryTest::TearDown();
   }
 
-  // Makes a profile of `kind` current with the service `make` builds for it.
+  // Makes a profile of `kind` at `host` (the fake Subsonic server when empty) current with the
+  // service `make` builds for it.
   void useService(MusicServerType kind,
-                  std::function<std::shared_ptr<MusicService>(std::shared_ptr<ServerProfile>)> make) {
+                  std::function<std::shared_ptr<MusicService>(std::shared_ptr<ServerProfile>)> make,
+                  const QString& host = {}) {
     ServerProfileInit init;
     ServerCredentials credentials;
     credentials.username = "alice";
     credentials.password = "pw";
     init.credentials.push_back(credentials);
-    init.hosts = {HostInfo{server.baseUrl(), true}};
+    init.hosts = {HostInfo{host.isEmpty() ? server.baseUrl() : host, true}};
     init.serverType = kind;
     init.id = QStringLiteral("profile-%1").arg(++profiles_);
     profile = ServerProfile::create(std::move(init));
@@ -128,7 +132,7 @@ class RepositoryTest : public LibraryTest {
 
   void setDirectMode(bool on) { profile->directMode = on; }
 
-  QString storagePath(const QString& name) const { return storage_.filePath(name); }
+  HttpClient& client() { return client_; }
 
   template <typename T>
   T run(QCoro::Task<T> task) {
