@@ -22,12 +22,12 @@ QCoro::Task<void> markNewList(std::shared_ptr<MusicService> service, int longAud
   drawing.filters = {ListFilter{FilterType::maxDuration, longAudioLimit}};
   auto reading = songs(service, size, drawing);
   const PageResult<SongEntity> drawn = co_await reading;
-  QList<SongEntity> marked;
-  for (const SongEntity& song : drawn.items) {
-    auto attaching = attachLocalSongState(song);
-    SongEntity withState = co_await attaching;
-    withState.localSong->recommendDate = listId;
-    marked << withState;
+  auto attaching = attachLocalSongStates(drawn.items);
+  QList<SongEntity> marked = co_await attaching;
+  for (SongEntity& song : marked) {
+    if (song.localSong) {
+      song.localSong->recommendDate = listId;
+    }
   }
   auto storing = storeServerSongs(marked);
   co_await storing;

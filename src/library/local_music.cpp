@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -44,29 +45,40 @@ QList<SongEntity> existingDownloads(const QList<SongEntity>& downloaded) {
 
 QCoro::Task<QList<SongEntity>> cachedSongs(QSet<QString> listedIds) {
   // A cache folder that was never made holds no songs.
-  const QFileInfoList files =
+  const QFileInfoList entries =
       QDir(storageFolders().audioCache()).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
-  QList<SongEntity> songs;
-  for (const QFileInfo& file : files) {
+  QFileInfoList files;
+  QStringList ids;
+  for (const QFileInfo& file : entries) {
     if (file.size() < 1 || isCacheCompanion(file.filePath())) {
       continue;
     }
     const QString id = file.fileName().section(QLatin1Char('.'), 0, 0);
-    if (listedIds.contains(id)) {
+    if (!listedIds.contains(id)) {
+      files << file;
+      ids << id;
+    }
+  }
+  auto finding = findSongsByIds(ids);
+  const QList<SongEntity> found = co_await finding;
+  QHash<QString, SongEntity> songOf;
+  for (const SongEntity& song : found) {
+    songOf.insert(song.id.value_or(QString()), song);
+  }
+  QList<SongEntity> songs;
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    const auto stored = songOf.constFind(ids.at(i));
+    if (stored == songOf.cend()) {
       continue;
     }
-    auto finding = findSongById(id);
-    std::optional<SongEntity> song = co_await finding;
-    if (!song) {
-      continue;
+    SongEntity song = *stored;
+    if (!song.localSong) {
+      song.localSong = LocalSong{.id = ids.at(i)};
     }
-    if (!song->localSong) {
-      song->localSong = LocalSong{.id = id};
-    }
-    song->localSong->localFileSize = file.size();
-    song->cacheFilePath = file.filePath();
-    song->localFileSuffix = afterLastDot(file.fileName());
-    songs << *song;
+    song.localSong->localFileSize = files.at(i).size();
+    song.cacheFilePath = files.at(i).filePath();
+    song.localFileSuffix = afterLastDot(files.at(i).fileName());
+    songs << song;
   }
   co_return songs;
 }

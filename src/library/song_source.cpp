@@ -142,10 +142,18 @@ QCoro::Task<std::optional<PageResult<LibraryItem>>> loadSongSourcePage(std::shar
     co_return std::nullopt;
   }
   PageResult<LibraryItem> page = co_await *reading;
+  QList<SongEntity> songs;
+  for (const LibraryItem& item : page.items) {
+    if (const SongEntity* song = std::get_if<SongEntity>(&item)) {
+      songs << *song;
+    }
+  }
+  auto attaching = attachLocalSongStates(songs);
+  const QList<SongEntity> attached = co_await attaching;
+  qsizetype next = 0;
   for (LibraryItem& item : page.items) {
     if (SongEntity* song = std::get_if<SongEntity>(&item)) {
-      auto attaching = attachLocalSongState(*song);
-      *song = co_await attaching;
+      *song = attached.at(next++);
     }
   }
   loader->force = false;

@@ -1,6 +1,7 @@
 #include "library/song_store.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
 
@@ -308,6 +309,30 @@ QCoro::Task<SongEntity> attachLocalSongState(SongEntity song) {
   }
   song.localSong = std::move(state);
   co_return song;
+}
+
+QCoro::Task<QList<SongEntity>> attachLocalSongStates(QList<SongEntity> songs) {
+  QStringList missing;
+  for (const SongEntity& song : songs) {
+    if (!song.localSong && song.id) {
+      missing << *song.id;
+    }
+  }
+  if (missing.isEmpty()) {
+    co_return songs;
+  }
+  auto task = findLocalSongStates(missing);
+  const QList<LocalSong> states = co_await task;
+  QHash<QString, LocalSong> stateOf;
+  for (const LocalSong& state : states) {
+    stateOf.insert(state.id, state);
+  }
+  for (SongEntity& song : songs) {
+    if (!song.localSong && song.id) {
+      song.localSong = stateOf.value(*song.id, LocalSong{.id = *song.id});
+    }
+  }
+  co_return songs;
 }
 
 QCoro::Task<void> setSongStarred(QString id) {

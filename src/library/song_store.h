@@ -59,6 +59,8 @@ SongEntity songEntityFromSong(const Song& song);
 // The song with the stored local state (or an empty one holding the id) attached when it
 // carries none.
 QCoro::Task<SongEntity> attachLocalSongState(SongEntity song);
+// The same for every song of the list, with one read of the stored states.
+QCoro::Task<QList<SongEntity>> attachLocalSongStates(QList<SongEntity> songs);
 
 QCoro::Task<void> setSongStarred(QString id);
 QCoro::Task<void> clearSongStarred(QString id);
