@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "core/event_bus.h"
+#include "library/server_read.h"
 #include "library/song_repository.h"
 #include "library/songs_deleted_event.h"
 #include "servers/server_manager.h"
@@ -13,6 +14,15 @@ namespace {
 
 bool isDeleted(const SongEntity& song, const QSet<QString>& deletedIds) {
   return song.id && deletedIds.contains(*song.id);
+}
+
+// Nobody awaits the load the set-up starts, so its failure is logged here.
+QCoro::Task<void> loadLoggingFailure(QCoro::Task<void> load) {
+  try {
+    co_await load;
+  } catch (const std::exception& error) {
+    logReadError(QStringLiteral("loadGroups"), error);
+  }
 }
 
 }  // namespace
@@ -42,7 +52,7 @@ DuplicateDetectionPageState::DuplicateDetectionPageState(std::optional<QString> 
 
 void DuplicateDetectionPageState::setUp() {
   listenForDeletions([this](const QSet<QString>& deletedIds) { dropDeleted(deletedIds); });
-  loadGroups();
+  loadLoggingFailure(loadGroups());
 }
 
 QCoro::Task<void> DuplicateDetectionPageState::loadGroups() {

@@ -12,6 +12,7 @@
 #include "core/text_format.h"
 #include "library/album_artist_repository.h"
 #include "library/daily_recommendation.h"
+#include "library/server_read.h"
 #include "library/song_repository.h"
 #include "servers/server_manager.h"
 
@@ -65,7 +66,7 @@ QCoro::Task<void> runHomeLoad(QPointer<HomeDataNotifier> notifier, QString name,
       store(*notifier, std::move(result));
     }
   } catch (const std::exception& error) {
-    logError(name + QStringLiteral(" error: ") + QString::fromUtf8(error.what()));
+    logReadError(name, error);
   }
 }
 

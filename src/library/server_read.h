@@ -12,6 +12,11 @@
 
 namespace lirafon {
 
+// How a read that failed is logged: at error level, `name` + " error: " + the error.
+inline void logReadError(const QString& name, const std::exception& error) {
+  logError(name + QStringLiteral(" error: ") + QString::fromUtf8(error.what()));
+}
+
 // The rule every repository read follows. When `askServer` is set, `fromServer` asks the server
 // and stores what it got; its answer is returned, unless it is none (the server had nothing to
 // show). A failure anywhere in it is logged at error level as `name` + " error: " + the error
@@ -29,7 +34,7 @@ QCoro::Task<T> readServerOrLocal(QString name, bool askServer,
         co_return std::move(*answer);
       }
     } catch (const std::exception& error) {
-      logError(name + QStringLiteral(" error: ") + QString::fromUtf8(error.what()));
+      logReadError(name, error);
     }
   }
   auto databaseTask = fromDatabase();

@@ -90,6 +90,8 @@ TEST_F(DuplicatePageStateTest, WithoutAServerNothingIsAskedAndNoGroupsShow) {
 
   DuplicateDetectionPageState withoutArtist(std::nullopt, grouping.function());
   EXPECT_TRUE(testing::outcomeOf(withoutArtist.loadGroups()).failed());
+  withoutArtist.setUp();
+  EXPECT_TRUE(log.text().contains("loadGroups error: ")) << "the load nobody awaits logs its failure";
 }
 
 TEST_F(DuplicatePageStateTest, TheDetailPageDropsTheCandidatesOfDeletedSongs) {
