@@ -6,6 +6,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <functional>
 #include <optional>
 
 namespace lirafon {
@@ -17,10 +18,12 @@ void bindValue(SQLite::Statement& statement, int index, const QVariant& value);
 // Binds the values to the placeholders 1..n in order.
 void bindValues(SQLite::Statement& statement, const QVariantList& values);
 
-// The current row as a map from column name to value (NULL reads as an invalid QVariant).
-QVariantMap rowToMap(SQLite::Statement& statement);
+// Runs a query with its arguments and hands each row, as a map from column name to value (NULL
+// reads as an invalid QVariant), to `takeRow` as soon as it is read.
+void forEachRow(SQLite::Database& connection, const QString& sql, const QVariantList& arguments,
+                const std::function<void(const QVariantMap&)>& takeRow);
 
-// Runs a query with its arguments and collects every row.
+// The same, collecting every row.
 QList<QVariantMap> queryRows(SQLite::Database& connection, const QString& sql,
                              const QVariantList& arguments = {});
 
@@ -65,9 +68,7 @@ template <typename FromRow>
 auto queryRecords(SQLite::Database& connection, const QString& sql, const QVariantList& arguments,
                   FromRow fromRow) {
   QList<std::invoke_result_t<FromRow&, const QVariantMap&>> records;
-  for (const QVariantMap& row : queryRows(connection, sql, arguments)) {
-    records.append(fromRow(row));
-  }
+  forEachRow(connection, sql, arguments, [&records, &fromRow](const QVariantMap& row) { records.append(fromRow(row)); });
   return records;
 }
 
