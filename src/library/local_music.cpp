@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "core/storage_folders.h"
 #include "library/song_store.h"
@@ -83,11 +86,24 @@ QCoro::Task<QList<SongEntity>> cachedSongs(QSet<QString> listedIds) {
   co_return songs;
 }
 
+// Each song's key is taken once: comparing local times directly would ask the system for the
+// zone's offset on every comparison.
 template <typename Key>
 void sortBy(QList<SongEntity>& songs, bool descending, Key key) {
-  std::stable_sort(songs.begin(), songs.end(), [&](const SongEntity& a, const SongEntity& b) {
-    return descending ? key(b) < key(a) : key(a) < key(b);
+  std::vector<std::pair<std::invoke_result_t<Key&, const SongEntity&>, qsizetype>> keyed;
+  keyed.reserve(songs.size());
+  for (qsizetype i = 0; i < songs.size(); ++i) {
+    keyed.emplace_back(key(songs.at(i)), i);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [descending](const auto& a, const auto& b) {
+    return descending ? b.first < a.first : a.first < b.first;
   });
+  QList<SongEntity> sorted;
+  sorted.reserve(songs.size());
+  for (const auto& entry : keyed) {
+    sorted.append(std::move(songs[entry.second]));
+  }
+  songs = std::move(sorted);
 }
 
 }  // namespace
