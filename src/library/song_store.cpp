@@ -4,10 +4,13 @@
 #include <QHash>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include <SQLiteCpp/Transaction.h>
 
 #include "core/logger.h"
+#include "core/records/local_song.h"
 #include "core/records/stored_value.h"
 #include "library/library_database.h"
 #include "library/row_writer.h"
@@ -47,17 +50,46 @@ QList<RowMap> rowsWithIds(SQLite::Database& connection, const QString& select, c
   return rows;
 }
 
-// SQLite's descending order of the create_time texts, NULL last, across the chunks' rows.
-void sortNewestFirst(QList<RowMap>& rows) {
-  const QString column = QStringLiteral("create_time");
-  std::stable_sort(rows.begin(), rows.end(), [&column](const RowMap& left, const RowMap& right) {
-    const QVariant a = left.value(column);
-    const QVariant b = right.value(column);
-    if (!a.isValid() || !b.isValid()) {
-      return a.isValid() && !b.isValid();
-    }
-    return a.toString() > b.toString();
+// The songs with the ids, in SQLite's descending order of their create_time texts, NULL last,
+// across the chunks' rows. Each row becomes a song as it is read (a row map of every column is
+// many times the song's size), and its text is read once, not once per comparison.
+QList<SongEntity> songsWithIdsNewestFirst(SQLite::Database& connection, QStringList ids) {
+  ids.removeDuplicates();
+  std::vector<std::optional<QString>> created;
+  QList<SongEntity> songs;
+  for (const QVariantList& chunk : listArgumentChunks(ids)) {
+    const QString sql = songWithStateSelect() + QStringLiteral(" WHERE a._id IN (%1)").arg(placeholders(chunk.size()));
+    forEachRow(connection, sql, chunk, [&created, &songs](const RowMap& row) {
+      const QVariant value = row.value(QStringLiteral("create_time"));
+      created.push_back(value.isValid() ? std::optional(value.toString()) : std::nullopt);
+      songs.append(SongEntity::fromMap(row));
+    });
+  }
+  std::vector<qsizetype> order(songs.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&created](qsizetype left, qsizetype right) {
+    const std::optional<QString>& a = created[left];
+    const std::optional<QString>& b = created[right];
+    return a && b ? *a > *b : a && !b;
   });
+  QList<SongEntity> sorted;
+  sorted.reserve(songs.size());
+  for (const qsizetype index : order) {
+    sorted.append(std::move(songs[index]));
+  }
+  return sorted;
+}
+
+// The rows statement of a song page. A page is picked by rowid first: ordering and cutting only
+// the rowids can be answered from a narrow index (a random pick included), so that the wide rows
+// and their local state are read for the page's songs alone. Every row (page size 0) needs no pick.
+QString songPageStatement(const QString& condition, const QString& order, int pageSize, int page) {
+  if (pageSize == 0) {
+    return pageStatement(songWithStateSelect(), condition, order, 0, page);
+  }
+  const QString picked = pageStatement(QStringLiteral("SELECT a.rowid FROM song a"), condition, order, pageSize, page);
+  return pageStatement(songWithStateSelect(), QStringLiteral(" WHERE a.rowid IN (") + picked + QLatin1Char(')'), order,
+                       0, page);
 }
 
 class SongWriter {
@@ -134,13 +166,7 @@ QCoro::Task<QList<SongEntity>> findSongsByIds(QStringList ids) {
     co_return QList<SongEntity>{};
   }
   auto task = database->run([ids](SQLite::Database& c) {
-    QList<RowMap> rows = rowsWithIds(c, songWithStateSelect(), QStringLiteral("a._id"), ids);
-    sortNewestFirst(rows);
-    QList<SongEntity> songs;
-    for (const RowMap& row : rows) {
-      songs.append(SongEntity::fromMap(row));
-    }
-    return songs;
+    return songsWithIdsNewestFirst(c, ids);
   });
   co_return co_await task;
 }
@@ -175,7 +201,7 @@ QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, in
   const QString condition = where ? QStringLiteral(" WHERE ") + where->first : QString();
   const QVariantList arguments = where ? where->second : QVariantList();
   const QString order = songOrderByAll(sortTypes);
-  const QString rowsSql = pageStatement(songWithStateSelect(), condition, order, pageSize, page);
+  const QString rowsSql = songPageStatement(condition, order, pageSize, page);
   const QString countSql = QStringLiteral("SELECT count(*) AS count FROM song a") + condition;
   PageResult<SongEntity> result;
   result.page = page;
@@ -197,8 +223,10 @@ QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, in
 QCoro::Task<QList<SongEntity>> downloadedSongs() {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   auto task = database->run([](SQLite::Database& c) {
-    return readSongEntities(c, songWithStateSelect(QStringLiteral("INNER JOIN")) +
-                                   " WHERE b.cached_file_path IS NOT NULL ORDER BY a.create_time DESC");
+    // From local_song: few of its rows record a file, while song is the whole library.
+    return readSongEntities(c, QStringLiteral("SELECT a.*, %1 FROM local_song b CROSS JOIN song a ON a._id = b._id "
+                                              "WHERE b.cached_file_path IS NOT NULL ORDER BY a.create_time DESC")
+                                   .arg(localSongColumns(QStringLiteral("b"))));
   });
   co_return co_await task;
 }
