@@ -23,13 +23,17 @@ QCoro::Task<void> markNewList(std::shared_ptr<MusicService> service, int longAud
   auto reading = songs(service, size, drawing);
   const PageResult<SongEntity> drawn = co_await reading;
   auto attaching = attachLocalSongStates(drawn.items);
-  QList<SongEntity> marked = co_await attaching;
-  for (SongEntity& song : marked) {
+  const QList<SongEntity> withStates = co_await attaching;
+  // The drawn songs' rows and folders are stored already (read from the database, or stored by
+  // `songs` as the server gave them): only their marks are new.
+  QList<LocalSong> marks;
+  for (const SongEntity& song : withStates) {
     if (song.localSong) {
-      song.localSong->recommendDate = listId;
+      marks << *song.localSong;
+      marks.last().recommendDate = listId;
     }
   }
-  auto storing = storeServerSongs(marked);
+  auto storing = saveLocalSongStates(marks);
   co_await storing;
 }
 

@@ -184,5 +184,28 @@ TEST_F(HomeSectionsTest, ALibraryTooSmallForTheListGivesNoneAndClearsTheMarks) {
   EXPECT_FALSE(testing::outcomeOf(clearRecommendDates()).failed());
 }
 
+TEST_F(HomeSectionsTest, ADirectModeListIsDrawnFromTheServerAndMarkedLocally) {
+  const auto scripted = useScripted(MusicServerType::navidrome);
+  setDirectMode(true);
+  scripted->onGetSongs = [](const SongQuery& query) {
+    PageResult<Song> page{{}, 4, query.page, query.pageSize};
+    for (int i = 0; i < 4; ++i) {
+      Song song;
+      song.id = QStringLiteral("remote-%1").arg(i);
+      song.title = song.id.value();
+      song.type = "music";
+      song.path = "/srv/" + *song.id + ".flac";
+      page.items << song;
+    }
+    return page;
+  };
+  const PageResult<SongEntity> list = run(dailyRecommendation(service, SortType::nameAsc, 420, 4, "day-remote"));
+  EXPECT_EQ(idsOf(list.items), (QStringList{"remote-0", "remote-1", "remote-2", "remote-3"}));
+  ASSERT_EQ(scripted->songQueries.size(), 1);
+  EXPECT_TRUE(scripted->songQueries.first().random);
+  EXPECT_EQ(markedIds("day-remote").size(), 4);
+  EXPECT_EQ(run(findSongById("remote-2"))->folderId, "/srv") << "the server's songs are stored with their folders";
+}
+
 }  // namespace
 }  // namespace lirafon
