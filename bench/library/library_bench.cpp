@@ -1,8 +1,10 @@
 // Builds a 100,000-song library and prints how long the stores take to save it, to reopen it
-// (with its integrity check), to read every song by id, to answer one 50-row page with its
-// count for every sort and filter, and how long the repository reads of the library screens take
-// (the first page of every song source, a 5,000-song playlist page, the folder tree, the home
-// sections, the daily recommendation), plus the run's peak memory.
+// (with its integrity check), to read every song by id, what turning stored rows into songs costs
+// a row, how long one 50-row page with its count takes for every sort and filter (the song pages
+// before and after the filter indices of the schema), and how long the repository reads of the
+// library screens take (the first page of every song source, a 5,000-song playlist page, folder
+// trees of one disc, of 3,000 artists and of 5,000 folders, the home sections, the daily
+// recommendation), plus the run's peak memory.
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -41,6 +43,8 @@
 #include "library/artist_store.h"
 #include "library/folder_store.h"
 #include "library/library_database.h"
+#include "library/library_schema.h"
+#include "library/song_rows.h"
 #include "library/sql_values.h"
 #include "core/records/sort_key.h"
 #include "library/song_store.h"
@@ -251,6 +255,18 @@ void songReads() {
   }
 }
 
+// The filter indices of the schema, taken away and put back, to show what they do.
+void setFilterIndices(bool present) {
+  QStringList statements;
+  for (const QString& create : libraryFilterIndexStatements()) {
+    // "CREATE INDEX IF NOT EXISTS <name> ON ..."
+    statements << (present ? create : QStringLiteral("DROP INDEX IF EXISTS ") + create.section(' ', 5, 5));
+  }
+  QCoro::waitFor(appDatabase()->run([statements](SQLite::Database& c) {
+    for (const QString& statement : statements) c.exec(statement.toStdString());
+  }));
+}
+
 void albumReads() {
   for (int i = 0; i < enumCount<SortType>(); ++i) {
     const auto type = static_cast<SortType>(i);
@@ -275,7 +291,37 @@ void albumReads() {
   }
 }
 
+// What a song read costs per row beside the query: the SQLite row as a column map, and the map as
+// a SongEntity with its local state.
+void rowConversion() {
+  constexpr int kRows = 500;
+  constexpr int kRuns = 20;
+  const QString sql = songWithStateSelect() + QStringLiteral(" LIMIT %1").arg(kRows);
+  const QList<RowMap> rows = QCoro::waitFor(appDatabase()->run([sql](SQLite::Database& c) {
+    return queryRows(c, sql);
+  }));
+  double mapping = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    mapping += QCoro::waitFor(appDatabase()->run([sql](SQLite::Database& c) {
+      const auto start = std::chrono::steady_clock::now();
+      const qsizetype count = queryRows(c, sql).size();
+      return count > 0 ? msSince(start) : 0.0;
+    }));
+  }
+  auto start = std::chrono::steady_clock::now();
+  qsizetype converted = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    for (const RowMap& row : rows) converted += SongEntity::fromMap(row).id.has_value();
+  }
+  const double converting = msSince(start);
+  std::printf("rows to songs (%d-row page, %d runs): query and column maps %.1f µs a row, "
+              "SongEntity of a map %.1f µs a row (%lld converted)\n",
+              kRows, kRuns, mapping * 1000 / (kRuns * kRows), converting * 1000 / (kRuns * kRows),
+              static_cast<long long>(converted));
+}
+
 constexpr int kPlaylistSongs = 5'000;
+constexpr int kWideFolder = 5'000;
 constexpr int kLocalFiles = 200;
 
 // The repository reads answer from the database for a mirrored profile; the service is only
@@ -321,6 +367,14 @@ void addScreenData(const Library& library, const QString& folder) {
     if (downloaded) downloads << LocalSong{.id = *song.id, .cachedFilePath = name};
   }
   QCoro::waitFor(saveLocalSongStates(downloads));
+  // A folder of 5,000 folders, brought by the paths of songs that are not stored themselves.
+  QList<SongEntity> archived;
+  for (int i = 0; i < kWideFolder; ++i) {
+    SongEntity song;
+    song.path = QStringLiteral("/music/Archive/Folder %1/track.flac").arg(i);
+    archived << song;
+  }
+  QCoro::waitFor(saveFoldersFromPaths(archived));
 }
 
 void sourceReads() {
@@ -354,6 +408,9 @@ void screenReads(const Library& library) {
   }, kScreenTarget);
   timeRead("folder", "tree of the top (3,000 artists)", [service](int) {
     QCoro::waitFor(localFolderTree(service, {}));
+  }, kScreenTarget);
+  timeRead("folder", "tree of 5,000 folders", [service](int) {
+    QCoro::waitFor(localFolderTree(service, {{FilterType::folder, "/music/Archive"}}));
   }, kScreenTarget);
   timeRead("list", "playlist page (5,000 songs)", [](int run) {
     QCoro::waitFor(localPlaylistSongsPage(pageOf(run), 50, "pl-big", SortType::addTimeAsc));
@@ -411,7 +468,12 @@ int main(int argc, char** argv) {
   std::printf("songs by id: all %lld ids in chunks of %lld: %.0f ms\n", static_cast<long long>(found),
               static_cast<long long>(kMaxListValues), msSince(start));
 
-  std::printf("read: one 50-row page with its count, %d runs each\n", kReadRuns);
+  rowConversion();
+  setFilterIndices(false);
+  std::printf("read: one 50-row song page with its count, %d runs each, before the filter indices\n", kReadRuns);
+  songReads();
+  setFilterIndices(true);
+  std::printf("read: one 50-row page with its count, %d runs each, with the filter indices\n", kReadRuns);
   songReads();
   albumReads();
 
