@@ -109,11 +109,7 @@ QCoro::Task<PageResult<AlbumEntity>> searchAlbums(QString keyword) {
 }
 
 QCoro::Task<void> saveAlbums(QList<AlbumEntity> albums) {
-  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([albums](SQLite::Database& c) {
-    writeRowsInOneTransaction(c, "album", kAlbumColumns, albums);
-  });
-  co_await task;
+  return saveRecordRows("album", kAlbumColumns, std::move(albums));
 }
 
 }  // namespace lirafon

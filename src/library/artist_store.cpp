@@ -62,11 +62,7 @@ QCoro::Task<int> deleteArtist(QString id) {
 }
 
 QCoro::Task<void> saveArtists(QList<ArtistEntity> artists) {
-  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([artists](SQLite::Database& c) {
-    writeRowsInOneTransaction(c, "artist", kArtistColumns, artists);
-  });
-  co_await task;
+  return saveRecordRows("artist", kArtistColumns, std::move(artists));
 }
 
 }  // namespace lirafon

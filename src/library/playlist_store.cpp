@@ -64,11 +64,7 @@ QCoro::Task<qint64> savePlaylistRow(PlaylistEntity playlist) {
 }
 
 QCoro::Task<void> savePlaylistRows(QList<PlaylistEntity> playlists) {
-  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([playlists](SQLite::Database& c) {
-    writeRowsInOneTransaction(c, "song_list", kPlaylistColumns, playlists);
-  });
-  co_await task;
+  return saveRecordRows("song_list", kPlaylistColumns, std::move(playlists));
 }
 
 QCoro::Task<int> updatePlaylistRow(PlaylistEntity playlist) {
@@ -104,11 +100,7 @@ QCoro::Task<int> deletePlaylistRow(QString playlistId) {
 }
 
 QCoro::Task<void> savePlaylistSongRelations(QList<PlaylistSongRelation> relations) {
-  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([relations](SQLite::Database& c) {
-    writeRowsInOneTransaction(c, "song_list_relation", kRelationColumns, relations);
-  });
-  co_await task;
+  return saveRecordRows("song_list_relation", kRelationColumns, std::move(relations));
 }
 
 QCoro::Task<void> deleteRelationsOfPlaylist(QString playlistId) {

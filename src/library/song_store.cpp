@@ -313,11 +313,7 @@ QCoro::Task<qint64> saveLocalSongState(LocalSong state) {
 }
 
 QCoro::Task<void> saveLocalSongStates(QList<LocalSong> states) {
-  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([states](SQLite::Database& c) {
-    writeRowsInOneTransaction(c, "local_song", kLocalSongColumns, states);
-  });
-  co_await task;
+  return saveRecordRows("local_song", kLocalSongColumns, std::move(states));
 }
 
 SongEntity songEntityFromSong(const Song& song) {

@@ -136,13 +136,7 @@ class RepositoryTest : public LibraryTest {
 
   template <typename T>
   T run(QCoro::Task<T> task) {
-    testing::TaskOutcome<T> outcome = testing::outcomeOf(std::move(task));
-    if (outcome.error) {
-      std::rethrow_exception(outcome.error);
-    }
-    if constexpr (!std::is_void_v<T>) {
-      return std::move(*outcome.value);
-    }
+    return testing::resultOf(std::move(task));
   }
 
   static ServerRegistry& emptyRegistry() {
