@@ -136,7 +136,7 @@ class RepositoryTest : public LibraryTest {
 
   template <typename T>
   T run(QCoro::Task<T> task) {
-    return testing::resultOf(std::move(task));
+    return testing::run(std::move(task));
   }
 
   static ServerRegistry& emptyRegistry() {

@@ -61,9 +61,9 @@ TaskOutcome<T> outcomeOf(QCoro::Task<T> task) {
   return QCoro::waitFor(captureOutcome(std::move(task)));
 }
 
-// Runs the event loop until the task ends: its value, or its exception thrown again.
+// Runs the task to its end and gives its value or throws its exception.
 template <typename T>
-T resultOf(QCoro::Task<T> task) {
+T run(QCoro::Task<T> task) {
   TaskOutcome<T> outcome = outcomeOf(std::move(task));
   if (outcome.error) {
     std::rethrow_exception(outcome.error);
