@@ -52,7 +52,10 @@ TEST_F(DuplicatePageStateTest, TheDetectionPageGroupsEverySongOfTheArtistByRatin
   QEventLoop loaded;
   QObject::connect(&state, &DuplicatePageState::changed, &loaded, &QEventLoop::quit);
   state.setUp();
-  loaded.exec();
+  // A database answer that is ready at once lets the whole load end inside setUp.
+  if (redraws == 0) {
+    loaded.exec();
+  }
   ASSERT_EQ(grouping.inputs->size(), 1);
   EXPECT_EQ(idsOf(grouping.inputs->first()), (QStringList{"s3", "s2", "s1", "s0"})) << "highest rating first";
   ASSERT_EQ(state.groups().size(), 2);
