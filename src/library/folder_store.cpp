@@ -7,6 +7,8 @@
 #include "core/records/sort_key.h"
 #include "library/library_database.h"
 #include "library/row_writer.h"
+#include "library/song_rows.h"
+#include "library/sql_values.h"
 
 namespace lirafon {
 
@@ -64,6 +66,10 @@ QString padDigitRunsToFive(const QString& text) {
     result += text.mid(start, i - start).rightJustified(5, QLatin1Char('0'));
   }
   return result;
+}
+
+QList<FolderEntity> readFolders(SQLite::Database& c, const QString& sql, const QVariantList& arguments = {}) {
+  return queryRecords(c, sql, arguments, FolderEntity::fromMap);
 }
 
 QCoro::Task<void> insertFolders(QList<FolderEntity> folders) {
@@ -127,6 +133,35 @@ QCoro::Task<void> saveFoldersFromPaths(QList<SongEntity>& songs) {
 
 QCoro::Task<void> insertFolderIfAbsent(FolderEntity folder) {
   return insertFolders({std::move(folder)});
+}
+
+QCoro::Task<QList<FolderEntity>> childFolders(std::optional<QString> folderId) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([folderId](SQLite::Database& c) {
+    if (!folderId) {
+      return readFolders(c, QStringLiteral("SELECT * FROM folder WHERE parent_id is null ORDER BY folder_name_alpha"));
+    }
+    return readFolders(c, QStringLiteral("SELECT * FROM folder WHERE parent_id = ? ORDER BY folder_name_alpha"),
+                       {*folderId});
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<std::optional<FolderEntity>> findFolderById(QString folderId) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([folderId](SQLite::Database& c) {
+    return firstOf(readFolders(c, QStringLiteral("SELECT * FROM folder WHERE _id = ?"), {folderId}));
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<QList<SongEntity>> songsInFolder(QString folderId) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([folderId](SQLite::Database& c) {
+    return readSongEntities(c, songWithStateSelect() + " WHERE a.folder_id = ? ORDER BY a.title_alpha ASC",
+                            {folderId});
+  });
+  co_return co_await task;
 }
 
 }  // namespace lirafon

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include "core/records/folder_entity.h"
 #include "core/records/song_entity.h"
 
@@ -24,5 +26,11 @@ QCoro::Task<void> saveFoldersFromPaths(QList<SongEntity>& songs);
 
 // Inserts the folder unless a row with its id exists.
 QCoro::Task<void> insertFolderIfAbsent(FolderEntity folder);
+
+// The folders right below the folder (the top folders without an id), by their sort key.
+QCoro::Task<QList<FolderEntity>> childFolders(std::optional<QString> folderId);
+QCoro::Task<std::optional<FolderEntity>> findFolderById(QString folderId);
+// The songs whose deepest folder is this one, with their local state, by title sort key.
+QCoro::Task<QList<SongEntity>> songsInFolder(QString folderId);
 
 }  // namespace lirafon
