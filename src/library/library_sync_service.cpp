@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/background_task_event.h"
 #include "core/event_bus.h"
@@ -119,31 +120,19 @@ AlbumQuery albumPageQuery(int page) {
   return query;
 }
 
+// The records of a server list as the rows of a sync.
+template <typename Record, typename ToRow>
+auto rowsOf(const QList<Record>& records, ToRow toRow) {
+  QList<std::invoke_result_t<ToRow&, const Record&>> rows;
+  rows.reserve(records.size());
+  for (const Record& record : records) {
+    rows << toRow(record);
+  }
+  return rows;
+}
+
 QList<SongEntity> songEntitiesOf(const QList<Song>& songs, const std::optional<QString>& syncId) {
-  QList<SongEntity> entities;
-  entities.reserve(songs.size());
-  for (const Song& song : songs) {
-    entities << SongEntity::fromSong(song, syncId);
-  }
-  return entities;
-}
-
-QList<AlbumEntity> albumEntitiesOf(const QList<Album>& albums, const QString& syncId) {
-  QList<AlbumEntity> entities;
-  entities.reserve(albums.size());
-  for (const Album& album : albums) {
-    entities << AlbumEntity::fromAlbum(album, syncId);
-  }
-  return entities;
-}
-
-QList<ArtistEntity> artistEntitiesOf(const QList<Artist>& artists, const QString& syncId) {
-  QList<ArtistEntity> entities;
-  entities.reserve(artists.size());
-  for (const Artist& artist : artists) {
-    entities << ArtistEntity::fromArtist(artist, syncId);
-  }
-  return entities;
+  return rowsOf(songs, [&syncId](const Song& song) { return SongEntity::fromSong(song, syncId); });
 }
 
 // An album page failed: the album list was not read to its end.
@@ -361,7 +350,8 @@ QCoro::Task<void> LibrarySyncService::albumJob(QString syncId) {
     if (pass.morePages) {
       next.emplace(fetchAlbumPages(page + 2));
     }
-    auto saving = saveAlbums(albumEntitiesOf(pass.items, syncId));
+    auto saving =
+        saveAlbums(rowsOf(pass.items, [&syncId](const Album& album) { return AlbumEntity::fromAlbum(album, syncId); }));
     co_await saving;
     if (gatherSongs) {
       auto gathering = gatherAlbumSongs(service, std::move(pass.items), syncId, songsCleared);
@@ -428,7 +418,8 @@ QCoro::Task<void> LibrarySyncService::artistJob(QString syncId) {
   JobEnd end(BackgroundTaskType::loadingArtist);
   auto listing = service->getArtists({});
   const QList<Artist> artists = co_await listing;
-  auto saving = saveArtists(artistEntitiesOf(artists, syncId));
+  auto saving = saveArtists(
+      rowsOf(artists, [&syncId](const Artist& artist) { return ArtistEntity::fromArtist(artist, syncId); }));
   co_await saving;
   markFetched(&DataFetchSettings::lastFetchTimeOfArtist);
   if (mayDeleteStaleRows(syncId)) {

@@ -22,8 +22,8 @@ QCoro::Task<int> executeOnDatabase(QString sql, QVariantList arguments = {}) {
 
 QCoro::Task<qint64> countSongRows() {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run(
-      [](SQLite::Database& c) { return queryInteger(c, QStringLiteral("select count(*) a from song")); });
+  auto task =
+      database->run([](SQLite::Database& c) { return queryInteger(c, QStringLiteral("select count(*) a from song")); });
   co_return co_await task;
 }
 

@@ -88,8 +88,8 @@ QString newPlaylistName(const M3uPlaylist& playlist) {
 
 QCoro::Task<ImportOutcome> importSteps(std::shared_ptr<PlaylistFileUi> ui, std::shared_ptr<MusicService> service,
                                        std::optional<QString> targetPlaylistId) {
-  auto picking = ui->pickFileToOpen({QStringLiteral("导入歌单"), QStringLiteral("Import Playlist")},
-                                    kPlaylistFileExtensions);
+  auto picking =
+      ui->pickFileToOpen({QStringLiteral("导入歌单"), QStringLiteral("Import Playlist")}, kPlaylistFileExtensions);
   const std::optional<QByteArray> content = co_await picking;
   if (!content) {
     co_return ImportOutcome{ToastKind::info, {QStringLiteral("未选择文件"), QStringLiteral("No file selected")}};
@@ -124,8 +124,8 @@ QCoro::Task<ImportOutcome> importSteps(std::shared_ptr<PlaylistFileUi> ui, std::
 QCoro::Task<QList<SongEntity>> findSongsForM3uEntry(std::optional<QString> path, std::optional<QString> artist,
                                                     QString title) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run(
-      [path, artist, title](SQLite::Database& c) { return songsForEntry(c, path, artist, title); });
+  auto task =
+      database->run([path, artist, title](SQLite::Database& c) { return songsForEntry(c, path, artist, title); });
   co_return co_await task;
 }
 
@@ -142,7 +142,6 @@ QCoro::Task<void> importM3uPlaylist(std::shared_ptr<PlaylistFileUi> ui, std::opt
     auto importing = importSteps(ui, service, targetPlaylistId);
     outcome = co_await importing;
   } catch (const std::exception& error) {
-    // An unreadable file or a failed request: nothing more was changed on the server.
     logError(QStringLiteral("导入歌单失败：") + QString::fromUtf8(error.what()));
   }
   ui->hideLoadingToast();
