@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 
+#include <exception>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 
 #include "core/background_task_event.h"
 #include "core/event_bus.h"
@@ -384,9 +386,19 @@ QCoro::Task<LibrarySyncService::GatheredSongs> LibrarySyncService::gatherAlbumSo
   if (albums.isEmpty()) {
     co_return gathered;
   }
+  // One transaction per album would write the song table's indexes ten thousand times over for
+  // a large library: the songs go in batches of about a page, in album order.
+  QList<SongEntity> batch;
+  std::exception_ptr failure;
   auto fetching = service->getAlbumSongs(albums.first().id.value_or(QString()), 0);
   for (qsizetype i = 0; i < albums.size(); ++i) {
-    PageResult<Song> songs = co_await fetching;
+    PageResult<Song> songs;
+    try {
+      songs = co_await fetching;
+    } catch (...) {
+      failure = std::current_exception();
+      break;
+    }
     if (stopsForCancel()) {
       gathered.cancelled = true;
       co_return gathered;
@@ -401,8 +413,19 @@ QCoro::Task<LibrarySyncService::GatheredSongs> LibrarySyncService::gatherAlbumSo
       co_await clearing;
       gathered.songsCleared = true;
     }
-    auto writing = saveSongsWithFolders(songEntitiesOf(songs.items, syncId));
+    batch << songEntitiesOf(songs.items, syncId);
+    if (batch.size() >= kSyncPageSize) {
+      auto writing = saveSongsWithFolders(std::exchange(batch, {}));
+      co_await writing;
+    }
+  }
+  // What was read before a failure is kept.
+  if (!batch.isEmpty()) {
+    auto writing = saveSongsWithFolders(std::move(batch));
     co_await writing;
+  }
+  if (failure) {
+    std::rethrow_exception(failure);
   }
   co_return gathered;
 }

@@ -78,7 +78,8 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
     bool songsCleared = false;
     bool cancelled = false;
   };
-  // Writes each album's songs in order, the next album's request already out.
+  // Asks for each album's songs in order, the next album's request already out, and writes them
+  // in that order; a failed album ends it after the songs read before it are written.
   QCoro::Task<GatheredSongs> gatherAlbumSongs(std::shared_ptr<MusicService> service, QList<Album> albums,
                                               QString syncId, bool songsCleared);
   // Whether the loop must stop; logs "取消同步任务" when it must.
