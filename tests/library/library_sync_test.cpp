@@ -391,6 +391,21 @@ TEST_F(SyncRunTest, TheAlbumPathKeepsTheSongsWhenTheFirstAlbumsSongsFail) {
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingAlbum).last(), QStringLiteral("end"));
 }
 
+TEST_F(SyncRunTest, TheAlbumPathKeepsWhatItReadBeforeAFailedAlbum) {
+  serve(kNoPlaylists).failRequest("getAlbum", 2);
+  useLegacySignIn();
+  storeOldLibrary();
+
+  syncAll();
+
+  // The first album's songs had arrived: the table was emptied and holds them.
+  EXPECT_EQ(column("SELECT _id FROM song ORDER BY _id").mid(0, 1), QStringList({"so000000"}));
+  EXPECT_EQ(rowCount("song"), 10);
+  EXPECT_EQ(column("SELECT count(*) FROM album WHERE _id = 'gone-album'"), QStringList({"1"}));
+  EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfAlbum.has_value());
+  EXPECT_EQ(server.countOf("getAlbum"), 2);
+}
+
 // ---- stale rows and failed jobs
 
 TEST_F(SyncRunTest, AFailedJobDeletesNothingAndTheNextRunStillRuns) {
