@@ -60,7 +60,11 @@ class JobEnd {
   JobEnd(const JobEnd&) = delete;
   JobEnd& operator=(const JobEnd&) = delete;
 
-  void cancel() { cancelled_ = true; }
+  // True when the loop stops for a cancel, which then leaves the task as it was.
+  bool stopsFor(bool cancel) {
+    cancelled_ = cancel;
+    return cancel;
+  }
 
  private:
   BackgroundTaskType type_;
@@ -278,15 +282,13 @@ QCoro::Task<void> LibrarySyncService::songJob(QString syncId, qint64 localCount,
   // A forced run empties the song and folder tables only once the server answered its first
   // pass, so that a server that fails at once leaves the library as it was.
   bool emptied = !force;
-  if (stopsForCancel()) {
-    end.cancel();
+  if (end.stopsFor(stopsForCancel())) {
     co_return;
   }
   auto fetching = fetchSongPages(page);
   for (;;) {
     SyncPass<Song> pass = co_await fetching;
-    if (stopsForCancel()) {
-      end.cancel();
+    if (end.stopsFor(stopsForCancel())) {
       co_return;
     }
     if (!emptied) {
@@ -331,15 +333,13 @@ QCoro::Task<void> LibrarySyncService::albumJob(QString syncId) {
   JobEnd end(BackgroundTaskType::loadingAlbum);
   bool songsCleared = false;
   int page = 1;
-  if (stopsForCancel()) {
-    end.cancel();
+  if (end.stopsFor(stopsForCancel())) {
     co_return;
   }
   auto fetching = fetchAlbumPages(page);
   for (;;) {
     SyncPass<Album> pass = co_await fetching;
-    if (stopsForCancel()) {
-      end.cancel();
+    if (end.stopsFor(stopsForCancel())) {
       co_return;
     }
     if (pass.failed) {
@@ -359,8 +359,7 @@ QCoro::Task<void> LibrarySyncService::albumJob(QString syncId) {
       auto gathering = gatherAlbumSongs(service, std::move(pass.items), syncId, songsCleared);
       const GatheredSongs gathered = co_await gathering;
       songsCleared = gathered.songsCleared;
-      if (gathered.cancelled) {
-        end.cancel();
+      if (end.stopsFor(gathered.cancelled)) {
         co_return;
       }
     }
@@ -471,8 +470,7 @@ QCoro::Task<void> LibrarySyncService::playlistJob(QString runId) {
   co_await clearing;
   qint64 refreshed = 0;
   for (const Playlist& playlist : playlists) {
-    if (stopsForCancel()) {
-      end.cancel();
+    if (end.stopsFor(stopsForCancel())) {
       co_return;
     }
     if (playlist.id) {
