@@ -76,10 +76,7 @@ QCoro::Task<void> insertFolders(QList<FolderEntity> folders) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   auto task = database->run([folders](SQLite::Database& c) {
     SQLite::Transaction transaction(c);
-    RowWriter writer(c, "folder", kFolderColumns, RowWriter::Conflict::ignore);
-    for (const FolderEntity& folder : folders) {
-      writer.write(folder.toMap());
-    }
+    writeFoldersIfAbsent(c, folders);
     transaction.commit();
   });
   co_await task;
@@ -112,7 +109,7 @@ QString folderNameAlpha(const QString& name) {
   return shortPinyin(padDigitRunsToFive(name)).toUpper();
 }
 
-QCoro::Task<void> saveFoldersFromPaths(QList<SongEntity>& songs) {
+QList<FolderEntity> assignFoldersFromPaths(QList<SongEntity>& songs) {
   QList<FolderEntity> folders;
   QSet<QString> seen;
   for (SongEntity& song : songs) {
@@ -128,7 +125,18 @@ QCoro::Task<void> saveFoldersFromPaths(QList<SongEntity>& songs) {
       }
     }
   }
-  return insertFolders(std::move(folders));
+  return folders;
+}
+
+void writeFoldersIfAbsent(SQLite::Database& connection, const QList<FolderEntity>& folders) {
+  RowWriter writer(connection, "folder", kFolderColumns, RowWriter::Conflict::ignore);
+  for (const FolderEntity& folder : folders) {
+    writer.write(folder.toMap());
+  }
+}
+
+QCoro::Task<void> saveFoldersFromPaths(QList<SongEntity>& songs) {
+  return insertFolders(assignFoldersFromPaths(songs));
 }
 
 QCoro::Task<void> insertFolderIfAbsent(FolderEntity folder) {

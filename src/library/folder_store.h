@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include <SQLiteCpp/Database.h>
+
 #include "core/records/folder_entity.h"
 #include "core/records/song_entity.h"
 
@@ -18,6 +20,14 @@ QList<FolderEntity> folderChainOf(const QString& songPath);
 
 // The sort key of a folder name: digit runs padded to five digits, short pinyin, upper case.
 QString folderNameAlpha(const QString& name);
+
+// Sets each song's folder id to the deepest folder of its path and gives the distinct folders of
+// all the paths, each path's topmost first. Songs without a path are left as they are.
+QList<FolderEntity> assignFoldersFromPaths(QList<SongEntity>& songs);
+
+// Inserts each folder unless a row with its id exists; runs on the database thread, inside the
+// caller's transaction.
+void writeFoldersIfAbsent(SQLite::Database& connection, const QList<FolderEntity>& folders);
 
 // Sets each song's folder id to the deepest folder of its path (before returning), then writes
 // the distinct folders of all the paths in one transaction, keeping rows that already exist.

@@ -295,13 +295,17 @@ QCoro::Task<void> saveSongs(QList<SongEntity> songs) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   auto task = database->run([songs](SQLite::Database& c) {
     SQLite::Transaction transaction(c);
-    SongWriter writer(c);
-    for (const SongEntity& song : songs) {
-      writer.write(song);
-    }
+    writeSongRows(c, songs);
     transaction.commit();
   });
   co_await task;
+}
+
+void writeSongRows(SQLite::Database& connection, const QList<SongEntity>& songs) {
+  SongWriter writer(connection);
+  for (const SongEntity& song : songs) {
+    writer.write(song);
+  }
 }
 
 QCoro::Task<qint64> saveLocalSongState(LocalSong state) {

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <SQLiteCpp/Database.h>
+
 #include "core/enums.h"
 #include "core/records/local_song.h"
 #include "core/records/song.h"
@@ -51,6 +53,9 @@ QCoro::Task<QList<LocalSong>> findLocalSongStates(QStringList ids);
 QCoro::Task<qint64> saveSong(SongEntity song);
 // One transaction for the whole list.
 QCoro::Task<void> saveSongs(QList<SongEntity> songs);
+// Inserts or replaces the song rows, and the local_song rows of the songs carrying one; runs on
+// the database thread, inside the caller's transaction.
+void writeSongRows(SQLite::Database& connection, const QList<SongEntity>& songs);
 QCoro::Task<qint64> saveLocalSongState(LocalSong state);
 QCoro::Task<void> saveLocalSongStates(QList<LocalSong> states);
 
