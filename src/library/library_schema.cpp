@@ -133,11 +133,12 @@ QStringList libraryUpgradeStatements(int oldVersion, MusicServerType serverType)
 
 QStringList libraryIndexStatements() {
   // One index per song column that a list sorts or filters by, so that a 50-row page of a
-  // 100,000-song library reads a few index entries instead of sorting the whole table.
+  // 100,000-song library reads a few index entries instead of sorting the whole table. Rating,
+  // year and file type are led by filter indices below, which serve their sorts as well: every
+  // index costs each song written in a sync.
   QStringList statements;
   for (const char* column : {"create_time", "title_alpha", "artist_alpha", "album_alpha", "starred",
-                             "year", "last_play_time", "play_count", "rating", "album_id", "suffix",
-                             "duration"}) {
+                             "last_play_time", "play_count", "album_id", "duration"}) {
     statements << QStringLiteral("CREATE INDEX IF NOT EXISTS song_%1_index ON song (%1)")
                       .arg(QLatin1String(column));
   }
