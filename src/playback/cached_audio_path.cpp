@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/safe_file_name.h"
 #include "core/settings/app_settings.h"
 #include "core/storage_folders.h"
-#include "playback/safe_file_name.h"
 #include "servers/server_manager.h"
 
 namespace lirafon {

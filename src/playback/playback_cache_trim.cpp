@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "core/logger.h"
-#include "playback/safe_file_name.h"
+#include "core/safe_file_name.h"
 
 namespace lirafon {
 

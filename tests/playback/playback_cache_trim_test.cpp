@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 
+#include "core/safe_file_name.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/transform_settings.h"
 #include "playback/playback_cache_trim.h"
-#include "playback/safe_file_name.h"
 #include "playback_fixture.h"
 
 namespace lirafon::testing {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "playback/safe_file_name.h"
+#include "core/safe_file_name.h"
 
 namespace lirafon {
 namespace {

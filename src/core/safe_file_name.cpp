@@ -1,4 +1,4 @@
-#include "playback/safe_file_name.h"
+#include "core/safe_file_name.h"
 
 #include <QByteArray>
 
