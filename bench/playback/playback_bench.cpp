@@ -1,5 +1,5 @@
-// Prints what playback costs over a 100,000-song library: building a 500-song queue from the
-// whole library with its local states, next and previous over a 5,000-song queue in every play
+// Prints what playback costs over a 100,000-song library: building a 500-song queue with its
+// local states, from a list loaded whole and from a list's first page through the library, next and previous over a 5,000-song queue in every play
 // mode, the periodic state save of a 500-song queue, and one position event through the
 // controller to its subscribers, each against its target.
 #include <QCoreApplication>
@@ -17,11 +17,13 @@
 #include <vector>
 
 #include "core/preferences_store.h"
+#include "core/registry/server_registry.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/play_mode_settings.h"
 #include "core/settings/player_settings.h"
 #include "core/storage_folders.h"
 #include "library/library_database.h"
+#include "library/song_source.h"
 #include "library/song_store.h"
 #include "playback/long_audio_tracker.h"
 #include "playback/play_order.h"
@@ -30,8 +32,11 @@
 #include "playback/playback_state_saver.h"
 #include "playback/playback_store.h"
 #include "playback/queue_navigation.h"
+#include "playback/source_song_list.h"
 #include "servers/network_type.h"
 #include "servers/server_connection_monitor.h"
+#include "servers/server_manager.h"
+#include "servers/unavailable_kind_service.h"
 #include "support/fake_player.h"
 
 using namespace lirafon;
@@ -125,6 +130,44 @@ void queueBuild(const QList<SongEntity>& library) {
   std::printf("queue build, 500 of a loaded 100,000-song list with their local states: median %.2f ms, "
               "worst %.2f ms (target 50 ms)%s\n",
               build.median, build.worst, verdict(build.median, 50));
+}
+
+// A list of which a screen has loaded the first page: playing it loads the source's first 500.
+void queueBuildFromSource() {
+  auto loader = std::make_shared<SongSourceLoader>();
+  loader->source = PageInfo{QStringLiteral("all_music"), {}, {}, {}};
+  const std::optional<PageResult<LibraryItem>> page = QCoro::waitFor(loadSongSourcePage(loader));
+  QList<SongEntity> firstPage;
+  for (const LibraryItem& item : page->items) {
+    firstPage << std::get<SongEntity>(item);
+  }
+  const Timing build = timeRuns(kRuns, [&] {
+    const auto list = std::make_shared<SourceSongList>(std::make_shared<SongSourceLoader>(*loader), PlayMode::all);
+    list->setLoadedSongs(firstPage, true);
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<PlayQueue> queue = QCoro::waitFor(
+        buildPlayQueue(list, true, 20, list->pageInfo(), PlayMode::all, QStringLiteral("all_music")));
+    Q_ASSERT(queue && queue->songs.size() == kMaxQueueSongs);
+    return msSince(start);
+  });
+  std::printf("queue build from the first page of the 100,000-song library, its first 500 read with their local "
+              "states: median %.2f ms, worst %.2f ms (target 50 ms)%s\n",
+              build.median, build.worst, verdict(build.median, 50));
+}
+
+// The current server: a mirrored one, so every list is read from the library.
+void useMirroredServer(ServerRegistry& registry) {
+  ServerProfileInit init;
+  ServerCredentials credentials;
+  credentials.username = QStringLiteral("bench");
+  init.credentials.push_back(credentials);
+  init.hosts = {HostInfo{QStringLiteral("http://127.0.0.1:9/"), true}};
+  init.serverType = MusicServerType::subsonic;
+  registry.addServer(ServerProfile::create(std::move(init)), true);
+  ServerManager::instance().setServiceFactory([](std::shared_ptr<ServerProfile> profile, HttpClient& client) {
+    return std::make_shared<UnavailableKindService>(MusicServerType::subsonic, std::move(profile), client);
+  });
+  ServerManager::instance().attachRegistry(registry);
 }
 
 PlayQueue longQueue(PlayMode mode) {
@@ -255,7 +298,11 @@ int main(int argc, char** argv) {
   }
   std::printf("library of %d songs (a third with local states) stored in %.0f ms\n", kSongs, msSince(start));
 
+  ServerRegistry registry(QStringLiteral("bench-device"), QStringLiteral("Lirafon"), QStringLiteral("1.0.0"),
+                          QStringLiteral("Linux"), QStringLiteral("bench"));
+  useMirroredServer(registry);
   queueBuild(library);
+  queueBuildFromSource();
   nextAndPrevious();
 
   const auto controller = std::make_shared<PlaybackController>();
