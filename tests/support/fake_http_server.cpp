@@ -63,7 +63,8 @@ std::optional<ReceivedRequest> takeRequest(QByteArray& buffer) {
   request.method = QString::fromLatin1(requestLine.at(0));
   const QByteArray target = requestLine.at(1);
   const qsizetype question = target.indexOf('?');
-  request.path = QUrl::fromPercentEncoding(target.left(question < 0 ? target.size() : question));
+  request.rawPath = QString::fromLatin1(target.left(question < 0 ? target.size() : question));
+  request.path = QUrl::fromPercentEncoding(request.rawPath.toLatin1());
   if (question >= 0) {
     request.rawQuery = QString::fromLatin1(target.mid(question + 1));
     for (const QByteArray& member : target.mid(question + 1).split('&')) {

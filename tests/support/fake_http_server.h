@@ -21,8 +21,9 @@ namespace lirafon::testing {
 // One request as the fake server received it.
 struct ReceivedRequest {
   QString method;
-  // Decoded path, e.g. "/rest/ping".
+  // Decoded path, e.g. "/rest/ping", and the path as sent.
   QString path;
+  QString rawPath;
   // The raw query text as sent (percent-encoded), and its members decoded.
   QString rawQuery;
   QList<std::pair<QString, QString>> query;

@@ -5,6 +5,7 @@
 #include "lyrics/text/server_lyrics.h"
 #include "servers/jellyfin/jellyfin_readers.h"
 #include "servers/jellyfin/media_browser_auth.h"
+#include "servers/url_path_segment.h"
 
 namespace lirafon {
 
@@ -59,7 +60,7 @@ EmbyService::EmbyService(std::shared_ptr<ServerProfile> profile, HttpClient& htt
 
 QCoro::Task<QStringList> EmbyService::musicLibraryIds() {
   const auto self = sharedSelf(this);
-  auto sending = send(buildRequest(QStringLiteral("GET"), QStringLiteral("Users/") + userId() + QStringLiteral("/Views")));
+  auto sending = send(buildRequest(QStringLiteral("GET"), QStringLiteral("Users/") + urlPathSegment(userId()) + QStringLiteral("/Views")));
   const HttpResponse answer = co_await sending;
   QStringList ids;
   if (answer.status != 200) {
@@ -120,7 +121,7 @@ QCoro::Task<std::optional<QString>> EmbyService::createPlaylist(QString name) {
 
 HttpRequest EmbyService::lyricsRequest(const QString& songId, const QString& mediaSourceId) {
   HttpRequest request;
-  request.url = QUrl(currentHostUrl() + QStringLiteral("Items/") + songId + QLatin1Char('/') + mediaSourceId +
+  request.url = QUrl(currentHostUrl() + QStringLiteral("Items/") + urlPathSegment(songId) + QLatin1Char('/') + urlPathSegment(mediaSourceId) +
                      QStringLiteral("/Subtitles/2/Stream.js"));
   const RequestAuth auth = lyricsAuthOf(*this);
   request.query = auth.query;

@@ -13,6 +13,8 @@
 #include "servers/jellyfin/media_browser_paging.h"
 #include "servers/jellyfin/settled_task.h"
 #include "servers/sort_words.h"
+#include "servers/transcode_bit_rate.h"
+#include "servers/url_path_segment.h"
 
 namespace lirafon {
 
@@ -93,20 +95,8 @@ QString playDateText(qint64 time, const QString& pattern) {
 
 // "audioBitRate" by quality; none streams the file as stored.
 std::optional<QString> streamBitRateOf(AudioQuality quality) {
-  switch (quality) {
-    case AudioQuality::origin:
-      return std::nullopt;
-    case AudioQuality::high:
-      return QStringLiteral("320000");
-    case AudioQuality::higher:
-      return QStringLiteral("256000");
-    case AudioQuality::low:
-      return QStringLiteral("128000");
-    case AudioQuality::standard:
-    case AudioQuality::unknown:
-      break;
-  }
-  return QStringLiteral("192000");
+  const std::optional<int> kilobits = transcodeKilobitsOf(quality);
+  return kilobits ? std::optional<QString>(QString::number(*kilobits * 1000)) : std::nullopt;
 }
 
 // The rename sends every editable member: the server takes what it is given as the new state.
@@ -169,11 +159,11 @@ QString MediaBrowserService::username() const {
 }
 
 QString MediaBrowserService::userItemsPath() const {
-  return QStringLiteral("Users/") + userId() + QStringLiteral("/Items");
+  return QStringLiteral("Users/") + urlPathSegment(userId()) + QStringLiteral("/Items");
 }
 
 QString MediaBrowserService::userItemPath(const QString& id) const {
-  return userItemsPath() + QLatin1Char('/') + id;
+  return userItemsPath() + QLatin1Char('/') + urlPathSegment(id);
 }
 
 HttpRequest MediaBrowserService::buildRequest(const QString& method, const QString& path, QueryItems query) {
@@ -436,7 +426,7 @@ QCoro::Task<std::optional<Album>> MediaBrowserService::getAlbum(QString id) {
 QCoro::Task<QList<Song>> MediaBrowserService::getSimilarSongs(QString id, int) {
   const auto self = sharedSelf(this);
   auto sending = send(buildRequest(
-      QStringLiteral("GET"), QStringLiteral("Items/") + id + QStringLiteral("/Similar"),
+      QStringLiteral("GET"), QStringLiteral("Items/") + urlPathSegment(id) + QStringLiteral("/Similar"),
       params(item("Limit", kSimilarSongs), item("Fields", dialect_.songFields), item("userId", userId()))));
   const HttpResponse answer = co_await sending;
   if (answer.status != 200) {
@@ -519,7 +509,7 @@ QCoro::Task<std::optional<Artist>> MediaBrowserService::getArtist(QString id) {
     artist = artistFromJellyfin(found->json);
   }
   auto readingSimilar = send(buildRequest(
-      QStringLiteral("GET"), QStringLiteral("Artists/") + id + QStringLiteral("/Similar"),
+      QStringLiteral("GET"), QStringLiteral("Artists/") + urlPathSegment(id) + QStringLiteral("/Similar"),
       params(item("limit", kSimilarArtists), item("Fields", "BasicSyncInfo,SortName,Overview,PrimaryImageAspectRatio"))));
   const HttpResponse similar = co_await readingSimilar;
   if (similar.status != 200) {
@@ -545,7 +535,7 @@ QCoro::Task<PageResult<Song>> MediaBrowserService::getPlaylistSongs(QString play
                                                                    QList<SortOption>) {
   const auto self = sharedSelf(this);
   auto sending = send(buildRequest(
-      QStringLiteral("GET"), QStringLiteral("Playlists/") + playlistId + QStringLiteral("/Items"),
+      QStringLiteral("GET"), QStringLiteral("Playlists/") + urlPathSegment(playlistId) + QStringLiteral("/Items"),
       params(item("fields", dialect_.playlistSongFields), item("userId", userId()),
              item("startIndex", startIndexOf(page, pageSize)), item("limit", pageSize))));
   const HttpResponse answer = co_await sending;
@@ -553,13 +543,13 @@ QCoro::Task<PageResult<Song>> MediaBrowserService::getPlaylistSongs(QString play
 }
 
 HttpRequest MediaBrowserService::playlistEditRequest(const QString& id, const PlaylistChanges& changes) {
-  const QString entries = QStringLiteral("Playlists/") + id + QStringLiteral("/Items");
+  const QString entries = QStringLiteral("Playlists/") + urlPathSegment(id) + QStringLiteral("/Items");
   if (!changes.addSongIds.isEmpty()) {
     return buildRequest(QStringLiteral("POST"), entries,
                         params(item("Ids", changes.addSongIds.join(QLatin1Char(','))), item("UserId", userId())));
   }
   if (changes.removeEntries.isEmpty()) {
-    HttpRequest rename = buildRequest(QStringLiteral("POST"), QStringLiteral("Items/") + id);
+    HttpRequest rename = buildRequest(QStringLiteral("POST"), QStringLiteral("Items/") + urlPathSegment(id));
     rename.body = JsonBody(renameBody(id, changes.name));
     return rename;
   }
@@ -576,7 +566,7 @@ QCoro::Task<bool> MediaBrowserService::updatePlaylist(QString id, PlaylistChange
 
 QCoro::Task<bool> MediaBrowserService::deletePlaylist(QString id) {
   const auto self = sharedSelf(this);
-  auto sending = send(buildRequest(QStringLiteral("DELETE"), QStringLiteral("Items/") + id));
+  auto sending = send(buildRequest(QStringLiteral("DELETE"), QStringLiteral("Items/") + urlPathSegment(id)));
   const HttpResponse answer = co_await sending;
   co_return answer.status == 204;
 }
@@ -606,7 +596,7 @@ QCoro::Task<bool> MediaBrowserService::unstar(StarTarget target) {
 }
 
 QString MediaBrowserService::favouritePath(const QString& id) const {
-  return QStringLiteral("Users/") + userId() + QStringLiteral("/FavoriteItems/") + id;
+  return QStringLiteral("Users/") + urlPathSegment(userId()) + QStringLiteral("/FavoriteItems/") + urlPathSegment(id);
 }
 
 QCoro::Task<bool> MediaBrowserService::setRating(int, RatingTarget) {
@@ -617,7 +607,7 @@ QCoro::Task<bool> MediaBrowserService::setRating(int, RatingTarget) {
 QCoro::Task<void> MediaBrowserService::scrobble(QString id, bool, qint64 time) {
   const auto self = sharedSelf(this);
   auto sending = send(buildRequest(QStringLiteral("POST"),
-                                   QStringLiteral("Users/") + userId() + QStringLiteral("/PlayedItems/") + id,
+                                   QStringLiteral("Users/") + urlPathSegment(userId()) + QStringLiteral("/PlayedItems/") + urlPathSegment(id),
                                    params(item("datePlayed", playDateText(time, dialect_.playDatePattern)))));
   co_await sending;
 }
@@ -673,7 +663,7 @@ QCoro::Task<MusicServerInfo> MediaBrowserService::getServerInfo() {
 QStringList MediaBrowserService::coverUrl(const QString& id, const QString&, const QString&,
                                           const std::optional<QString>& coverArtId, CoverType) {
   const auto addressOf = [this](const QString& itemId) {
-    return currentHostUrl() + QStringLiteral("Items/") + itemId + QStringLiteral("/Images/Primary?") +
+    return currentHostUrl() + QStringLiteral("Items/") + urlPathSegment(itemId) + QStringLiteral("/Images/Primary?") +
            dialect_.coverSizeQuery;
   };
   QStringList candidates{addressOf(id)};
@@ -685,7 +675,7 @@ QStringList MediaBrowserService::coverUrl(const QString& id, const QString&, con
 
 QString MediaBrowserService::streamUrl(const QString& songId, AudioFormat format, const std::optional<QString>&,
                                        AudioQuality quality) {
-  QString text = currentHostUrl() + QStringLiteral("Audio/") + songId + QStringLiteral("/stream?");
+  QString text = currentHostUrl() + QStringLiteral("Audio/") + urlPathSegment(songId) + QStringLiteral("/stream?");
   text += quality == AudioQuality::origin ? QStringLiteral("static=true")
                                           : QStringLiteral("audioCodec=") + enumName(format);
   if (const std::optional<QString> bitRate = streamBitRateOf(quality)) {

@@ -14,6 +14,7 @@
 #include "servers/navidrome/navidrome_auth.h"
 #include "servers/navidrome/navidrome_readers.h"
 #include "servers/sort_words.h"
+#include "servers/url_path_segment.h"
 #include "servers/subsonic/subsonic_auth.h"
 #include "servers/subsonic/subsonic_parameters.h"
 #include "servers/subsonic/subsonic_readers.h"
@@ -40,12 +41,6 @@ QueryItem itemOrBare(const char* name, const std::optional<QString>& value) {
 template <typename... Items>
 QueryItems params(Items... items) {
   return QueryItems{std::move(items)...};
-}
-
-// Ids come from the server; as path segments they are encoded, so that none can reach another
-// path.
-QString segment(const QString& id) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(id));
 }
 
 QString directionOf(const SortOption& option) {
@@ -368,7 +363,7 @@ QCoro::Task<PageResult<Song>> NavidromeService::getSongs(SongQuery query) {
 
 QCoro::Task<std::optional<Song>> NavidromeService::getSong(QString id) {
   const auto self = sharedSelf(this);
-  auto sending = sendNative(QStringLiteral("GET"), QStringLiteral("api/song/") + segment(id));
+  auto sending = sendNative(QStringLiteral("GET"), QStringLiteral("api/song/") + urlPathSegment(id));
   const HttpResponse response = co_await sending;
   co_return songFromNavidrome(answerObject(response));
 }
@@ -439,7 +434,7 @@ QCoro::Task<PageResult<FolderItem>> NavidromeService::getFolderItems(int page, s
 
 QCoro::Task<std::optional<Album>> NavidromeService::getAlbum(QString id) {
   const auto self = sharedSelf(this);
-  auto sending = sendNative(QStringLiteral("GET"), QStringLiteral("api/album/") + segment(id));
+  auto sending = sendNative(QStringLiteral("GET"), QStringLiteral("api/album/") + urlPathSegment(id));
   const HttpResponse response = co_await sending;
   co_return albumFromNavidrome(answerObject(response));
 }
@@ -529,7 +524,7 @@ QCoro::Task<QList<Playlist>> NavidromeService::getPlaylists() {
 
 QCoro::Task<std::optional<Playlist>> NavidromeService::getPlaylist(QString id) {
   const auto self = sharedSelf(this);
-  auto sending = sendNative(QStringLiteral("GET"), QStringLiteral("api/playlist/") + segment(id));
+  auto sending = sendNative(QStringLiteral("GET"), QStringLiteral("api/playlist/") + urlPathSegment(id));
   const HttpResponse response = co_await sending;
   if (response.body.isEmpty()) {
     co_return std::nullopt;
@@ -544,7 +539,7 @@ QCoro::Task<PageResult<Song>> NavidromeService::getPlaylistSongs(QString playlis
     throw std::invalid_argument("getPlaylistSongs needs a sort option");
   }
   auto sending = sendNative(
-      QStringLiteral("GET"), QStringLiteral("api/playlist/") + segment(playlistId) + QStringLiteral("/tracks"),
+      QStringLiteral("GET"), QStringLiteral("api/playlist/") + urlPathSegment(playlistId) + QStringLiteral("/tracks"),
       params(item("_start", qint64(pageSize) * (page - 1)), item("_end", qint64(pageSize) * page),
              item("_sort", fieldOf(sort.first())), item("_order", directionOf(sort.first())),
              item("playlist_id", playlistId)));
@@ -573,7 +568,7 @@ QCoro::Task<std::optional<QString>> NavidromeService::createPlaylist(QString nam
 
 QCoro::Task<bool> NavidromeService::deletePlaylist(QString id) {
   const auto self = sharedSelf(this);
-  auto sending = sendNative(QStringLiteral("DELETE"), QStringLiteral("api/playlist/") + segment(id));
+  auto sending = sendNative(QStringLiteral("DELETE"), QStringLiteral("api/playlist/") + urlPathSegment(id));
   const HttpResponse response = co_await sending;
   co_return response.status == 200;
 }
@@ -581,7 +576,7 @@ QCoro::Task<bool> NavidromeService::deletePlaylist(QString id) {
 QCoro::Task<bool> NavidromeService::updatePlaylist(QString id, PlaylistChanges changes) {
   const auto self = sharedSelf(this);
   // One request: additions win over removals, and a rename goes alone.
-  const QString path = QStringLiteral("api/playlist/") + segment(id);
+  const QString path = QStringLiteral("api/playlist/") + urlPathSegment(id);
   HttpRequest request;
   if (!changes.addSongIds.isEmpty()) {
     request = nativeRequest(QStringLiteral("POST"), path + QStringLiteral("/tracks"));
@@ -611,7 +606,7 @@ QCoro::Task<bool> NavidromeService::updatePlaylist(QString id, PlaylistChanges c
 QCoro::Task<QList<LyricsInfo>> NavidromeService::getLyrics(LyricsQuery query) {
   const auto self = sharedSelf(this);
   const QString id = query.songId.value_or(QString());
-  auto sending = sendNative(QStringLiteral("GET"), QStringLiteral("api/song/") + segment(id));
+  auto sending = sendNative(QStringLiteral("GET"), QStringLiteral("api/song/") + urlPathSegment(id));
   const HttpResponse response = co_await sending;
   const Song song = songFromNavidrome(answerObject(response));
   QList<LyricsInfo> candidates;
@@ -624,7 +619,7 @@ QCoro::Task<std::optional<Artist>> NavidromeService::getArtist(QString id) {
   const auto self = sharedSelf(this);
   // Built first, as the artist-info query is one with its token pair.
   HttpRequest infoRequest = subsonicRequest(QStringLiteral("getArtistInfo"), {}, params(item("id", id)));
-  auto finding = sendNative(QStringLiteral("GET"), QStringLiteral("api/artist/") + segment(id));
+  auto finding = sendNative(QStringLiteral("GET"), QStringLiteral("api/artist/") + urlPathSegment(id));
   const HttpResponse found = co_await finding;
   // Any other success status leaves the artist that the artist info completes.
   Artist artist = found.status == 200 ? artistFromNavidrome(answerObject(found)) : Artist{};

@@ -152,6 +152,20 @@ TEST_P(MediaBrowserRequestsTest, ARenameSendsTheWholeEditableRecord) {
   EXPECT_TRUE(OrderedJson::parse(lastRequest().body.toStdString())["Name"].is_null());
 }
 
+TEST_P(MediaBrowserRequestsTest, AnIdFromTheServerCannotLeaveItsPathSegment) {
+  signIn();
+  server.http().on("DELETE", "/Items/../../System/Restart?x=", testing::FakeAnswer{204});
+
+  run(service->deletePlaylist("../../System/Restart?x="));
+
+  const testing::ReceivedRequest request = lastRequest();
+  EXPECT_EQ(request.rawPath, "/Items/..%2F..%2FSystem%2FRestart%3Fx%3D");
+  EXPECT_TRUE(request.rawQuery.isEmpty());
+  server.http().clearRequests();
+  EXPECT_THROW(run(service->star({std::nullopt, "..", std::nullopt})), std::invalid_argument);
+  EXPECT_TRUE(server.requests().isEmpty());
+}
+
 TEST_P(MediaBrowserRequestsTest, OnePlaylistChangeIsOneRequest) {
   signIn();
 
