@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/safe_file_name.h"
 #include "core/storage_folders.h"
 #include "library/song_store.h"
 
@@ -56,10 +57,11 @@ QCoro::Task<QList<SongEntity>> cachedSongs(QSet<QString> listedIds) {
     if (file.size() < 1 || isCacheCompanion(file.filePath())) {
       continue;
     }
-    const QString id = file.fileName().section(QLatin1Char('.'), 0, 0);
-    if (!listedIds.contains(id)) {
+    // Named by playback, which encodes the id: none for a file it did not name.
+    const std::optional<QString> id = songIdOfCacheFile(file.fileName());
+    if (id && !listedIds.contains(*id)) {
       files << file;
-      ids << id;
+      ids << *id;
     }
   }
   auto finding = findSongsByIds(ids);

@@ -122,7 +122,7 @@ TEST_F(FolderTest, LocalMusicListsExistingDownloadsThenCompleteCacheFiles) {
   downloaded.localSong = LocalSong{.id = "dl", .cachedFilePath = "Artist - dl.flac"};
   SongEntity vanished = makeSong("gone");
   vanished.localSong = LocalSong{.id = "gone", .cachedFilePath = "gone.mp3"};
-  run(saveSongs({downloaded, vanished, makeSong("abc"), makeSong("cached"), makeSong("empty")}));
+  run(saveSongs({downloaded, vanished, makeSong("abc"), makeSong("cached"), makeSong("empty"), makeSong("a.b", "Zed")}));
 
   EXPECT_TRUE(run(localMusicPage(service, {}, 1, 50, SortType::addTimeDesc)).items.isEmpty())
       << "no cache folder yet";
@@ -135,10 +135,13 @@ TEST_F(FolderTest, LocalMusicListsExistingDownloadsThenCompleteCacheFiles) {
   writeFile(cache + "/abc.flac.temp", "123");
   writeFile(cache + "/empty.mp3", "");
   writeFile(cache + "/unknown.mp3", "123");
+  writeFile(cache + "/a%2Eb.mp3", "123");
+  writeFile(cache + "/a.b.mp3", "123");
   QDir().mkpath(cache + "/sub.flac");
 
   const PageResult<SongEntity> page = run(localMusicPage(service, {}, 1, 50, SortType::nameAsc));
-  ASSERT_EQ(idsOf(page.items), (QStringList{"dl", "cached"})) << "a downloaded song is not listed again from the cache";
+  ASSERT_EQ(idsOf(page.items), (QStringList{"dl", "cached", "a.b"}))
+      << "a downloaded song is not listed again from the cache; ids are read as playback encodes them";
   const SongEntity& cached = page.items.at(1);
   EXPECT_EQ(cached.cacheFilePath, cache + "/cached.opus");
   EXPECT_EQ(cached.localFileSuffix, "opus");
