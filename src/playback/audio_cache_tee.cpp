@@ -1,6 +1,5 @@
 #include "playback/audio_cache_tee.h"
 
-#include <QDir>
 #include <QSet>
 
 namespace lirafon {
@@ -43,13 +42,6 @@ void AudioCacheTee::write(const QByteArray& bytes) {
 bool AudioCacheTee::finish() {
   const bool whole = !failed_ && (!expectedLength_ || *expectedLength_ == written_);
   return whole && file_.commit();
-}
-
-void removePartialCacheFiles(const QString& audioCacheFolder) {
-  QDir folder(audioCacheFolder);
-  for (const QString& name : folder.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System)) {
-    folder.remove(name);
-  }
 }
 
 }  // namespace lirafon

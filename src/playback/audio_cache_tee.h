@@ -38,7 +38,4 @@ class AudioCacheTee {
   bool failed_ = false;
 };
 
-// Removes the partial files an earlier run left directly in the folder.
-void removePartialCacheFiles(const QString& audioCacheFolder);
-
 }  // namespace lirafon

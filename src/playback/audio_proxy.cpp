@@ -10,7 +10,7 @@
 
 #include "core/event_bus.h"
 #include "core/logger.h"
-#include "playback/audio_cache_tee.h"
+#include "playback/audio_cache_files.h"
 #include "playback/audio_proxy_connection.h"
 #include "playback/audio_proxy_headers.h"
 #include "playback/audio_tag_lyrics.h"
@@ -51,7 +51,7 @@ AudioProxy::~AudioProxy() {
 }
 
 bool AudioProxy::start() {
-  removePartialCacheFiles(config_.audioCacheFolder);
+  removeFilesMatching(config_.audioCacheFolder, QStringLiteral("*.part"));
   return server_.listen(QHostAddress::LocalHost, 0);
 }
 
