@@ -13,8 +13,8 @@ namespace {
 
 // How much of the server's answer waits for the player before the proxy stops reading: the
 // server is slowed down by TCP instead of the answer piling up in memory.
-constexpr qint64 kRelayBufferBytes = 1024 * 1024;
-constexpr qint64 kRelayChunkBytes = 64 * 1024;
+constexpr qint64 kRelayBufferBytes = 4 * 1024 * 1024;
+constexpr qint64 kRelayChunkBytes = 1024 * 1024;
 
 // Failures of the transfer itself, as opposed to the statuses of an answer that came whole
 // (Qt reports 4xx and 5xx answers as errors too).

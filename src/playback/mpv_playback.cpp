@@ -96,8 +96,15 @@ QCoro::Task<void> MpvPlayback::playSteps() {
 }
 
 QCoro::Task<void> MpvPlayback::fadeIn(double target, std::chrono::milliseconds step) {
+  // Levels accumulate in double precision: a fade to 1.0 ends at 0.99, one to 0.5 at 0.49.
+  auto fading = fadeThrough(0.01, 0.01, [target](double level) { return level <= target; }, step);
+  co_await fading;
+}
+
+QCoro::Task<void> MpvPlayback::fadeThrough(double first, double delta, std::function<bool(double)> goOn,
+                                           std::chrono::milliseconds step) {
   QPointer<MpvPlayback> self(this);
-  for (double level = 0.01; level <= target; level += 0.01) {
+  for (double level = first; goOn(level); level += delta) {
     self->mpv_.setVolume(level);
     if (step.count() > 0) {
       co_await QCoro::sleepFor(step);
@@ -159,17 +166,9 @@ QCoro::Task<void> MpvPlayback::fadeVolume(bool fadeOut) {
     co_return;
   }
   const double target = host_.outputVolume();
-  const auto step = fadeStepFor(remaining(), target);
-  QPointer<MpvPlayback> self(this);
-  for (double level = target - 0.01; level >= 0; level -= 0.01) {
-    self->mpv_.setVolume(level);
-    if (step.count() > 0) {
-      co_await QCoro::sleepFor(step);
-      if (!self) {
-        co_return;
-      }
-    }
-  }
+  auto fading = fadeThrough(target - 0.01, -0.01, [](double level) { return level >= 0; },
+                            fadeStepFor(remaining(), target));
+  co_await fading;
 }
 
 QCoro::Task<void> MpvPlayback::playAfterCompletion() {

@@ -89,6 +89,9 @@ class MpvPlayback : public QObject {
  private:
   QCoro::Task<void> playSteps();
   QCoro::Task<void> fadeIn(double target, std::chrono::milliseconds step);
+  // Sets `first`, then steps by `delta` while `goOn` holds, waiting `step` after each level.
+  QCoro::Task<void> fadeThrough(double first, double delta, std::function<bool(double)> goOn,
+                                std::chrono::milliseconds step);
   std::chrono::milliseconds remaining() const;
   void endStartGuard();
 
