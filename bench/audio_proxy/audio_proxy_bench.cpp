@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,6 +61,19 @@ Transfer fetch(quint16 port, const QByteArray& path) {
   return transfer;
 }
 
+// The reader runs on its own thread, as libmpv's demuxer does, while the loop serves.
+Transfer fetchFromThread(quint16 port, const QByteArray& path) {
+  Transfer transfer;
+  QThread* reader = QThread::create([&] { transfer = fetch(port, path); });
+  QEventLoop loop;
+  QObject::connect(reader, &QThread::finished, &loop, &QEventLoop::quit);
+  reader->start();
+  loop.exec();
+  reader->wait();
+  delete reader;
+  return transfer;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -103,12 +117,12 @@ int main(int argc, char** argv) {
   std::vector<Transfer> direct;
   std::vector<Transfer> proxied;
   for (int run = 0; run < kRuns; ++run) {
-    direct.push_back(fetch(upstream.port(), "/rest/stream.view?id=1"));
+    direct.push_back(fetchFromThread(upstream.port(), "/rest/stream.view?id=1"));
     upstream.clearRequests();
     AudioInfo song;
     song.id = QString::number(run);
     const QUrl url = proxy.urlFor(song, upstream.baseUrl() + QStringLiteral("rest/stream.view?id=1"), {});
-    proxied.push_back(fetch(proxy.port(), url.path().toLatin1()));
+    proxied.push_back(fetchFromThread(proxy.port(), url.path().toLatin1()));
     upstream.clearRequests();
     // The cache copy ends after the player has its last byte.
     QCoreApplication::processEvents();

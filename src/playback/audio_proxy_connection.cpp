@@ -83,6 +83,7 @@ void AudioProxyConnection::handle(const ProxyRequestHead& head) {
     return;
   }
   song_ = stream->song;
+  mediaHeaders_ = stream->mediaHeaders;
   const QString base = proxy_.config().currentHostUrl ? proxy_.config().currentHostUrl() : QString();
   if (base.isEmpty() || !proxy_.config().client) {
     logError(QStringLiteral("缓存失败：") + QStringLiteral("no current server"));
@@ -123,7 +124,7 @@ void AudioProxyConnection::answerHeaders() {
     // A hop within the server goes through the proxy again, as a new stream of the same song;
     // a hop elsewhere stays absolute.
     if (const auto within = redirectWithinBase(base_, target_, *location)) {
-      headers.set(QStringLiteral("location"), proxyPathOf(proxy_.registerStream({*song_, *within, {}})));
+      headers.set(QStringLiteral("location"), proxyPathOf(proxy_.registerStream({*song_, *within, mediaHeaders_})));
     } else {
       headers.set(QStringLiteral("location"), target_.resolved(QUrl(*location)).toString(QUrl::FullyEncoded));
     }

@@ -48,6 +48,7 @@ class AudioProxyConnection : public QObject {
   bool headRead_ = false;
   QString method_;
   std::optional<AudioInfo> song_;
+  HttpHeaders mediaHeaders_;
   bool wholeBody_ = false;
   QUrl base_;
   QUrl target_;

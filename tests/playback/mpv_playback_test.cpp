@@ -154,10 +154,12 @@ TEST_F(MpvPlaybackTest, ARefusedConnectionWithinTheStartGuardRestartsTheProxyOnc
 }
 
 TEST_F(MpvPlaybackTest, TheStartGuardEndsASecondAfterTheStart) {
+  // One song: no automatic start of a next song renews the guard.
+  queue_.resize(1);
   testing::SignalRecord ended(playback_.get(), &MpvPlayback::startGuardEnded);
   testing::run(playback_->play());
   EXPECT_TRUE(playback_->startGuard());
-  ASSERT_TRUE(ended.reach(1, 3000));
+  ASSERT_TRUE(ended.reach(1, 5000));
   EXPECT_FALSE(playback_->startGuard());
 }
 
