@@ -47,11 +47,11 @@ RepeatMode repeatModeOf(PlayMode mode) {
   return RepeatMode::all;
 }
 
-MprisService::MprisService(MediaSessionCommands commands, QDBusConnection bus, QObject* parent)
-    : QObject(parent), commands_(std::move(commands)), bus_(std::move(bus)) {
+MprisService::MprisService(MediaSessionCommands commands, QDBusConnection bus, QString serviceName, QObject* parent)
+    : QObject(parent), commands_(std::move(commands)), bus_(std::move(bus)), serviceName_(std::move(serviceName)) {
   new MprisRootAdaptor(this);
   new MprisPlayerAdaptor(this);
-  registered_ = bus_.isConnected() && bus_.registerObject(kObjectPath, this) && bus_.registerService(kServiceName);
+  registered_ = bus_.isConnected() && bus_.registerObject(kObjectPath, this) && bus_.registerService(serviceName_);
   if (!registered_ && bus_.isConnected()) {
     logWarning(QStringLiteral("MPRIS service not registered: ") + bus_.lastError().message());
   }
@@ -59,7 +59,7 @@ MprisService::MprisService(MediaSessionCommands commands, QDBusConnection bus, Q
 
 MprisService::~MprisService() {
   if (registered_) {
-    bus_.unregisterService(kServiceName);
+    bus_.unregisterService(serviceName_);
     bus_.unregisterObject(kObjectPath);
   }
 }

@@ -22,8 +22,9 @@ class MprisService : public QObject {
   static inline const QString kServiceName = QStringLiteral("org.mpris.MediaPlayer2.lirafon");
   static inline const QString kObjectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 
+  // `serviceName`: another name only where several run on one bus (tests).
   MprisService(MediaSessionCommands commands, QDBusConnection bus = QDBusConnection::sessionBus(),
-               QObject* parent = nullptr);
+               QString serviceName = kServiceName, QObject* parent = nullptr);
   ~MprisService() override;
 
   // False when the bus or the name was not available (another instance holds it).
@@ -52,6 +53,7 @@ class MprisService : public QObject {
 
   MediaSessionCommands commands_;
   QDBusConnection bus_;
+  QString serviceName_;
   bool registered_ = false;
   MediaSessionState state_;
   std::optional<MediaItem> item_;

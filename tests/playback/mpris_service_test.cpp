@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcess>
@@ -14,10 +15,15 @@ using namespace std::chrono_literals;
 
 // playerctl as a user's desktop runs it; the loop keeps running meanwhile, so the service can
 // answer.
+// Tests run in parallel on one bus: each process has its own player name.
+QString playerName() {
+  return QStringLiteral("lirafontest%1").arg(QCoreApplication::applicationPid());
+}
+
 QString playerctl(const QStringList& arguments) {
   QProcess process;
   testing::SignalRecord finished(&process, &QProcess::finished);
-  process.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=lirafon")} + arguments);
+  process.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=") + playerName()} + arguments);
   finished.reach(1, 10000);
   return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
@@ -61,7 +67,8 @@ class MprisServiceTest : public ::testing::Test {
     commands.previous = [this] { calls_.append(QStringLiteral("previous")); };
     commands.seekTo = [this](std::chrono::microseconds at) { calls_.append(QStringLiteral("seek %1").arg(at.count())); };
     commands.setSpeed = [this](double rate) { calls_.append(QStringLiteral("speed %1").arg(rate)); };
-    service_ = std::make_unique<MprisService>(commands);
+    service_ = std::make_unique<MprisService>(commands, QDBusConnection::sessionBus(),
+                                              QStringLiteral("org.mpris.MediaPlayer2.") + playerName());
     ASSERT_TRUE(service_->isRegistered());
   }
 

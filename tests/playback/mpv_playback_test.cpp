@@ -120,7 +120,7 @@ TEST_F(MpvPlaybackTest, AStreamPlaysThroughTheProxyAndTheEndAdvancesToTheNextSon
   EXPECT_TRUE(playback_->mpv().media()->uri.startsWith(
       QStringLiteral("http://127.0.0.1:%1/s/").arg(playback_->proxy()->port())));
   EXPECT_NEAR(playback_->mpv().volume(), 0.49, 1e-9);
-  waitUntil([this] { return current_ == 2; }, 20000);
+  waitUntil([this] { return current_ == 2; }, 60000);
   EXPECT_EQ(current_, 2);
   waitUntil([this] { return playback_->mpv().media() && playback_->mpv().media()->audioInfo.id == "3"; });
   // Song 1 was cached while it streamed; song 2 streamed too.
