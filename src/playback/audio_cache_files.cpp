@@ -46,16 +46,16 @@ QList<CacheFileEntry> filesUnder(const QString& folder) {
   return files;
 }
 
-CacheUsage measureCacheUsageIn(const CacheRoots& roots) {
+CacheUsage measureCacheUsageIn(const StorageFolders& folders) {
   CacheUsage usage;
-  const QString songs = QDir::cleanPath(roots.audioCache());
-  const QString metadata = QDir::cleanPath(roots.metadataCache());
-  for (const CacheFileEntry& file : filesUnder(roots.cacheRoot())) {
+  const QString songs = QDir::cleanPath(folders.audioCache());
+  const QString metadata = QDir::cleanPath(folders.metadataCache());
+  for (const CacheFileEntry& file : filesUnder(folders.cacheRoot())) {
     (isInside(file.path, songs) ? usage.songs : isInside(file.path, metadata) ? usage.metadata : usage.system) +=
         file.size;
   }
-  const QString downloads = QDir::cleanPath(roots.downloads());
-  for (const CacheFileEntry& file : filesUnder(roots.support)) {
+  const QString downloads = QDir::cleanPath(folders.defaultDownloads());
+  for (const CacheFileEntry& file : filesUnder(folders.support)) {
     if (!isInside(file.path, downloads)) {
       usage.system += file.size;
     }
@@ -63,10 +63,10 @@ CacheUsage measureCacheUsageIn(const CacheRoots& roots) {
   return usage;
 }
 
-void clearCacheFoldersIn(const CacheRoots& roots, const QStringList& names, const QString& keep) {
+void clearCacheFoldersIn(const StorageFolders& folders, const QStringList& names, const QString& keep) {
   const QString kept = keep.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(keep).absoluteFilePath());
   for (const QString& name : names) {
-    for (const CacheFileEntry& file : filesUnder(roots.cacheRoot() + u'/' + name)) {
+    for (const CacheFileEntry& file : filesUnder(folders.cacheRoot() + u'/' + name)) {
       QFile entry(file.path);
       if (file.path != kept && !entry.remove()) {
         logError(QStringLiteral("删除文件失败: ") + file.path + QStringLiteral(": ") + entry.errorString());
@@ -75,7 +75,7 @@ void clearCacheFoldersIn(const CacheRoots& roots, const QStringList& names, cons
   }
 }
 
-int deleteAllSongFilesIn(const CacheRoots& roots) {
+int deleteAllSongFilesIn(const StorageFolders& folders) {
   int count = 0;
   const auto removeAll = [&count](const QList<CacheFileEntry>& files) {
     for (const CacheFileEntry& file : files) {
@@ -86,9 +86,9 @@ int deleteAllSongFilesIn(const CacheRoots& roots) {
       ++count;
     }
   };
-  removeAll(filesUnder(roots.audioCache()));
-  removeAll(filesUnder(roots.metadataCache()));
-  removeAll(filesUnder(roots.downloads()));
+  removeAll(filesUnder(folders.audioCache()));
+  removeAll(filesUnder(folders.metadataCache()));
+  removeAll(filesUnder(folders.defaultDownloads()));
   return count;
 }
 

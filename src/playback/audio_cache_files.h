@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/storage_folders.h"
+
 namespace lirafon {
 
 // Bytes on disk of the audio cache, the metadata cache and everything else the program keeps
@@ -15,18 +17,6 @@ struct CacheUsage {
   qint64 system = 0;
 
   bool operator==(const CacheUsage&) const = default;
-};
-
-// The roots the cache figures are taken under: the platform's temporary directory (whose
-// "lf_caches" holds the caches) and the application-support directory.
-struct CacheRoots {
-  QString temporary;
-  QString support;
-
-  QString cacheRoot() const { return temporary + QStringLiteral("/lf_caches"); }
-  QString audioCache() const { return cacheRoot() + QStringLiteral("/songs"); }
-  QString metadataCache() const { return cacheRoot() + QStringLiteral("/assets"); }
-  QString downloads() const { return support + QStringLiteral("/songs"); }
 };
 
 struct CacheFileEntry {
@@ -43,15 +33,15 @@ QStringList filesToEvict(QList<CacheFileEntry> files, qint64 limitBytes);
 // Every file in the folder and its subfolders.
 QList<CacheFileEntry> filesUnder(const QString& folder);
 
-CacheUsage measureCacheUsageIn(const CacheRoots& roots);
+CacheUsage measureCacheUsageIn(const StorageFolders& folders);
 
 // Deletes every file under each named folder of the cache root but `keep`; a failure is logged
 // and the walk goes on.
-void clearCacheFoldersIn(const CacheRoots& roots, const QStringList& names, const QString& keep);
+void clearCacheFoldersIn(const StorageFolders& folders, const QStringList& names, const QString& keep);
 
 // Deletes the audio and metadata caches and the default download folder's files; the count of
 // deleted files. Throws std::runtime_error when a file cannot be deleted.
-int deleteAllSongFilesIn(const CacheRoots& roots);
+int deleteAllSongFilesIn(const StorageFolders& folders);
 
 // Removes the files directly in the folder whose names match `pattern` (unfinished files an
 // earlier run left: "*.part" of the proxy, "*.temp" of the pre-cache).

@@ -41,7 +41,7 @@ AudioCacheManager::AudioCacheManager(AudioCacheManagerConfig config, QObject* pa
   usageTimer_.setInterval(kUsageInterval);
   connect(&usageTimer_, &QTimer::timeout, this, [this] { measureCacheUsage(); });
   appEventBus().subscribe<SongCachedEvent>(this, [this](const SongCachedEvent& event) { precacheAfter(event.songId); });
-  removeFilesMatching(config_.roots.audioCache(), QStringLiteral("*.temp"));
+  removeFilesMatching(config_.folders.audioCache(), QStringLiteral("*.temp"));
 }
 
 QCoro::Task<void> AudioCacheManager::precacheAfter(QString songId) {
@@ -140,7 +140,7 @@ void AudioCacheManager::runSongChange() {
 QCoro::Task<void> AudioCacheManager::enforceAudioCacheLimit() {
   QPointer<AudioCacheManager> self(this);
   const qint64 limit = config_.limitBytes();
-  const CacheRoots roots = config_.roots;
+  const StorageFolders folders = config_.folders;
   auto measuring = measureCacheUsage();
   co_await measuring;
   if (!self || self->usage_.songs < limit) {
@@ -148,9 +148,9 @@ QCoro::Task<void> AudioCacheManager::enforceAudioCacheLimit() {
   }
   const qint64 gigabytes = limit >> 30;
   logTrace(QStringLiteral("音频缓存大小超过限制 ") + QString::number(gigabytes) + QStringLiteral(" G，开始删除最早的文件"));
-  auto evicting = QtConcurrent::run([roots, limit] {
+  auto evicting = QtConcurrent::run([folders, limit] {
     qint64 sum = 0;
-    const QList<CacheFileEntry> files = filesUnder(roots.audioCache());
+    const QList<CacheFileEntry> files = filesUnder(folders.audioCache());
     for (const QString& path : filesToEvict(files, limit)) {
       for (const CacheFileEntry& file : files) {
         if (file.path == path && QFile::remove(path)) {
@@ -167,8 +167,8 @@ QCoro::Task<void> AudioCacheManager::enforceAudioCacheLimit() {
 QCoro::Task<void> AudioCacheManager::measureCacheUsage() {
   QPointer<AudioCacheManager> self(this);
   usageTimer_.stop();
-  const CacheRoots roots = config_.roots;
-  auto measuring = QtConcurrent::run([roots] { return measureCacheUsageIn(roots); });
+  const StorageFolders folders = config_.folders;
+  auto measuring = QtConcurrent::run([folders] { return measureCacheUsageIn(folders); });
   const CacheUsage usage = co_await measuring;
   if (!self) {
     co_return;
@@ -180,15 +180,15 @@ QCoro::Task<void> AudioCacheManager::measureCacheUsage() {
 }
 
 void AudioCacheManager::clearCacheFolders(const QStringList& names, const QString& keep) {
-  clearCacheFoldersIn(config_.roots, names, keep);
+  clearCacheFoldersIn(config_.folders, names, keep);
 }
 
 QCoro::Task<int> AudioCacheManager::deleteAllSongFiles() {
-  const CacheRoots roots = config_.roots;
+  const StorageFolders folders = config_.folders;
   // QtConcurrent hands over only QException failures: the error travels as text.
-  auto deleting = QtConcurrent::run([roots]() -> std::pair<int, QString> {
+  auto deleting = QtConcurrent::run([folders]() -> std::pair<int, QString> {
     try {
-      return {deleteAllSongFilesIn(roots), QString()};
+      return {deleteAllSongFilesIn(folders), QString()};
     } catch (const std::exception& error) {
       return {0, QString::fromUtf8(error.what())};
     }

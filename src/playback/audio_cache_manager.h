@@ -25,7 +25,7 @@ class HttpClient;
 // What the manager needs of the program; the player start-up fills it from the controller, the
 // settings and the current server.
 struct AudioCacheManagerConfig {
-  CacheRoots roots;
+  StorageFolders folders;
   std::function<std::optional<AudioInfo>()> currentSong;
   // The queue's next playable song.
   std::function<std::optional<AudioInfo>()> nextSong;

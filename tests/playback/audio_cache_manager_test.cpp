@@ -42,8 +42,8 @@ class AudioCacheManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    roots_ = {dir_.filePath(QStringLiteral("temp")), dir_.filePath(QStringLiteral("support"))};
-    QDir().mkpath(roots_.audioCache());
+    folders_ = {dir_.filePath(QStringLiteral("temp")), dir_.filePath(QStringLiteral("support"))};
+    QDir().mkpath(folders_.audioCache());
     current_.id = QStringLiteral("1");
     current_.title = QStringLiteral("One");
     next_.id = QStringLiteral("2");
@@ -52,7 +52,7 @@ class AudioCacheManagerTest : public ::testing::Test {
 
   AudioCacheManagerConfig config() {
     AudioCacheManagerConfig c;
-    c.roots = roots_;
+    c.folders = folders_;
     c.currentSong = [this] { return std::optional<AudioInfo>(current_); };
     c.nextSong = [this] { return std::optional<AudioInfo>(next_); };
     c.cacheFileOf = [this](const AudioInfo& song) { return cacheFile(song.id); };
@@ -66,10 +66,10 @@ class AudioCacheManagerTest : public ::testing::Test {
     return c;
   }
 
-  QString cacheFile(const QString& id) const { return roots_.audioCache() + u'/' + id + QStringLiteral(".mp3"); }
+  QString cacheFile(const QString& id) const { return folders_.audioCache() + u'/' + id + QStringLiteral(".mp3"); }
 
   QTemporaryDir dir_;
-  CacheRoots roots_;
+  StorageFolders folders_;
   AudioInfo current_;
   AudioInfo next_;
   bool keepFiles_ = true;
@@ -79,12 +79,12 @@ class AudioCacheManagerTest : public ::testing::Test {
 };
 
 TEST_F(AudioCacheManagerTest, StartUpRemovesLeftoverTempFilesDirectlyInTheCache) {
-  writeFile(roots_.audioCache() + QStringLiteral("/3.mp3.temp"), 10);
-  writeFile(roots_.audioCache() + QStringLiteral("/sub/4.mp3.temp"), 10);
+  writeFile(folders_.audioCache() + QStringLiteral("/3.mp3.temp"), 10);
+  writeFile(folders_.audioCache() + QStringLiteral("/sub/4.mp3.temp"), 10);
   writeFile(cacheFile(QStringLiteral("5")), 10);
   AudioCacheManager manager(config());
-  EXPECT_FALSE(QFile::exists(roots_.audioCache() + QStringLiteral("/3.mp3.temp")));
-  EXPECT_TRUE(QFile::exists(roots_.audioCache() + QStringLiteral("/sub/4.mp3.temp")));
+  EXPECT_FALSE(QFile::exists(folders_.audioCache() + QStringLiteral("/3.mp3.temp")));
+  EXPECT_TRUE(QFile::exists(folders_.audioCache() + QStringLiteral("/sub/4.mp3.temp")));
   EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("5"))));
 }
 
@@ -114,7 +114,7 @@ TEST_F(AudioCacheManagerTest, AFailedPrecacheLeavesNoFile) {
   upstream_.on("GET", "/rest/stream.view", FakeAnswer::statusOnly(500));
   AudioCacheManager manager(config());
   testing::run(manager.precacheAfter(QStringLiteral("1")));
-  EXPECT_TRUE(QDir(roots_.audioCache()).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(QDir(folders_.audioCache()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(AudioCacheManagerTest, ASongChangeDropsTheJobsOfOtherSongs) {
@@ -152,10 +152,10 @@ TEST_F(AudioCacheManagerTest, TheLimitRemovesTheOldestFilesAndUsageIsMeasured) {
     writeFile(cacheFile(QString::number(i)), 1000);
     QThread::msleep(20);
   }
-  writeFile(roots_.metadataCache() + QStringLiteral("/cover"), 300);
-  writeFile(roots_.cacheRoot() + QStringLiteral("/other"), 20);
-  writeFile(roots_.downloads() + QStringLiteral("/song.flac"), 5000);
-  writeFile(roots_.support + QStringLiteral("/library.db"), 7);
+  writeFile(folders_.metadataCache() + QStringLiteral("/cover"), 300);
+  writeFile(folders_.cacheRoot() + QStringLiteral("/other"), 20);
+  writeFile(folders_.defaultDownloads() + QStringLiteral("/song.flac"), 5000);
+  writeFile(folders_.support + QStringLiteral("/library.db"), 7);
   AudioCacheManager manager(config());
   testing::run(manager.measureCacheUsage());
   EXPECT_EQ(manager.usage(), (CacheUsage{4000, 300, 27}));
@@ -171,15 +171,15 @@ TEST_F(AudioCacheManagerTest, TheLimitRemovesTheOldestFilesAndUsageIsMeasured) {
 TEST_F(AudioCacheManagerTest, ClearingKeepsTheFileNowPlayingAndDeletingAllCounts) {
   writeFile(cacheFile(QStringLiteral("1")), 10);
   writeFile(cacheFile(QStringLiteral("2")), 10);
-  writeFile(roots_.metadataCache() + QStringLiteral("/a/cover"), 10);
-  writeFile(roots_.downloads() + QStringLiteral("/x.mp3"), 10);
+  writeFile(folders_.metadataCache() + QStringLiteral("/a/cover"), 10);
+  writeFile(folders_.defaultDownloads() + QStringLiteral("/x.mp3"), 10);
   AudioCacheManager manager(config());
   manager.clearCacheFolders({QStringLiteral("songs"), QStringLiteral("missing")}, cacheFile(QStringLiteral("1")));
   EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("1"))));
   EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("2"))));
-  EXPECT_TRUE(QFile::exists(roots_.metadataCache() + QStringLiteral("/a/cover")));
+  EXPECT_TRUE(QFile::exists(folders_.metadataCache() + QStringLiteral("/a/cover")));
   EXPECT_EQ(testing::run(manager.deleteAllSongFiles()), 3);
-  EXPECT_FALSE(QFile::exists(roots_.downloads() + QStringLiteral("/x.mp3")));
+  EXPECT_FALSE(QFile::exists(folders_.defaultDownloads() + QStringLiteral("/x.mp3")));
 }
 
 }  // namespace
