@@ -3,7 +3,7 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 
-#include <mpv/client.h>
+#include "playback/mpv_library.h"
 
 #include <clocale>
 #include <stdexcept>
@@ -62,10 +62,11 @@ QString maskedAddressesIn(QString text) {
   return text;
 }
 
-MpvInstance::MpvInstance(const QString& title, MpvOptions extraOptions, QObject* parent) : QObject(parent) {
+MpvInstance::MpvInstance(const QString& title, MpvOptions extraOptions, QObject* parent)
+    : QObject(parent), library_(mpvLibrary()) {
   // libmpv refuses to start under a numeric locale other than "C".
   std::setlocale(LC_NUMERIC, "C");
-  handle_ = mpv_create();
+  handle_ = library_.create();
   if (!handle_) {
     throw std::runtime_error("libmpv could not be created");
   }
@@ -83,25 +84,25 @@ MpvInstance::MpvInstance(const QString& title, MpvOptions extraOptions, QObject*
                         {"config", "no"},        {"input-default-bindings", "no"}};
   options.append(extraOptions);
   for (const auto& [name, value] : options) {
-    mpv_set_option_string(handle_, name.constData(), value.constData());
+    library_.setOptionString(handle_, name.constData(), value.constData());
   }
-  if (mpv_initialize(handle_) < 0) {
-    mpv_terminate_destroy(handle_);
+  if (library_.initialize(handle_) < 0) {
+    library_.terminateDestroy(handle_);
     throw std::runtime_error("libmpv could not be initialised");
   }
-  mpv_request_log_messages(handle_, "error");
-  mpv_observe_property(handle_, pauseId, "pause", MPV_FORMAT_FLAG);
-  mpv_observe_property(handle_, timePosId, "time-pos", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(handle_, durationId, "duration", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(handle_, cacheTimeId, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(handle_, speedId, "speed", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(handle_, eofId, "eof-reached", MPV_FORMAT_FLAG);
-  mpv_observe_property(handle_, deviceId, "audio-device", MPV_FORMAT_STRING);
-  mpv_observe_property(handle_, deviceListId, "audio-device-list", MPV_FORMAT_NODE);
-  mpv_hook_add(handle_, onLoadId, "on_load", 0);
-  mpv_hook_add(handle_, onUnloadId, "on_unload", 0);
+  library_.requestLogMessages(handle_, "error");
+  library_.observeProperty(handle_, pauseId, "pause", MPV_FORMAT_FLAG);
+  library_.observeProperty(handle_, timePosId, "time-pos", MPV_FORMAT_DOUBLE);
+  library_.observeProperty(handle_, durationId, "duration", MPV_FORMAT_DOUBLE);
+  library_.observeProperty(handle_, cacheTimeId, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
+  library_.observeProperty(handle_, speedId, "speed", MPV_FORMAT_DOUBLE);
+  observeEndOfFile();
+  library_.observeProperty(handle_, deviceId, "audio-device", MPV_FORMAT_STRING);
+  library_.observeProperty(handle_, deviceListId, "audio-device-list", MPV_FORMAT_NODE);
+  library_.hookAdd(handle_, onLoadId, "on_load", 0);
+  library_.hookAdd(handle_, onUnloadId, "on_unload", 0);
   // Called on libmpv's threads: only a queued call onto the loop.
-  mpv_set_wakeup_callback(
+  library_.setWakeupCallback(
       handle_,
       [](void* self) {
         QMetaObject::invokeMethod(static_cast<MpvInstance*>(self), &MpvInstance::drainEvents, Qt::QueuedConnection);
@@ -110,19 +111,30 @@ MpvInstance::MpvInstance(const QString& title, MpvOptions extraOptions, QObject*
 }
 
 MpvInstance::~MpvInstance() {
-  mpv_set_wakeup_callback(handle_, nullptr, nullptr);
-  mpv_terminate_destroy(handle_);
+  library_.setWakeupCallback(handle_, nullptr, nullptr);
+  library_.terminateDestroy(handle_);
 }
 
 void MpvInstance::command(std::initializer_list<const char*> args) {
   std::vector<const char*> argv(args);
   argv.push_back(nullptr);
-  mpv_command(handle_, argv.data());
+  library_.command(handle_, argv.data());
+}
+
+void MpvInstance::observeEndOfFile() {
+  library_.observeProperty(handle_, eofId, "eof-reached", MPV_FORMAT_FLAG);
+}
+
+void MpvInstance::announcePlaying() {
+  if (playing() != announcedPlaying_) {
+    announcedPlaying_ = playing();
+    emit playingChanged(announcedPlaying_);
+  }
 }
 
 void MpvInstance::setFlag(const char* name, bool value) {
   int flag = value ? 1 : 0;
-  mpv_set_property(handle_, name, MPV_FORMAT_FLAG, &flag);
+  library_.setProperty(handle_, name, MPV_FORMAT_FLAG, &flag);
 }
 
 void MpvInstance::open(const MediaSource& media, bool play) {
@@ -133,11 +145,18 @@ void MpvInstance::open(const MediaSource& media, bool play) {
   eofReached_ = false;
   const QByteArray uri = media.uri.toUtf8();
   command({"loadfile", uri.constData(), "append"});
+  // Events of files opened before this one may still be queued: only this entry's start
+  // makes the next "loaded" ours.
+  int64_t entry = 0;
+  library_.getProperty(handle_, "playlist/0/id", MPV_FORMAT_INT64, &entry);
+  expectedEntry_ = entry;
+  entryStarted_ = false;
   if (play) {
     setPaused(false);
   }
   int64_t first = 0;
-  mpv_set_property(handle_, "playlist-pos", MPV_FORMAT_INT64, &first);
+  library_.setProperty(handle_, "playlist-pos", MPV_FORMAT_INT64, &first);
+  announcePlaying();
 }
 
 void MpvInstance::stop() {
@@ -146,7 +165,9 @@ void MpvInstance::stop() {
   command({"playlist-play-index", "none"});
   media_.reset();
   loaded_ = false;
+  entryStarted_ = false;
   pendingSeek_.reset();
+  announcePlaying();
 }
 
 void MpvInstance::setPaused(bool paused) {
@@ -156,6 +177,7 @@ void MpvInstance::setPaused(bool paused) {
     paused_ = paused;
     emit pausedChanged(paused);
   }
+  announcePlaying();
 }
 
 void MpvInstance::seek(std::chrono::microseconds position) {
@@ -170,33 +192,33 @@ void MpvInstance::seek(std::chrono::microseconds position) {
 
 void MpvInstance::setSpeed(double rate) {
   if (rate > 0) {
-    mpv_set_property(handle_, "speed", MPV_FORMAT_DOUBLE, &rate);
+    library_.setProperty(handle_, "speed", MPV_FORMAT_DOUBLE, &rate);
   }
 }
 
 void MpvInstance::setVolume(double level) {
   double volume = level * 100.0;
-  mpv_set_property(handle_, "volume", MPV_FORMAT_DOUBLE, &volume);
+  library_.setProperty(handle_, "volume", MPV_FORMAT_DOUBLE, &volume);
 }
 
 double MpvInstance::volume() const {
   double volume = 0;
-  mpv_get_property(handle_, "volume", MPV_FORMAT_DOUBLE, &volume);
+  library_.getProperty(handle_, "volume", MPV_FORMAT_DOUBLE, &volume);
   return volume / 100.0;
 }
 
 void MpvInstance::setLoopFile(bool loop) {
-  mpv_set_property_string(handle_, "loop-file", loop ? "yes" : "no");
-  mpv_set_property_string(handle_, "loop-playlist", "no");
+  library_.setPropertyString(handle_, "loop-file", loop ? "yes" : "no");
+  library_.setPropertyString(handle_, "loop-playlist", "no");
 }
 
 void MpvInstance::setAudioDevice(const QString& name) {
-  mpv_set_property_string(handle_, "audio-device", name.toUtf8().constData());
+  library_.setPropertyString(handle_, "audio-device", name.toUtf8().constData());
 }
 
 void MpvInstance::drainEvents() {
   while (handle_) {
-    mpv_event* event = mpv_wait_event(handle_, 0);
+    mpv_event* event = library_.waitEvent(handle_, 0);
     if (event->event_id == MPV_EVENT_NONE) {
       return;
     }
@@ -215,8 +237,20 @@ void MpvInstance::handle(const mpv_event& event) {
     case MPV_EVENT_HOOK:
       handleHook(event);
       break;
+    case MPV_EVENT_START_FILE:
+      entryStarted_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id == expectedEntry_;
+      break;
     case MPV_EVENT_FILE_LOADED:
+      if (!entryStarted_ || !media_) {
+        break;
+      }
       loaded_ = true;
+      // libmpv reports a property only when it differs from the value it reported last: a
+      // short song that ends before its predecessor's "ended" was ever seen as over would end
+      // unseen. Observing anew makes it report the new file's value from scratch.
+      library_.unobserveProperty(handle_, eofId);
+      eofReached_ = false;
+      observeEndOfFile();
       if (pendingSeek_) {
         seek(*std::exchange(pendingSeek_, std::nullopt));
       }
@@ -236,6 +270,7 @@ void MpvInstance::handlePropertyChange(const mpv_event& event) {
       if (has && paused_ != flag) {
         paused_ = flag;
         emit pausedChanged(flag);
+        announcePlaying();
       }
       break;
     case timePosId:
@@ -259,7 +294,8 @@ void MpvInstance::handlePropertyChange(const mpv_event& event) {
       }
       break;
     case eofId:
-      if (flag != eofReached_) {
+      // Only the loaded file's end counts: a report still queued from the file before does not.
+      if (loaded_ && flag != eofReached_) {
         eofReached_ = flag;
         if (flag && media_) {
           emit completed();
@@ -325,8 +361,8 @@ void MpvInstance::handleHook(const mpv_event& event) {
   mpv_node value;
   value.format = MPV_FORMAT_NODE_ARRAY;
   value.u.list = &list;
-  mpv_set_property(handle_, "file-local-options/http-header-fields", MPV_FORMAT_NODE, &value);
-  mpv_hook_continue(handle_, hook->id);
+  library_.setProperty(handle_, "file-local-options/http-header-fields", MPV_FORMAT_NODE, &value);
+  library_.hookContinue(handle_, hook->id);
 }
 
 }  // namespace lirafon

@@ -6,9 +6,11 @@
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
+#include "playback/audio_output_device.h"
 #include "playback/media_source.h"
 
 struct mpv_handle;
@@ -16,14 +18,7 @@ struct mpv_event;
 
 namespace lirafon {
 
-// One of libmpv's audio outputs: its device name ("auto" for the system default) and its
-// description (empty for "auto").
-struct AudioOutputDevice {
-  QString name;
-  QString description;
-
-  bool operator==(const AudioOutputDevice&) const = default;
-};
+struct MpvLibrary;
 
 using MpvOptions = QList<std::pair<QByteArray, QByteArray>>;
 
@@ -37,7 +32,7 @@ class MpvInstance : public QObject {
 
  public:
   // `extraOptions` are set after the fixed ones (tests: ao=null, ao-null-untimed=yes).
-  // Throws std::runtime_error when libmpv cannot be created.
+  // Throws std::runtime_error when libmpv cannot be loaded or created.
   explicit MpvInstance(const QString& title, MpvOptions extraOptions = {}, QObject* parent = nullptr);
   ~MpvInstance() override;
 
@@ -67,6 +62,8 @@ class MpvInstance : public QObject {
 
  signals:
   void pausedChanged(bool paused);
+  // Playing: not paused while a media is loaded.
+  void playingChanged(bool playing);
   void positionChanged(std::chrono::microseconds position);
   void durationChanged(std::chrono::microseconds duration);
   // The song played to its end (it stays loaded).
@@ -84,12 +81,19 @@ class MpvInstance : public QObject {
   void handleHook(const mpv_event& event);
   void command(std::initializer_list<const char*> args);
   void setFlag(const char* name, bool value);
+  void observeEndOfFile();
+  void announcePlaying();
 
+  const MpvLibrary& library_;
   mpv_handle* handle_ = nullptr;
   std::optional<MediaSource> media_;
+  // The playlist entry of the media opened last, and whether libmpv has started it.
+  int64_t expectedEntry_ = -1;
+  bool entryStarted_ = false;
   bool loaded_ = false;
   std::optional<std::chrono::microseconds> pendingSeek_;
   bool paused_ = true;
+  bool announcedPlaying_ = false;
   bool eofReached_ = false;
   std::chrono::microseconds position_{0};
   std::chrono::microseconds duration_{0};

@@ -28,8 +28,6 @@ MpvPlayback::MpvPlayback(PlaybackHost host, QString title, MpvOptions extraOptio
   connect(&syncDebounce_, &QTimer::timeout, this, [this] { syncMedia(); });
   connect(&mpv_, &MpvInstance::errorText, this, [this](const QString& text) { handleErrorText(text); });
   connect(&mpv_, &MpvInstance::completed, this, [this] {
-    const auto song = host_.currentSong();
-    logDebug(QStringLiteral("[player]播放完成，当前歌曲：") + (song ? song->title : QStringLiteral("null")));
     if (host_.songCompleted) {
       host_.songCompleted();
     }
@@ -133,16 +131,6 @@ QCoro::Task<void> MpvPlayback::stop() {
   co_return;
 }
 
-QCoro::Task<void> MpvPlayback::togglePlayPause() {
-  if (mpv_.playing()) {
-    auto pausing = pause();
-    co_await pausing;
-  } else {
-    auto playing = play();
-    co_await playing;
-  }
-}
-
 QCoro::Task<void> MpvPlayback::seekTo(std::chrono::microseconds position) {
   logInfo(QStringLiteral("[player]跳转至：") + positionText(position));
   mpv_.seek(position);
@@ -172,7 +160,6 @@ QCoro::Task<void> MpvPlayback::fadeVolume(bool fadeOut) {
 }
 
 QCoro::Task<void> MpvPlayback::playAfterCompletion() {
-  logDebug(QStringLiteral("[player]自动播放下一首"));
   playIntent_ = true;
   auto playing = play();
   co_await playing;
@@ -266,6 +253,9 @@ QCoro::Task<void> MpvPlayback::startAudioProxy() {
     logWarning(QStringLiteral("代理服务已关闭"));
   }
   proxy_ = host_.makeProxy();
+  connect(proxy_.get(), &AudioProxy::requestFinished, this, [](const QString& line, bool failed) {
+    failed ? logError(line) : logTrace(line);
+  });
   if (proxy_->start()) {
     logInfo(QStringLiteral("代理服务已启动，端口号: ") + QString::number(proxy_->port()));
   }

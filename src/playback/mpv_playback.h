@@ -53,7 +53,6 @@ class MpvPlayback : public QObject {
   QCoro::Task<void> play();
   QCoro::Task<void> pause();
   QCoro::Task<void> stop();
-  QCoro::Task<void> togglePlayPause();
   QCoro::Task<void> seekTo(std::chrono::microseconds position);
   QCoro::Task<void> setSpeed(double rate);
   QCoro::Task<void> setVolume(double level);
@@ -81,6 +80,7 @@ class MpvPlayback : public QObject {
   bool startGuard() const { return startGuard_; }
   const AudioProxy* proxy() const { return proxy_.get(); }
   MpvInstance& mpv() { return mpv_; }
+  const MpvInstance& mpv() const { return mpv_; }
 
  signals:
   // The start guard ended (1 s after a start finished, or at a proxy restart).

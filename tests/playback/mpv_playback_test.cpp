@@ -114,16 +114,23 @@ TEST_F(MpvPlaybackTest, ACachedFilePlaysFromItsPathAndFadesInTo099) {
 
 TEST_F(MpvPlaybackTest, AStreamPlaysThroughTheProxyAndTheEndAdvancesToTheNextSong) {
   volume_ = 0.5;
-  testing::run(playback_->play());
+  testing::run(playback_->startAudioProxy());
   ASSERT_TRUE(playback_->proxy());
+  testing::SignalRecord cached(playback_->proxy(), &AudioProxy::cacheFileCompleted);
+  testing::SignalRecord completed(&playback_->mpv(), &MpvInstance::completed);
+  testing::run(playback_->play());
   ASSERT_TRUE(playback_->mpv().media());
   EXPECT_TRUE(playback_->mpv().media()->uri.startsWith(
       QStringLiteral("http://127.0.0.1:%1/s/").arg(playback_->proxy()->port())));
   EXPECT_NEAR(playback_->mpv().volume(), 0.49, 1e-9);
-  waitUntil([this] { return current_ == 2; }, 60000);
+  // Each end starts the next song before anyone else hears of it.
+  ASSERT_TRUE(completed.reach(2, 60000));
   EXPECT_EQ(current_, 2);
-  waitUntil([this] { return playback_->mpv().media() && playback_->mpv().media()->audioInfo.id == "3"; });
-  // Song 1 was cached while it streamed; song 2 streamed too.
+  ASSERT_TRUE(playback_->mpv().media());
+  EXPECT_EQ(playback_->mpv().media()->audioInfo.id, QStringLiteral("3"));
+  // Songs 1 and 2 were cached while they streamed.
+  ASSERT_TRUE(cached.reach(2, 60000));
+  EXPECT_EQ(cached.all()[0].first().toString(), QStringLiteral("1"));
   EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("1"))));
   EXPECT_GE(upstream_.requestsTo(QStringLiteral("/rest/stream.view")).size(), 2);
 }
