@@ -58,6 +58,8 @@ struct MediaSessionCommands {
   std::function<void()> previous;
   std::function<void(std::chrono::microseconds)> seekTo;
   std::function<void(double)> setSpeed;
+  // Not a command: the position now, which the session's clients read when they need it.
+  std::function<std::chrono::microseconds()> position;
 };
 
 }  // namespace lirafon

@@ -125,6 +125,10 @@ QString MprisService::loopStatus() const {
   return QStringLiteral("Playlist");
 }
 
+qint64 MprisService::positionMicroseconds() const {
+  return commands_.position ? commands_.position().count() : state_.position.count();
+}
+
 QString MprisService::trackId() const {
   return item_ ? QStringLiteral("/org/lirafon/track/") + pathElementOf(item_->id) : kNoTrack;
 }

@@ -41,7 +41,8 @@ class MprisService : public QObject {
   QString playbackStatus() const;
   QString loopStatus() const;
   QVariantMap metadata() const;
-  qint64 positionMicroseconds() const { return state_.position.count(); }
+  // The current position when the commands can tell it, else the published one.
+  qint64 positionMicroseconds() const;
   // The track id of the published item ("/org/mpris/MediaPlayer2/TrackList/NoTrack" without).
   QString trackId() const;
 

@@ -1,11 +1,11 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include "playback/mpris_service.h"
+#include "playerctl.h"
 #include "signal_record.h"
 
 namespace lirafon {
@@ -13,19 +13,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// playerctl as a user's desktop runs it; the loop keeps running meanwhile, so the service can
-// answer.
 // Tests run in parallel on one bus: each process has its own player name.
 QString playerName() {
   return QStringLiteral("lirafontest%1").arg(QCoreApplication::applicationPid());
 }
 
 QString playerctl(const QStringList& arguments) {
-  QProcess process;
-  testing::SignalRecord finished(&process, &QProcess::finished);
-  process.start(QStringLiteral("playerctl"), QStringList{QStringLiteral("--player=") + playerName()} + arguments);
-  finished.reach(1, 10000);
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+  return testing::playerctl(playerName(), arguments);
 }
 
 // Records the PropertiesChanged signals the service sends, from a second connection.
