@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "playback/audio_proxy.h"
-#include "playback/mpris_service.h"
+#include "playback/main_player.h"
+#include "playback/media_session_handler.h"
+#include "playback/playback_controller.h"
 #include "servers/http_client.h"
 #include "support/fake_http_server.h"
 
@@ -139,19 +141,23 @@ int main(int argc, char** argv) {
                 return r;
               }()));
 
-  // An hour of libmpv position reports (about 20 a second) as the media session receives them.
-  lirafon::MprisService session({[] {}, [] {}, [] {}, [] {}, [](auto) {}, [](double) {}});
-  lirafon::MediaSessionState state;
-  state.playing = true;
-  state.hasControls = true;
+  // An hour of libmpv position reports (about 20 a second) on their way from the local player
+  // through the controller's app-wide channel, which the media session follows.
+  auto controller = std::make_shared<lirafon::PlaybackController>();
+  auto player = std::make_shared<lirafon::MainPlayer>(*controller, false, lirafon::MainPlayer::programMedia(),
+                                                      lirafon::MpvOptions{{"ao", "null"}});
+  controller->addPlayer(lirafon::PlayerType::local, player);
+  controller->setPlayersReady();
+  lirafon::MediaSessionHandler session(*controller, QDBusConnection::sessionBus(),
+                                       QStringLiteral("org.mpris.MediaPlayer2.lirafonbench"));
   const int events = 3600 * 20;
   const double cpuBefore = processCpuSeconds();
   for (int i = 0; i < events; ++i) {
-    state.position = std::chrono::milliseconds(i * 50);
-    session.publish(state);
+    emit player->playback().mpv().positionChanged(std::chrono::milliseconds(i * 50));
   }
   QCoreApplication::processEvents();
-  std::printf("one hour of position events (%d) through the media session: %.1f ms CPU (session bus: %s)\n", events,
-              (processCpuSeconds() - cpuBefore) * 1e3, session.isRegistered() ? "yes" : "no");
+  std::printf("one hour of position events (%d) through player, controller and media session: %.1f ms CPU "
+              "(session bus: %s)\n",
+              events, (processCpuSeconds() - cpuBefore) * 1e3, session.service().isRegistered() ? "yes" : "no");
   return 0;
 }
