@@ -46,7 +46,7 @@ class CastPlayerTest : public testing::PlaybackTest {
  protected:
   void SetUp() override {
     PlaybackTest::SetUp();
-    tone_ = testing::generateTone(dir_.filePath(QStringLiteral("tone.mp3")), 3);
+    tone_ = testing::generateTone(dir_.filePath(QStringLiteral("tone.mp3")), 60);
     ASSERT_FALSE(tone_.isEmpty());
     songs_ = testing::librarySongs(2, 3);
     controller_->setQueue(PlayQueue(testing::audioInfosOf(songs_), 0, {}, QStringLiteral("all_music"), PlayMode::all));
@@ -89,19 +89,20 @@ TEST_F(CastPlayerTest, PlayingTheSameSongAgainReplaysAndTheRendererPositionMoves
   EXPECT_EQ(facility->calls, (QStringList{QStringLiteral("play"), QStringLiteral("pause"), QStringLiteral("play")}));
   ASSERT_TRUE(waitUntil([&] { return cast->localCopy()->media() && cast->localCopy()->playing(); }));
 
-  testing::run(cast->seekTo(2s));
-  EXPECT_EQ(facility->calls.last(), QStringLiteral("setPosition 2000000"));
+  testing::run(cast->seekTo(30s));
+  EXPECT_EQ(facility->calls.last(), QStringLiteral("setPosition 30000000"));
 
-  // The renderer reports playing at 2 s: the local copy follows it there, once.
-  facility->rendererPosition = 2s;
+  // The renderer reports playing at 30 s: the local copy, which plays in real time, follows
+  // it there.
+  facility->rendererPosition = 30s;
   facility->report(CastState::playing);
-  ASSERT_TRUE(waitUntil([&] { return cast->playbackPosition().position == 2s; }));
-  ASSERT_TRUE(waitUntil([&] { return cast->localCopy()->position() >= 1900ms; }, 1500ms));
+  ASSERT_TRUE(waitUntil([&] { return cast->playbackPosition().position == 30s; }));
+  ASSERT_TRUE(waitUntil([&] { return cast->localCopy()->position() >= 29s; }, 20s));
   EXPECT_TRUE(cast->isPlaying());
 
   // Every 200 ms tick advances the position on the computer.
   clock_.advance(200ms);
-  EXPECT_EQ(cast->playbackPosition().position, 2200ms);
+  EXPECT_EQ(cast->playbackPosition().position, 30200ms);
 }
 
 }  // namespace

@@ -51,6 +51,11 @@ class MainPlayerTest : public testing::PlaybackTest {
   }
 
   void TearDown() override {
+    // A start fades in on its own: it ends (with its guard) before the player goes.
+    if (main_ && main_->playback().startGuard()) {
+      testing::SignalRecord guardEnded(&main_->playback(), &MpvPlayback::startGuardEnded);
+      guardEnded.reach(1, 10000);
+    }
     main_.reset();
     PlaybackTest::TearDown();
   }

@@ -51,6 +51,14 @@ class MpvPlaybackTest : public ::testing::Test {
                                               MpvOptions{{"ao", "null"}, {"ao-null-untimed", "yes"}});
   }
 
+  void TearDown() override {
+    // A start fades in on its own: it ends (with its guard) before the player goes.
+    if (playback_ && playback_->startGuard()) {
+      testing::SignalRecord guardEnded(playback_.get(), &MpvPlayback::startGuardEnded);
+      guardEnded.reach(1, 10000);
+    }
+  }
+
   PlaybackHost host() {
     PlaybackHost h;
     h.currentSong = [this] {
