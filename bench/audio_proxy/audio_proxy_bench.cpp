@@ -23,7 +23,6 @@ namespace {
 
 using lirafon::AudioInfo;
 using lirafon::AudioProxy;
-using lirafon::AudioProxyConfig;
 using lirafon::HttpClient;
 using lirafon::testing::FakeAnswer;
 using lirafon::testing::FakeHttpServer;
@@ -108,38 +107,51 @@ int main(int argc, char** argv) {
   FakeHttpServer upstream;
   upstream.on("GET", "/rest/stream.view", FakeAnswer::bytes(QByteArray(kBodyBytes, 'a')));
   HttpClient client;
-  AudioProxyConfig config{cacheFolder,
-                          [&](const AudioInfo& song) { return cacheFolder + u'/' + song.id + QStringLiteral(".mp3"); },
-                          [&] { return upstream.baseUrl(); },
-                          [] { return false; },
-                          &client};
-  AudioProxy proxy(config);
-  proxy.start();
+  const auto cacheFileOf = [&](const AudioInfo& song) { return cacheFolder + u'/' + song.id + QStringLiteral(".mp3"); };
+  AudioProxy cachingProxy({cacheFolder, cacheFileOf, [&] { return upstream.baseUrl(); }, [] { return false; }, &client});
+  // Its cache files would lie outside the cache folder: it only relays.
+  AudioProxy relayingProxy({cacheFolder, [](const AudioInfo&) { return QStringLiteral("/nowhere/x.mp3"); },
+                            [&] { return upstream.baseUrl(); }, [] { return false; }, &client});
+  cachingProxy.start();
+  relayingProxy.start();
 
-  std::vector<Transfer> direct;
-  std::vector<Transfer> proxied;
-  for (int run = 0; run < kRuns; ++run) {
-    direct.push_back(fetchFromThread(upstream.port(), "/rest/stream.view?id=1"));
-    upstream.clearRequests();
+  const auto throughProxy = [&](AudioProxy& proxy, int run) {
     AudioInfo song;
     song.id = QString::number(run);
     const QUrl url = proxy.urlFor(song, upstream.baseUrl() + QStringLiteral("rest/stream.view?id=1"), {});
-    proxied.push_back(fetchFromThread(proxy.port(), url.path().toLatin1()));
+    const Transfer transfer = fetchFromThread(proxy.port(), url.path().toLatin1());
     upstream.clearRequests();
     // The cache copy ends after the player has its last byte.
     QCoreApplication::processEvents();
+    return transfer;
+  };
+  std::vector<Transfer> direct;
+  std::vector<Transfer> cached;
+  std::vector<Transfer> relayed;
+  for (int run = 0; run < kRuns; ++run) {
+    direct.push_back(fetchFromThread(upstream.port(), "/rest/stream.view?id=1"));
+    upstream.clearRequests();
+    cached.push_back(throughProxy(cachingProxy, run));
+    relayed.push_back(throughProxy(relayingProxy, run));
   }
   std::printf("50 MB answer on loopback\n");
   report("direct", direct);
-  report("through the proxy (cached)", proxied);
-  std::printf("proxy / direct throughput: %.0f %%\n",
-              100.0 * median([&] {
-                std::vector<double> r;
-                for (int i = 0; i < kRuns; ++i) {
-                  r.push_back(direct[static_cast<size_t>(i)].totalMs / proxied[static_cast<size_t>(i)].totalMs);
-                }
-                return r;
-              }()));
+  report("through the proxy (cached)", cached);
+  report("through the proxy (relayed)", relayed);
+  const auto ratios = [&](const std::vector<Transfer>& proxied) {
+    std::vector<double> rates;
+    std::vector<double> delays;
+    for (size_t i = 0; i < direct.size(); ++i) {
+      rates.push_back(direct[i].totalMs / proxied[i].totalMs);
+      delays.push_back(proxied[i].firstByteMs - direct[i].firstByteMs);
+    }
+    std::printf("  %3.0f %% of direct throughput (target 90 %%), first byte %+.2f ms (target within 10 ms)\n",
+                100.0 * median(rates), median(delays));
+  };
+  std::printf("cached:");
+  ratios(cached);
+  std::printf("relayed:");
+  ratios(relayed);
 
   // An hour of libmpv position reports (about 20 a second) on their way from the local player
   // through the controller's app-wide channel, which the media session follows.
