@@ -15,7 +15,6 @@
 #include "core/text_format.h"
 #include "playback/audio_tag_lyrics.h"
 #include "playback/song_cached_event.h"
-#include "playback/song_tags_read_event.h"
 #include "servers/http_client.h"
 #include "servers/request_error.h"
 
@@ -91,14 +90,11 @@ QCoro::Task<void> AudioCacheManager::precacheAfter(QString songId) {
   if (auto job = self->jobs_.find(next->id); job != self->jobs_.end() && job->token.signal() == token.signal()) {
     job->file = finalPath;
   }
-  try {
-    if (const auto lyrics = embeddedLyrics(finalPath)) {
-      appEventBus().fire(SongTagsReadEvent{next->id, *lyrics});
-    }
-  } catch (const std::exception& error) {
-    logError(QStringLiteral("标签解析失败：") + QString::fromUtf8(error.what()));
+  auto announcing = announceEmbeddedLyrics(next->id, finalPath);
+  co_await announcing;
+  if (self) {
+    emit self->precacheFinished(next->id, true);
   }
-  emit self->precacheFinished(next->id, true);
 }
 
 void AudioCacheManager::songChanged() {

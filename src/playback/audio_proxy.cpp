@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTcpSocket>
 
-#include <exception>
 
 #include "core/event_bus.h"
 #include "core/logger.h"
@@ -15,7 +15,6 @@
 #include "playback/audio_proxy_headers.h"
 #include "playback/audio_tag_lyrics.h"
 #include "playback/song_cached_event.h"
-#include "playback/song_tags_read_event.h"
 
 namespace lirafon {
 
@@ -103,20 +102,19 @@ std::optional<QString> AudioProxy::cachePathFor(const AudioInfo& song) const {
   return QDir(config_.audioCacheFolder).filePath(file.fileName());
 }
 
-void AudioProxy::completeCachedFile(const QString& songId, const QString& path) {
-  try {
-    if (const auto lyrics = embeddedLyrics(path)) {
-      appEventBus().fire(SongTagsReadEvent{songId, *lyrics});
-    }
-  } catch (const std::exception& error) {
-    logError(QStringLiteral("标签解析失败：") + QString::fromUtf8(error.what()));
-  }
-  if (config_.keepStreamedFiles && config_.keepStreamedFiles()) {
+QCoro::Task<void> AudioProxy::completeCachedFile(QString songId, QString path) {
+  const QPointer<AudioProxy> self(this);
+  const std::function<bool()> keepStreamedFiles = config_.keepStreamedFiles;
+  auto announcing = announceEmbeddedLyrics(songId, path);
+  co_await announcing;
+  if (keepStreamedFiles && keepStreamedFiles()) {
     logDebug(QStringLiteral("缓存文件保存成功：") + path);
   } else {
     QFile::remove(path);
   }
-  emit cacheFileCompleted(songId, path);
+  if (self) {
+    emit self->cacheFileCompleted(songId, path);
+  }
   appEventBus().fire(SongCachedEvent{songId});
 }
 

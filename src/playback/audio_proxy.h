@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
@@ -70,8 +72,9 @@ class AudioProxy : public QObject {
   // The song's cache file when it lies directly in the audio cache folder; none otherwise.
   std::optional<QString> cachePathFor(const AudioInfo& song) const;
   const AudioProxyConfig& config() const { return config_; }
-  // Tags, keeping or deleting, and SongCachedEvent for a file just completed.
-  void completeCachedFile(const QString& songId, const QString& path);
+  // Tags (read off the loop), keeping or deleting, and SongCachedEvent for a file just
+  // completed.
+  QCoro::Task<void> completeCachedFile(QString songId, QString path);
   void reportRequest(const QString& line, bool failed);
 
  signals:
