@@ -14,7 +14,6 @@ namespace {
 // How much of the server's answer waits for the player before the proxy stops reading: the
 // server is slowed down by TCP instead of the answer piling up in memory.
 constexpr qint64 kRelayBufferBytes = 4 * 1024 * 1024;
-constexpr qint64 kRelayChunkBytes = 1024 * 1024;
 
 // Failures of the transfer itself, as opposed to the statuses of an answer that came whole
 // (Qt reports 4xx and 5xx answers as errors too).
@@ -155,7 +154,9 @@ void AudioProxyConnection::relay() {
     return;
   }
   while (reply_->bytesAvailable() > 0 && (playerGone_ || socket_->bytesToWrite() < kRelayBufferBytes)) {
-    const QByteArray chunk = reply_->read(kRelayChunkBytes);
+    // What arrived, as the pieces the client received: a piece is handed on without copying
+    // it, where reading a fixed amount would copy every byte once more.
+    const QByteArray chunk = reply_->readAll();
     if (method_ == QStringLiteral("HEAD")) {
       continue;
     }
