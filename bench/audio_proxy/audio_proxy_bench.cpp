@@ -75,6 +75,14 @@ Transfer fetchFromThread(quint16 port, const QByteArray& path) {
   return transfer;
 }
 
+// An MP3 file as servers send it begins with its ID3v2 tag: the tag reader of the cache copy
+// finds it at once instead of searching 50 MB for one.
+QByteArray songBody() {
+  QByteArray body(kBodyBytes, 'a');
+  body.replace(0, 10, QByteArray("ID3\x04\x00\x00\x00\x00\x00\x00", 10));
+  return body;
+}
+
 double median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -105,7 +113,9 @@ int main(int argc, char** argv) {
   QDir().mkpath(cacheFolder);
 
   FakeHttpServer upstream;
-  upstream.on("GET", "/rest/stream.view", FakeAnswer::bytes(QByteArray(kBodyBytes, 'a')));
+  // In pieces of 1 MiB, as fast as the loop turns: the head goes out at once, so the first
+  // byte measures the way through the proxy, not the making of a 50 MB answer.
+  upstream.on("GET", "/rest/stream.view", FakeAnswer::bytes(songBody()).chunked(1 << 20, std::chrono::milliseconds(0)));
   HttpClient client;
   const auto cacheFileOf = [&](const AudioInfo& song) { return cacheFolder + u'/' + song.id + QStringLiteral(".mp3"); };
   AudioProxy cachingProxy({cacheFolder, cacheFileOf, [&] { return upstream.baseUrl(); }, [] { return false; }, &client});
