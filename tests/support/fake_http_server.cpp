@@ -253,6 +253,9 @@ int FakeHttpServer::countOf(const QString& path) const {
 void FakeHttpServer::accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
     socket->setParent(this);
+    // As web servers do: the head of an answer on a kept-alive connection does not wait for
+    // the acknowledgement of the answer before it.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
       buffers_.remove(socket);
@@ -316,13 +319,14 @@ void FakeHttpServer::send(QTcpSocket* socket, const FakeAnswer& answer) {
     return;
   }
   socket->write(head);
-  auto rest = std::make_shared<QByteArray>(answer.body);
+  // An offset into the body, not a shrinking copy: a large body is not moved for each piece.
+  auto sent = std::make_shared<qsizetype>(0);
   auto timer = new QTimer(socket);
   QPointer<QTcpSocket> alive(socket);
-  connect(timer, &QTimer::timeout, socket, [alive, rest, timer, size = answer.chunkSize] {
-    alive->write(rest->left(size));
-    rest->remove(0, size);
-    if (rest->isEmpty()) {
+  connect(timer, &QTimer::timeout, socket, [alive, body = answer.body, sent, timer, size = answer.chunkSize] {
+    alive->write(body.mid(*sent, size));
+    *sent += size;
+    if (*sent >= body.size()) {
       timer->deleteLater();
     }
   });

@@ -1,0 +1,199 @@
+#include "playback/audio_cache_manager.h"
+
+#include <QFile>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "core/event_bus.h"
+#include "core/logger.h"
+#include "core/text_format.h"
+#include "playback/audio_tag_lyrics.h"
+#include "playback/song_cached_event.h"
+#include "servers/http_client.h"
+#include "servers/request_error.h"
+
+namespace lirafon {
+
+namespace {
+
+QString errorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  } catch (...) {
+    return QStringLiteral("unknown error");
+  }
+}
+
+}  // namespace
+
+AudioCacheManager::AudioCacheManager(AudioCacheManagerConfig config, QObject* parent)
+    : QObject(parent), config_(std::move(config)) {
+  usageTimer_.setSingleShot(true);
+  usageTimer_.setInterval(kUsageInterval);
+  connect(&usageTimer_, &QTimer::timeout, this, [this] { measureCacheUsage(); });
+  appEventBus().subscribe<SongCachedEvent>(this, [this](const SongCachedEvent& event) { precacheAfter(event.songId); });
+  removeFilesMatching(config_.folders.audioCache(), QStringLiteral("*.temp"));
+}
+
+QCoro::Task<void> AudioCacheManager::precacheAfter(QString songId) {
+  const std::optional<AudioInfo> current = config_.currentSong();
+  if (!current || current->id != songId) {
+    co_return;
+  }
+  const std::optional<AudioInfo> next = config_.nextSong();
+  if (!next) {
+    co_return;
+  }
+  const QString finalPath = config_.cacheFileOf(*next);
+  const QString tempPath = finalPath + QStringLiteral(".temp");
+  if (QFile::exists(finalPath) || QFile::exists(tempPath)) {
+    co_return;
+  }
+  logDebug(QStringLiteral("[server_notify]开始缓存：") + next->title);
+  if (const auto old = jobs_.constFind(next->id); old != jobs_.cend()) {
+    CancelToken(old->token).cancel();
+  }
+  const CancelToken token;
+  jobs_.insert(next->id, {tempPath, token});
+  QPointer<AudioCacheManager> self(this);
+  std::exception_ptr failure;
+  try {
+    auto download = config_.client->download(QUrl(config_.streamUrlOf(*next)), tempPath, token,
+                                             config_.mediaHeadersOf(*next));
+    co_await download;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    logError(QStringLiteral("下载歌曲失败：") + errorText(failure));
+    QFile::remove(tempPath);
+    if (self) {
+      emit self->precacheFinished(next->id, false);
+    }
+    co_return;
+  }
+  CancelToken(token).cancel();
+  logDebug(QStringLiteral("[server_notify]缓存完成：") + next->title);
+  // rename(2) replaces the final path in one step; the file is whole either way.
+  std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(finalPath).constData());
+  if (!self) {
+    co_return;
+  }
+  if (auto job = self->jobs_.find(next->id); job != self->jobs_.end() && job->token.signal() == token.signal()) {
+    job->file = finalPath;
+  }
+  auto announcing = announceEmbeddedLyrics(next->id, finalPath);
+  co_await announcing;
+  if (self) {
+    emit self->precacheFinished(next->id, true);
+  }
+}
+
+void AudioCacheManager::songChanged() {
+  if (lastSongChange_.isValid() && lastSongChange_.elapsed() < kSongChangeWindow.count()) {
+    return;
+  }
+  lastSongChange_.start();
+  runSongChange();
+}
+
+void AudioCacheManager::runSongChange() {
+  const std::optional<AudioInfo> current = config_.currentSong();
+  if (current) {
+    if (auto job = jobs_.find(current->id); job != jobs_.end() && !job->token.isCancelled()) {
+      logDebug(QStringLiteral("[server_notify]取消缓存：") + current->title);
+      job->token.cancel();
+      QFile::remove(job->file);
+    }
+  }
+  const std::optional<AudioInfo> next = config_.nextSong();
+  int removed = 0;
+  for (auto job = jobs_.begin(); job != jobs_.end();) {
+    if ((current && job.key() == current->id) || (next && job.key() == next->id)) {
+      ++job;
+      continue;
+    }
+    if (!config_.keepStreamedFiles()) {
+      QFile::remove(job->file);
+    }
+    job = jobs_.erase(job);
+    ++removed;
+  }
+  logDebug(QStringLiteral("[server_notify]删除 ") + QString::number(removed) + QStringLiteral(" 个缓存"));
+  if (current && QFile::exists(config_.cacheFileOf(*current))) {
+    precacheAfter(current->id);
+  }
+}
+
+QCoro::Task<void> AudioCacheManager::enforceAudioCacheLimit() {
+  QPointer<AudioCacheManager> self(this);
+  const qint64 limit = config_.limitBytes();
+  const StorageFolders folders = config_.folders;
+  auto measuring = measureCacheUsage();
+  co_await measuring;
+  if (!self || self->usage_.songs < limit) {
+    co_return;
+  }
+  const qint64 gigabytes = limit >> 30;
+  logTrace(QStringLiteral("音频缓存大小超过限制 ") + QString::number(gigabytes) + QStringLiteral(" G，开始删除最早的文件"));
+  auto evicting = QtConcurrent::run([folders, limit] {
+    qint64 sum = 0;
+    const QList<CacheFileEntry> files = filesUnder(folders.audioCache());
+    for (const QString& path : filesToEvict(files, limit)) {
+      for (const CacheFileEntry& file : files) {
+        if (file.path == path && QFile::remove(path)) {
+          sum += file.size;
+        }
+      }
+    }
+    return sum;
+  });
+  const qint64 freed = co_await evicting;
+  logTrace(QStringLiteral("删除了 ") + formatByteSize(freed, 2) + QStringLiteral(" 的音频缓存"));
+}
+
+QCoro::Task<void> AudioCacheManager::measureCacheUsage() {
+  QPointer<AudioCacheManager> self(this);
+  usageTimer_.stop();
+  const StorageFolders folders = config_.folders;
+  auto measuring = QtConcurrent::run([folders] { return measureCacheUsageIn(folders); });
+  const CacheUsage usage = co_await measuring;
+  if (!self) {
+    co_return;
+  }
+  self->usage_ = usage;
+  logInfo(QStringLiteral("歌曲占用空间: ") + formatByteSize(usage.songs, 2) + QStringLiteral("，元数据占用空间: ") +
+          formatByteSize(usage.metadata, 2) + QStringLiteral("，系统占用空间: ") + formatByteSize(usage.system, 2));
+  self->usageTimer_.start();
+}
+
+void AudioCacheManager::clearCacheFolders(const QStringList& names, const QString& keep) {
+  clearCacheFoldersIn(config_.folders, names, keep);
+}
+
+QCoro::Task<int> AudioCacheManager::deleteAllSongFiles() {
+  const StorageFolders folders = config_.folders;
+  // QtConcurrent hands over only QException failures: the error travels as text.
+  auto deleting = QtConcurrent::run([folders]() -> std::pair<int, QString> {
+    try {
+      return {deleteAllSongFilesIn(folders), QString()};
+    } catch (const std::exception& error) {
+      return {0, QString::fromUtf8(error.what())};
+    }
+  });
+  const auto outcome = co_await deleting;
+  if (!outcome.second.isEmpty()) {
+    throw std::runtime_error(outcome.second.toStdString());
+  }
+  co_return outcome.first;
+}
+
+}  // namespace lirafon

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "core/records/audio_info.h"
+#include "playback/audio_cache_files.h"
+#include "servers/cancel_token.h"
+#include "servers/http_headers.h"
+
+namespace lirafon {
+
+class HttpClient;
+
+// What the manager needs of the program; the player start-up fills it from the controller, the
+// settings and the current server.
+struct AudioCacheManagerConfig {
+  StorageFolders folders;
+  std::function<std::optional<AudioInfo>()> currentSong;
+  // The queue's next playable song.
+  std::function<std::optional<AudioInfo>()> nextSong;
+  std::function<QString(const AudioInfo&)> cacheFileOf;
+  std::function<QString(const AudioInfo&)> streamUrlOf;
+  std::function<HttpHeaders(const AudioInfo&)> mediaHeadersOf;
+  // saveWhenStreaming.
+  std::function<bool()> keepStreamedFiles;
+  // The size limit of the audio cache (downloadLimit).
+  std::function<qint64()> limitBytes;
+  HttpClient* client = nullptr;
+};
+
+// Owns the audio cache: fetches the song after the current one once the current one is
+// complete (one song ahead), drops unfinished and unneeded pre-cache files at song changes,
+// keeps the cache within its limit and measures what the caches use.
+class AudioCacheManager : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::milliseconds kSongChangeWindow{500};
+  static constexpr std::chrono::seconds kUsageInterval{300};
+
+  // Subscribes to SongCachedEvent and removes ".temp" files an earlier run left.
+  explicit AudioCacheManager(AudioCacheManagerConfig config, QObject* parent = nullptr);
+
+  // The song with this id was completed in the cache: when it is the current song, fetch the
+  // next one.
+  QCoro::Task<void> precacheAfter(QString songId);
+  // The current song changed; calls within kSongChangeWindow of a run are dropped.
+  void songChanged();
+  QCoro::Task<void> enforceAudioCacheLimit();
+  QCoro::Task<void> measureCacheUsage();
+  void clearCacheFolders(const QStringList& names, const QString& keep = {});
+  QCoro::Task<int> deleteAllSongFiles();
+
+  const CacheUsage& usage() const { return usage_; }
+  // Song ids with a pre-cache job, running or finished.
+  QStringList jobIds() const { return jobs_.keys(); }
+
+ signals:
+  // A pre-cache ended: its file is at its final path, or it failed or was cancelled.
+  void precacheFinished(const QString& songId, bool complete);
+
+ private:
+  struct Job {
+    QString file;
+    CancelToken token;
+  };
+
+  void runSongChange();
+
+  AudioCacheManagerConfig config_;
+  QHash<QString, Job> jobs_;
+  CacheUsage usage_;
+  QTimer usageTimer_;
+  QElapsedTimer lastSongChange_;
+};
+
+}  // namespace lirafon

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+namespace lirafon {
+
+class AudioCacheManager;
+class MediaSessionHandler;
+class PlaybackController;
+
+// The sound path's two start-up hooks (PlaybackStartHooks::createPlayers and
+// ::startPlayerServices).
+//
+// The local player (allowPlayWithOtherApps from the personalization settings), then the
+// DLNA-side player over the null cast facility.
+void createSoundPlayers(PlaybackController& controller);
+// The audio cache manager, with the play tracker that tells it of song changes, and the media
+// session; both live as long as the process.
+QCoro::Task<void> startSoundServices(PlaybackController& controller);
+
+// None until startSoundServices ran.
+AudioCacheManager* audioCacheManager();
+MediaSessionHandler* mediaSessionHandler();
+
+}  // namespace lirafon

@@ -1,0 +1,186 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "playback/audio_cache_manager.h"
+#include "servers/http_client.h"
+#include "signal_record.h"
+#include "support/fake_http_server.h"
+#include "support/task_outcome.h"
+
+namespace lirafon {
+namespace {
+
+using testing::FakeAnswer;
+
+constexpr qint64 kGigabyte = qint64(1) << 30;
+
+void writeFile(const QString& path, qint64 size) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(QByteArray(size, 'x'));
+}
+
+TEST(AudioCacheFilesTest, EvictionFreesAThirdOfTheLimitOldestFirst) {
+  const QDateTime start = QDateTime::fromSecsSinceEpoch(1700000000);
+  // 2.5 GB in ten files of 256 MiB, the newest first in the list.
+  QList<CacheFileEntry> files;
+  for (int i = 9; i >= 0; --i) {
+    files.append({QStringLiteral("f%1").arg(i), 256 * 1024 * 1024, start.addSecs(i)});
+  }
+  // A third of 2 GB is 715,827,882.67 bytes: three files (805,306,368 bytes) are needed.
+  EXPECT_EQ(filesToEvict(files, 2 * kGigabyte), (QStringList{"f0", "f1", "f2"}));
+  EXPECT_EQ(filesToEvict(files, 3 * 256 * 1024 * 1024), (QStringList{"f0"}));
+  EXPECT_TRUE(filesToEvict({}, kGigabyte).isEmpty());
+}
+
+class AudioCacheManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    folders_ = {dir_.filePath(QStringLiteral("temp")), dir_.filePath(QStringLiteral("support"))};
+    QDir().mkpath(folders_.audioCache());
+    current_.id = QStringLiteral("1");
+    current_.title = QStringLiteral("One");
+    next_.id = QStringLiteral("2");
+    next_.title = QStringLiteral("Two");
+  }
+
+  AudioCacheManagerConfig config() {
+    AudioCacheManagerConfig c;
+    c.folders = folders_;
+    c.currentSong = [this] { return std::optional<AudioInfo>(current_); };
+    c.nextSong = [this] { return std::optional<AudioInfo>(next_); };
+    c.cacheFileOf = [this](const AudioInfo& song) { return cacheFile(song.id); };
+    c.streamUrlOf = [this](const AudioInfo& song) {
+      return upstream_.baseUrl() + QStringLiteral("rest/stream.view?id=") + song.id;
+    };
+    c.mediaHeadersOf = [](const AudioInfo&) { return HttpHeaders{{QStringLiteral("X-Media"), QStringLiteral("1")}}; };
+    c.keepStreamedFiles = [this] { return keepFiles_; };
+    c.limitBytes = [this] { return limit_; };
+    c.client = &client_;
+    return c;
+  }
+
+  QString cacheFile(const QString& id) const { return folders_.audioCache() + u'/' + id + QStringLiteral(".mp3"); }
+
+  QTemporaryDir dir_;
+  StorageFolders folders_;
+  AudioInfo current_;
+  AudioInfo next_;
+  bool keepFiles_ = true;
+  qint64 limit_ = 2 * kGigabyte;
+  testing::FakeHttpServer upstream_;
+  HttpClient client_;
+};
+
+TEST_F(AudioCacheManagerTest, StartUpRemovesLeftoverTempFilesDirectlyInTheCache) {
+  writeFile(folders_.audioCache() + QStringLiteral("/3.mp3.temp"), 10);
+  writeFile(folders_.audioCache() + QStringLiteral("/sub/4.mp3.temp"), 10);
+  writeFile(cacheFile(QStringLiteral("5")), 10);
+  AudioCacheManager manager(config());
+  EXPECT_FALSE(QFile::exists(folders_.audioCache() + QStringLiteral("/3.mp3.temp")));
+  EXPECT_TRUE(QFile::exists(folders_.audioCache() + QStringLiteral("/sub/4.mp3.temp")));
+  EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("5"))));
+}
+
+TEST_F(AudioCacheManagerTest, TheCompletedCurrentSongFetchesTheNextOneAhead) {
+  upstream_.on("GET", "/rest/stream.view", FakeAnswer::bytes(QByteArray(5000, 'a')));
+  AudioCacheManager manager(config());
+  testing::SignalRecord finished(&manager, &AudioCacheManager::precacheFinished);
+
+  testing::run(manager.precacheAfter(QStringLiteral("7")));
+  EXPECT_TRUE(upstream_.requests().isEmpty());
+
+  testing::run(manager.precacheAfter(QStringLiteral("1")));
+  ASSERT_EQ(finished.count(), 1);
+  EXPECT_TRUE(finished.first().at(1).toBool());
+  EXPECT_EQ(QFileInfo(cacheFile(QStringLiteral("2"))).size(), 5000);
+  EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("2")) + QStringLiteral(".temp")));
+  ASSERT_EQ(upstream_.requests().size(), 1);
+  EXPECT_EQ(upstream_.requests().first().queryValue(QStringLiteral("id")), QStringLiteral("2"));
+  EXPECT_EQ(upstream_.requests().first().header(QStringLiteral("X-Media")), QStringLiteral("1"));
+
+  // Already cached: nothing is fetched again.
+  testing::run(manager.precacheAfter(QStringLiteral("1")));
+  EXPECT_EQ(upstream_.requests().size(), 1);
+}
+
+TEST_F(AudioCacheManagerTest, AFailedPrecacheLeavesNoFile) {
+  upstream_.on("GET", "/rest/stream.view", FakeAnswer::statusOnly(500));
+  AudioCacheManager manager(config());
+  testing::run(manager.precacheAfter(QStringLiteral("1")));
+  EXPECT_TRUE(QDir(folders_.audioCache()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(AudioCacheManagerTest, ASongChangeDropsTheJobsOfOtherSongs) {
+  upstream_.on("GET", "/rest/stream.view", FakeAnswer::bytes(QByteArray(100, 'a')));
+  keepFiles_ = false;
+  AudioCacheManager manager(config());
+  testing::run(manager.precacheAfter(QStringLiteral("1")));
+  ASSERT_EQ(manager.jobIds(), QStringList{QStringLiteral("2")});
+
+  // Moved on to song 2: its pre-cached file is the current song's and stays, and being whole
+  // it has song 3 fetched at once.
+  current_ = next_;
+  next_.id = QStringLiteral("3");
+  testing::SignalRecord finished(&manager, &AudioCacheManager::precacheFinished);
+  manager.songChanged();
+  ASSERT_TRUE(finished.reach(1));
+  QStringList ids = manager.jobIds();
+  ids.sort();
+  EXPECT_EQ(ids, (QStringList{"2", "3"}));
+  EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("2"))));
+  EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("3"))));
+
+  // A later change to an unrelated song deletes it, streamed files not being kept.
+  current_.id = QStringLiteral("8");
+  next_.id = QStringLiteral("9");
+  QThread::msleep(AudioCacheManager::kSongChangeWindow.count() + 10);
+  manager.songChanged();
+  EXPECT_TRUE(manager.jobIds().isEmpty());
+  EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("2"))));
+  EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("3"))));
+}
+
+TEST_F(AudioCacheManagerTest, TheLimitRemovesTheOldestFilesAndUsageIsMeasured) {
+  for (int i = 1; i <= 4; ++i) {
+    writeFile(cacheFile(QString::number(i)), 1000);
+    QThread::msleep(20);
+  }
+  writeFile(folders_.metadataCache() + QStringLiteral("/cover"), 300);
+  writeFile(folders_.cacheRoot() + QStringLiteral("/other"), 20);
+  writeFile(folders_.defaultDownloads() + QStringLiteral("/song.flac"), 5000);
+  writeFile(folders_.support + QStringLiteral("/library.db"), 7);
+  AudioCacheManager manager(config());
+  testing::run(manager.measureCacheUsage());
+  EXPECT_EQ(manager.usage(), (CacheUsage{4000, 300, 27}));
+
+  limit_ = 3000;
+  testing::run(manager.enforceAudioCacheLimit());
+  EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("1"))));
+  for (int i = 2; i <= 4; ++i) {
+    EXPECT_TRUE(QFile::exists(cacheFile(QString::number(i)))) << i;
+  }
+}
+
+TEST_F(AudioCacheManagerTest, ClearingKeepsTheFileNowPlayingAndDeletingAllCounts) {
+  writeFile(cacheFile(QStringLiteral("1")), 10);
+  writeFile(cacheFile(QStringLiteral("2")), 10);
+  writeFile(folders_.metadataCache() + QStringLiteral("/a/cover"), 10);
+  writeFile(folders_.defaultDownloads() + QStringLiteral("/x.mp3"), 10);
+  AudioCacheManager manager(config());
+  manager.clearCacheFolders({QStringLiteral("songs"), QStringLiteral("missing")}, cacheFile(QStringLiteral("1")));
+  EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("1"))));
+  EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("2"))));
+  EXPECT_TRUE(QFile::exists(folders_.metadataCache() + QStringLiteral("/a/cover")));
+  EXPECT_EQ(testing::run(manager.deleteAllSongFiles()), 3);
+  EXPECT_FALSE(QFile::exists(folders_.defaultDownloads() + QStringLiteral("/x.mp3")));
+}
+
+}  // namespace
+}  // namespace lirafon

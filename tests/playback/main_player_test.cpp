@@ -1,0 +1,135 @@
+#include <QFile>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include "core/event_bus.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/player_settings.h"
+#include "generated_audio.h"
+#include "playback/cached_audio_path.h"
+#include "playback/main_player.h"
+#include "playback/volume_changed_event.h"
+#include "playback_fixture.h"
+#include "signal_record.h"
+
+namespace lirafon {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The local player over real libmpv (no sound, as fast as it decodes) between a controller and
+// songs whose files lie in the audio cache.
+class MainPlayerTest : public testing::PlaybackTest {
+ protected:
+  void SetUp() override {
+    PlaybackTest::SetUp();
+    songs_ = testing::librarySongs(3, 1);
+    storeSongs(songs_);
+    const QString tone = testing::generateTone(dir_.filePath(QStringLiteral("tone.mp3")), 0.5);
+    ASSERT_FALSE(tone.isEmpty());
+    for (const AudioInfo& song : testing::audioInfosOf(songs_)) {
+      ASSERT_TRUE(QFile::copy(tone, cachedAudioPath(song)));
+    }
+  }
+
+  void makeMainPlayer(PlayMode mode = PlayMode::all, qint64 savedPositionMs = 0) {
+    controller_->setQueue(
+        PlayQueue(testing::audioInfosOf(songs_), 0, {}, QStringLiteral("all_music"), mode, savedPositionMs));
+    main_ = std::make_shared<MainPlayer>(*controller_, false, MainPlayer::programMedia(),
+                                         MpvOptions{{"ao", "null"}, {"ao-null-untimed", "yes"}});
+    controller_->addPlayer(PlayerType::local, main_);
+    controller_->setPlayersReady();
+    controller_->playerEvents().subscribe(&listener_, [this](const PlayerEvent& event) { published_ << event; });
+  }
+
+  MpvInstance& mpv() { return main_->playback().mpv(); }
+  QString loadedId() { return mpv().media() ? mpv().media()->audioInfo.id : QString(); }
+  qsizetype publishedOf(PlayerEventType type) const {
+    return std::count_if(published_.begin(), published_.end(),
+                         [type](const PlayerEvent& event) { return playerEventType(event) == type; });
+  }
+
+  void TearDown() override {
+    // A start fades in on its own: it ends (with its guard) before the player goes.
+    if (main_ && main_->playback().startGuard()) {
+      testing::SignalRecord guardEnded(&main_->playback(), &MpvPlayback::startGuardEnded);
+      guardEnded.reach(1, 10000);
+    }
+    main_.reset();
+    PlaybackTest::TearDown();
+  }
+
+  QList<SongEntity> songs_;
+  std::shared_ptr<MainPlayer> main_;
+  QList<PlayerEvent> published_;
+};
+
+TEST_F(MainPlayerTest, SongsPlayFromTheirFilesOneAfterAnotherAndTheLastStaysAtItsStartPaused) {
+  makeMainPlayer();
+  testing::SignalRecord completed(&mpv(), &MpvInstance::completed);
+  testing::run(main_->play());
+  EXPECT_EQ(loadedId(), QStringLiteral("s0"));
+  EXPECT_EQ(mpv().media()->uri, cachedAudioPath(testing::audioInfosOf(songs_)[0]));
+  ASSERT_TRUE(completed.reach(3, 60000));
+  ASSERT_TRUE(waitUntil([this] { return !main_->isPlaying(); }));
+  EXPECT_EQ(loadedId(), QStringLiteral("s2"));
+  EXPECT_EQ(controller_->currentQueueSong()->id, QStringLiteral("s2"));
+  EXPECT_LT(mpv().position(), 100ms);
+  // What libmpv reported reached the app-wide channel through the controller.
+  EXPECT_GE(publishedOf(PlayerEventType::playing), 2);
+  EXPECT_GE(publishedOf(PlayerEventType::duration), 1);
+  EXPECT_GE(publishedOf(PlayerEventType::position), 1);
+  EXPECT_TRUE(logText().contains(QStringLiteral("[player]自动播放下一首")));
+}
+
+TEST_F(MainPlayerTest, PlayModeOneLoopsTheSongUntilTheModeChanges) {
+  makeMainPlayer(PlayMode::one);
+  testing::SignalRecord completed(&mpv(), &MpvInstance::completed);
+  testing::SignalRecord positions(&mpv(), &MpvInstance::positionChanged);
+  testing::run(main_->play());
+  // The position starts over at least twice: libmpv loops the file itself.
+  int restarts = 0;
+  std::chrono::microseconds last{0};
+  while (restarts < 2 && positions.wait(10000)) {
+    const auto now = positions.all().last().first().value<std::chrono::microseconds>();
+    restarts += now < last ? 1 : 0;
+    last = now;
+  }
+  EXPECT_EQ(restarts, 2);
+  EXPECT_TRUE(completed.isEmpty());
+  EXPECT_EQ(loadedId(), QStringLiteral("s0"));
+
+  controller_->setPlayMode(PlayMode::all);
+  ASSERT_TRUE(completed.reach(1, 30000));
+  ASSERT_TRUE(waitUntil([this] { return loadedId() == QStringLiteral("s1"); }));
+}
+
+TEST_F(MainPlayerTest, AQueueAtStartUpIsLoadedPausedAtItsSavedPosition) {
+  makeMainPlayer(PlayMode::all, 300);
+  ASSERT_TRUE(waitUntil([this] { return std::chrono::abs(mpv().position() - 300ms) < 50ms; }));
+  EXPECT_EQ(loadedId(), QStringLiteral("s0"));
+  EXPECT_FALSE(main_->isPlaying());
+}
+
+TEST_F(MainPlayerTest, AVolumeChangeAppliesTheOutputVolumeAtOnce) {
+  makeMainPlayer();
+  appSettings().playerSettings().volume = 0.4;
+  appEventBus().fire(VolumeChangedEvent{});
+  ASSERT_TRUE(waitUntil([this] { return std::abs(mpv().volume() - 0.4) < 1e-9; }));
+}
+
+TEST_F(MainPlayerTest, ItsOneDeviceIsThisComputerInEitherLanguage) {
+  makeMainPlayer();
+  for (const auto& [locale, name] : {std::pair{QLocale::English, QStringLiteral("Current Device")},
+                                     std::pair{QLocale::Chinese, QStringLiteral("本机")}}) {
+    QLocale::setDefault(QLocale(locale));
+    const QList<OutputDevice> devices = controller_->allPlayableDevices();
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(devices[0], (OutputDevice{PlayerType::local, ConnectingState::disconnected, QStringLiteral("local"), name}));
+  }
+  QLocale::setDefault(QLocale(QLocale::English));
+}
+
+}  // namespace
+}  // namespace lirafon

@@ -1,0 +1,84 @@
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include "playback/media_session_handler.h"
+#include "playback_fixture.h"
+#include "playerctl.h"
+
+namespace lirafon {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The media session between the controller's app-wide channel and the bus, over a fake player.
+class MediaSessionHandlerTest : public testing::PlaybackTest {
+ protected:
+  void SetUp() override {
+    PlaybackTest::SetUp();
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+      GTEST_SKIP() << "needs the private session bus of scripts/test.sh";
+    }
+    songs_ = testing::librarySongs(3);
+    storeSongs(songs_);
+    controller_->setQueue(PlayQueue(testing::audioInfosOf(songs_), 0, {}, QStringLiteral("all_music"), PlayMode::all));
+    makePlayersReady();
+    controller_->republishAudioInfo();
+    handler_ = std::make_unique<MediaSessionHandler>(*controller_, QDBusConnection::sessionBus(),
+                                                     QStringLiteral("org.mpris.MediaPlayer2.") + name());
+    ASSERT_TRUE(handler_->service().isRegistered());
+  }
+
+  void TearDown() override {
+    handler_.reset();
+    PlaybackTest::TearDown();
+  }
+
+  static QString name() { return QStringLiteral("lirafonsession%1").arg(QCoreApplication::applicationPid()); }
+  QString playerctl(const QStringList& arguments) { return testing::playerctl(name(), arguments); }
+
+  QList<SongEntity> songs_;
+  std::unique_ptr<MediaSessionHandler> handler_;
+};
+
+TEST_F(MediaSessionHandlerTest, TheBusShowsTheCurrentSongAndThePlayersState) {
+  controller_->loadNowPlaying();
+  ASSERT_TRUE(waitUntil([this] { return handler_->item().has_value(); }));
+  EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"), QStringLiteral("{{title}}|{{album}}")}),
+            songs_[0].title + u'|' + songs_[0].album);
+  EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
+
+  player_->setPlaying(true);
+  EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
+  player_->reportDuration(42s);
+  EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("mpris:length")}), QStringLiteral("42000000"));
+  player_->reportPosition(7s);
+  // Read from the player when asked, not from the last publication.
+  EXPECT_TRUE(playerctl({QStringLiteral("position")}).startsWith(QStringLiteral("7.00")));
+
+  // The last song without loop playback: going back wraps, nothing follows.
+  controller_->jumpToIndex(2);
+  ASSERT_TRUE(waitUntil([this] { return handler_->item() && handler_->item()->id == QStringLiteral("s2"); }));
+  EXPECT_TRUE(handler_->service().state().canGoPrevious);
+  EXPECT_FALSE(handler_->service().state().canGoNext);
+  EXPECT_EQ(handler_->service().state().queueIndex, 2);
+  controller_->setPlayMode(PlayMode::shuffle);
+  EXPECT_EQ(playerctl({QStringLiteral("shuffle")}), QStringLiteral("On"));
+}
+
+TEST_F(MediaSessionHandlerTest, CommandsFromTheBusReachTheCurrentPlayerAndTheController) {
+  controller_->loadNowPlaying();
+  ASSERT_TRUE(waitUntil([this] { return handler_->item().has_value(); }));
+  playerctl({QStringLiteral("play")});
+  playerctl({QStringLiteral("pause")});
+  playerctl({QStringLiteral("position"), QStringLiteral("5")});
+  EXPECT_EQ(player_->calls, (QStringList{"play", "pause", "seekTo 5"}));
+  playerctl({QStringLiteral("next")});
+  ASSERT_TRUE(waitUntil([this] { return controller_->currentQueueSong()->id == QStringLiteral("s1"); }));
+  ASSERT_TRUE(waitUntil([this] { return handler_->item() && handler_->item()->id == QStringLiteral("s1"); }));
+  playerctl({QStringLiteral("stop")});
+  EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
+}
+
+}  // namespace
+}  // namespace lirafon

@@ -1,0 +1,131 @@
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+#include <gtest/gtest.h>
+
+#include "playback/mpris_service.h"
+#include "playerctl.h"
+#include "signal_record.h"
+
+namespace lirafon {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Tests run in parallel on one bus: each process has its own player name.
+QString playerName() {
+  return QStringLiteral("lirafontest%1").arg(QCoreApplication::applicationPid());
+}
+
+QString playerctl(const QStringList& arguments) {
+  return testing::playerctl(playerName(), arguments);
+}
+
+// Records the PropertiesChanged signals the service sends, from a second connection.
+class PropertiesObserver : public QObject {
+  Q_OBJECT
+
+ public:
+  PropertiesObserver() : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("observer"))) {
+    bus_.connect(QString(), MprisService::kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                 QStringLiteral("PropertiesChanged"), this, SLOT(record(QString, QVariantMap, QStringList)));
+  }
+  ~PropertiesObserver() override { QDBusConnection::disconnectFromBus(QStringLiteral("observer")); }
+
+  QList<QVariantMap> changes;
+
+ signals:
+  void changed();
+
+ private slots:
+  void record(const QString&, const QVariantMap& properties, const QStringList&) {
+    changes.append(properties);
+    emit changed();
+  }
+
+ private:
+  QDBusConnection bus_;
+};
+
+class MprisServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+      GTEST_SKIP() << "needs the private session bus of scripts/test.sh";
+    }
+    MediaSessionCommands commands;
+    commands.play = [this] { calls_.append(QStringLiteral("play")); };
+    commands.pause = [this] { calls_.append(QStringLiteral("pause")); };
+    commands.next = [this] { calls_.append(QStringLiteral("next")); };
+    commands.previous = [this] { calls_.append(QStringLiteral("previous")); };
+    commands.seekTo = [this](std::chrono::microseconds at) { calls_.append(QStringLiteral("seek %1").arg(at.count())); };
+    commands.setSpeed = [this](double rate) { calls_.append(QStringLiteral("speed %1").arg(rate)); };
+    service_ = std::make_unique<MprisService>(commands, QDBusConnection::sessionBus(),
+                                              QStringLiteral("org.mpris.MediaPlayer2.") + playerName());
+    ASSERT_TRUE(service_->isRegistered());
+  }
+
+  void publishSong(bool playing) {
+    service_->publishItem(MediaItem{QStringLiteral("s/1"), QStringLiteral("Title"), QStringLiteral("Album"),
+                                    QStringLiteral("A/B"), 200s, std::nullopt, false});
+    MediaSessionState state;
+    state.playing = playing;
+    state.position = 30s;
+    state.hasControls = true;
+    state.canGoNext = true;
+    state.canGoPrevious = true;
+    service_->publish(state);
+  }
+
+  QStringList calls_;
+  std::unique_ptr<MprisService> service_;
+};
+
+TEST_F(MprisServiceTest, MetadataAndStatusFollowThePublishedSong) {
+  EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Stopped"));
+  publishSong(true);
+  EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Playing"));
+  EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("--format"),
+                       QStringLiteral("{{title}}|{{album}}|{{artist}}|{{mpris:length}}")}),
+            QStringLiteral("Title|Album|A, B|200000000"));
+  EXPECT_EQ(playerctl({QStringLiteral("loop")}), QStringLiteral("Playlist"));
+
+  MediaSessionState paused = service_->state();
+  paused.playing = false;
+  paused.repeatMode = repeatModeOf(PlayMode::shuffle);
+  paused.shuffle = shuffleOf(PlayMode::shuffle);
+  service_->publish(paused);
+  EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
+  EXPECT_EQ(playerctl({QStringLiteral("loop")}), QStringLiteral("None"));
+  EXPECT_EQ(playerctl({QStringLiteral("shuffle")}), QStringLiteral("On"));
+}
+
+TEST_F(MprisServiceTest, CommandsFromTheBusReachThePlayer) {
+  publishSong(false);
+  playerctl({QStringLiteral("play")});
+  playerctl({QStringLiteral("pause")});
+  playerctl({QStringLiteral("next")});
+  playerctl({QStringLiteral("previous")});
+  playerctl({QStringLiteral("position"), QStringLiteral("5")});
+  playerctl({QStringLiteral("position"), QStringLiteral("10+")});
+  playerctl({QStringLiteral("play-pause")});
+  EXPECT_EQ(calls_, (QStringList{"play", "pause", "next", "previous", "seek 5000000", "seek 40000000", "play"}));
+}
+
+TEST_F(MprisServiceTest, ChangesAreAnnouncedWithPropertiesChanged) {
+  PropertiesObserver observer;
+  testing::SignalRecord changed(&observer, &PropertiesObserver::changed);
+  publishSong(true);
+  ASSERT_TRUE(changed.reach(2));
+  EXPECT_TRUE(observer.changes[0].contains(QStringLiteral("Metadata")));
+  EXPECT_EQ(observer.changes[1].value(QStringLiteral("PlaybackStatus")).toString(), QStringLiteral("Playing"));
+  // The same state again announces nothing.
+  service_->publish(service_->state());
+  EXPECT_FALSE(changed.wait(300));
+}
+
+}  // namespace
+}  // namespace lirafon
+
+#include "mpris_service_test.moc"

@@ -1,0 +1,199 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "generated_audio.h"
+#include "playback/fade_step.h"
+#include "playback/mpv_playback.h"
+#include "servers/http_client.h"
+#include "signal_record.h"
+#include "support/fake_http_server.h"
+#include "support/task_outcome.h"
+
+namespace lirafon {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(FadeStepTest, AWholeFadeLastsAbout350MsOrTheRestOfTheSong) {
+  struct Case {
+    std::chrono::milliseconds remaining;
+    double target;
+    std::chrono::milliseconds step;
+  };
+  for (const Case& c : {Case{100000ms, 1.0, 3ms}, Case{200ms, 1.0, 2ms}, Case{100000ms, 0.5, 7ms},
+                        Case{100000ms, 0.0, 0ms}, Case{-5ms, 1.0, 0ms}}) {
+    EXPECT_EQ(fadeStepFor(c.remaining, c.target), c.step) << c.remaining.count() << " " << c.target;
+  }
+}
+
+class MpvPlaybackTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    cacheFolder_ = dir_.filePath(QStringLiteral("songs"));
+    QDir().mkpath(cacheFolder_);
+    tone_ = testing::generateTone(dir_.filePath(QStringLiteral("tone.mp3")), 1.5);
+    ASSERT_FALSE(tone_.isEmpty());
+    QFile file(tone_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    upstream_.on("GET", "/rest/stream.view",
+                 testing::FakeAnswer::bytes(file.readAll()).withHeader("Content-Type", "audio/mpeg"));
+    for (int i = 1; i <= 3; ++i) {
+      AudioInfo song;
+      song.id = QString::number(i);
+      song.title = QStringLiteral("Song %1").arg(i);
+      queue_.append(song);
+    }
+    playback_ = std::make_unique<MpvPlayback>(host(), QStringLiteral("Lirafon"),
+                                              MpvOptions{{"ao", "null"}, {"ao-null-untimed", "yes"}});
+  }
+
+  void TearDown() override {
+    // A start fades in on its own: it ends (with its guard) before the player goes.
+    if (playback_ && playback_->startGuard()) {
+      testing::SignalRecord guardEnded(playback_.get(), &MpvPlayback::startGuardEnded);
+      guardEnded.reach(1, 10000);
+    }
+  }
+
+  PlaybackHost host() {
+    PlaybackHost h;
+    h.currentSong = [this] {
+      return current_ < queue_.size() ? std::optional<AudioInfo>(queue_[current_]) : std::nullopt;
+    };
+    h.queueSongs = [this] { return queue_; };
+    h.outputVolume = [this] { return volume_; };
+    h.cacheFileOf = [this](const AudioInfo& song) { return cacheFile(song.id); };
+    h.streamUrlOf = [this](const AudioInfo& song) {
+      return upstream_.baseUrl() + QStringLiteral("rest/stream.view?id=") + song.id;
+    };
+    h.mediaHeadersOf = [](const AudioInfo&) { return HttpHeaders{}; };
+    h.makeProxy = [this] {
+      return std::make_unique<AudioProxy>(AudioProxyConfig{
+          cacheFolder_, [this](const AudioInfo& s) { return cacheFile(s.id); }, [this] { return upstream_.baseUrl(); },
+          [] { return true; }, &client_});
+    };
+    // As the controller does: move on and start the next song.
+    h.songCompleted = [this] {
+      if (++current_ < queue_.size()) {
+        playback_->playAfterCompletion();
+      }
+    };
+    return h;
+  }
+
+  QString cacheFile(const QString& id) const { return cacheFolder_ + u'/' + id + QStringLiteral(".mp3"); }
+
+  void waitUntil(const std::function<bool()>& condition, int milliseconds = 10000) {
+    testing::SignalRecord positions(&playback_->mpv(), &MpvInstance::positionChanged);
+    for (int waited = 0; !condition() && waited < milliseconds; waited += 100) {
+      positions.wait(100);
+    }
+  }
+
+  QTemporaryDir dir_;
+  QString cacheFolder_;
+  QString tone_;
+  testing::FakeHttpServer upstream_;
+  HttpClient client_;
+  QList<AudioInfo> queue_;
+  qsizetype current_ = 0;
+  double volume_ = 1.0;
+  std::unique_ptr<MpvPlayback> playback_;
+};
+
+TEST_F(MpvPlaybackTest, ACachedFilePlaysFromItsPathAndFadesInTo099) {
+  QFile::copy(tone_, cacheFile(QStringLiteral("1")));
+  testing::run(playback_->play());
+  ASSERT_TRUE(playback_->mpv().media());
+  EXPECT_EQ(playback_->mpv().media()->uri, cacheFile(QStringLiteral("1")));
+  EXPECT_TRUE(upstream_.requests().isEmpty());
+  EXPECT_NEAR(playback_->mpv().volume(), 0.99, 1e-9);
+  EXPECT_TRUE(playback_->isPlaying());
+
+  // The same song again while it plays changes nothing.
+  const QString uri = playback_->mpv().media()->uri;
+  testing::run(playback_->play());
+  EXPECT_EQ(playback_->mpv().media()->uri, uri);
+}
+
+TEST_F(MpvPlaybackTest, AStreamPlaysThroughTheProxyAndTheEndAdvancesToTheNextSong) {
+  volume_ = 0.5;
+  testing::run(playback_->startAudioProxy());
+  ASSERT_TRUE(playback_->proxy());
+  testing::SignalRecord cached(playback_->proxy(), &AudioProxy::cacheFileCompleted);
+  testing::SignalRecord completed(&playback_->mpv(), &MpvInstance::completed);
+  testing::run(playback_->play());
+  ASSERT_TRUE(playback_->mpv().media());
+  EXPECT_TRUE(playback_->mpv().media()->uri.startsWith(
+      QStringLiteral("http://127.0.0.1:%1/s/").arg(playback_->proxy()->port())));
+  EXPECT_NEAR(playback_->mpv().volume(), 0.49, 1e-9);
+  // Each end starts the next song before anyone else hears of it.
+  ASSERT_TRUE(completed.reach(2, 60000));
+  EXPECT_EQ(current_, 2);
+  ASSERT_TRUE(playback_->mpv().media());
+  EXPECT_EQ(playback_->mpv().media()->audioInfo.id, QStringLiteral("3"));
+  // Songs 1 and 2 were cached while they streamed.
+  ASSERT_TRUE(cached.reach(2, 60000));
+  EXPECT_EQ(cached.all()[0].first().toString(), QStringLiteral("1"));
+  EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("1"))));
+  EXPECT_GE(upstream_.requestsTo(QStringLiteral("/rest/stream.view")).size(), 2);
+}
+
+TEST_F(MpvPlaybackTest, PausingWhenNothingPlaysSilencesAtOnce) {
+  testing::run(playback_->pause());
+  EXPECT_DOUBLE_EQ(playback_->mpv().volume(), 0.0);
+  EXPECT_TRUE(playback_->mpv().paused());
+  EXPECT_FALSE(playback_->playIntent());
+}
+
+TEST_F(MpvPlaybackTest, ARefusedConnectionWithinTheStartGuardRestartsTheProxyOnce) {
+  testing::run(playback_->play());
+  ASSERT_TRUE(playback_->startGuard());
+  const quint16 firstPort = playback_->proxy()->port();
+  testing::run(playback_->handleErrorText(QStringLiteral("tcp: Failed to connect: Connection refused")));
+  EXPECT_FALSE(playback_->startGuard());
+  ASSERT_TRUE(playback_->proxy());
+  EXPECT_NE(playback_->proxy()->port(), firstPort);
+  ASSERT_TRUE(playback_->mpv().media());
+  EXPECT_TRUE(playback_->mpv().media()->uri.contains(QString::number(playback_->proxy()->port())));
+  EXPECT_TRUE(playback_->isPlaying());
+
+  // Outside the guard the text is only logged.
+  const quint16 secondPort = playback_->proxy()->port();
+  testing::run(playback_->handleErrorText(QStringLiteral("tcp: Failed to connect: Connection refused")));
+  EXPECT_EQ(playback_->proxy()->port(), secondPort);
+}
+
+TEST_F(MpvPlaybackTest, TheStartGuardEndsASecondAfterTheStart) {
+  // One song: no automatic start of a next song renews the guard.
+  queue_.resize(1);
+  testing::SignalRecord ended(playback_.get(), &MpvPlayback::startGuardEnded);
+  testing::run(playback_->play());
+  EXPECT_TRUE(playback_->startGuard());
+  ASSERT_TRUE(ended.reach(1, 5000));
+  EXPECT_FALSE(playback_->startGuard());
+}
+
+TEST_F(MpvPlaybackTest, RestoreLoadsTheSongPausedAtTheSavedPosition) {
+  QFile::copy(tone_, cacheFile(QStringLiteral("1")));
+  testing::run(playback_->restore(900ms, PlayMode::all));
+  waitUntil([this] { return std::chrono::abs(playback_->mpv().position() - 900ms) < 50ms; });
+  EXPECT_NEAR(static_cast<double>(playback_->mpv().position().count()) / 1e3, 900.0, 50.0);
+  EXPECT_FALSE(playback_->isPlaying());
+}
+
+TEST_F(MpvPlaybackTest, AnEmptyQueuePausesThePlayer) {
+  QFile::copy(tone_, cacheFile(QStringLiteral("1")));
+  testing::run(playback_->play());
+  ASSERT_TRUE(playback_->isPlaying());
+  playback_->queueChanged({}, PlayMode::all);
+  waitUntil([this] { return !playback_->isPlaying(); }, 3000);
+  EXPECT_FALSE(playback_->isPlaying());
+}
+
+}  // namespace
+}  // namespace lirafon
