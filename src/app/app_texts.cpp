@@ -1,0 +1,19 @@
+#include "app/app_texts.h"
+
+#include <QLocale>
+
+namespace lirafon {
+
+bool isChineseLocale() {
+  return QLocale().language() == QLocale::Chinese;
+}
+
+QString tr2(const QString& zh, const QString& en) {
+  return isChineseLocale() ? zh : en;
+}
+
+QString tr2(const TextPair& text) {
+  return tr2(text.zh, text.en);
+}
+
+}  // namespace lirafon

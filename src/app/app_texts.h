@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include "core/text_pair.h"
+
+namespace lirafon {
+
+// Every visible text of the program is a Chinese and English pair written where it is used;
+// there are no translation files. The Chinese text is shown when the language of the default
+// locale (the system's, unless a test or the user's choice set another) is Chinese.
+bool isChineseLocale();
+QString tr2(const QString& zh, const QString& en);
+QString tr2(const TextPair& text);
+
+}  // namespace lirafon
