@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QMainWindow>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -7,6 +6,7 @@
 #include <unistd.h>
 
 #include "app/start_up.h"
+#include "app/window/root_app.h"
 #include "core/logger.h"
 #include "core/preferences_store.h"
 
@@ -48,17 +48,17 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Lirafon");
   QApplication::setApplicationVersion(LIRAFON_VERSION);
+  // A window hidden to the tray is no reason to quit; closing without a tray quits explicitly.
+  QApplication::setQuitOnLastWindowClosed(false);
   quitOnSignals(app);
+  if (!lirafon::prepareProcess()) {
+    return 1;
+  }
 
   lirafon::startApp();
 
-  QMainWindow window;
-  window.setWindowTitle("Lirafon");
-  window.setMinimumSize(1000, 600);
-  window.resize(1000, 600);
-  window.show();
-
   const int status = QApplication::exec();
+  lirafon::destroyRootApp();
   lirafon::preferencesStore().sync();
   lirafon::flushLogs();
   return status;
