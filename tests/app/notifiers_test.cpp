@@ -40,10 +40,10 @@ TEST(AppNotifiersTest, CreatesEachNotifierOnItsFirstLookupOnce) {
   notifiers.setFactory<IsPlayingNotifier>([&made](AppNotifiers&) {
     ++made;
     auto* notifier = new IsPlayingNotifier;
-    notifier->setPlaying(true);
+    notifier->setValue(true);
     return notifier;
   });
-  EXPECT_TRUE(notifiers.get<IsPlayingNotifier>().isPlaying());
+  EXPECT_TRUE(notifiers.get<IsPlayingNotifier>().value());
   notifiers.get<IsPlayingNotifier>();
   EXPECT_EQ(made, 1);
   EXPECT_EQ(notifiers.get<IsPlayingNotifier>().parent(), &notifiers) << "the context owns what a factory made";
@@ -117,7 +117,7 @@ TEST(IsPlayingNotifierTest, NotifiesOnlyWhenThePlayingStateChanges) {
   IsPlayingNotifier notifier;
   QSignalSpy changes(&notifier, &IsPlayingNotifier::changed);
   for (const bool playing : {false, true, true, false}) {
-    notifier.setPlaying(playing);
+    notifier.setValue(playing);
   }
   EXPECT_EQ(changes.size(), 2);
 }
@@ -144,16 +144,16 @@ class StoredRegistryTest : public ::testing::Test {
 };
 
 TEST_F(StoredRegistryTest, ServerSetupIsNeededWithoutAStoredServer) {
-  EXPECT_TRUE(ServerSetupNotifier().needsSetup()) << "no registry";
+  EXPECT_TRUE(ServerSetupNotifier().value()) << "no registry";
   appSettings().serverRegistry() = emptyRegistry();
   ServerSetupNotifier empty;
-  EXPECT_TRUE(empty.needsSetup()) << "an empty registry";
+  EXPECT_TRUE(empty.value()) << "an empty registry";
   QSignalSpy changes(&empty, &ServerSetupNotifier::changed);
-  empty.setNeedsSetup(false);
-  empty.setNeedsSetup(false);
+  empty.setValue(false);
+  empty.setValue(false);
   EXPECT_EQ(changes.size(), 1);
   storeServer({HostInfo{"http://nas:4533"}});
-  EXPECT_FALSE(ServerSetupNotifier().needsSetup());
+  EXPECT_FALSE(ServerSetupNotifier().value());
 }
 
 TEST_F(StoredRegistryTest, ConnectionLinesAreTheCurrentServersAddresses) {

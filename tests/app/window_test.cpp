@@ -278,9 +278,9 @@ TEST_F(ShellTest, KeysGoBackShowNowPlayingAndOpenSearchFromHome) {
   EXPECT_EQ(navigator.depth(), 2) << "the search key works from the home page only";
   QTest::keyClick(&shell, Qt::Key_Left, Qt::AltModifier);
   EXPECT_EQ(navigator.current().location, "/");
-  EXPECT_FALSE(nowPlayingVisible().isVisible());
+  EXPECT_FALSE(nowPlayingVisible().value());
   QTest::keyClick(&shell, Qt::Key_Space, Qt::AltModifier);
-  EXPECT_TRUE(nowPlayingVisible().isVisible());
+  EXPECT_TRUE(nowPlayingVisible().value());
 }
 
 TEST_F(ShellTest, LayersShowTheirPagesWhileTheirFlagsHold) {
@@ -296,7 +296,7 @@ TEST_F(ShellTest, LayersShowTheirPagesWhileTheirFlagsHold) {
   EXPECT_EQ(login->geometry(), shell.rect());
   showNowPlaying();
   EXPECT_TRUE(nowPlaying->isVisible());
-  shell.notifiers().get<ServerSetupNotifier>().setNeedsSetup(false);
+  shell.notifiers().get<ServerSetupNotifier>().setValue(false);
   EXPECT_FALSE(login->isVisible());
   shell.resize(1200, 700);
   EXPECT_EQ(nowPlaying->geometry(), shell.rect()) << "layers follow the window";

@@ -1,24 +1,15 @@
 #pragma once
 
-#include <QObject>
+#include "app/notifiers/flag_notifier.h"
 
 namespace lirafon {
 
-// Whether the current player plays; `changed` only when that changes.
-class IsPlayingNotifier : public QObject {
+// Whether the current player plays.
+class IsPlayingNotifier : public FlagNotifier {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
-
-  bool isPlaying() const { return playing_; }
-  void setPlaying(bool playing);
-
- signals:
-  void changed();
-
- private:
-  bool playing_ = false;
+  explicit IsPlayingNotifier(QObject* parent = nullptr) : FlagNotifier(false, parent) {}
 };
 
 }  // namespace lirafon

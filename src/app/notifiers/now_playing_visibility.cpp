@@ -2,24 +2,17 @@
 
 namespace lirafon {
 
-void NowPlayingVisibility::setVisible(bool visible) {
-  if (visible != visible_) {
-    visible_ = visible;
-    emit changed();
-  }
-}
-
 NowPlayingVisibility& nowPlayingVisible() {
   static auto* flag = new NowPlayingVisibility;
   return *flag;
 }
 
 void showNowPlaying() {
-  nowPlayingVisible().setVisible(true);
+  nowPlayingVisible().setValue(true);
 }
 
 void hideNowPlaying() {
-  nowPlayingVisible().setVisible(false);
+  nowPlayingVisible().setValue(false);
 }
 
 }  // namespace lirafon

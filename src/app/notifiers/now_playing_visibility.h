@@ -1,24 +1,15 @@
 #pragma once
 
-#include <QObject>
+#include "app/notifiers/flag_notifier.h"
 
 namespace lirafon {
 
 // The process-wide flag that shows the now-playing page over the main layout.
-class NowPlayingVisibility : public QObject {
+class NowPlayingVisibility : public FlagNotifier {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
-
-  bool isVisible() const { return visible_; }
-  void setVisible(bool visible);
-
- signals:
-  void changed();
-
- private:
-  bool visible_ = false;
+  using FlagNotifier::FlagNotifier;
 };
 
 NowPlayingVisibility& nowPlayingVisible();

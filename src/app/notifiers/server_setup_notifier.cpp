@@ -13,13 +13,6 @@ bool noServerStored() {
 
 }  // namespace
 
-ServerSetupNotifier::ServerSetupNotifier(QObject* parent) : QObject(parent), needsSetup_(noServerStored()) {}
-
-void ServerSetupNotifier::setNeedsSetup(bool needsSetup) {
-  if (needsSetup != needsSetup_) {
-    needsSetup_ = needsSetup;
-    emit changed();
-  }
-}
+ServerSetupNotifier::ServerSetupNotifier(QObject* parent) : FlagNotifier(noServerStored(), parent) {}
 
 }  // namespace lirafon
