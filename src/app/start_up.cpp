@@ -12,6 +12,7 @@
 #include "app/media_binding.h"
 #include "app/shell_notices.h"
 #include "app/storage_paths.h"
+#include "app/toolkit_texts.h"
 #include "app/window/main_window.h"
 #include "app/window/root_app.h"
 #include "app/window/status_bar_channel.h"
@@ -134,6 +135,7 @@ bool prepareProcess() {
   openPreferencesStore();
   setupLogger();
   installErrorHook();
+  installToolkitTexts();
   return true;
 }
 

@@ -7,7 +7,7 @@ namespace lirafon {
 // The first steps of the main window's process, run once the application object exists and
 // its name and version are set, in this order: prepare libmpv (on failure the hint is printed
 // and false returned: the process must show no window), open the preferences store, set up the
-// logger and install the error hook. The desktop has no window material or window-manager
+// logger, install the error hook and the toolkit's own texts in the program's language. The desktop has no window material or window-manager
 // plug-in to set up: the theme's palette and the main window's own frame handling stand in.
 bool prepareProcess();
 

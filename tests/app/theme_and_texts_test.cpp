@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QImage>
 #include <QLocale>
@@ -11,6 +12,7 @@
 #include "app/app_icons.h"
 #include "app/app_texts.h"
 #include "app/relative_time.h"
+#include "app/toolkit_texts.h"
 #include "core/settings/theme_settings.h"
 
 namespace lirafon {
@@ -36,6 +38,16 @@ TEST(AppTextsTest, ChineseOnlyForAChineseLocale) {
     LocaleScope other(language);
     EXPECT_EQ(tr2("播放", "Play"), "Play");
   }
+}
+
+TEST(AppTextsTest, TheToolkitsOwnTextsFollowTheLanguage) {
+  {
+    LocaleScope english(QLocale::English);
+    EXPECT_FALSE(installToolkitTexts());
+  }
+  LocaleScope chinese(QLocale::Chinese);
+  ASSERT_TRUE(installToolkitTexts());
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
 }
 
 TEST(AppThemeTest, ThemeTypesGiveTheirMode) {

@@ -63,10 +63,10 @@ void WindowShell::setLayerPage(QPointer<QWidget>& slot, QWidget* page, OverlayLe
 
 void WindowShell::showLayers() {
   if (!nowPlayingPage_.isNull()) {
-    nowPlayingPage_->setVisible(nowPlayingVisible().isVisible());
+    nowPlayingPage_->setVisible(nowPlayingVisible().value());
   }
   if (!loginPage_.isNull()) {
-    loginPage_->setVisible(notifiers_->get<ServerSetupNotifier>().needsSetup());
+    loginPage_->setVisible(notifiers_->get<ServerSetupNotifier>().value());
   }
 }
 
