@@ -51,10 +51,7 @@ int main(int argc, char** argv) {
   // A window hidden to the tray is no reason to quit; closing without a tray quits explicitly.
   QApplication::setQuitOnLastWindowClosed(false);
   quitOnSignals(app);
-  if (!lirafon::prepareProcess()) {
-    return 1;
-  }
-
+  lirafon::prepareProcess();
   lirafon::startApp();
 
   const int status = QApplication::exec();

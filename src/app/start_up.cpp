@@ -128,21 +128,23 @@ QCoro::Task<> startServices() {
   }
 }
 
-bool prepareProcess() {
-  if (!initMediaBinding()) {
-    return false;
-  }
+void prepareProcess() {
   openPreferencesStore();
   setupLogger();
   installErrorHook();
   installToolkitTexts();
-  return true;
 }
 
 QCoro::Task<> startApp() {
   auto starting = startServices();
   co_await starting;
   showWindow();
+  auto binding = initMediaBinding();
+  const bool playable = co_await binding;
+  if (!playable) {
+    logError(QStringLiteral("无法初始化 libmpv，程序退出"));
+    QCoreApplication::exit(1);
+  }
 }
 
 void configureSharedHttpClient() {

@@ -5,14 +5,16 @@
 namespace lirafon {
 
 // The first steps of the main window's process, run once the application object exists and
-// its name and version are set, in this order: prepare libmpv (on failure the hint is printed
-// and false returned: the process must show no window), open the preferences store, set up the
-// logger, install the error hook and the toolkit's own texts in the program's language. The desktop has no window material or window-manager
-// plug-in to set up: the theme's palette and the main window's own frame handling stand in.
-bool prepareProcess();
+// its name and version are set, in this order: open the preferences store, set up the logger,
+// install the error hook and the toolkit's own texts in the program's language. The desktop
+// has no window material or window-manager plug-in to set up: the theme's palette and the main
+// window's own frame handling stand in.
+void prepareProcess();
 
-// The rest, once `prepareProcess` succeeded: `startServices`, then the root view, whose window
-// is shown also when the sequence ended before it restored the window.
+// The rest: `startServices`, then the root view, whose window is shown also when the sequence
+// ended before it restored the window, then libmpv, loaded once the window is up. Without a
+// usable libmpv the install hint is printed, the failure logged and the program ends with
+// status 1.
 QCoro::Task<> startApp();
 
 // `initGlobalInfo` inside the start-up's guard: a failure is logged as "初始化全局信息失败: "

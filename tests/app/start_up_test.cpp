@@ -116,7 +116,7 @@ class StartUpTest : public ::testing::Test {
 };
 
 TEST_F(StartUpTest, RunsItsStepsInOrderAndWiresTheServices) {
-  ASSERT_TRUE(prepareProcess());
+  prepareProcess();
   ASSERT_FALSE(testing::outcomeOf(startApp()).failed());
 
   const QString logFolder = appDataFolder() + "/lf_caches/logs";
@@ -163,6 +163,7 @@ TEST_F(StartUpTest, RunsItsStepsInOrderAndWiresTheServices) {
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.windowTitle(), "Lirafon");
   EXPECT_EQ(window.minimumSize(), QSize(1000, 600));
+  EXPECT_FALSE(textOfFiles(logFolder).contains("libmpv")) << "libmpv loaded after the window";
 }
 
 // As the start-up has it: the server step's failure is logged, its addresses masked, and the
