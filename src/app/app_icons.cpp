@@ -6,19 +6,17 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <algorithm>
+
 #include "core/logger.h"
 
 namespace lirafon {
 namespace {
 
-const QString kFontFamily = QStringLiteral("Material Icons");
 const QString kFontFile =
     QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
 
-QString loadIconFont() {
-  if (QFontDatabase::families().contains(kFontFamily)) {
-    return kFontFamily;
-  }
+QString loadIconFamily() {
   const int id = QFontDatabase::addApplicationFont(kFontFile);
   const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
   if (families.isEmpty()) {
@@ -28,39 +26,29 @@ QString loadIconFont() {
   return families.first();
 }
 
-QColor colorFor(const QColor& chosen, QIcon::Mode mode) {
+QString iconFamily() {
+  static const QString family = loadIconFamily();
+  return family;
+}
+
+QColor colourFor(const QColor& chosen, QIcon::Mode mode) {
   if (chosen.isValid()) {
-    QColor color = chosen;
+    QColor colour = chosen;
     if (mode == QIcon::Disabled) {
-      color.setAlphaF(color.alphaF() * 0.38);
+      colour.setAlphaF(colour.alphaF() * 0.38f);
     }
-    return color;
+    return colour;
   }
   const QPalette palette = QGuiApplication::palette();
   return palette.color(mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active, QPalette::ButtonText);
 }
 
-void paintGlyph(QPainter& painter, const QRect& rect, AppIcon icon, const QColor& color) {
-  const QString family = iconFontFamily();
-  if (family.isEmpty()) {
-    return;
-  }
-  QFont font(family);
-  font.setPixelSize(std::min(rect.width(), rect.height()));
-  painter.save();
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.setFont(font);
-  painter.setPen(color);
-  painter.drawText(rect, Qt::AlignCenter, QString(QChar(iconCodePoint(icon))));
-  painter.restore();
-}
-
 class GlyphIconEngine : public QIconEngine {
  public:
-  GlyphIconEngine(AppIcon icon, QColor color) : icon_(icon), color_(color) {}
+  GlyphIconEngine(AppIcon icon, QColor colour) : icon_(icon), colour_(colour) {}
 
   void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-    paintGlyph(*painter, rect, icon_, colorFor(color_, mode));
+    paintIcon(*painter, rect, icon_, colourFor(colour_, mode));
   }
 
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
@@ -71,11 +59,11 @@ class GlyphIconEngine : public QIconEngine {
     return pixmap;
   }
 
-  QIconEngine* clone() const override { return new GlyphIconEngine(icon_, color_); }
+  QIconEngine* clone() const override { return new GlyphIconEngine(icon_, colour_); }
 
  private:
   AppIcon icon_;
-  QColor color_;
+  QColor colour_;
 };
 
 }  // namespace
@@ -105,7 +93,7 @@ char16_t iconCodePoint(AppIcon icon) {
     case AppIcon::home: return 0xe88a;
     case AppIcon::album: return 0xe019;
     case AppIcon::artist: return 0xe7fd;
-    case AppIcon::song: return 0xe405;
+    case AppIcon::musicNote: return 0xe405;
     case AppIcon::library: return 0xe030;
     case AppIcon::folder: return 0xe2c7;
     case AppIcon::lyrics: return 0xec0b;
@@ -114,6 +102,9 @@ char16_t iconCodePoint(AppIcon icon) {
     case AppIcon::cloudDownload: return 0xe2c0;
     case AppIcon::offline: return 0xe2c1;
     case AppIcon::settings: return 0xe8b8;
+    case AppIcon::themeSettings: return 0xe40a;
+    case AppIcon::update: return 0xe923;
+    case AppIcon::reconnect: return 0xe627;
     case AppIcon::menu: return 0xe5d2;
     case AppIcon::more: return 0xe5d3;
     case AppIcon::moreVertical: return 0xe5d4;
@@ -122,6 +113,8 @@ char16_t iconCodePoint(AppIcon icon) {
     case AppIcon::filter: return 0xe152;
     case AppIcon::expand: return 0xe5cf;
     case AppIcon::chevronRight: return 0xe5cc;
+    case AppIcon::pointerArrow: return 0xe5df;
+    case AppIcon::reorder: return 0xe8fe;
     case AppIcon::add: return 0xe145;
     case AppIcon::edit: return 0xe3c9;
     case AppIcon::remove: return 0xe872;
@@ -131,6 +124,8 @@ char16_t iconCodePoint(AppIcon icon) {
     case AppIcon::warning: return 0xe002;
     case AppIcon::error: return 0xe000;
     case AppIcon::success: return 0xe86c;
+    case AppIcon::noData: return 0xe811;
+    case AppIcon::disabled: return 0xe14b;
     case AppIcon::timer: return 0xe425;
     case AppIcon::speed: return 0xe9e4;
     case AppIcon::history: return 0xe889;
@@ -144,17 +139,34 @@ char16_t iconCodePoint(AppIcon icon) {
   return 0xe88e;
 }
 
-QString iconFontFamily() {
-  static const QString family = loadIconFont();
-  return family;
+QFont iconFont(int pixelSize) {
+  const QString family = iconFamily();
+  QFont font = family.isEmpty() ? QFont() : QFont(family);
+  font.setPixelSize(std::max(1, pixelSize));
+  font.setStyleStrategy(QFont::NoFontMerging);
+  return font;
 }
 
-QIcon appIcon(AppIcon icon, const QColor& color) {
-  return QIcon(new GlyphIconEngine(icon, color));
+void paintIcon(QPainter& painter, const QRectF& box, AppIcon icon, const QColor& colour) {
+  painter.save();
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  painter.setFont(iconFont(qRound(std::min(box.width(), box.height()))));
+  painter.setPen(colour);
+  painter.drawText(box, Qt::AlignCenter, QString(QChar(iconCodePoint(icon))));
+  painter.restore();
 }
 
-QPixmap appIconPixmap(AppIcon icon, int size, const QColor& color) {
-  return appIcon(icon, color).pixmap(size, size);
+QPixmap iconPixmap(AppIcon icon, const QColor& colour, int size, qreal devicePixelRatio) {
+  QPixmap pixmap(QSize(size, size) * devicePixelRatio);
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  paintIcon(painter, QRectF(0, 0, size, size), icon, colour);
+  return pixmap;
+}
+
+QIcon appIcon(AppIcon icon, const QColor& colour) {
+  return QIcon(new GlyphIconEngine(icon, colour));
 }
 
 }  // namespace lirafon

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QPixmap>
-#include <QString>
+#include <QRectF>
+
+class QPainter;
 
 namespace lirafon {
 
@@ -12,21 +15,24 @@ namespace lirafon {
 enum class AppIcon {
   play, pause, next, previous, queue, playlist, playlistAdd, shuffle, repeat, repeatOne,
   volumeUp, volumeDown, favourite, favouriteBorder, star, starBorder, starHalf,
-  search, back, forward, home, album, artist, song, library, folder, lyrics, download,
-  downloadDone, cloudDownload, offline, settings, menu, more, moreVertical, refresh, sort,
-  filter, expand, chevronRight, add, edit, remove, close, check, info, warning, error, success,
-  timer, speed, history, openLink, help, feedback, fullScreen, minimize, logout
+  search, back, forward, home, album, artist, musicNote, library, folder, lyrics, download,
+  downloadDone, cloudDownload, offline, settings, themeSettings, update, reconnect, menu, more,
+  moreVertical, refresh, sort, filter, expand, chevronRight, pointerArrow, reorder, add, edit,
+  remove, close, check, info, warning, error, success, noData, disabled, timer, speed, history,
+  openLink, help, feedback, fullScreen, minimize, logout
 };
 
 // The font's code point of the icon.
 char16_t iconCodePoint(AppIcon icon);
-// The family of the icon font, loaded on first use; empty when the font is not installed
-// (the icons then draw nothing, and a warning is logged once).
-QString iconFontFamily();
+// The icon font at a pixel size, never standing in glyphs of other fonts; the default font when
+// the icon font is not installed (the icons then draw as blanks, and a warning is logged once).
+QFont iconFont(int pixelSize);
 
-// An icon that draws the glyph at any size: in `color` when one is given, else in the
+// Draws the icon centred in the box, as large as the box's shorter side.
+void paintIcon(QPainter& painter, const QRectF& box, AppIcon icon, const QColor& colour);
+QPixmap iconPixmap(AppIcon icon, const QColor& colour, int size, qreal devicePixelRatio = 1.0);
+// An icon that draws the glyph at any size: in `colour` when one is given, else in the
 // palette's button text colour of the widget's state (dimmed when disabled).
-QIcon appIcon(AppIcon icon, const QColor& color = QColor());
-QPixmap appIconPixmap(AppIcon icon, int size, const QColor& color);
+QIcon appIcon(AppIcon icon, const QColor& colour = QColor());
 
 }  // namespace lirafon

@@ -12,7 +12,7 @@ QString tr2(const QString& zh, const QString& en) {
   return isChineseLocale() ? zh : en;
 }
 
-QString tr2(const TextPair& text) {
+QString textOf(const TextPair& text) {
   return tr2(text.zh, text.en);
 }
 

@@ -11,6 +11,6 @@ namespace lirafon {
 // locale (the system's, unless a test or the user's choice set another) is Chinese.
 bool isChineseLocale();
 QString tr2(const QString& zh, const QString& en);
-QString tr2(const TextPair& text);
+QString textOf(const TextPair& text);
 
 }  // namespace lirafon

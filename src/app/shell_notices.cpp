@@ -22,7 +22,7 @@ Notices& notices() {
 void showShellNotice(NoticeKind kind, const TextPair& text) {
   Notices& state = notices();
   if (state.presenter) {
-    state.presenter(kind, tr2(text));
+    state.presenter(kind, textOf(text));
   } else {
     state.pending.append({kind, text});
   }
@@ -35,7 +35,7 @@ void setShellNoticePresenter(std::function<void(NoticeKind, const QString&)> pre
     return;
   }
   for (const auto& [kind, text] : std::exchange(state.pending, {})) {
-    state.presenter(kind, tr2(text));
+    state.presenter(kind, textOf(text));
   }
 }
 

@@ -32,7 +32,7 @@ TEST(AppTextsTest, ChineseOnlyForAChineseLocale) {
   {
     LocaleScope chinese(QLocale::Chinese);
     EXPECT_EQ(tr2("播放", "Play"), "播放");
-    EXPECT_EQ(tr2(TextPair{"暂停", "Pause"}), "暂停");
+    EXPECT_EQ(textOf(TextPair{"暂停", "Pause"}), "暂停");
   }
   for (const QLocale::Language language : {QLocale::English, QLocale::German, QLocale::Japanese}) {
     LocaleScope other(language);
@@ -100,14 +100,12 @@ TEST(ThemeNotifierTest, NotifiesOnARealChangeOnly) {
 }
 
 TEST(AppIconsTest, EveryIconIsAGlyphOfTheInstalledFont) {
-  ASSERT_FALSE(iconFontFamily().isEmpty()) << "the Material Design icon font is installed";
-  QFont font(iconFontFamily());
-  font.setPixelSize(24);
-  const QRawFont raw = QRawFont::fromFont(font);
+  const QRawFont raw = QRawFont::fromFont(iconFont(24));
+  ASSERT_EQ(raw.familyName(), "Material Icons") << "the Material Design icon font is installed";
   for (int icon = int(AppIcon::play); icon <= int(AppIcon::logout); ++icon) {
     EXPECT_TRUE(raw.supportsCharacter(QChar(iconCodePoint(AppIcon(icon))))) << "icon " << icon;
   }
-  const QImage drawn = appIconPixmap(AppIcon::play, 32, Qt::black).toImage();
+  const QImage drawn = appIcon(AppIcon::play, Qt::black).pixmap(32, 32).toImage();
   int inked = 0;
   for (int y = 0; y < drawn.height(); ++y) {
     for (int x = 0; x < drawn.width(); ++x) {

@@ -33,7 +33,7 @@ AppTray::AppTray(QWidget& window, QObject* parent) : StatusBarChannel(parent), w
           &AppTray::showWindow);
   connect(menu_.addAction(tr2(QStringLiteral("退出"), QStringLiteral("Quit"))), &QAction::triggered, qApp,
           &QApplication::quit);
-  icon_.setIcon(appIcon(AppIcon::song, QColor(0xFF013C6B)));
+  icon_.setIcon(appIcon(AppIcon::musicNote, QColor(0xFF013C6B)));
   icon_.setToolTip(QStringLiteral("Lirafon"));
   icon_.setContextMenu(&menu_);
   connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
