@@ -9,6 +9,7 @@
 #include "app/window/root_app.h"
 #include "core/logger.h"
 #include "core/preferences_store.h"
+#include "ui/view_set_up.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
   // A window hidden to the tray is no reason to quit; closing without a tray quits explicitly.
   QApplication::setQuitOnLastWindowClosed(false);
   quitOnSignals(app);
+  lirafon::registerViews();
   lirafon::prepareProcess();
   lirafon::startApp();
 

@@ -156,11 +156,15 @@ void paintIcon(QPainter& painter, const QRectF& box, AppIcon icon, const QColor&
   painter.restore();
 }
 
-QPixmap iconPixmap(AppIcon icon, const QColor& colour, int size, qreal devicePixelRatio) {
+QPixmap iconPixmap(AppIcon icon, const QColor& colour, int size, qreal devicePixelRatio, qreal rotation) {
   QPixmap pixmap(QSize(size, size) * devicePixelRatio);
   pixmap.setDevicePixelRatio(devicePixelRatio);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.translate(size / 2.0, size / 2.0);
+  painter.rotate(rotation);
+  painter.translate(-size / 2.0, -size / 2.0);
   paintIcon(painter, QRectF(0, 0, size, size), icon, colour);
   return pixmap;
 }

@@ -30,7 +30,8 @@ QFont iconFont(int pixelSize);
 
 // Draws the icon centred in the box, as large as the box's shorter side.
 void paintIcon(QPainter& painter, const QRectF& box, AppIcon icon, const QColor& colour);
-QPixmap iconPixmap(AppIcon icon, const QColor& colour, int size, qreal devicePixelRatio = 1.0);
+// `rotation` turns the glyph around its centre, in degrees clockwise.
+QPixmap iconPixmap(AppIcon icon, const QColor& colour, int size, qreal devicePixelRatio = 1.0, qreal rotation = 0);
 // An icon that draws the glyph at any size: in `colour` when one is given, else in the
 // palette's button text colour of the widget's state (dimmed when disabled).
 QIcon appIcon(AppIcon icon, const QColor& colour = QColor());

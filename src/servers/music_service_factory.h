@@ -6,8 +6,8 @@
 
 namespace lirafon {
 
-// A new service of the profile's kind on `httpClient`: host index 0, not connected. Kinds this
-// build does not carry yet get an UnavailableKindService.
+// A new service of the profile's kind on `httpClient`: host index 0, not connected. A kind value
+// outside the enumeration gets an UnavailableKindService.
 std::shared_ptr<MusicService> createMusicService(std::shared_ptr<ServerProfile> profile,
                                                  HttpClient& httpClient);
 

@@ -11,10 +11,10 @@ SerialGate::Pass::~Pass() {
 }
 
 bool SerialGate::Entry::await_ready() noexcept {
-  if (gate_.busy_) {
+  if (gate_.isBusy()) {
     return false;
   }
-  gate_.busy_ = true;
+  ++gate_.holders_;
   return true;
 }
 
@@ -24,11 +24,11 @@ void SerialGate::Entry::await_suspend(std::coroutine_handle<> waiter) {
 
 void SerialGate::release() {
   if (waiters_.empty()) {
-    busy_ = false;
+    --holders_;
     return;
   }
-  // The gate stays busy: the pass goes straight to the next waiter, resumed from the loop so
-  // that a long queue does not grow the stack of the coroutine that let go.
+  // The count stays: the pass goes straight to the next waiter, resumed from the loop so that a
+  // long queue does not grow the stack of the coroutine that let go.
   const std::coroutine_handle<> next = waiters_.front();
   waiters_.pop_front();
   QTimer::singleShot(0, [next] { next.resume(); });

@@ -5,10 +5,13 @@
 
 namespace lirafon {
 
-// An asynchronous one-at-a-time gate for coroutines on the event loop: `co_await gate.enter()`
-// gives a pass once every earlier holder has dropped theirs, in arrival order.
+// An asynchronous gate for coroutines on the event loop that lets `capacity` holders through at
+// once (one by default): `co_await gate.enter()` gives a pass as soon as fewer than that many
+// hold one, waiters in arrival order.
 class SerialGate {
  public:
+  explicit SerialGate(int capacity = 1) : capacity_(capacity) {}
+
   class Pass {
    public:
     explicit Pass(SerialGate* gate) : gate_(gate) {}
@@ -34,12 +37,13 @@ class SerialGate {
   };
 
   Entry enter() { return Entry(*this); }
-  bool isBusy() const { return busy_; }
+  bool isBusy() const { return holders_ >= capacity_; }
 
  private:
   void release();
 
-  bool busy_ = false;
+  int capacity_;
+  int holders_ = 0;
   std::deque<std::coroutine_handle<>> waiters_;
 };
 

@@ -5,6 +5,7 @@
 #include "servers/auth_data.h"
 #include "servers/music_service_factory.h"
 #include "servers/navidrome/navidrome_interceptor.h"
+#include "servers/plex/plex_interceptor.h"
 #include "servers/request_log_interceptor.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/subsonic/subsonic_interceptor.h"
@@ -24,6 +25,8 @@ std::shared_ptr<Interceptor> kindInterceptorOf(MusicServerType kind) {
       return std::make_shared<SubsonicInterceptor>();
     case MusicServerType::audioStation:
       return std::make_shared<AudioStationInterceptor>();
+    case MusicServerType::plex:
+      return std::make_shared<PlexInterceptor>();
     default:
       return nullptr;
   }

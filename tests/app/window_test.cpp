@@ -14,7 +14,7 @@
 #include "app/window/app_menu_bar.h"
 #include "app/window/background_layer.h"
 #include "app/window/main_window.h"
-#include "app/window/overlay_host.h"
+#include "app/window/shell_layers.h"
 #include "app/window/status_bar_channel.h"
 #include "app/window/volume_step.h"
 #include "app/window/window_shell.h"
@@ -302,24 +302,26 @@ TEST_F(ShellTest, LayersShowTheirPagesWhileTheirFlagsHold) {
   EXPECT_EQ(nowPlaying->geometry(), shell.rect()) << "layers follow the window";
 }
 
-TEST_F(ShellTest, OverlaysStackByTheirLevel) {
+TEST_F(ShellTest, LayersLieAboveTheLayoutAndBelowTheOtherOverlays) {
   QWidget host;
-  OverlayHost overlays(host);
-  auto* toast = new QWidget;
-  auto* panel = new QWidget;
-  auto* mask = new QWidget;
-  overlays.add(toast, OverlayLevel::toast, OverlayFit::free);
-  overlays.add(panel, OverlayLevel::sidePanel);
-  overlays.add(mask, OverlayLevel::loadingMask);
-  auto* page = new QWidget(&host);
+  auto* base = new QWidget(&host);
+  ShellLayers layers(host, *base);
+  auto* toast = new QWidget(&host);
+  auto* login = new QWidget;
+  auto* nowPlaying = new QWidget;
+  layers.add(login, ShellLayer::login);
+  layers.add(nowPlaying, ShellLayer::nowPlaying);
+  auto* panel = new QWidget(&host);
+  panel->raise();
   const QObjectList order = host.children();
   const auto at = [&](QWidget* widget) { return order.indexOf(widget); };
-  EXPECT_LT(at(page), at(panel)) << "a widget added later stays below the overlays";
-  EXPECT_LT(at(panel), at(mask));
-  EXPECT_LT(at(mask), at(toast));
-  EXPECT_EQ(overlays.overlays(OverlayLevel::sidePanel), QList<QWidget*>({panel}));
-  delete panel;
-  EXPECT_TRUE(overlays.overlays(OverlayLevel::sidePanel).isEmpty());
+  EXPECT_LT(at(base), at(nowPlaying));
+  EXPECT_LT(at(nowPlaying), at(login));
+  EXPECT_LT(at(login), at(toast)) << "an overlay made before the layers stays above them";
+  EXPECT_LT(at(toast), at(panel));
+  EXPECT_EQ(layers.layers(ShellLayer::login), QList<QWidget*>({login}));
+  delete login;
+  EXPECT_TRUE(layers.layers(ShellLayer::login).isEmpty());
 }
 
 TEST_F(ShellTest, TheBackgroundPictureOnlyWithTheDefaultTheme) {
@@ -345,10 +347,6 @@ TEST_F(ShellTest, TheBackgroundPictureOnlyWithTheDefaultTheme) {
   settings.themeType = ThemeType::lightTheme;
   shell.mainLayout().applyBackground(settings);
   EXPECT_FALSE(shell.mainLayout().background().hasPicture());
-
-  const QImage blurred = blurredImage(picture, 4.0);
-  EXPECT_GT(qRed(blurred.pixel(20, 10)), 30) << "the edge between black and white is soft";
-  EXPECT_LT(qRed(blurred.pixel(20, 10)), 225);
 }
 
 }  // namespace

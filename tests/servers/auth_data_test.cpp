@@ -60,6 +60,8 @@ TEST_F(AuthDataTest, HeadersPerKind) {
   EXPECT_EQ(plex.names(), (QStringList{"X-Plex-Client-Identifier", "X-Plex-Platform", "X-Plex-Provides",
                                        "X-Plex-Product", "X-Plex-Version", "X-Plex-Device", "X-Plex-Device-Name"}));
   EXPECT_EQ(plex.value("X-Plex-Device"), "MacBookPro");
+  // The platform this client runs on, not the one the header was first written for.
+  EXPECT_EQ(plex.value("X-Plex-Platform"), "Linux");
   const HttpHeaders plexSigned = buildAuthHeaders(credentialsOf(MusicServerType::plex, plexWithToken), MusicServerType::plex);
   EXPECT_EQ(plexSigned.size(), 8);
   EXPECT_EQ(plexSigned.value("X-Plex-Token"), "plex-token");

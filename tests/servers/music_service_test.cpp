@@ -41,7 +41,9 @@ TEST_F(KindTableTest, DefaultsCompleteAtOnceWithoutARequest) {
 
 TEST_F(KindTableTest, OperationsTheKindDoesNotCarryFailBeforeAnyRequest) {
   const auto subsonicDelete = outcomeOf(serviceOf(MusicServerType::subsonic)->deleteItems({"1"}));
-  const auto unbuilt = outcomeOf(serviceOf(MusicServerType::plex)->getPlaylists());
+  const auto unavailable = std::make_shared<UnavailableKindService>(
+      MusicServerType::plex, testing::addProfile(*registry, MusicServerType::plex, {server.baseUrl()}), client);
+  const auto unbuilt = outcomeOf(unavailable->getPlaylists());
 
   ASSERT_TRUE(subsonicDelete.errorAs<NotImplementedError>());
   EXPECT_STREQ(subsonicDelete.errorAs<NotImplementedError>()->what(), "UnimplementedError");

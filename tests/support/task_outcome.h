@@ -61,6 +61,18 @@ TaskOutcome<T> outcomeOf(QCoro::Task<T> task) {
   return QCoro::waitFor(captureOutcome(std::move(task)));
 }
 
+// Runs the task to its end and gives its value or throws its exception.
+template <typename T>
+T run(QCoro::Task<T> task) {
+  TaskOutcome<T> outcome = outcomeOf(std::move(task));
+  if (outcome.error) {
+    std::rethrow_exception(outcome.error);
+  }
+  if constexpr (!std::is_void_v<T>) {
+    return std::move(*outcome.value);
+  }
+}
+
 template <typename T>
 QCoro::Task<void> keepOutcome(QCoro::Task<T> task, std::shared_ptr<std::optional<TaskOutcome<T>>> kept,
                               QPointer<QEventLoop> loop) {

@@ -1,9 +1,8 @@
 #include "app/window/background_layer.h"
 
-#include <QGraphicsBlurEffect>
-#include <QGraphicsPixmapItem>
-#include <QGraphicsScene>
 #include <QPainter>
+
+#include "app/gaussian_blur.h"
 
 namespace lirafon {
 
@@ -15,7 +14,7 @@ void BackgroundLayer::setPicture(const QString& path, std::optional<double> blur
   picture_ = path.isEmpty() ? QImage() : QImage(path);
   blurred_ = !picture_.isNull() && blurSigma.value_or(0) > 0;
   if (blurred_) {
-    picture_ = blurredImage(picture_, *blurSigma);
+    picture_ = gaussianBlurred(picture_, *blurSigma);
   }
   update();
 }
@@ -30,21 +29,6 @@ void BackgroundLayer::paintEvent(QPaintEvent*) {
   // Low filter quality, as the picture lies under everything and is mostly blurred.
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawImage(target, picture_);
-}
-
-QImage blurredImage(const QImage& image, double sigma) {
-  QGraphicsScene scene;
-  auto* item = scene.addPixmap(QPixmap::fromImage(image));
-  auto* blur = new QGraphicsBlurEffect;
-  // The effect's radius spans about three standard deviations.
-  blur->setBlurRadius(sigma * 3);
-  blur->setBlurHints(QGraphicsBlurEffect::QualityHint);
-  item->setGraphicsEffect(blur);
-  QImage result(image.size(), QImage::Format_ARGB32_Premultiplied);
-  result.fill(Qt::transparent);
-  QPainter painter(&result);
-  scene.render(&painter, QRectF(result.rect()), QRectF(image.rect()));
-  return result;
 }
 
 }  // namespace lirafon

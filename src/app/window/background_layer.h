@@ -30,7 +30,4 @@ class BackgroundLayer : public QWidget {
   bool blurred_ = false;
 };
 
-// The picture with a Gaussian blur of that sigma on both axes.
-QImage blurredImage(const QImage& image, double sigma);
-
 }  // namespace lirafon

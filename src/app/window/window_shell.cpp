@@ -19,7 +19,7 @@ WindowShell::WindowShell(QWidget* parent)
     : QWidget(parent),
       notifiers_(new AppNotifiers(this)),
       mainLayout_(new MainLayout(this)),
-      overlays_(new OverlayHost(*this)),
+      layers_(new ShellLayers(*this, *mainLayout_)),
       navigator_(new Navigator(mainLayout_->pages(), appRoutePages(), this)),
       keys_(*navigator_) {
   auto* layout = new QVBoxLayout(this);
@@ -45,18 +45,18 @@ WindowShell::~WindowShell() {
 }
 
 void WindowShell::setNowPlayingPage(QWidget* page) {
-  setLayerPage(nowPlayingPage_, page, OverlayLevel::nowPlaying);
+  setLayerPage(nowPlayingPage_, page, ShellLayer::nowPlaying);
 }
 
 void WindowShell::setLoginPage(QWidget* page) {
-  setLayerPage(loginPage_, page, OverlayLevel::login);
+  setLayerPage(loginPage_, page, ShellLayer::login);
 }
 
-void WindowShell::setLayerPage(QPointer<QWidget>& slot, QWidget* page, OverlayLevel level) {
+void WindowShell::setLayerPage(QPointer<QWidget>& slot, QWidget* page, ShellLayer level) {
   delete slot.data();
   slot = page;
   if (page != nullptr) {
-    overlays_->add(page, level);
+    layers_->add(page, level);
   }
   showLayers();
 }

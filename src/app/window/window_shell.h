@@ -8,16 +8,17 @@
 #include "app/notifiers/app_notifiers.h"
 #include "app/window/app_key_handler.h"
 #include "app/window/main_layout.h"
-#include "app/window/overlay_host.h"
+#include "app/window/shell_layers.h"
 
 namespace lirafon {
 
 class Navigator;
 
 // The content of the main window: the app-wide notifiers, the main layout with the page
-// navigator, and over it the overlays: the now-playing page while `nowPlayingVisible` holds,
-// the login page while a server has to be set up, then the side panel, dialogs, the loading
-// mask and the toasts. The key handler sees the key events that no view inside took.
+// navigator, and over it the now-playing page while `nowPlayingVisible` holds and the login
+// page while a server has to be set up. The view kit's overlays (side panel, dialogs, loading
+// mask, toasts) take the shell as their host and lie above all of it. The key handler sees the
+// key events that no view inside took.
 class WindowShell : public QWidget {
   Q_OBJECT
 
@@ -28,7 +29,7 @@ class WindowShell : public QWidget {
   AppNotifiers& notifiers() const { return *notifiers_; }
   MainLayout& mainLayout() const { return *mainLayout_; }
   Navigator& navigator() const { return *navigator_; }
-  OverlayHost& overlays() const { return *overlays_; }
+  ShellLayers& layers() const { return *layers_; }
 
   // The UI target's pages for the two layers; each replaces the one set before.
   void setNowPlayingPage(QWidget* page);
@@ -42,12 +43,12 @@ class WindowShell : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void setLayerPage(QPointer<QWidget>& slot, QWidget* page, OverlayLevel level);
+  void setLayerPage(QPointer<QWidget>& slot, QWidget* page, ShellLayer level);
   void showLayers();
 
   AppNotifiers* notifiers_;
   MainLayout* mainLayout_;
-  OverlayHost* overlays_;
+  ShellLayers* layers_;
   Navigator* navigator_;
   AppKeyHandler keys_;
   QPointer<QWidget> nowPlayingPage_;

@@ -3,7 +3,10 @@
 namespace lirafon {
 
 QString PlexConnection::httpUrl() const {
-  return QStringLiteral("http://") + address + ':' + QString::number(port);
+  // An IPv6 address needs its brackets, or its colons would read as the start of the port.
+  const bool bareIpv6 = address.contains(':') && !address.startsWith('[');
+  const QString host = bareIpv6 ? '[' + address + ']' : address;
+  return QStringLiteral("http://") + host + ':' + QString::number(port);
 }
 
 OrderedJson PlexConnection::toJson() const {

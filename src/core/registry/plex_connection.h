@@ -16,7 +16,7 @@ struct PlexConnection {
   bool relay = false;
   bool ipv6 = false;
 
-  // "http://" + address + ":" + port; an IPv6 address is not put in brackets. Not stored.
+  // "http://" + address + ":" + port, an IPv6 address in brackets. Not stored.
   QString httpUrl() const;
 
   OrderedJson toJson() const;

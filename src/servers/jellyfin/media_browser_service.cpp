@@ -13,6 +13,7 @@
 #include "servers/jellyfin/media_browser_paging.h"
 #include "servers/jellyfin/settled_task.h"
 #include "servers/sort_words.h"
+#include "servers/transcode_bit_rate.h"
 #include "servers/url_path_segment.h"
 
 namespace lirafon {
@@ -94,20 +95,8 @@ QString playDateText(qint64 time, const QString& pattern) {
 
 // "audioBitRate" by quality; none streams the file as stored.
 std::optional<QString> streamBitRateOf(AudioQuality quality) {
-  switch (quality) {
-    case AudioQuality::origin:
-      return std::nullopt;
-    case AudioQuality::high:
-      return QStringLiteral("320000");
-    case AudioQuality::higher:
-      return QStringLiteral("256000");
-    case AudioQuality::low:
-      return QStringLiteral("128000");
-    case AudioQuality::standard:
-    case AudioQuality::unknown:
-      break;
-  }
-  return QStringLiteral("192000");
+  const std::optional<int> kilobits = transcodeKilobitsOf(quality);
+  return kilobits ? std::optional<QString>(QString::number(*kilobits * 1000)) : std::nullopt;
 }
 
 // The rename sends every editable member: the server takes what it is given as the new state.

@@ -2,28 +2,9 @@
 
 #include <QUrl>
 
+#include "servers/transcode_bit_rate.h"
+
 namespace lirafon {
-
-namespace {
-
-QString maxBitRateOf(AudioQuality quality) {
-  switch (quality) {
-    case AudioQuality::origin:
-      return QStringLiteral("0");
-    case AudioQuality::high:
-      return QStringLiteral("320");
-    case AudioQuality::low:
-      return QStringLiteral("128");
-    case AudioQuality::higher:
-      return QStringLiteral("256");
-    case AudioQuality::standard:
-    case AudioQuality::unknown:
-      break;
-  }
-  return QStringLiteral("192");
-}
-
-}  // namespace
 
 QString subsonicMediaUrl(const QString& hostUrl, const QString& method, const QueryItems& query) {
   return withQuery(QUrl(hostUrl + QStringLiteral("rest/") + method), query).toString(QUrl::FullyEncoded);
@@ -33,7 +14,7 @@ QueryItems subsonicStreamParameters(const QString& songId, AudioFormat format, A
   const bool raw = quality == AudioQuality::origin || format == AudioFormat::origin;
   return {{QStringLiteral("id"), songId},
           {QStringLiteral("format"), raw ? QStringLiteral("raw") : enumName(format)},
-          {QStringLiteral("maxBitRate"), maxBitRateOf(quality)}};
+          {QStringLiteral("maxBitRate"), QString::number(transcodeKilobitsOf(quality).value_or(0))}};
 }
 
 QueryItems subsonicStarParameters(const StarTarget& target) {

@@ -20,6 +20,8 @@
 
 namespace lirafon {
 
+using testing::run;
+
 // A small answer of tests/fixtures/audiostation.
 inline OrderedJson audioStationFixture(const QString& name) {
   QFile file(QStringLiteral(LIRAFON_FIXTURES_DIR "/audiostation/") + name);
@@ -66,17 +68,6 @@ class AudioStationServiceTest : public ::testing::Test {
     return ServerProfile::create(std::move(init));
   }
 
-  // Runs the task to its end and gives its value or throws its exception.
-  template <typename T>
-  T run(QCoro::Task<T> task) {
-    testing::TaskOutcome<T> outcome = testing::outcomeOf(std::move(task));
-    if (outcome.error) {
-      std::rethrow_exception(outcome.error);
-    }
-    if constexpr (!std::is_void_v<T>) {
-      return std::move(*outcome.value);
-    }
-  }
 
   void signIn() { ASSERT_TRUE(run(service->login())); }
 

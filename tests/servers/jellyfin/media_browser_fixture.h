@@ -21,6 +21,8 @@
 
 namespace lirafon {
 
+using testing::run;
+
 // A recorded-shape item of tests/fixtures/jellyfin.
 inline OrderedJson jellyfinFixture(const QString& name) {
   QFile file(QStringLiteral(LIRAFON_FIXTURES_DIR "/jellyfin/") + name);
@@ -83,17 +85,6 @@ class MediaBrowserTest : public ::testing::TestWithParam<MusicServerType> {
     registryChanges = 0;
   }
 
-  // Runs the task to its end and gives its value or throws its exception.
-  template <typename T>
-  T run(QCoro::Task<T> task) {
-    testing::TaskOutcome<T> outcome = testing::outcomeOf(std::move(task));
-    if (outcome.error) {
-      std::rethrow_exception(outcome.error);
-    }
-    if constexpr (!std::is_void_v<T>) {
-      return std::move(*outcome.value);
-    }
-  }
 
   // The last request the server got.
   testing::ReceivedRequest lastRequest() const {

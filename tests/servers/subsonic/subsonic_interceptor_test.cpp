@@ -6,9 +6,9 @@ namespace {
 using testing::FakeAnswer;
 using testing::FakeSubsonicServer;
 
-RequestError failureOf(SubsonicServiceTest& test, QCoro::Task<QList<Playlist>> task) {
+RequestError failureOf(QCoro::Task<QList<Playlist>> task) {
   try {
-    test.run(std::move(task));
+    run(std::move(task));
   } catch (const RequestError& error) {
     return error;
   }
@@ -19,7 +19,7 @@ class SubsonicInterceptorTest : public SubsonicServiceTest {};
 
 TEST_F(SubsonicInterceptorTest, ErrorEnvelopeCarriesMessageAndKind) {
   server.answerError("getPlaylists", 50, "User is not authorized");
-  const RequestError error = failureOf(*this, service->getPlaylists());
+  const RequestError error = failureOf(service->getPlaylists());
   EXPECT_EQ(error.kind, RequestErrorKind::unknown);
   EXPECT_EQ(error.message, "User is not authorized");
   ASSERT_TRUE(error.errorInfo);
@@ -29,7 +29,7 @@ TEST_F(SubsonicInterceptorTest, ErrorEnvelopeCarriesMessageAndKind) {
 
 TEST_F(SubsonicInterceptorTest, NotFoundWhateverTheBody) {
   server.answerRaw("getPlaylists", FakeSubsonicServer::xml("<html><h1>404 Not Found</h1></html>", 404));
-  const RequestError error = failureOf(*this, service->getPlaylists());
+  const RequestError error = failureOf(service->getPlaylists());
   EXPECT_EQ(error.message, "Not found");
   ASSERT_TRUE(error.errorInfo);
   EXPECT_EQ(error.errorInfo->type, MSExceptionType::notFound);
@@ -43,7 +43,7 @@ TEST_F(SubsonicInterceptorTest, HtmlErrorPageOfAProxy) {
   page.body = "<html>\r\n<head><title>502 Bad Gateway</title></head>\r\n<body>\r\n"
               "<center><h1>502 Bad Gateway</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n";
   server.answerRaw("getPlaylists", page);
-  const RequestError error = failureOf(*this, service->getPlaylists());
+  const RequestError error = failureOf(service->getPlaylists());
   EXPECT_EQ(error.message, "502 Bad Gateway");
   ASSERT_TRUE(error.errorInfo);
   EXPECT_EQ(error.errorInfo->type, MSExceptionType::unknown);
@@ -51,19 +51,19 @@ TEST_F(SubsonicInterceptorTest, HtmlErrorPageOfAProxy) {
 
 TEST_F(SubsonicInterceptorTest, PlainFailuresPassOn) {
   server.answerRaw("getPlaylists", FakeSubsonicServer::xml("upstream down", 503));
-  const RequestError error = failureOf(*this, service->getPlaylists());
+  const RequestError error = failureOf(service->getPlaylists());
   EXPECT_FALSE(error.errorInfo);
   EXPECT_EQ(error.status(), 503);
 }
 
 TEST_F(SubsonicInterceptorTest, NonXmlAnswersAreParseErrors) {
   server.answerRaw("getPlaylists", FakeAnswer::json(R"({"subsonic-response":{"status":"ok"}})"));
-  RequestError error = failureOf(*this, service->getPlaylists());
+  RequestError error = failureOf(service->getPlaylists());
   EXPECT_EQ(error.message, "Response parse error");
   EXPECT_TRUE(error.hasErrorType(MSExceptionType::responseParseError));
 
   server.answerRaw("getPlaylists", FakeSubsonicServer::xml("<subsonic-response status=\"ok\"><playlists>"));
-  error = failureOf(*this, service->getPlaylists());
+  error = failureOf(service->getPlaylists());
   EXPECT_FALSE(error.errorInfo);
 }
 

@@ -16,6 +16,8 @@
 
 namespace lirafon {
 
+using testing::run;
+
 // A SubsonicService signed in as alice against a fake Subsonic server, on a client that runs
 // the Subsonic interceptor.
 class SubsonicServiceTest : public ::testing::Test {
@@ -38,17 +40,6 @@ class SubsonicServiceTest : public ::testing::Test {
 
   void TearDown() override { EXPECT_TRUE(server.authProblems().isEmpty()) << server.authProblems().join("\n").toStdString(); }
 
-  // Runs the task to its end and gives its value or throws its exception.
-  template <typename T>
-  T run(QCoro::Task<T> task) {
-    testing::TaskOutcome<T> outcome = testing::outcomeOf(std::move(task));
-    if (outcome.error) {
-      std::rethrow_exception(outcome.error);
-    }
-    if constexpr (!std::is_void_v<T>) {
-      return std::move(*outcome.value);
-    }
-  }
 
   void answerFixture(const QString& method, const QString& fixture) {
     server.answerRaw(method, testing::FakeSubsonicServer::xml(subsonicFixture(fixture)));

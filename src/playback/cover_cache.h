@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDateTime>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "servers/http_client.h"
+#include "servers/http_headers.h"
+#include "servers/serial_gate.h"
+
+namespace lirafon {
+
+struct CoverCacheLimits {
+  // An entry not used for this long is removed (and fetched again when asked for).
+  std::chrono::hours maxUnusedAge{24 * 30};
+  int maxEntries = 200;
+  int maxConcurrentFetches = 10;
+};
+
+// The key of a cover address: "/" + its path + "?" + its query, without the host (the same
+// cover through a backup address of the server is the same entry) and without the members that
+// carry credentials or change with every sign-in or request: u, t, s, p, v, c, f, X-Plex-Token
+// and _sid, also inside a member whose value is itself an address with a query. Subsonic-style
+// addresses carry a fresh salt on every call, so a key with it would never be found again.
+QString coverCacheKey(const QUrl& url);
+
+// The address a HEAD request for the URL finally leads to after redirects; the URL itself when
+// there was none or the request failed.
+QCoro::Task<QUrl> resolveFinalUrl(HttpClient& client, QUrl url, HttpHeaders headers);
+
+// The cover files of songs, albums and artists, one file per key, named by the key's digest and
+// the image type found in the file's own bytes. Only answers whose bytes are an image are kept:
+// a server that sends an error page (whatever its content type says) is asked once more, and a
+// second non-image gives no cover. Files are written through a temporary file and renamed, so a
+// reader never sees a half-written cover. A file's modification time is its last use.
+class CoverCache : public std::enable_shared_from_this<CoverCache> {
+ public:
+  using Clock = std::function<QDateTime()>;
+
+  // The client must outlive the cache's fetches.
+  CoverCache(QString folder, HttpClient& client, CoverCacheLimits limits = {}, Clock clock = {});
+
+  // The cached file of the cover at `url`, fetched with the headers when there is none (or it
+  // went unused too long); none when no image can be had. With `resolveRedirects` the fetch goes
+  // to the address the URL redirects to, the entry keeps the key of `url`. Never throws.
+  QCoro::Task<std::optional<QString>> fetchCachedCover(QString url, HttpHeaders headers = {},
+                                                       bool resolveRedirects = false);
+
+  // Drops the entry of the address, so the next request fetches it again.
+  void remove(const QString& url);
+
+  // The file held for the address, when there is one still in use.
+  std::optional<QString> cachedFile(const QString& url) const;
+
+  const QString& folder() const { return folder_; }
+
+ private:
+  // The answer's bytes; none when the request failed.
+  QCoro::Task<std::optional<QByteArray>> fetchBytes(QUrl fetchUrl, HttpHeaders headers);
+  std::optional<QString> fileOfKey(const QString& key) const;
+  std::optional<QString> store(const QString& key, const QByteArray& bytes, const QString& type);
+  void removeKey(const QString& key);
+  void evict(const QString& keep);
+  QDateTime now() const;
+  QDateTime oldestKeptUse() const;
+
+  QString folder_;
+  QPointer<HttpClient> client_;
+  CoverCacheLimits limits_;
+  Clock clock_;
+  SerialGate fetchSlots_;
+};
+
+// The image type of the bytes by their content ("jpg", "png", "gif", "webp", "bmp"), or none
+// when they are no image of those types.
+std::optional<QString> imageTypeOf(const QByteArray& bytes);
+
+// The process-wide cover cache: the folder "assets" inside "lf_caches" under the temporary
+// directory, fetching through the general HTTP client. Created on first use.
+std::shared_ptr<CoverCache> coverCache();
+
+}  // namespace lirafon

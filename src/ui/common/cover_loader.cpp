@@ -1,0 +1,84 @@
+#include "ui/common/cover_loader.h"
+
+#include <QDebug>
+#include <QPointer>
+
+#include "core/background_task_event.h"
+#include "core/event_bus.h"
+#include "ui/common/loop_wait.h"
+
+namespace lirafon {
+
+CoverLoader::CoverLoader(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {
+  if (!options_.wait) {
+    options_.wait = waitOnLoop;
+  }
+  appEventBus().subscribe<BackgroundTaskEvent>(this, [this](const BackgroundTaskEvent& event) {
+    if (event.type == BackgroundTaskType::connectServer && !event.active && !file_) {
+      load();
+    }
+  });
+}
+
+void CoverLoader::setSource(const CoverSource& source) {
+  source_ = source;
+  if (loadedKey_ != source.cacheKey()) {
+    loadedKey_ = source.cacheKey();
+    load();
+  }
+}
+
+CoverLoader::State CoverLoader::state() const {
+  if (file_) {
+    return State::file;
+  }
+  return loading_ ? State::loading : State::none;
+}
+
+void CoverLoader::load() {
+  if (loading_) {
+    return;
+  }
+  loading_ = true;
+  emit changed();
+  run();
+}
+
+QCoro::Task<void> CoverLoader::run() {
+  QPointer<CoverLoader> self(this);
+  if (options_.delayed) {
+    auto pause = options_.wait(kDelay);
+    co_await pause;
+    if (!self) {
+      co_return;
+    }
+    if (self->options_.onScreen && !self->options_.onScreen()) {
+      self->loading_ = false;
+      self->loadedKey_.reset();
+      emit self->changed();
+      co_return;
+    }
+  }
+  const CoverFetcher fetcher = self->options_.fetcher ? self->options_.fetcher : coverFetcher();
+  std::optional<QString> file;
+  if (fetcher) {
+    try {
+      auto fetching = fetcher(self->source_);
+      file = co_await fetching;
+    } catch (const std::exception& error) {
+      // Only for the developer: a missing cover is not the user's business.
+      qDebug().noquote() << QStringLiteral("加载封面失败：") + QString::fromUtf8(error.what());
+    }
+  }
+  if (!self) {
+    co_return;
+  }
+  self->loading_ = false;
+  self->file_ = file;
+  emit self->changed();
+  if (file) {
+    emit self->loaded(*file);
+  }
+}
+
+}  // namespace lirafon

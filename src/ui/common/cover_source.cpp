@@ -1,0 +1,26 @@
+#include "ui/common/cover_source.h"
+
+namespace lirafon {
+
+QString CoverSource::cacheKey() const {
+  return QStringList{enumName(kind), id, albumName, artistText}.join(QLatin1Char('-'));
+}
+
+namespace {
+
+CoverFetcher& installedFetcher() {
+  static CoverFetcher fetcher;
+  return fetcher;
+}
+
+}  // namespace
+
+void setCoverFetcher(CoverFetcher fetcher) {
+  installedFetcher() = std::move(fetcher);
+}
+
+const CoverFetcher& coverFetcher() {
+  return installedFetcher();
+}
+
+}  // namespace lirafon

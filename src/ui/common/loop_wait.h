@@ -1,0 +1,12 @@
+#pragma once
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+
+namespace lirafon {
+
+// A pause on the event loop.
+QCoro::Task<void> waitOnLoop(std::chrono::milliseconds duration);
+
+}  // namespace lirafon

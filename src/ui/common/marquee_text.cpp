@@ -1,0 +1,113 @@
+#include "ui/common/marquee_text.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+#include "ui/common/view_colors.h"
+
+namespace lirafon {
+
+namespace {
+
+constexpr double kPixelsPerSpeedUnit = 1.72;
+
+}  // namespace
+
+MarqueePlan marqueePlanFor(double textWidth, double availableWidth, const MarqueeOptions& options) {
+  MarqueePlan plan;
+  plan.overflow = textWidth > availableWidth;
+  if (options.centreWhenFits && textWidth < availableWidth) {
+    plan.leadingSpace = (availableWidth - textWidth) / 2;
+  }
+  if (plan.overflow) {
+    plan.scrollDistance = options.stopAtEnd ? textWidth - availableWidth : textWidth + options.gap;
+    plan.durationMs = static_cast<int>(std::floor(plan.scrollDistance / (options.speed * kPixelsPerSpeedUnit) * 1000));
+  }
+  return plan;
+}
+
+MarqueeText::MarqueeText(MarqueeOptions options, QWidget* parent) : QWidget(parent), options_(options) {
+  setFixedHeight(options_.height);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  pause_.setSingleShot(true);
+  connect(&pause_, &QTimer::timeout, this, &MarqueeText::startScroll);
+  animation_.setEasingCurve(QEasingCurve::Linear);
+  connect(&animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    scroll_ = value.toDouble();
+    update();
+  });
+  connect(&animation_, &QVariantAnimation::finished, this, [this] {
+    // Once around, the second copy stands where the text began: back to the start unseen.
+    if (!options_.stopAtEnd && scroll_ >= textWidth_ + options_.gap) {
+      scroll_ = 0;
+      update();
+    }
+    emit scrollEnded();
+  });
+}
+
+void MarqueeText::setText(const QString& text) {
+  text_ = text;
+  measure();
+}
+
+void MarqueeText::setColour(const QColor& colour) {
+  colour_ = colour;
+  update();
+}
+
+QSize MarqueeText::sizeHint() const {
+  return {qCeil(textWidth_), options_.height};
+}
+
+void MarqueeText::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // A new room alone does not start a new pass; only a text of a new width does.
+  const MarqueePlan replanned = marqueePlanFor(textWidth_, width(), options_);
+  if (replanned.overflow != plan_.overflow && !isScrolling()) {
+    measure();
+  }
+}
+
+void MarqueeText::measure() {
+  const double measured = fontMetrics().horizontalAdvance(text_);
+  if (measured == textWidth_ && plan_.overflow == (measured > width())) {
+    update();
+    return;
+  }
+  textWidth_ = measured;
+  animation_.stop();
+  pause_.stop();
+  scroll_ = 0;
+  plan_ = marqueePlanFor(textWidth_, width(), options_);
+  update();
+  if (plan_.overflow) {
+    pause_.start(options_.pauseMs);
+  }
+}
+
+void MarqueeText::startScroll() {
+  if (!plan_.overflow) {
+    return;
+  }
+  animation_.setStartValue(0.0);
+  animation_.setEndValue(plan_.scrollDistance);
+  animation_.setDuration(plan_.durationMs);
+  animation_.start();
+}
+
+void MarqueeText::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(colour_.value_or(textColor(this)));
+  const double first = plan_.leadingSpace - scroll_;
+  const QRectF line(first, 0, textWidth_ + 1, height());
+  painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+  if (plan_.overflow) {
+    const double free = std::max(0.0, width() - textWidth_);
+    painter.drawText(line.translated(textWidth_ + free + options_.gap, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+  }
+}
+
+}  // namespace lirafon

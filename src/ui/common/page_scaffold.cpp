@@ -1,0 +1,298 @@
+#include "ui/common/page_scaffold.h"
+
+#include <QFileInfo>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QRadialGradient>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "core/settings/app_settings.h"
+#include "core/settings/theme_settings.h"
+#include "app/gaussian_blur.h"
+#include "ui/common/page_host.h"
+#include "ui/common/view_colors.h"
+
+namespace lirafon {
+
+namespace {
+
+constexpr int kIconSize = 20;
+constexpr int kSpacer = 12;
+
+// The picture the program ships for the default theme's background: a deep blue glow.
+QImage builtInBackground() {
+  static const QImage picture = [] {
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QRadialGradient glow(QPointF(1100, 300), 1300);
+    glow.setColorAt(0, QColor::fromRgb(0x1f4e79));
+    glow.setColorAt(0.55, QColor::fromRgb(0x0b2340));
+    glow.setColorAt(1, QColor::fromRgb(0x05101e));
+    painter.fillRect(image.rect(), glow);
+    return image;
+  }();
+  return picture;
+}
+
+ToolbarItem sharedItem(SharedToolbarAction action) {
+  PageHost* host = PageHost::current();
+  auto push = [](const QString& location) {
+    return [location] {
+      if (PageHost* host = PageHost::current()) {
+        host->push(location);
+      }
+    };
+  };
+  switch (action) {
+    case SharedToolbarAction::settings:
+      return {QStringLiteral("Settings"), AppIcon::settings, push(QStringLiteral("/settings"))};
+    case SharedToolbarAction::themeSettings:
+      return {QStringLiteral("ThemeSettings"), AppIcon::themeSettings, push(QStringLiteral("/settings/theme"))};
+    case SharedToolbarAction::update:
+      return {QStringLiteral("Update"), AppIcon::update, [host] {
+                if (host) {
+                  host->openUpdatePanel();
+                }
+              }};
+    case SharedToolbarAction::reconnect:
+      break;
+  }
+  return {QStringLiteral("Reconnect"), AppIcon::reconnect, [host] {
+            if (host) {
+              host->reconnect();
+            }
+          },
+          -45};
+}
+
+QImage coverScaled(const QImage& picture, const QSize& area) {
+  if (picture.isNull() || area.isEmpty()) {
+    return {};
+  }
+  const QImage scaled = picture.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
+  return scaled.copy((scaled.width() - area.width()) / 2, (scaled.height() - area.height()) / 2, area.width(),
+                     area.height());
+}
+
+}  // namespace
+
+double playerBarAllowance(int bottomInset, int musicControllerOffset) {
+  return (bottomInset > 0 ? bottomInset + 60.0 : 76.0) + musicControllerOffset;
+}
+
+double playerBarAllowance() {
+  return playerBarAllowance(0, appSettings().themeSettings().musicControllerOffset);
+}
+
+bool hasNewerVersion(std::optional<int> latestBuild, const QString& localBuildNumber) {
+  bool parsed = false;
+  const int local = localBuildNumber.toInt(&parsed);
+  return latestBuild && parsed && local >= 1 && local < *latestBuild;
+}
+
+std::optional<QString> customBackgroundFile(const ThemeSettings& theme) {
+  if (!theme.customBackground || !QFileInfo(*theme.customBackground).isFile()) {
+    return std::nullopt;
+  }
+  return theme.customBackground;
+}
+
+QImage customBackgroundImage() {
+  if (const auto file = customBackgroundFile(appSettings().themeSettings())) {
+    const QImage picture(*file);
+    if (!picture.isNull()) {
+      return picture;
+    }
+  }
+  return builtInBackground();
+}
+
+QList<SharedToolbarAction> sharedToolbarActions(const std::optional<QString>& location, bool newerVersion,
+                                                bool followLocation) {
+  QList<SharedToolbarAction> actions;
+  if (!followLocation || location != QStringLiteral("/settings")) {
+    actions.append(SharedToolbarAction::settings);
+  }
+  if (!followLocation || location != QStringLiteral("/settings/theme")) {
+    actions.append(SharedToolbarAction::themeSettings);
+  }
+  if (newerVersion) {
+    actions.append(SharedToolbarAction::update);
+  }
+  actions.append(SharedToolbarAction::reconnect);
+  return actions;
+}
+
+PageToolbar::PageToolbar(const QString& title, QList<ToolbarItem> actions, bool followLocation, QWidget* page,
+                         QWidget* parent)
+    : QWidget(parent), title_(title), actions_(std::move(actions)), followLocation_(followLocation), page_(page) {
+  setFixedHeight(kHeight);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(8, 0, 8, 0);
+  row->setSpacing(4);
+  if (PageHost* host = PageHost::current()) {
+    connect(host, &PageHost::changed, this, &PageToolbar::rebuild);
+  }
+  rebuild();
+}
+
+void PageToolbar::setLocation(const std::optional<QString>& location) {
+  location_ = location;
+  rebuild();
+}
+
+bool PageToolbar::hasBackButton() const {
+  return std::any_of(built_.begin(), built_.end(),
+                     [](const QWidget* widget) { return widget->objectName() == QLatin1String("back"); });
+}
+
+QStringList PageToolbar::itemLabels() const {
+  QStringList labels;
+  for (QWidget* widget : built_) {
+    if (auto* button = qobject_cast<QToolButton*>(widget); button && button->objectName() != QLatin1String("back")) {
+      labels.append(button->toolTip());
+    }
+  }
+  return labels;
+}
+
+QToolButton* PageToolbar::addButton(const ToolbarItem& item) {
+  auto* button = new QToolButton(this);
+  button->setIcon(QIcon(iconPixmap(item.icon, textColor(this), kIconSize, 2.0, item.iconRotation)));
+  button->setIconSize(QSize(kIconSize, kIconSize));
+  button->setToolTip(item.label);
+  button->setAutoRaise(true);
+  button->setEnabled(item.enabled);
+  connect(button, &QToolButton::clicked, this, [action = item.onPressed] {
+    if (action) {
+      action();
+    }
+  });
+  layout()->addWidget(button);
+  built_.append(button);
+  return button;
+}
+
+void PageToolbar::rebuild() {
+  // Later, as the rebuild may come from a press of one of these buttons.
+  for (QWidget* widget : std::as_const(built_)) {
+    widget->hide();
+    layout()->removeWidget(widget);
+    widget->deleteLater();
+  }
+  built_.clear();
+  PageHost* host = PageHost::current();
+  if (host && host->canPop(page_)) {
+    QPointer<QWidget> page(page_);
+    QToolButton* back = addButton({QString(), AppIcon::back, [page] {
+                                     PageHost* current = PageHost::current();
+                                     if (page && current && current->canPop(page)) {
+                                       current->pop(page);
+                                     }
+                                   }});
+    back->setObjectName(QStringLiteral("back"));
+  }
+  auto* title = new QLabel(this);
+  title->setTextFormat(Qt::PlainText);
+  title->setFixedWidth(kTitleWidth);
+  QFont bold = title->font();
+  bold.setBold(true);
+  bold.setPixelSize(15);
+  title->setFont(bold);
+  title->setText(title->fontMetrics().elidedText(title_, Qt::ElideRight, kTitleWidth));
+  layout()->addWidget(title);
+  built_.append(title);
+  auto* stretch = new QWidget(this);
+  stretch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  layout()->addWidget(stretch);
+  built_.append(stretch);
+  for (const ToolbarItem& item : actions_) {
+    addButton(item);
+  }
+  if (!actions_.isEmpty()) {
+    auto* spacer = new QWidget(this);
+    spacer->setFixedWidth(kSpacer);
+    layout()->addWidget(spacer);
+    built_.append(spacer);
+  }
+  const bool newer = host && hasNewerVersion(host->latestBuild(), host->localBuildNumber());
+  for (const SharedToolbarAction action : sharedToolbarActions(location_, newer, followLocation_)) {
+    addButton(sharedItem(action));
+  }
+}
+
+PageToolbar* buildPageToolbar(QWidget* page, const QString& title, QList<ToolbarItem> extraActions) {
+  auto* toolbar = new PageToolbar(title, std::move(extraActions), false, page, page);
+  auto* opacity = new QGraphicsOpacityEffect(toolbar);
+  opacity->setOpacity(0.75);
+  toolbar->setGraphicsEffect(opacity);
+  return toolbar;
+}
+
+DesktopPageScaffold::DesktopPageScaffold(std::optional<QString> title, QList<ToolbarItem> actions, QWidget* content,
+                                         std::optional<QColor> background, QWidget* parent)
+    : QWidget(parent), content_(content), background_(background) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  if (title) {
+    toolbar_ = new PageToolbar(*title, std::move(actions), true, this, this);
+    column->addWidget(toolbar_);
+  }
+  content->setParent(this);
+  column->addWidget(content, 1);
+  setMinimumWidth(300);
+  if (PageHost* host = PageHost::current()) {
+    connect(host, &PageHost::changed, this, [this] { update(); });
+  }
+}
+
+bool DesktopPageScaffold::drawsBackgroundPicture() const {
+  return !background_ && usesDefaultTheme();
+}
+
+void DesktopPageScaffold::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!locationAsked_) {
+    locationAsked_ = true;
+    // After the first frame, as the router knows the page's route by then.
+    QTimer::singleShot(0, this, &DesktopPageScaffold::readLocation);
+  }
+}
+
+void DesktopPageScaffold::readLocation() {
+  PageHost* host = PageHost::current();
+  location_ = host ? host->locationOf(this) : std::nullopt;
+  if (toolbar_) {
+    toolbar_->setLocation(location_);
+  }
+}
+
+void DesktopPageScaffold::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  picture_ = QImage();
+}
+
+void DesktopPageScaffold::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  if (background_) {
+    painter.fillRect(rect(), *background_);
+    return;
+  }
+  if (!drawsBackgroundPicture()) {
+    return;
+  }
+  if (picture_.isNull()) {
+    const double blur = appSettings().themeSettings().customBackgroundBlur.value_or(0);
+    picture_ = gaussianBlurred(coverScaled(customBackgroundImage(), size()), blur);
+  }
+  painter.drawImage(0, 0, picture_);
+}
+
+}  // namespace lirafon

@@ -1,0 +1,35 @@
+#include "ui/view_set_up.h"
+
+#include "app/app_texts.h"
+#include "app/shell_notices.h"
+#include "app/window/root_app.h"
+#include "app/window/window_shell.h"
+#include "servers/run_server_action.h"
+#include "ui/common/side_panel_notifier.h"
+#include "ui/common/side_panel_view.h"
+#include "ui/common/toast_overlay.h"
+#include "ui/common/toasts.h"
+
+namespace lirafon {
+
+void registerViews() {
+  setRootAppSetUp(setUpRootViews);
+}
+
+void setUpRootViews(RootApp& root) {
+  WindowShell& shell = root.shell();
+  new SidePanelView(&shell, &shell.notifiers().get<SidePanelNotifier>());
+  new ToastOverlay(&shell);
+  setShellNoticePresenter([](NoticeKind kind, const QString& text) {
+    if (kind == NoticeKind::warning) {
+      showWarningToast(text);
+    } else {
+      showErrorToast(text);
+    }
+  });
+  setServerActionToast([](const std::optional<TextPair>& text) {
+    showErrorToast(text ? std::optional(textOf(*text)) : std::nullopt);
+  });
+}
+
+}  // namespace lirafon

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace lirafon {
+
+class RootApp;
+
+// The views' part of the start-up, run by `main` before the start-up itself: registers the
+// pages with the route table and arranges `setUpRootViews` for the root view once it exists.
+void registerViews();
+
+// Over the main window's shell: the side panel and the toast layer; the shell's notices and
+// the server actions' failures become toasts from then on.
+void setUpRootViews(RootApp& root);
+
+}  // namespace lirafon

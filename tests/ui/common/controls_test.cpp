@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "core/background_task_event.h"
+#include "core/event_bus.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/custom_content_settings.h"
+#include "core/settings/theme_settings.h"
+#include "ui/common/cover_loader.h"
+#include "ui/common/folder_tile.h"
+#include "ui/common/index_bar.h"
+#include "ui/common/list_footer.h"
+#include "ui/common/marquee_text.h"
+#include "ui/common/no_data_view.h"
+#include "ui/common/page_host.h"
+#include "ui/common/now_playing_backdrop_tint.h"
+#include "ui/common/page_scaffold.h"
+#include "ui/common/reorderable_row.h"
+#include "ui_test_support.h"
+
+namespace lirafon {
+namespace {
+
+TEST(IndexBarTest, TouchesTheCellUnderThePointerAndEndsOnce) {
+  IndexBarTouch touch(3, 20);
+  EXPECT_EQ(touch.touch(25), (IndexBarTouch::Selection{1, QPointF(0, 30)}));
+  EXPECT_EQ(touch.highlighted(), 1);
+  EXPECT_EQ(touch.touch(40)->position, 2);  // the line between two cells belongs to the lower
+  EXPECT_EQ(touch.touch(75), std::nullopt);
+  EXPECT_EQ(touch.highlighted(), 2);
+  EXPECT_TRUE(touch.release());
+  EXPECT_EQ(touch.highlighted(), -1);
+  EXPECT_FALSE(touch.release());
+
+  QWidget anchor;
+  auto* bar = new IndexBar(&anchor, {"A", "B", "C"}, &anchor);
+  bar->move(300, 100);
+  EXPECT_EQ(bar->size(), QSize(20, 60));
+  QList<std::pair<int, QPointF>> selections;
+  int ends = 0;
+  QObject::connect(bar, &IndexBar::selected, [&](int position, QPointF point) { selections.append({position, point}); });
+  QObject::connect(bar, &IndexBar::ended, [&] { ++ends; });
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 45), QPointF(10, 45), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 45), QPointF(10, 45), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &release);
+  ASSERT_EQ(selections.size(), 1);
+  EXPECT_EQ(selections[0].first, 2);
+  EXPECT_EQ(selections[0].second, QPointF(300, 150));
+  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(bar->highlighted(), -1);
+}
+
+TEST(IndexBarTest, TheBubbleLeavesRoomForItsPointer) {
+  IndexBarBubble bubble("K");
+  EXPECT_EQ(bubble.size(), QSize(98, 80));
+}
+
+TEST(ListFooterTest, AnErrorComesBeforeLoadingAndAQuoteBeforeTheTip) {
+  struct Case {
+    bool error;
+    bool loading;
+    std::optional<QString> quote;
+    std::optional<QString> tips;
+    ListFooterMessage english;
+    QString chinese;
+  };
+  const Case cases[] = {
+      {true, true, QString("q"), QString("t"), {ListFooterState::error, "Load Error"}, "加载失败"},
+      {false, true, QString("q"), std::nullopt, {ListFooterState::loading, "Loading..."}, "加载中..."},
+      {false, false, QString("A quote"), QString("The end"), {ListFooterState::end, "A quote"}, "A quote"},
+      {false, false, std::nullopt, QString("The end"), {ListFooterState::end, "The end"}, "The end"},
+      {false, false, std::nullopt, std::nullopt, {ListFooterState::end, "No more data"}, "到底啦"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(listFooterMessage(c.error, c.loading, c.quote, c.tips), c.english);
+    testing::LanguageScope chinese(QLocale::Chinese);
+    EXPECT_EQ(listFooterMessage(c.error, c.loading, c.quote, c.tips).text, c.chinese);
+  }
+}
+
+TEST(ListFooterTest, ReadsTheQuoteAndTheStoredTipAndMapsThePagedListStatus) {
+  appSettings().customContentSettings().listEndingTips = QString("That is all");
+  ListFooter footer(false, false, false);
+  EXPECT_EQ(footer.message().text, "That is all");
+  ListFooter::setQuoteLookup([](const QWidget*) { return std::optional<QString>("Stay hungry"); });
+  EXPECT_EQ(footer.message().text, "Stay hungry");
+  ListFooter::setQuoteLookup({});
+  appSettings().customContentSettings().listEndingTips.reset();
+
+  std::unique_ptr<ListFooter> busy(ListFooter::fromIndicatorStatus(PagedListStatus::nextPageBusy));
+  std::unique_ptr<ListFooter> failed(ListFooter::fromIndicatorStatus(PagedListStatus::firstPageFailed));
+  std::unique_ptr<ListFooter> done(ListFooter::fromIndicatorStatus(PagedListStatus::noMoreItems));
+  EXPECT_EQ(busy->message().state, ListFooterState::loading);
+  EXPECT_EQ(failed->message().state, ListFooterState::error);
+  EXPECT_EQ(done->message().state, ListFooterState::end);
+}
+
+TEST(NoDataViewTest, SpeaksBothLanguages) {
+  EXPECT_EQ(NoDataView().text(), "It seems like aliens have been here...");
+  testing::LanguageScope chinese(QLocale::Chinese);
+  EXPECT_EQ(NoDataView().text(), "外星人好像来过这里...");
+}
+
+TEST(PageScaffoldTest, UpdateShowsOnlyForANewerBuild) {
+  EXPECT_FALSE(hasNewerVersion(42, "0"));
+  EXPECT_FALSE(hasNewerVersion(42, "nightly"));
+  EXPECT_TRUE(hasNewerVersion(42, "41"));
+  EXPECT_FALSE(hasNewerVersion(42, "42"));
+  EXPECT_FALSE(hasNewerVersion(std::nullopt, "41"));
+}
+
+TEST(PageScaffoldTest, ThePlayerBarAllowance) {
+  EXPECT_EQ(playerBarAllowance(0, 0), 76);
+  EXPECT_EQ(playerBarAllowance(34, 0), 94);
+  EXPECT_EQ(playerBarAllowance(0, 10), 86);
+}
+
+TEST(PageScaffoldTest, TheSharedActionsFollowTheLocation) {
+  using A = SharedToolbarAction;
+  EXPECT_EQ(sharedToolbarActions(QString("/settings"), false, true), (QList<A>{A::themeSettings, A::reconnect}));
+  EXPECT_EQ(sharedToolbarActions(QString("/settings/theme"), true, true), (QList<A>{A::settings, A::update, A::reconnect}));
+  EXPECT_EQ(sharedToolbarActions(std::nullopt, false, true), (QList<A>{A::settings, A::themeSettings, A::reconnect}));
+  EXPECT_EQ(sharedToolbarActions(QString("/settings"), false, false), (QList<A>{A::settings, A::themeSettings, A::reconnect}));
+}
+
+// A navigator with one route that can go back.
+struct FakePageHost : PageHost {
+  QStringList pushed;
+  int pops = 0;
+  std::optional<int> latest;
+  bool canPop(const QWidget*) const override { return true; }
+  void pop(QWidget*) override { ++pops; }
+  void push(const QString& location, const QVariantMap& query) override {
+    pushed.append(location + "?" + QStringList(query.keys()).join(",") + "=" + query.value("id").toString());
+  }
+  std::optional<QString> locationOf(const QWidget*) const override { return QString("/settings"); }
+  std::optional<int> latestBuild() const override { return latest; }
+  QString localBuildNumber() const override { return "41"; }
+  void openUpdatePanel() override {}
+  void reconnect() override {}
+};
+
+TEST(PageScaffoldTest, AFrameWithoutTitleHasNoToolbarAndOneWithATitleReadsItsLocationAfterShowing) {
+  FakePageHost host;
+  PageHost::install(&host);
+  DesktopPageScaffold bare(std::nullopt, {}, new QLabel("body"));
+  EXPECT_EQ(bare.toolbar(), nullptr);
+
+  DesktopPageScaffold page(QString("Settings page"), {{.label = "Save", .icon = AppIcon::check}}, new QLabel("body"));
+  EXPECT_TRUE(page.toolbar()->hasBackButton());
+  EXPECT_EQ(page.toolbar()->itemLabels(), (QStringList{"Save", "Settings", "ThemeSettings", "Reconnect"}));
+  page.show();
+  ASSERT_TRUE(testing::processUntil([&] { return page.currentLocation().has_value(); }));
+  EXPECT_EQ(page.toolbar()->itemLabels(), (QStringList{"Save", "ThemeSettings", "Reconnect"}));
+
+  host.latest = 42;
+  emit host.changed();
+  EXPECT_EQ(page.toolbar()->itemLabels(), (QStringList{"Save", "ThemeSettings", "Update", "Reconnect"}));
+  EXPECT_EQ(page.toolbar()->height(), 52);
+
+  appSettings().themeSettings().themeType = ThemeType::lightTheme;
+  EXPECT_FALSE(page.drawsBackgroundPicture());
+  appSettings().themeSettings().themeType = ThemeType::defaultTheme;
+  EXPECT_TRUE(page.drawsBackgroundPicture());
+  DesktopPageScaffold coloured(QString("x"), {}, new QLabel(), QColor(Qt::blue));
+  EXPECT_FALSE(coloured.drawsBackgroundPicture());
+  PageHost::install(nullptr);
+}
+
+TEST(PageScaffoldTest, AMissingCustomBackgroundFallsBackToTheBuiltInPicture) {
+  ThemeSettings theme;
+  EXPECT_EQ(customBackgroundFile(theme), std::nullopt);
+  theme.customBackground = QString("/nonexistent/background.png");
+  EXPECT_EQ(customBackgroundFile(theme), std::nullopt);
+  EXPECT_FALSE(customBackgroundImage().isNull());
+}
+
+TEST(FolderTileTest, OpensTheFoldersSongsOnlyWhenEnabled) {
+  FakePageHost host;
+  PageHost::install(&host);
+  FolderEntity folder;
+  folder.id = QString("f-7");
+  folder.name = "Jazz";
+  FolderTile enabled(folder, true);
+  FolderTile disabled(folder, false);
+  for (FolderTile* tile : {&enabled, &disabled}) {
+    tile->resize(300, 56);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(tile, &release);
+  }
+  EXPECT_EQ(host.pushed, (QStringList{"/songs?id,pageSubTitle,pageTitle,type=f-7"}));
+  EXPECT_EQ(folderPageInfo(folder).toJson().dump(), R"({"type":"folder","pageTitle":"Jazz","pageSubTitle":"","id":"f-7"})");
+  PageHost::install(nullptr);
+}
+
+TEST(MarqueeTest, ScrollsOnlyWhatOverflowsForTheTimeOfItsSpeed) {
+  const MarqueeOptions around{.speed = 40, .stopAtEnd = false};
+  const MarqueeOptions toTheEnd{.speed = 20, .stopAtEnd = true};
+  const MarqueeOptions centred{.centreWhenFits = true};
+  EXPECT_EQ(marqueePlanFor(300, 200, around), (MarqueePlan{0, true, 310, 4505}));
+  EXPECT_EQ(marqueePlanFor(300, 200, toTheEnd), (MarqueePlan{0, true, 100, 2906}));
+  EXPECT_EQ(marqueePlanFor(100, 200, centred), (MarqueePlan{50, false, 0, 0}));
+  EXPECT_EQ(marqueePlanFor(200, 200, around), (MarqueePlan{0, false, 0, 0}));
+}
+
+TEST(MarqueeTest, AFittingTextStaysStillAndAWideOneScrollsAfterItsPause) {
+  MarqueeText still({.height = 22, .pauseMs = 0, .centreWhenFits = true});
+  still.resize(400, 22);
+  still.setText("short");
+  EXPECT_FALSE(still.plan().overflow);
+  EXPECT_GT(still.plan().leadingSpace, 0);
+
+  MarqueeText wide({.height = 22, .speed = 400, .stopAtEnd = false, .pauseMs = 10});
+  wide.resize(60, 22);
+  wide.setText("A title far too long for its room");
+  ASSERT_TRUE(wide.plan().overflow);
+  bool ended = false;
+  QObject::connect(&wide, &MarqueeText::scrollEnded, [&] { ended = true; });
+  ASSERT_TRUE(testing::processUntil([&] { return ended; }));
+  EXPECT_EQ(wide.scrollPosition(), 0);  // around, back at its start
+}
+
+TEST(CoverSourceTest, TheSameAlbumAndArtistShareAKey) {
+  const CoverSource a{CoverType::album, "al-1", "c-1", "Blue", "Miles"};
+  const CoverSource b{CoverType::album, "al-1", "c-2", "Blue", "Miles"};
+  EXPECT_EQ(a.cacheKey(), "album-al-1-Blue-Miles");
+  EXPECT_EQ(a.cacheKey(), b.cacheKey());
+}
+
+struct CoverLoaderTest : ::testing::Test {
+  testing::ManualWaits waits;
+  QList<CoverSource> asked;
+  std::optional<QString> answer = QString("/covers/a.jpg");
+  bool fail = false;
+  bool onScreen = true;
+
+  CoverLoader::Options options(bool delayed) {
+    return {.delayed = delayed,
+            .fetcher = [this](CoverSource source) -> QCoro::Task<std::optional<QString>> {
+              asked.append(source);
+              if (fail) {
+                throw std::runtime_error("offline");
+              }
+              co_return answer;
+            },
+            .onScreen = [this] { return onScreen; },
+            .wait = waits.wait()};
+  }
+};
+
+TEST_F(CoverLoaderTest, LoadsOncePerKeyAndReportsTheFile) {
+  CoverLoader loader(options(false));
+  QStringList loaded;
+  QObject::connect(&loader, &CoverLoader::loaded, [&](const QString& file) { loaded.append(file); });
+  loader.setSource({CoverType::album, "al-1", "c", "Blue", "Miles"});
+  loader.setSource({CoverType::album, "al-1", "other art", "Blue", "Miles"});
+
+  EXPECT_EQ(loader.state(), CoverLoader::State::file);
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_EQ(loaded, (QStringList{"/covers/a.jpg"}));
+}
+
+TEST_F(CoverLoaderTest, ADelayedLoadWaitsAndIsDroppedWhenTheViewLeftTheScreen) {
+  CoverLoader loader(options(true));
+  loader.setSource({CoverType::song, "s-1", "c", "A", "B"});
+  EXPECT_EQ(loader.state(), CoverLoader::State::loading);
+  EXPECT_TRUE(asked.isEmpty());
+  onScreen = false;
+  waits.releaseFirst();
+  EXPECT_EQ(loader.state(), CoverLoader::State::none);
+  EXPECT_TRUE(asked.isEmpty());
+
+  onScreen = true;
+  loader.setSource({CoverType::song, "s-1", "c", "A", "B"});  // the same key loads again
+  waits.releaseFirst();
+  EXPECT_EQ(loader.state(), CoverLoader::State::file);
+}
+
+TEST_F(CoverLoaderTest, AFailedLoadTriesAgainAfterTheServerConnects) {
+  fail = true;
+  CoverLoader loader(options(false));
+  loader.setSource({CoverType::artist, "ar-1", "https://img/ar.jpg", "", "Miles"});
+  EXPECT_EQ(loader.state(), CoverLoader::State::none);
+
+  fail = false;
+  int delivered = 0;
+  QObject listener;
+  appEventBus().subscribe<BackgroundTaskEvent>(&listener, [&](const BackgroundTaskEvent&) { ++delivered; });
+  appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::connectServer, .active = true});
+  appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingData, .active = false});
+  ASSERT_TRUE(testing::processUntil([&] { return delivered == 2; }));
+  EXPECT_EQ(asked.size(), 1);
+  appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::connectServer, .active = false});
+  ASSERT_TRUE(testing::processUntil([&] { return loader.state() == CoverLoader::State::file; }));
+  EXPECT_EQ(asked.size(), 2);
+}
+
+TEST(ReorderableRowTest, TheEmptySlotKeepsItsBottomLineExceptForTheLastRow) {
+  using S = ReorderableRowState;
+  const QColor tile = Qt::white;
+  const QColor dark = QColor::fromRgba(0x14FFFFFF);
+  EXPECT_EQ(reorderableRowLook(S::normal, true, false, tile), (ReorderableRowLook{true, tile, true, true, true}));
+  EXPECT_EQ(reorderableRowLook(S::normal, false, true, tile), (ReorderableRowLook{true, tile, false, true, true}));
+  EXPECT_EQ(reorderableRowLook(S::placeholder, false, false, tile), (ReorderableRowLook{false, QColor(), false, true, false}));
+  EXPECT_EQ(reorderableRowLook(S::placeholder, false, true, tile), (ReorderableRowLook{false, QColor(), false, false, false}));
+  const ReorderableRowLook dragged = reorderableRowLook(S::dragProxy, true, true, dark);
+  EXPECT_FALSE(dragged.topLine || dragged.bottomLine);
+  EXPECT_NEAR(dragged.fill.lightnessF(), 0.8, 0.01);
+  EXPECT_EQ(dragged.fill.alpha(), dark.alpha());
+}
+
+TEST(NowPlayingBackdropTintTest, FadesToTheSlotInFront) {
+  NowPlayingBackdropTint tint;
+  QImage picture(4, 4, QImage::Format_RGB32);
+  tint.setSlots(picture, picture, false);
+  EXPECT_EQ(tint.secondOpacity(), 0);
+  tint.setSlots(picture, picture, true);
+  ASSERT_TRUE(testing::processUntil([&] { return tint.secondOpacity() == 1.0; }));
+}
+
+}  // namespace
+}  // namespace lirafon
