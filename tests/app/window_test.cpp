@@ -17,6 +17,7 @@
 #include "app/window/shell_layers.h"
 #include "app/window/status_bar_channel.h"
 #include "app/window/volume_step.h"
+#include "app/window/window_frame.h"
 #include "app/window/window_shell.h"
 #include "app/window/window_size_saver.h"
 #include "app/window/window_title.h"
@@ -86,6 +87,17 @@ TEST_F(WindowTest, ABurstOfResizesSavesTheFinalSizeOnce) {
   EXPECT_EQ(appSettings().windowFrameSettings().width, 1280.0);
   EXPECT_EQ(appSettings().windowFrameSettings().height, 800.0);
   EXPECT_TRUE(preferencesStore().text("window_frame_settings")->contains("1280"));
+}
+
+TEST_F(WindowTest, TheStoredSizeIsKeptWithinWhatAWindowCanBe) {
+  WindowFrameSettings& frame = appSettings().windowFrameSettings();
+  EXPECT_EQ(storedWindowSize(), QSize(1000, 600)) << "nothing stored";
+  frame.width = 1280.4;
+  frame.height = 800.6;
+  EXPECT_EQ(storedWindowSize(), QSize(1280, 801));
+  frame.width = 1e12;
+  frame.height = -3;
+  EXPECT_EQ(storedWindowSize(), QSize(16384, 600)) << "a damaged size";
 }
 
 TEST_F(WindowTest, OnlyAVisibleWindowSchedulesASave) {

@@ -4,6 +4,7 @@
 
 #include "app/app_icons.h"
 #include "app/app_texts.h"
+#include "app/app_theme.h"
 
 namespace lirafon {
 namespace {
@@ -33,7 +34,7 @@ AppTray::AppTray(QWidget& window, QObject* parent) : StatusBarChannel(parent), w
           &AppTray::showWindow);
   connect(menu_.addAction(tr2(QStringLiteral("退出"), QStringLiteral("Quit"))), &QAction::triggered, qApp,
           &QApplication::quit);
-  icon_.setIcon(appIcon(AppIcon::musicNote, QColor(0xFF013C6B)));
+  icon_.setIcon(appIcon(AppIcon::musicNote, QColor::fromRgba(kDefaultSeedColor)));
   icon_.setToolTip(QStringLiteral("Lirafon"));
   icon_.setContextMenu(&menu_);
   connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

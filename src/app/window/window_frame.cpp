@@ -4,6 +4,9 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/window/main_window.h"
 #include "core/logger.h"
 #include "core/settings/app_settings.h"
@@ -11,6 +14,9 @@
 
 namespace lirafon {
 namespace {
+
+// A stored size beyond any screen is damage, not a wish.
+constexpr int kMaximumWindowSide = 16384;
 
 QString realText(double value) {
   return QString::number(value, 'f', 1);
@@ -26,12 +32,17 @@ void centreOnScreen(MainWindow& window) {
   window.move(frame.topLeft());
 }
 
+// A stored side as a window side: at least the minimum, and no more than a window can be.
+int windowSide(std::optional<double> stored, int minimum) {
+  const double side = stored.value_or(minimum);
+  return qRound(std::clamp(std::isfinite(side) ? side : double(minimum), double(minimum), double(kMaximumWindowSide)));
+}
+
 }  // namespace
 
 QSize storedWindowSize() {
   const WindowFrameSettings& frame = appSettings().windowFrameSettings();
-  return {qRound(frame.width.value_or(MainWindow::kMinimumWidth)),
-          qRound(frame.height.value_or(MainWindow::kMinimumHeight))};
+  return {windowSide(frame.width, MainWindow::kMinimumWidth), windowSide(frame.height, MainWindow::kMinimumHeight)};
 }
 
 void restoreWindowFrame(MainWindow& window) {

@@ -7,7 +7,7 @@ namespace lirafon {
 class MainWindow;
 
 // The stored window size: the window frame settings' width and height, 1000 x 600 for a
-// member that is not stored.
+// member that is not stored, each kept between the minimum and 16384.
 QSize storedWindowSize();
 
 // Logs the stored size, applies it to the window and, from the event loop, readies the window
