@@ -1,6 +1,10 @@
 // Builds a 100,000-song library and prints how long the stores take to save it, to reopen it
-// (with its integrity check), to read every song by id, and to answer one 50-row page with its
-// count for every sort and filter, plus the run's peak memory.
+// (with its integrity check), to read every song by id, what turning stored rows into songs costs
+// a row, how long one 50-row page with its count takes for every sort and filter (the song pages
+// before and after the filter indices of the schema), and how long the repository reads of the
+// library screens take (the first page of every song source, a 5,000-song playlist page, folder
+// trees of one disc, of 3,000 artists and of 5,000 folders, the home sections, the daily
+// recommendation), plus the run's peak memory.
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -19,10 +23,28 @@
 #include <functional>
 #include <vector>
 
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include "core/registry/server_registry.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/data_fetch_settings.h"
+#include "core/storage_folders.h"
 #include "library/album_store.h"
+#include "library/daily_recommendation.h"
+#include "library/folder_repository.h"
+#include "library/home_data_notifier.h"
+#include "library/playlist_store.h"
+#include "library/song_source.h"
+#include "servers/server_manager.h"
+#include "servers/unavailable_kind_service.h"
 #include "library/artist_store.h"
 #include "library/folder_store.h"
 #include "library/library_database.h"
+#include "library/library_schema.h"
+#include "library/song_rows.h"
 #include "library/sql_values.h"
 #include "core/records/sort_key.h"
 #include "library/song_store.h"
@@ -179,7 +201,17 @@ double bareInsert(const Library& library, const QString& path) {
   return msSince(start);
 }
 
-void timeRead(const char* group, const QString& name, const std::function<void(int)>& read) {
+struct ReadTarget {
+  double median;
+  double worst;
+};
+
+// Store reads: a page well under a frame; the screens' repository reads: under 20 ms typically.
+constexpr ReadTarget kStoreTarget{5, 20};
+constexpr ReadTarget kScreenTarget{20, 1e9};
+
+void timeRead(const char* group, const QString& name, const std::function<void(int)>& read,
+              ReadTarget target = kStoreTarget) {
   std::vector<double> times;
   for (int run = 0; run < kReadRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();
@@ -190,7 +222,7 @@ void timeRead(const char* group, const QString& name, const std::function<void(i
   const double median = times[times.size() / 2];
   const double worst = times.back();
   std::printf("  %-6s %-28s median %7.2f ms  worst %7.2f ms%s\n", group, qPrintable(name), median, worst,
-              median < 5 && worst < 20 ? "" : "  (over target)");
+              median < target.median && worst < target.worst ? "" : "  (over target)");
 }
 
 int pageOf(int run) {
@@ -223,6 +255,18 @@ void songReads() {
   }
 }
 
+// The filter indices of the schema, taken away and put back, to show what they do.
+void setFilterIndices(bool present) {
+  QStringList statements;
+  for (const QString& create : libraryFilterIndexStatements()) {
+    // "CREATE INDEX IF NOT EXISTS <name> ON ..."
+    statements << (present ? create : QStringLiteral("DROP INDEX IF EXISTS ") + create.section(' ', 5, 5));
+  }
+  QCoro::waitFor(appDatabase()->run([statements](SQLite::Database& c) {
+    for (const QString& statement : statements) c.exec(statement.toStdString());
+  }));
+}
+
 void albumReads() {
   for (int i = 0; i < enumCount<SortType>(); ++i) {
     const auto type = static_cast<SortType>(i);
@@ -245,6 +289,147 @@ void albumReads() {
       QCoro::waitFor(localAlbumsPage({filter}, pageOf(run), 50, {SortType::addTimeDesc}, MusicServerType::subsonic));
     });
   }
+}
+
+// What a song read costs per row beside the query: the SQLite row as a column map, and the map as
+// a SongEntity with its local state.
+void rowConversion() {
+  constexpr int kRows = 500;
+  constexpr int kRuns = 20;
+  const QString sql = songWithStateSelect() + QStringLiteral(" LIMIT %1").arg(kRows);
+  const QList<RowMap> rows = QCoro::waitFor(appDatabase()->run([sql](SQLite::Database& c) {
+    return queryRows(c, sql);
+  }));
+  double mapping = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    mapping += QCoro::waitFor(appDatabase()->run([sql](SQLite::Database& c) {
+      const auto start = std::chrono::steady_clock::now();
+      const qsizetype count = queryRows(c, sql).size();
+      return count > 0 ? msSince(start) : 0.0;
+    }));
+  }
+  auto start = std::chrono::steady_clock::now();
+  qsizetype converted = 0;
+  for (int run = 0; run < kRuns; ++run) {
+    for (const RowMap& row : rows) converted += SongEntity::fromMap(row).id.has_value();
+  }
+  const double converting = msSince(start);
+  std::printf("rows to songs (%d-row page, %d runs): query and column maps %.1f µs a row, "
+              "SongEntity of a map %.1f µs a row (%lld converted)\n",
+              kRows, kRuns, mapping * 1000 / (kRuns * kRows), converting * 1000 / (kRuns * kRows),
+              static_cast<long long>(converted));
+}
+
+constexpr int kPlaylistSongs = 5'000;
+constexpr int kWideFolder = 5'000;
+constexpr int kLocalFiles = 200;
+
+// The repository reads answer from the database for a mirrored profile; the service is only
+// there to be current (a read that asks it anyway fails and falls back, as offline).
+void makeMirroredServiceCurrent(ServerRegistry& registry) {
+  ServerProfileInit init;
+  ServerCredentials credentials;
+  credentials.username = "bench";
+  init.credentials.push_back(credentials);
+  init.hosts = {HostInfo{"http://127.0.0.1:9/", true}};
+  registry.addServer(ServerProfile::create(std::move(init)), true);
+  ServerManager::instance().setServiceFactory([](std::shared_ptr<ServerProfile> profile, HttpClient& client) {
+    return std::make_shared<UnavailableKindService>(MusicServerType::subsonic, std::move(profile), client);
+  });
+  ServerManager::instance().attachRegistry(registry);
+}
+
+// A 5,000-song playlist, and songs downloaded and cached as files of the storage folders.
+void addScreenData(const Library& library, const QString& folder) {
+  setStorageFolders({folder + "/temp", folder + "/support"});
+  PlaylistEntity playlist;
+  playlist.id = "pl-big";
+  playlist.name = "Big";
+  playlist.owner = "bench";
+  playlist.createTime = playlist.updateTime = QDateTime::currentDateTime();
+  QCoro::waitFor(savePlaylistRow(playlist));
+  QList<PlaylistSongRelation> relations;
+  for (int i = 0; i < kPlaylistSongs; ++i) {
+    const SongEntity& song = library.songs.at(i * (kSongs / kPlaylistSongs));
+    relations << PlaylistSongRelation{"pl-big", "Big", *song.id, song.title, i, QString::number(i)};
+  }
+  QCoro::waitFor(savePlaylistSongRelations(relations));
+  QDir().mkpath(storageFolders().defaultDownloads());
+  QDir().mkpath(storageFolders().audioCache());
+  QList<LocalSong> downloads;
+  for (int i = 0; i < kLocalFiles; ++i) {
+    const SongEntity& song = library.songs.at(i * 7);
+    const bool downloaded = i % 2 == 0;
+    const QString name = *song.id + "." + *song.suffix;
+    QFile file((downloaded ? storageFolders().defaultDownloads() : storageFolders().audioCache()) + "/" + name);
+    file.open(QIODevice::WriteOnly);
+    file.write(QByteArray(1024, 'x'));
+    if (downloaded) downloads << LocalSong{.id = *song.id, .cachedFilePath = name};
+  }
+  QCoro::waitFor(saveLocalSongStates(downloads));
+  // A folder of 5,000 folders, brought by the paths of songs that are not stored themselves.
+  QList<SongEntity> archived;
+  for (int i = 0; i < kWideFolder; ++i) {
+    SongEntity song;
+    song.path = QStringLiteral("/music/Archive/Folder %1/track.flac").arg(i);
+    archived << song;
+  }
+  QCoro::waitFor(saveFoldersFromPaths(archived));
+}
+
+void sourceReads() {
+  const std::vector<std::pair<QString, PageInfo>> sources = {
+      {"local_music", {"local_music", "Local", "", ""}},
+      {"suggest", {"suggest", "Suggest", "", ""}},
+      {"song_list (5,000 songs)", {"song_list", "Big", "", "pl-big"}},
+      {"folder (top)", {"folder", "", "", ""}},
+      {"artist_song", {"artist_song", "", "", "ar-17"}},
+      {"all_music", {"all_music", "", "", ""}},
+      {"starred_music", {"starred_music", "", "", ""}},
+      {"album", {"album", "Album", "", "al-42"}},
+  };
+  for (const auto& [name, source] : sources) {
+    timeRead("source", name, [source](int) {
+      auto loader = std::make_shared<SongSourceLoader>();
+      loader->source = source;
+      loader->pageSize = source.type == "folder" ? 1000 : 50;
+      QCoro::waitFor(loadSongSourcePage(loader));
+    }, kScreenTarget);
+  }
+}
+
+void screenReads(const Library& library) {
+  const auto service = ServerManager::instance().currentService();
+  sourceReads();
+  const SongEntity& deep = library.songs.at(42);
+  const QString discFolder = deep.path->section('/', 0, -2);
+  timeRead("folder", "tree of one disc folder", [service, discFolder](int) {
+    QCoro::waitFor(localFolderTree(service, {{FilterType::folder, discFolder}}));
+  }, kScreenTarget);
+  timeRead("folder", "tree of the top (3,000 artists)", [service](int) {
+    QCoro::waitFor(localFolderTree(service, {}));
+  }, kScreenTarget);
+  timeRead("folder", "tree of 5,000 folders", [service](int) {
+    QCoro::waitFor(localFolderTree(service, {{FilterType::folder, "/music/Archive"}}));
+  }, kScreenTarget);
+  timeRead("list", "playlist page (5,000 songs)", [](int run) {
+    QCoro::waitFor(localPlaylistSongsPage(pageOf(run), 50, "pl-big", SortType::addTimeAsc));
+  }, kScreenTarget);
+  timeRead("home", "daily recommendation (new)", [service](int run) {
+    QCoro::waitFor(dailyRecommendation(service, SortType::addTimeDesc, 420, 50, QStringLiteral("day-%1").arg(run)));
+  }, kScreenTarget);
+  timeRead("home", "daily recommendation (kept)", [service](int) {
+    QCoro::waitFor(dailyRecommendation(service, SortType::addTimeDesc, 420, 50, QStringLiteral("day-0")));
+  }, kScreenTarget);
+  timeRead("home", "five home sections", [](int) {
+    HomeDataNotifier notifier;
+    QEventLoop loop;
+    QObject::connect(&notifier, &HomeDataNotifier::changed, &loop, [&] {
+      if (notifier.homeBusyCount == 0) loop.quit();
+    });
+    loadHomeSections(&notifier);
+    if (notifier.homeBusyCount > 0) loop.exec();
+  }, kScreenTarget);
 }
 
 }  // namespace
@@ -283,9 +468,20 @@ int main(int argc, char** argv) {
   std::printf("songs by id: all %lld ids in chunks of %lld: %.0f ms\n", static_cast<long long>(found),
               static_cast<long long>(kMaxListValues), msSince(start));
 
-  std::printf("read: one 50-row page with its count, %d runs each\n", kReadRuns);
+  rowConversion();
+  setFilterIndices(false);
+  std::printf("read: one 50-row song page with its count, %d runs each, before the filter indices\n", kReadRuns);
+  songReads();
+  setFilterIndices(true);
+  std::printf("read: one 50-row page with its count, %d runs each, with the filter indices\n", kReadRuns);
   songReads();
   albumReads();
+
+  ServerRegistry registry("bench-device", "Lirafon", "1.0.0", "Linux", "bench-host");
+  makeMirroredServiceCurrent(registry);
+  addScreenData(library, dir.path());
+  std::printf("read: the repository reads of the screens, %d runs each\n", kReadRuns);
+  screenReads(library);
 
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

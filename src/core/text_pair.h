@@ -12,4 +12,7 @@ struct TextPair {
   bool operator==(const TextPair&) const = default;
 };
 
+// The Chinese text when the current locale's language is Chinese, else the English one.
+QString localizedText(const TextPair& text);
+
 }  // namespace lirafon

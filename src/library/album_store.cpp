@@ -77,12 +77,8 @@ QCoro::Task<QList<AlbumEntity>> recentlyPlayedAlbums() {
 
 QCoro::Task<std::optional<AlbumEntity>> findAlbumById(QString id) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([id](SQLite::Database& c) -> std::optional<AlbumEntity> {
-    const QList<AlbumEntity> albums = readAlbums(c, QStringLiteral("SELECT * FROM album WHERE _id = ?"), {id});
-    if (albums.isEmpty()) {
-      return std::nullopt;
-    }
-    return albums.first();
+  auto task = database->run([id](SQLite::Database& c) {
+    return firstOf(readAlbums(c, QStringLiteral("SELECT * FROM album WHERE _id = ?"), {id}));
   });
   co_return co_await task;
 }
@@ -113,11 +109,7 @@ QCoro::Task<PageResult<AlbumEntity>> searchAlbums(QString keyword) {
 }
 
 QCoro::Task<void> saveAlbums(QList<AlbumEntity> albums) {
-  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([albums](SQLite::Database& c) {
-    writeRowsInOneTransaction(c, "album", kAlbumColumns, albums);
-  });
-  co_await task;
+  return saveRecordRows("album", kAlbumColumns, std::move(albums));
 }
 
 }  // namespace lirafon

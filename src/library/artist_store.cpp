@@ -39,12 +39,8 @@ QCoro::Task<QList<ArtistEntity>> searchArtists(QString keyword) {
 
 QCoro::Task<std::optional<ArtistEntity>> findArtistById(QString id) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([id](SQLite::Database& c) -> std::optional<ArtistEntity> {
-    const QList<ArtistEntity> artists = readArtists(c, QStringLiteral("SELECT * FROM artist WHERE _id = ?"), {id});
-    if (artists.isEmpty()) {
-      return std::nullopt;
-    }
-    return artists.first();
+  auto task = database->run([id](SQLite::Database& c) {
+    return firstOf(readArtists(c, QStringLiteral("SELECT * FROM artist WHERE _id = ?"), {id}));
   });
   co_return co_await task;
 }
@@ -66,11 +62,7 @@ QCoro::Task<int> deleteArtist(QString id) {
 }
 
 QCoro::Task<void> saveArtists(QList<ArtistEntity> artists) {
-  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([artists](SQLite::Database& c) {
-    writeRowsInOneTransaction(c, "artist", kArtistColumns, artists);
-  });
-  co_await task;
+  return saveRecordRows("artist", kArtistColumns, std::move(artists));
 }
 
 }  // namespace lirafon

@@ -7,6 +7,8 @@
 #include "core/records/sort_key.h"
 #include "library/library_database.h"
 #include "library/row_writer.h"
+#include "library/song_rows.h"
+#include "library/sql_values.h"
 
 namespace lirafon {
 
@@ -66,14 +68,15 @@ QString padDigitRunsToFive(const QString& text) {
   return result;
 }
 
+QList<FolderEntity> readFolders(SQLite::Database& c, const QString& sql, const QVariantList& arguments = {}) {
+  return queryRecords(c, sql, arguments, FolderEntity::fromMap);
+}
+
 QCoro::Task<void> insertFolders(QList<FolderEntity> folders) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   auto task = database->run([folders](SQLite::Database& c) {
     SQLite::Transaction transaction(c);
-    RowWriter writer(c, "folder", kFolderColumns, RowWriter::Conflict::ignore);
-    for (const FolderEntity& folder : folders) {
-      writer.write(folder.toMap());
-    }
+    writeFoldersIfAbsent(c, folders);
     transaction.commit();
   });
   co_await task;
@@ -106,7 +109,7 @@ QString folderNameAlpha(const QString& name) {
   return shortPinyin(padDigitRunsToFive(name)).toUpper();
 }
 
-QCoro::Task<void> saveFoldersFromPaths(QList<SongEntity>& songs) {
+QList<FolderEntity> assignFoldersFromPaths(QList<SongEntity>& songs) {
   QList<FolderEntity> folders;
   QSet<QString> seen;
   for (SongEntity& song : songs) {
@@ -122,11 +125,51 @@ QCoro::Task<void> saveFoldersFromPaths(QList<SongEntity>& songs) {
       }
     }
   }
-  return insertFolders(std::move(folders));
+  return folders;
+}
+
+void writeFoldersIfAbsent(SQLite::Database& connection, const QList<FolderEntity>& folders) {
+  RowWriter writer(connection, "folder", kFolderColumns, RowWriter::Conflict::ignore);
+  for (const FolderEntity& folder : folders) {
+    writer.write(folder.toMap());
+  }
+}
+
+QCoro::Task<void> saveFoldersFromPaths(QList<SongEntity>& songs) {
+  return insertFolders(assignFoldersFromPaths(songs));
 }
 
 QCoro::Task<void> insertFolderIfAbsent(FolderEntity folder) {
   return insertFolders({std::move(folder)});
+}
+
+QCoro::Task<QList<FolderEntity>> childFolders(std::optional<QString> folderId) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([folderId](SQLite::Database& c) {
+    if (!folderId) {
+      return readFolders(c, QStringLiteral("SELECT * FROM folder WHERE parent_id is null ORDER BY folder_name_alpha"));
+    }
+    return readFolders(c, QStringLiteral("SELECT * FROM folder WHERE parent_id = ? ORDER BY folder_name_alpha"),
+                       {*folderId});
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<std::optional<FolderEntity>> findFolderById(QString folderId) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([folderId](SQLite::Database& c) {
+    return firstOf(readFolders(c, QStringLiteral("SELECT * FROM folder WHERE _id = ?"), {folderId}));
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<QList<SongEntity>> songsInFolder(QString folderId) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([folderId](SQLite::Database& c) {
+    return readSongEntities(c, songWithStateSelect() + " WHERE a.folder_id = ? ORDER BY a.title_alpha ASC",
+                            {folderId});
+  });
+  co_return co_await task;
 }
 
 }  // namespace lirafon

@@ -141,7 +141,26 @@ QStringList libraryIndexStatements() {
     statements << QStringLiteral("CREATE INDEX IF NOT EXISTS song_%1_index ON song (%1)")
                       .arg(QLatin1String(column));
   }
-  return statements;
+  return statements + libraryFilterIndexStatements();
+}
+
+QStringList libraryFilterIndexStatements() {
+  return {
+      // A text filter (keyword, artist, versions) has to look at every song: these hold its columns
+      // in the list's usual orders, so that it reads a narrow index instead of the wide rows.
+      "CREATE INDEX IF NOT EXISTS song_text_filter_index ON song "
+      "(create_time, title, album, artist, album_artist, artist_id, album_artist_id)",
+      "CREATE INDEX IF NOT EXISTS song_rating_filter_index ON song "
+      "(rating, create_time, artist_id, album_artist_id)",
+      // A filter on one value, newest first, without sorting every song that has it.
+      "CREATE INDEX IF NOT EXISTS song_suffix_time_index ON song (suffix, create_time)",
+      "CREATE INDEX IF NOT EXISTS song_year_time_index ON song (year, create_time)",
+      // A folder's songs, its subfolders, a playlist's entries in order, the day's suggestions.
+      "CREATE INDEX IF NOT EXISTS song_folder_index ON song (folder_id, title_alpha)",
+      "CREATE INDEX IF NOT EXISTS folder_parent_index ON folder (parent_id, folder_name_alpha)",
+      "CREATE INDEX IF NOT EXISTS song_list_relation_order_index ON song_list_relation (song_list_id, list_index)",
+      "CREATE INDEX IF NOT EXISTS local_song_recommend_date_index ON local_song (recommend_date)",
+  };
 }
 
 }  // namespace lirafon

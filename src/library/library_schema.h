@@ -18,5 +18,7 @@ QStringList libraryUpgradeStatements(int oldVersion, MusicServerType serverType)
 
 // Index statements that only speed up the list queries; they change no table and no version.
 QStringList libraryIndexStatements();
+// Those of them that serve the filters, the folder tree, playlist pages and the suggestions.
+QStringList libraryFilterIndexStatements();
 
 }  // namespace lirafon

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
+
+#include <QCoroTask>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
 
 #include "core/records/row_reader.h"
+#include "library/library_database.h"
 
 namespace lirafon {
 
@@ -39,6 +43,16 @@ void writeRowsInOneTransaction(SQLite::Database& connection, const char* table,
     writer.write(record.toMap());
   }
   transaction.commit();
+}
+
+// The same through `appDatabase`; fails with DatabaseUnavailableError while it is absent.
+template <typename Record>
+QCoro::Task<void> saveRecordRows(const char* table, QStringList columns, QList<Record> records) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([table, columns, records](SQLite::Database& c) {
+    writeRowsInOneTransaction(c, table, columns, records);
+  });
+  co_await task;
 }
 
 }  // namespace lirafon

@@ -1,15 +1,20 @@
 #include "library/song_store.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 #include <SQLiteCpp/Transaction.h>
 
 #include "core/logger.h"
+#include "core/records/local_song.h"
 #include "core/records/stored_value.h"
 #include "library/library_database.h"
 #include "library/row_writer.h"
+#include "library/song_rows.h"
 #include "library/sort_terms.h"
 #include "library/sql_values.h"
 #include "servers/server_manager.h"
@@ -32,20 +37,6 @@ const QStringList kLocalSongColumns = {"_id",          "cached_file_path", "reco
                                        "last_queue_order", "lyric_offset", "saved_lyrics",
                                        "last_play_progress"};
 
-QString songWithState(const QString& join = QStringLiteral("LEFT JOIN")) {
-  return QStringLiteral("SELECT a.*, %1 FROM song a %2 local_song b ON a._id = b._id")
-      .arg(localSongColumns(QStringLiteral("b")), join);
-}
-
-QList<SongEntity> readSongs(SQLite::Database& connection, const QString& sql,
-                            const QVariantList& arguments = {}) {
-  QList<SongEntity> songs;
-  for (const RowMap& row : queryRows(connection, sql, arguments)) {
-    songs.append(SongEntity::fromMap(row));
-  }
-  return songs;
-}
-
 // The rows of `select` + " WHERE <column> IN (...)" for the ids, one statement per chunk; an id
 // given twice gives its row once, as one IN list would.
 QList<RowMap> rowsWithIds(SQLite::Database& connection, const QString& select, const QString& column,
@@ -59,17 +50,46 @@ QList<RowMap> rowsWithIds(SQLite::Database& connection, const QString& select, c
   return rows;
 }
 
-// SQLite's descending order of the create_time texts, NULL last, across the chunks' rows.
-void sortNewestFirst(QList<RowMap>& rows) {
-  const QString column = QStringLiteral("create_time");
-  std::stable_sort(rows.begin(), rows.end(), [&column](const RowMap& left, const RowMap& right) {
-    const QVariant a = left.value(column);
-    const QVariant b = right.value(column);
-    if (!a.isValid() || !b.isValid()) {
-      return a.isValid() && !b.isValid();
-    }
-    return a.toString() > b.toString();
+// The songs with the ids, in SQLite's descending order of their create_time texts, NULL last,
+// across the chunks' rows. Each row becomes a song as it is read (a row map of every column is
+// many times the song's size), and its text is read once, not once per comparison.
+QList<SongEntity> songsWithIdsNewestFirst(SQLite::Database& connection, QStringList ids) {
+  ids.removeDuplicates();
+  std::vector<std::optional<QString>> created;
+  QList<SongEntity> songs;
+  for (const QVariantList& chunk : listArgumentChunks(ids)) {
+    const QString sql = songWithStateSelect() + QStringLiteral(" WHERE a._id IN (%1)").arg(placeholders(chunk.size()));
+    forEachRow(connection, sql, chunk, [&created, &songs](const RowMap& row) {
+      const QVariant value = row.value(QStringLiteral("create_time"));
+      created.push_back(value.isValid() ? std::optional(value.toString()) : std::nullopt);
+      songs.append(SongEntity::fromMap(row));
+    });
+  }
+  std::vector<qsizetype> order(songs.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&created](qsizetype left, qsizetype right) {
+    const std::optional<QString>& a = created[left];
+    const std::optional<QString>& b = created[right];
+    return a && b ? *a > *b : a && !b;
   });
+  QList<SongEntity> sorted;
+  sorted.reserve(songs.size());
+  for (const qsizetype index : order) {
+    sorted.append(std::move(songs[index]));
+  }
+  return sorted;
+}
+
+// The rows statement of a song page. A page is picked by rowid first: ordering and cutting only
+// the rowids can be answered from a narrow index (a random pick included), so that the wide rows
+// and their local state are read for the page's songs alone. Every row (page size 0) needs no pick.
+QString songPageStatement(const QString& condition, const QString& order, int pageSize, int page) {
+  if (pageSize == 0) {
+    return pageStatement(songWithStateSelect(), condition, order, 0, page);
+  }
+  const QString picked = pageStatement(QStringLiteral("SELECT a.rowid FROM song a"), condition, order, pageSize, page);
+  return pageStatement(songWithStateSelect(), QStringLiteral(" WHERE a.rowid IN (") + picked + QLatin1Char(')'), order,
+                       0, page);
 }
 
 class SongWriter {
@@ -134,12 +154,8 @@ QCoro::Task<int> deleteByIds(QString table, QStringList ids) {
 
 QCoro::Task<std::optional<SongEntity>> findSongById(QString id) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([id](SQLite::Database& c) -> std::optional<SongEntity> {
-    QList<SongEntity> songs = readSongs(c, songWithState() + " WHERE a._id = ? LIMIT 1", {id});
-    if (songs.isEmpty()) {
-      return std::nullopt;
-    }
-    return songs.first();
+  auto task = database->run([id](SQLite::Database& c) {
+    return firstOf(readSongEntities(c, songWithStateSelect() + " WHERE a._id = ? LIMIT 1", {id}));
   });
   co_return co_await task;
 }
@@ -150,13 +166,7 @@ QCoro::Task<QList<SongEntity>> findSongsByIds(QStringList ids) {
     co_return QList<SongEntity>{};
   }
   auto task = database->run([ids](SQLite::Database& c) {
-    QList<RowMap> rows = rowsWithIds(c, songWithState(), QStringLiteral("a._id"), ids);
-    sortNewestFirst(rows);
-    QList<SongEntity> songs;
-    for (const RowMap& row : rows) {
-      songs.append(SongEntity::fromMap(row));
-    }
-    return songs;
+    return songsWithIdsNewestFirst(c, ids);
   });
   co_return co_await task;
 }
@@ -165,8 +175,8 @@ QCoro::Task<QList<SongEntity>> searchSongs(QString keyword) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
   auto task = database->run([pattern](SQLite::Database& c) {
-    return readSongs(c,
-                     songWithState() +
+    return readSongEntities(c,
+                     songWithStateSelect() +
                          " WHERE a.title LIKE ? OR a.artist LIKE ? OR a.album LIKE ?"
                          " ORDER BY a.create_time DESC",
                      {pattern, pattern, pattern});
@@ -177,7 +187,7 @@ QCoro::Task<QList<SongEntity>> searchSongs(QString keyword) {
 QCoro::Task<QList<SongEntity>> savedQueueSongs() {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   auto task = database->run([](SQLite::Database& c) {
-    return readSongs(c, songWithState(QStringLiteral("INNER JOIN")) +
+    return readSongEntities(c, songWithStateSelect(QStringLiteral("INNER JOIN")) +
                             " WHERE b.last_queue_order IS NOT NULL ORDER BY b.last_queue_order ASC");
   });
   co_return co_await task;
@@ -191,13 +201,13 @@ QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, in
   const QString condition = where ? QStringLiteral(" WHERE ") + where->first : QString();
   const QVariantList arguments = where ? where->second : QVariantList();
   const QString order = songOrderByAll(sortTypes);
-  const QString rowsSql = pageStatement(songWithState(), condition, order, pageSize, page);
+  const QString rowsSql = songPageStatement(condition, order, pageSize, page);
   const QString countSql = QStringLiteral("SELECT count(*) AS count FROM song a") + condition;
   PageResult<SongEntity> result;
   result.page = page;
   result.pageSize = pageSize;
   auto task = database->run([rowsSql, countSql, arguments](SQLite::Database& c) {
-    QList<SongEntity> rows = readSongs(c, rowsSql, arguments);
+    QList<SongEntity> rows = readSongEntities(c, rowsSql, arguments);
     return std::pair(rows, static_cast<int>(queryInteger(c, countSql, arguments)));
   });
   std::tie(result.items, result.total) = co_await task;
@@ -208,6 +218,36 @@ QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, in
                                                    int pageSize, QList<SortType> sortTypes) {
   return localSongsPage(std::move(filters), page, pageSize, std::move(sortTypes),
                         ServerManager::instance().currentServerType());
+}
+
+QCoro::Task<QList<SongEntity>> downloadedSongs() {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
+    // From local_song: few of its rows record a file, while song is the whole library.
+    return readSongEntities(c, QStringLiteral("SELECT a.*, %1 FROM local_song b CROSS JOIN song a ON a._id = b._id "
+                                              "WHERE b.cached_file_path IS NOT NULL ORDER BY a.create_time DESC")
+                                   .arg(localSongColumns(QStringLiteral("b"))));
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<QList<SongEntity>> recommendedSongs(QString listId, SortType sortType) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  const QString sql = songWithStateSelect(QStringLiteral("INNER JOIN")) + " WHERE b.recommend_date = ? ORDER BY " +
+                      songOrderByOfAlias(sortType);
+  auto task = database->run([sql, listId](SQLite::Database& c) { return readSongEntities(c, sql, {listId}); });
+  co_return co_await task;
+}
+
+QCoro::Task<void> clearRecommendDates() {
+  const std::shared_ptr<LibraryDatabase> database = appDatabase();
+  if (!database) {
+    co_return;
+  }
+  auto task = database->run([](SQLite::Database& c) {
+    executeStatement(c, QStringLiteral("UPDATE local_song SET recommend_date = null"));
+  });
+  co_await task;
 }
 
 QCoro::Task<std::optional<LocalSong>> findLocalSongState(QString id) {
@@ -255,13 +295,17 @@ QCoro::Task<void> saveSongs(QList<SongEntity> songs) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   auto task = database->run([songs](SQLite::Database& c) {
     SQLite::Transaction transaction(c);
-    SongWriter writer(c);
-    for (const SongEntity& song : songs) {
-      writer.write(song);
-    }
+    writeSongRows(c, songs);
     transaction.commit();
   });
   co_await task;
+}
+
+void writeSongRows(SQLite::Database& connection, const QList<SongEntity>& songs) {
+  SongWriter writer(connection);
+  for (const SongEntity& song : songs) {
+    writer.write(song);
+  }
 }
 
 QCoro::Task<qint64> saveLocalSongState(LocalSong state) {
@@ -273,11 +317,7 @@ QCoro::Task<qint64> saveLocalSongState(LocalSong state) {
 }
 
 QCoro::Task<void> saveLocalSongStates(QList<LocalSong> states) {
-  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  auto task = database->run([states](SQLite::Database& c) {
-    writeRowsInOneTransaction(c, "local_song", kLocalSongColumns, states);
-  });
-  co_await task;
+  return saveRecordRows("local_song", kLocalSongColumns, std::move(states));
 }
 
 QCoro::Task<QList<LocalSong>> findLocalSongsWithCachedFile() {
@@ -311,6 +351,30 @@ QCoro::Task<SongEntity> attachLocalSongState(SongEntity song) {
   }
   song.localSong = std::move(state);
   co_return song;
+}
+
+QCoro::Task<QList<SongEntity>> attachLocalSongStates(QList<SongEntity> songs) {
+  QStringList missing;
+  for (const SongEntity& song : songs) {
+    if (!song.localSong && song.id) {
+      missing << *song.id;
+    }
+  }
+  if (missing.isEmpty()) {
+    co_return songs;
+  }
+  auto task = findLocalSongStates(missing);
+  const QList<LocalSong> states = co_await task;
+  QHash<QString, LocalSong> stateOf;
+  for (const LocalSong& state : states) {
+    stateOf.insert(state.id, state);
+  }
+  for (SongEntity& song : songs) {
+    if (!song.localSong && song.id) {
+      song.localSong = stateOf.value(*song.id, LocalSong{.id = *song.id});
+    }
+  }
+  co_return songs;
 }
 
 QCoro::Task<void> setSongStarred(QString id) {

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <SQLiteCpp/Database.h>
+
 #include "core/enums.h"
 #include "core/records/local_song.h"
 #include "core/records/song.h"
@@ -19,8 +21,8 @@ namespace lirafon {
 // Reads and writes of the tables song and local_song through `appDatabase`. Songs are read
 // with their local state (song a LEFT JOIN local_song b), so every read song carries a
 // `LocalSong`, empty but for its id when the song has no local row. Every operation fails with
-// DatabaseUnavailableError while `appDatabase` is absent, except the three starred setters,
-// which then do nothing.
+// DatabaseUnavailableError while `appDatabase` is absent, except the three starred setters
+// and clearRecommendDates, which then do nothing.
 
 QCoro::Task<std::optional<SongEntity>> findSongById(QString id);
 // Newest first; an empty list gives an empty list.
@@ -37,6 +39,12 @@ QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, in
 // The same with the current server's kind.
 QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, int page,
                                                    int pageSize, QList<SortType> sortTypes);
+// Every song whose local state records a downloaded file, newest first.
+QCoro::Task<QList<SongEntity>> downloadedSongs();
+// The songs whose local state carries the recommendation list id, in the sort type's order.
+QCoro::Task<QList<SongEntity>> recommendedSongs(QString listId, SortType sortType);
+// Clears every song's recommendation mark; nothing while `appDatabase` is absent.
+QCoro::Task<void> clearRecommendDates();
 QCoro::Task<std::optional<LocalSong>> findLocalSongState(QString id);
 QCoro::Task<QList<LocalSong>> findLocalSongStates(QStringList ids);
 
@@ -45,6 +53,9 @@ QCoro::Task<QList<LocalSong>> findLocalSongStates(QStringList ids);
 QCoro::Task<qint64> saveSong(SongEntity song);
 // One transaction for the whole list.
 QCoro::Task<void> saveSongs(QList<SongEntity> songs);
+// Inserts or replaces the song rows, and the local_song rows of the songs carrying one; runs on
+// the database thread, inside the caller's transaction.
+void writeSongRows(SQLite::Database& connection, const QList<SongEntity>& songs);
 QCoro::Task<qint64> saveLocalSongState(LocalSong state);
 QCoro::Task<void> saveLocalSongStates(QList<LocalSong> states);
 // The local_song rows that record a cached or downloaded file.
@@ -55,6 +66,8 @@ SongEntity songEntityFromSong(const Song& song);
 // The song with the stored local state (or an empty one holding the id) attached when it
 // carries none.
 QCoro::Task<SongEntity> attachLocalSongState(SongEntity song);
+// The same for every song of the list, with one read of the stored states.
+QCoro::Task<QList<SongEntity>> attachLocalSongStates(QList<SongEntity> songs);
 
 QCoro::Task<void> setSongStarred(QString id);
 QCoro::Task<void> clearSongStarred(QString id);

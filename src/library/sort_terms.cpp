@@ -48,6 +48,10 @@ QString songOrderBy(SortType type) {
   return QString::fromLatin1(termsOf(type).song);
 }
 
+QString songOrderByOfAlias(SortType type) {
+  return type == SortType::random ? songOrderBy(type) : QStringLiteral("a.") + songOrderBy(type);
+}
+
 QString albumOrderBy(SortType type) {
   return QString::fromLatin1(termsOf(type).album);
 }

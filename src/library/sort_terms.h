@@ -10,6 +10,8 @@ namespace lirafon {
 
 // ORDER BY term of a song query for one sort type.
 QString songOrderBy(SortType type);
+// The same for a query whose song table has the alias a: "a." before the column ("random()" as it is).
+QString songOrderByOfAlias(SortType type);
 // ORDER BY term of an album query; orders the album table cannot express fall back to
 // "create_time DESC".
 QString albumOrderBy(SortType type);

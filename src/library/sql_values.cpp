@@ -3,6 +3,8 @@
 #include <SQLiteCpp/Database.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace lirafon {
 
 void bindValue(SQLite::Statement& statement, int index, const QVariant& value) {
@@ -53,25 +55,57 @@ QVariant columnValue(const SQLite::Column& column) {
   }
 }
 
-}  // namespace
+// A statement's columns in the order of a row map, each name once: a later column of a name wins,
+// as it would when inserted later. Worked out once per statement, so that each row is built by
+// appending in order instead of by converting every name and searching for its place.
+struct ColumnSlot {
+  QString name;
+  int index;
+};
 
-QVariantMap rowToMap(SQLite::Statement& statement) {
-  QVariantMap row;
+QList<ColumnSlot> columnSlotsOf(SQLite::Statement& statement) {
+  QList<ColumnSlot> columns;
   const int count = statement.getColumnCount();
   for (int i = 0; i < count; ++i) {
-    row.insert(QString::fromUtf8(statement.getColumnName(i)), columnValue(statement.getColumn(i)));
+    columns.append({QString::fromUtf8(statement.getColumnName(i)), i});
+  }
+  std::stable_sort(columns.begin(), columns.end(),
+                   [](const ColumnSlot& a, const ColumnSlot& b) { return a.name < b.name; });
+  QList<ColumnSlot> unique;
+  for (const ColumnSlot& column : columns) {
+    if (!unique.isEmpty() && unique.last().name == column.name) {
+      unique.last() = column;
+    } else {
+      unique.append(column);
+    }
+  }
+  return unique;
+}
+
+QVariantMap rowOf(SQLite::Statement& statement, const QList<ColumnSlot>& columns) {
+  QVariantMap row;
+  for (const ColumnSlot& column : columns) {
+    row.insert(row.cend(), column.name, columnValue(statement.getColumn(column.index)));
   }
   return row;
 }
 
-QList<QVariantMap> queryRows(SQLite::Database& connection, const QString& sql,
-                             const QVariantList& arguments) {
+}  // namespace
+
+void forEachRow(SQLite::Database& connection, const QString& sql, const QVariantList& arguments,
+                const std::function<void(const QVariantMap&)>& takeRow) {
   SQLite::Statement statement(connection, sql.toStdString());
   bindValues(statement, arguments);
-  QList<QVariantMap> rows;
+  const QList<ColumnSlot> columns = columnSlotsOf(statement);
   while (statement.executeStep()) {
-    rows.append(rowToMap(statement));
+    takeRow(rowOf(statement, columns));
   }
+}
+
+QList<QVariantMap> queryRows(SQLite::Database& connection, const QString& sql,
+                             const QVariantList& arguments) {
+  QList<QVariantMap> rows;
+  forEachRow(connection, sql, arguments, [&rows](const QVariantMap& row) { rows.append(row); });
   return rows;
 }
 

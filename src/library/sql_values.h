@@ -6,6 +6,9 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <functional>
+#include <optional>
+
 namespace lirafon {
 
 // Binds one value to a 1-based placeholder: an invalid or null QVariant binds NULL,
@@ -15,10 +18,12 @@ void bindValue(SQLite::Statement& statement, int index, const QVariant& value);
 // Binds the values to the placeholders 1..n in order.
 void bindValues(SQLite::Statement& statement, const QVariantList& values);
 
-// The current row as a map from column name to value (NULL reads as an invalid QVariant).
-QVariantMap rowToMap(SQLite::Statement& statement);
+// Runs a query with its arguments and hands each row, as a map from column name to value (NULL
+// reads as an invalid QVariant), to `takeRow` as soon as it is read.
+void forEachRow(SQLite::Database& connection, const QString& sql, const QVariantList& arguments,
+                const std::function<void(const QVariantMap&)>& takeRow);
 
-// Runs a query with its arguments and collects every row.
+// The same, collecting every row.
 QList<QVariantMap> queryRows(SQLite::Database& connection, const QString& sql,
                              const QVariantList& arguments = {});
 
@@ -52,14 +57,18 @@ QString pageStatement(const QString& select, const QString& condition, const QSt
 
 namespace lirafon {
 
+// The first record of a query's records, none when it has none.
+template <typename Record>
+std::optional<Record> firstOf(const QList<Record>& records) {
+  return records.isEmpty() ? std::nullopt : std::optional<Record>(records.first());
+}
+
 // Runs a query and turns each row into a record with `fromRow`.
 template <typename FromRow>
 auto queryRecords(SQLite::Database& connection, const QString& sql, const QVariantList& arguments,
                   FromRow fromRow) {
   QList<std::invoke_result_t<FromRow&, const QVariantMap&>> records;
-  for (const QVariantMap& row : queryRows(connection, sql, arguments)) {
-    records.append(fromRow(row));
-  }
+  forEachRow(connection, sql, arguments, [&records, &fromRow](const QVariantMap& row) { records.append(fromRow(row)); });
   return records;
 }
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "lyrics/baidu_lyric_translator.h"
 #include "lyrics/text/lyric_test_support.h"
 #include "servers/http_client.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "log_capture.h"
+#include "support/log_capture.h"
 #include "lyrics/baidu_lyric_translator.h"
 #include "lyrics/text/lyric_test_support.h"
 #include "lyrics/translate_lyrics.h"

@@ -203,7 +203,9 @@ TEST(HttpClientTest, CancelEndsARequestUnderWayAndOneNotStarted) {
   CancelToken token;
   HttpRequest request = requestTo(server.url("never"));
   request.cancelToken = token;
-  QTimer::singleShot(100ms, [token]() mutable { token.cancel(); });
+  // Cancelled once the server has it, so the first request is surely under way however slow
+  // the machine is.
+  QObject::connect(&server, &FakeHttpServer::requestReceived, &server, [token]() mutable { token.cancel(); });
 
   const auto underWay = outcomeOf(client.get(request));
   const auto notStarted = outcomeOf(client.get(request));

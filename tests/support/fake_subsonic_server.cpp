@@ -32,6 +32,7 @@ std::optional<QString> legacyPasswordOf(const QString& password) {
 const QList<LegacyPasswordVector>& legacyPasswordVectors() {
   static const QList<LegacyPasswordVector> vectors = {
       {QStringLiteral("abc"), QStringLiteral("enc:616263")},
+      {QStringLiteral("pw"), QStringLiteral("enc:7077")},
       {QStringLiteral("sesame"), QStringLiteral("enc:736573616d65")},
       {QStringLiteral("tab\there"), QStringLiteral("enc:7461620968657265")},
       // é is U+00E9: C3 A9.
@@ -124,6 +125,11 @@ void FakeSubsonicServer::answerSequence(const QString& method, QList<FakeAnswer>
     const FakeAnswer next = remaining->size() > 1 ? remaining->takeFirst() : remaining->first();
     return checked(request, next);
   });
+}
+
+void FakeSubsonicServer::answerWith(const QString& method, Handler handler) {
+  http_.on(QStringLiteral("*"), path(method),
+           [this, handler](const ReceivedRequest& request) { return checked(request, handler(request)); });
 }
 
 QList<ReceivedRequest> FakeSubsonicServer::requestsTo(const QString& method) const {

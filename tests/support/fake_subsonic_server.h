@@ -32,6 +32,8 @@ QString subsonicClientProblem(const ReceivedRequest& request, const QString& use
 // whose authentication is wrong gets error 40 and is listed in `authProblems`.
 class FakeSubsonicServer {
  public:
+  using Handler = FakeHttpServer::Handler;
+
   FakeSubsonicServer(QString username, QString password, QString clientName = QStringLiteral("Lirafon"));
 
   QString baseUrl() const { return http_.baseUrl(); }
@@ -50,6 +52,8 @@ class FakeSubsonicServer {
   // Any answer, still behind the authentication check.
   void answerRaw(const QString& method, FakeAnswer answer);
   void answerSequence(const QString& method, QList<FakeAnswer> answers);
+  // Answers made from each request, still behind the authentication check.
+  void answerWith(const QString& method, Handler handler);
 
   QByteArray okEnvelope(const QByteArray& children = {}) const;
   QByteArray errorEnvelope(int code, const QString& message) const;

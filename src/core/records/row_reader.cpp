@@ -44,12 +44,18 @@ bool holdsNumber(const QVariant& value) {
 
 }  // namespace
 
+const QVariant& RowReader::valueOf(const QString& column) const {
+  static const QVariant absent;
+  const auto found = row_.constFind(column);
+  return found == row_.cend() ? absent : *found;
+}
+
 bool RowReader::isNull(const QString& column) const {
-  return isNullValue(row_.value(column));
+  return isNullValue(valueOf(column));
 }
 
 void RowReader::fail(const QString& column, const char* expected) const {
-  const QVariant value = row_.value(column);
+  const QVariant& value = valueOf(column);
   const QString found = isNullValue(value) ? QStringLiteral("null")
                                            : QString::fromLatin1(value.typeName());
   throw RecordReadError(QStringLiteral("%1 row: column %2 must be %3, found %4")
@@ -58,30 +64,35 @@ void RowReader::fail(const QString& column, const char* expected) const {
 }
 
 QString RowReader::text(const QString& column) const {
-  const QVariant value = row_.value(column);
+  const QVariant& value = valueOf(column);
   if (!holdsText(value) || isNullValue(value)) fail(column, "a text");
   return value.toString();
 }
 
 std::optional<QString> RowReader::optionalText(const QString& column) const {
-  if (isNull(column)) return std::nullopt;
-  return text(column);
+  const QVariant& value = valueOf(column);
+  if (isNullValue(value)) return std::nullopt;
+  if (!holdsText(value)) fail(column, "a text");
+  return value.toString();
 }
 
 qint64 RowReader::integer(const QString& column) const {
-  const QVariant value = row_.value(column);
+  const QVariant& value = valueOf(column);
   if (!holdsInteger(value) || isNullValue(value)) fail(column, "an integer");
   if (beyondInt64(value)) fail(column, "an integer within the 64-bit range");
   return value.toLongLong();
 }
 
 std::optional<qint64> RowReader::optionalInteger(const QString& column) const {
-  if (isNull(column)) return std::nullopt;
-  return integer(column);
+  const QVariant& value = valueOf(column);
+  if (isNullValue(value)) return std::nullopt;
+  if (!holdsInteger(value)) fail(column, "an integer");
+  if (beyondInt64(value)) fail(column, "an integer within the 64-bit range");
+  return value.toLongLong();
 }
 
 std::optional<qint64> RowReader::integerIfAny(const QString& column) const {
-  const QVariant value = row_.value(column);
+  const QVariant& value = valueOf(column);
   if (!holdsInteger(value) || isNullValue(value) || beyondInt64(value)) return std::nullopt;
   return value.toLongLong();
 }
@@ -91,8 +102,8 @@ double RowReader::real(const QString& column, double fallback) const {
 }
 
 std::optional<double> RowReader::optionalReal(const QString& column) const {
-  if (isNull(column)) return std::nullopt;
-  const QVariant value = row_.value(column);
+  const QVariant& value = valueOf(column);
+  if (isNullValue(value)) return std::nullopt;
   if (!holdsNumber(value)) fail(column, "a real");
   return value.toDouble();
 }
@@ -103,7 +114,7 @@ QStringList RowReader::list(const QString& column) const {
 }
 
 std::optional<QDateTime> RowReader::date(const QString& column) const {
-  const QVariant value = row_.value(column);
+  const QVariant& value = valueOf(column);
   if (!holdsText(value)) return std::nullopt;
   return parseStoredDate(value.toString());
 }

@@ -36,6 +36,8 @@ class RowReader {
   std::optional<QDateTime> date(const QString& column) const;
 
  private:
+  // The column's value without a copy: a row is read column by column, many rows at a time.
+  const QVariant& valueOf(const QString& column) const;
   [[noreturn]] void fail(const QString& column, const char* expected) const;
 
   const RowMap& row_;

@@ -3,6 +3,9 @@
 #include <QRegularExpression>
 #include <QTimeZone>
 
+#include <algorithm>
+#include <iterator>
+
 namespace lirafon {
 namespace {
 
@@ -45,6 +48,59 @@ std::optional<QDateTime> localDateTime(QDate date, QTime time) {
   return resolved.isValid() ? std::optional(resolved) : std::nullopt;
 }
 
+// A date and time read from a text, with the text's offset from UTC; no offset means local time.
+struct DateParts {
+  QDate date;
+  QTime time;
+  std::optional<int> offsetSeconds;
+};
+
+// The digits from `from` on as a number; -1 when one of them is no digit.
+int digitsAt(const QString& text, qsizetype from, qsizetype count) {
+  int value = 0;
+  for (qsizetype i = from; i < from + count; ++i) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + (c - u'0');
+  }
+  return value;
+}
+
+// The form storedDateText writes for the years 0 to 9999, read without the general pattern:
+// every stored row holds a few of these, and the pattern's match costs more than the rest.
+std::optional<DateParts> writtenFormParts(const QString& text) {
+  const bool utc = text.size() == 24 && text[23] == u'Z';
+  if (text.size() != 23 && !utc) return std::nullopt;
+  for (const auto& [at, separator] : {std::pair(4, u'-'), std::pair(7, u'-'), std::pair(10, u'T'),
+                                     std::pair(13, u':'), std::pair(16, u':'), std::pair(19, u'.')}) {
+    if (text[at] != separator) return std::nullopt;
+  }
+  const int fields[] = {digitsAt(text, 0, 4),  digitsAt(text, 5, 2),  digitsAt(text, 8, 2),
+                        digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2),
+                        digitsAt(text, 20, 3)};
+  if (std::any_of(std::begin(fields), std::end(fields), [](int field) { return field < 0; })) {
+    return std::nullopt;
+  }
+  return DateParts{QDate(fields[0], fields[1], fields[2]), QTime(fields[3], fields[4], fields[5], fields[6]),
+                   utc ? std::optional(0) : std::nullopt};
+}
+
+std::optional<DateParts> patternParts(const QString& text) {
+  const QRegularExpressionMatch match = isoPattern().match(text);
+  if (!match.hasMatch()) return std::nullopt;
+  const QDate date(match.captured(1).toInt(), capturedInt(match, 2), capturedInt(match, 3));
+  const QString fraction = (match.captured(7) + QStringLiteral("00")).left(3);
+  const QTime time(capturedInt(match, 4), capturedInt(match, 5), capturedInt(match, 6),
+                   fraction.toInt());
+  if (match.captured(8).isEmpty()) return DateParts{date, time, std::nullopt};
+  int offsetSeconds = 0;
+  if (!match.captured(9).isEmpty()) {
+    offsetSeconds = (capturedInt(match, 10) * 3600 + capturedInt(match, 11) * 60) *
+                    (match.captured(9) == QStringLiteral("-") ? -1 : 1);
+  }
+  return DateParts{date, time, offsetSeconds};
+}
+
 }  // namespace
 
 QString storedDateText(const QDateTime& value) {
@@ -59,20 +115,11 @@ QVariant storedDateOrNull(const std::optional<QDateTime>& value) {
 }
 
 std::optional<QDateTime> parseStoredDate(const QString& text) {
-  const QRegularExpressionMatch match = isoPattern().match(text);
-  if (!match.hasMatch()) return std::nullopt;
-  const QDate date(match.captured(1).toInt(), capturedInt(match, 2), capturedInt(match, 3));
-  const QString fraction = (match.captured(7) + QStringLiteral("00")).left(3);
-  const QTime time(capturedInt(match, 4), capturedInt(match, 5), capturedInt(match, 6),
-                   fraction.toInt());
-  if (!date.isValid() || !time.isValid()) return std::nullopt;
-  if (match.captured(8).isEmpty()) return localDateTime(date, time);
-  int offsetSeconds = 0;
-  if (!match.captured(9).isEmpty()) {
-    offsetSeconds = (capturedInt(match, 10) * 3600 + capturedInt(match, 11) * 60) *
-                    (match.captured(9) == QStringLiteral("-") ? -1 : 1);
-  }
-  return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds).toLocalTime();
+  std::optional<DateParts> parts = writtenFormParts(text);
+  if (!parts) parts = patternParts(text);
+  if (!parts || !parts->date.isValid() || !parts->time.isValid()) return std::nullopt;
+  if (!parts->offsetSeconds) return localDateTime(parts->date, parts->time);
+  return QDateTime(parts->date, parts->time, Qt::UTC).addSecs(-*parts->offsetSeconds).toLocalTime();
 }
 
 QString storedListText(const QStringList& items) {

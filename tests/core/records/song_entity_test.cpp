@@ -219,7 +219,9 @@ TEST(StoredValueTest, ParseStoredDateForms) {
   EXPECT_EQ(parseStoredDate("2024-01-31T08:05:09.5+02:00"),
             QDateTime(QDate(2024, 1, 31), QTime(6, 5, 9, 500), Qt::UTC));
   EXPECT_EQ(parseStoredDate("2024-01-31T08:05:09.000Z")->timeSpec(), Qt::LocalTime);
-  for (const char* bad : {"", "not a date", "2024-13-01", "2024-02-30T00:00:00", "12:00"}) {
+  EXPECT_EQ(parseStoredDate("2024-01-31T08:05:09.120Z"), QDateTime(QDate(2024, 1, 31), QTime(8, 5, 9, 120), Qt::UTC));
+  for (const char* bad : {"", "not a date", "2024-13-01", "2024-02-30T00:00:00", "2024-02-30T00:00:00.000",
+                          "2024-01-31T08:05:9x.000", "12:00"}) {
     EXPECT_FALSE(parseStoredDate(bad)) << bad;
   }
 }

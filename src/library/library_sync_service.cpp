@@ -1,0 +1,554 @@
+#include "library/library_sync_service.h"
+
+#include <QDateTime>
+
+#include <exception>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+#include "core/background_task_event.h"
+#include "core/event_bus.h"
+#include "core/logger.h"
+#include "core/records/album_entity.h"
+#include "core/records/artist_entity.h"
+#include "core/records/song_entity.h"
+#include "core/registry/random_salt.h"
+#include "core/registry/server_registry.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/data_fetch_settings.h"
+#include "core/settings/library_settings_notifier.h"
+#include "core/settings/settings_savers.h"
+#include "core/text_pair.h"
+#include "library/album_store.h"
+#include "library/artist_store.h"
+#include "library/library_sync_store.h"
+#include "library/playlist_repository.h"
+#include "servers/music_service.h"
+#include "servers/server_connection_monitor.h"
+#include "servers/server_manager.h"
+
+namespace lirafon {
+
+namespace {
+
+const TextPair kSongProgress{QStringLiteral("正在同步歌曲数据 ("), QStringLiteral("Syncing song data (")};
+const TextPair kAlbumProgress{QStringLiteral("正在同步专辑数据 ("), QStringLiteral("Syncing album data (")};
+const TextPair kArtistProgress{QStringLiteral("正在同步歌手数据 ("), QStringLiteral("Syncing artist data (")};
+const TextPair kPlaylistProgress{QStringLiteral("正在同步歌单数据 ("), QStringLiteral("Syncing playlist data (")};
+
+void fireTaskEvent(BackgroundTaskType type, bool active) {
+  appEventBus().fire(BackgroundTaskEvent{.type = type, .active = active});
+}
+
+void fireProgress(BackgroundTaskType type, const TextPair& text, qint64 number) {
+  const QString closing = QString::number(number) + QLatin1Char(')');
+  appEventBus().fire(BackgroundTaskEvent{
+      .type = type, .active = true, .listed = true, .message = localizedText({text.zh + closing, text.en + closing})});
+}
+
+// Fires the job's end event on every way out, failures included, except a cancel: a cancelled job
+// leaves its task as it was.
+class JobEnd {
+ public:
+  explicit JobEnd(BackgroundTaskType type) : type_(type) {}
+  ~JobEnd() {
+    if (!cancelled_) {
+      fireTaskEvent(type_, false);
+    }
+  }
+  JobEnd(const JobEnd&) = delete;
+  JobEnd& operator=(const JobEnd&) = delete;
+
+  // True when the loop stops for a cancel, which then leaves the task as it was.
+  bool stopsFor(bool cancel) {
+    cancelled_ = cancel;
+    return cancel;
+  }
+
+ private:
+  BackgroundTaskType type_;
+  bool cancelled_ = false;
+};
+
+QString withId(const char* text, const QString& id) {
+  return QString::fromUtf8(text) + id + QLatin1Char(')');
+}
+
+// Runs one job; its failure is logged as `failure` + the error and gives false.
+QCoro::Task<bool> jobOutcome(QString failure, QCoro::Task<void> job) {
+  try {
+    co_await job;
+    co_return true;
+  } catch (const std::exception& error) {
+    logError(failure + QStringLiteral("：") + QString::fromUtf8(error.what()));
+    co_return false;
+  }
+}
+
+std::shared_ptr<MusicService> currentService() {
+  return ServerManager::instance().currentService();
+}
+
+// The count of the current profile's scan status; 0 without profile, information or status.
+qint64 serverSongCount() {
+  const ServerRegistry* registry = ServerManager::instance().registry();
+  const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
+  if (!profile || !profile->info || !profile->info->scanStatus) {
+    return 0;
+  }
+  return profile->info->scanStatus->count;
+}
+
+void markFetched(std::optional<QDateTime> DataFetchSettings::*field) {
+  appSettings().dataFetchSettings().*field = QDateTime::currentDateTime();
+  saveDataFetchSettings();
+}
+
+void markLibraryFetched() {
+  appSettings().librarySettings()->value().lastFetchedTime = QDateTime::currentDateTime();
+  saveLibrarySettings();
+}
+
+SongQuery songPageQuery(int page, SortOption sort) {
+  SongQuery query;
+  query.pageSize = kSyncPageSize;
+  query.page = page;
+  query.sort = {sort};
+  return query;
+}
+
+AlbumQuery albumPageQuery(int page) {
+  AlbumQuery query;
+  query.pageSize = kSyncPageSize;
+  query.page = page;
+  query.sort = {SortOption{Sort::recentAdd, true}};
+  return query;
+}
+
+// The records of a server list as the rows of a sync.
+template <typename Record, typename ToRow>
+auto rowsOf(const QList<Record>& records, ToRow toRow) {
+  QList<std::invoke_result_t<ToRow&, const Record&>> rows;
+  rows.reserve(records.size());
+  for (const Record& record : records) {
+    rows << toRow(record);
+  }
+  return rows;
+}
+
+QList<SongEntity> songEntitiesOf(const QList<Song>& songs, const std::optional<QString>& syncId) {
+  return rowsOf(songs, [&syncId](const Song& song) { return SongEntity::fromSong(song, syncId); });
+}
+
+// An album page failed: the album list was not read to its end.
+class AlbumListIncomplete : public std::runtime_error {
+ public:
+  AlbumListIncomplete() : std::runtime_error("专辑列表未读完") {}
+};
+
+}  // namespace
+
+// The end of a full sync on every way out of syncAll: its id cleared (unless the login reset or
+// a later run replaced it) and the loadingData end event (unless a later run now shows it).
+class LibrarySyncService::RunScope {
+ public:
+  RunScope(std::shared_ptr<LibrarySyncService> service, QString syncId)
+      : service_(std::move(service)), syncId_(std::move(syncId)) {}
+  ~RunScope() { end(); }
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+  void releaseSyncId() {
+    if (service_->syncId_ == syncId_) {
+      service_->syncId_.reset();
+    }
+  }
+
+  void end() {
+    releaseSyncId();
+    if (ended_) {
+      return;
+    }
+    ended_ = true;
+    if (!service_->syncId_) {
+      fireTaskEvent(BackgroundTaskType::loadingData, false);
+    }
+  }
+
+ private:
+  std::shared_ptr<LibrarySyncService> service_;
+  QString syncId_;
+  bool ended_ = false;
+};
+
+std::shared_ptr<LibrarySyncService> LibrarySyncService::instance() {
+  static const std::shared_ptr<LibrarySyncService> service = std::make_shared<LibrarySyncService>();
+  return service;
+}
+
+QCoro::Task<void> LibrarySyncService::syncAll(bool force) {
+  const auto self = shared_from_this();
+  if (syncId_ || !isOnline()) {
+    logWarning(QStringLiteral("同步数据任务正在进行或当前处于离线模式"));
+    co_return;
+  }
+  cancelRequested_ = false;
+  const QString id = randomSalt(10);
+  syncId_ = id;
+  fireTaskEvent(BackgroundTaskType::loadingData, true);
+  RunScope scope(self, id);
+  try {
+    auto refreshing = refreshScanStatus();
+    co_await refreshing;
+    const std::shared_ptr<MusicService> service = currentService();
+    if (service && service->isDirectMode()) {
+      scope.releaseSyncId();
+      markLibraryFetched();
+      scope.end();
+      logInfo(QStringLiteral("服务器状态同步完成"));
+      co_return;
+    }
+    auto counting = countSongRows();
+    const qint64 localCount = co_await counting;
+    const qint64 serverCount = serverSongCount();
+    logInfo(QStringLiteral("服务器歌曲数量：") + QString::number(serverCount) + QStringLiteral("，本地歌曲数量：") +
+            QString::number(localCount));
+    const SyncDecision decision =
+        decideSync(force, appSettings().dataFetchSettings().incrementalSync, localCount, serverCount);
+    bool complete = true;
+    if (decision == SyncDecision::upToDate) {
+      logInfo(QStringLiteral("服务端歌曲数量少于本地歌曲数量，无需同步"));
+    } else if (decision == SyncDecision::incrementalOff) {
+      logWarning(QStringLiteral("增量同步未开启，无需同步数据"));
+    } else {
+      auto running = runJobs(id, localCount, force);
+      complete = co_await running;
+    }
+    scope.releaseSyncId();
+    if (!complete) {
+      scope.end();
+      logWarning(QStringLiteral("服务器数据同步未完成"));
+      co_return;
+    }
+    markLibraryFetched();
+    scope.end();
+    logInfo(QStringLiteral("服务器数据同步完成"));
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("服务器数据同步失败：") + QString::fromUtf8(error.what()));
+  }
+}
+
+QCoro::Task<bool> LibrarySyncService::runJobs(QString syncId, qint64 localCount, bool force) {
+  const auto self = shared_from_this();
+  auto songs = syncSongs(syncId, localCount, force);
+  auto albums = syncAlbums(syncId);
+  auto artists = syncArtists(syncId);
+  const bool songsDone = co_await songs;
+  const bool albumsDone = co_await albums;
+  const bool artistsDone = co_await artists;
+  auto playlists = syncPlaylists(syncId);
+  const bool playlistsDone = co_await playlists;
+  co_return songsDone && albumsDone && artistsDone && playlistsDone;
+}
+
+QCoro::Task<bool> LibrarySyncService::syncSongs(QString syncId, qint64 localCount, bool force) {
+  return jobOutcome(withId("歌曲数据同步失败(id: ", syncId), songJob(syncId, localCount, force));
+}
+
+QCoro::Task<bool> LibrarySyncService::syncAlbums(QString syncId) {
+  return jobOutcome(withId("专辑数据同步失败(id: ", syncId), albumJob(syncId));
+}
+
+QCoro::Task<bool> LibrarySyncService::syncArtists(QString syncId) {
+  return jobOutcome(withId("歌手数据同步失败(id: ", syncId), artistJob(syncId));
+}
+
+QCoro::Task<bool> LibrarySyncService::syncPlaylists(QString runId) {
+  return jobOutcome(withId("歌单数据同步失败(id: ", runId), playlistJob(runId));
+}
+
+QCoro::Task<void> LibrarySyncService::songJob(QString syncId, qint64 localCount, bool force) {
+  const auto self = shared_from_this();
+  const std::shared_ptr<MusicService> service = currentService();
+  if (!service || !service->supportsSongListing()) {
+    logWarning(QStringLiteral("服务器不支持直接获取歌曲数据"));
+    co_return;
+  }
+  logInfo(withId("同步歌曲数据中(id: ", syncId));
+  fireProgress(BackgroundTaskType::loadingSong, kSongProgress, 0);
+  JobEnd end(BackgroundTaskType::loadingSong);
+  int page = firstSongPage(force, localCount);
+  // A forced run empties the song and folder tables only once the server answered its first
+  // pass, so that a server that fails at once leaves the library as it was.
+  bool emptied = !force;
+  if (end.stopsFor(stopsForCancel())) {
+    co_return;
+  }
+  auto fetching = fetchSongPages(page);
+  for (;;) {
+    SyncPass<Song> pass = co_await fetching;
+    if (end.stopsFor(stopsForCancel())) {
+      co_return;
+    }
+    if (!emptied) {
+      auto clearingSongs = deleteAllSongs();
+      co_await clearingSongs;
+      auto clearingFolders = deleteAllFolders();
+      co_await clearingFolders;
+      emptied = true;
+    }
+    if (pass.items.isEmpty()) {
+      break;
+    }
+    // The next pass is asked for while this one is written.
+    std::optional<QCoro::Task<SyncPass<Song>>> next;
+    if (pass.morePages) {
+      next.emplace(fetchSongPages(page + 2));
+    }
+    auto writing = saveSongsWithFolders(songEntitiesOf(pass.items, std::nullopt));
+    pass.items.clear();
+    co_await writing;
+    fireProgress(BackgroundTaskType::loadingSong, kSongProgress, passProgress(page));
+    page += 2;
+    if (!next) {
+      break;
+    }
+    fetching = std::move(*next);
+  }
+  markFetched(&DataFetchSettings::lastFetchTimeOfSong);
+  logInfo(withId("歌曲数据同步完成(id: ", syncId));
+}
+
+QCoro::Task<void> LibrarySyncService::albumJob(QString syncId) {
+  const auto self = shared_from_this();
+  const std::shared_ptr<MusicService> service = currentService();
+  // Without a server nothing can be read again, so nothing may be deleted as stale.
+  if (!service) {
+    co_return;
+  }
+  const bool gatherSongs = !service->supportsSongListing();
+  logInfo(withId("同步专辑数据中(id: ", syncId));
+  fireProgress(BackgroundTaskType::loadingAlbum, kAlbumProgress, 0);
+  JobEnd end(BackgroundTaskType::loadingAlbum);
+  bool songsCleared = false;
+  int page = 1;
+  if (end.stopsFor(stopsForCancel())) {
+    co_return;
+  }
+  auto fetching = fetchAlbumPages(page);
+  for (;;) {
+    SyncPass<Album> pass = co_await fetching;
+    if (end.stopsFor(stopsForCancel())) {
+      co_return;
+    }
+    if (pass.failed) {
+      throw AlbumListIncomplete();
+    }
+    if (pass.items.isEmpty()) {
+      break;
+    }
+    std::optional<QCoro::Task<SyncPass<Album>>> next;
+    if (pass.morePages) {
+      next.emplace(fetchAlbumPages(page + 2));
+    }
+    auto saving =
+        saveAlbums(rowsOf(pass.items, [&syncId](const Album& album) { return AlbumEntity::fromAlbum(album, syncId); }));
+    co_await saving;
+    if (gatherSongs) {
+      auto gathering = gatherAlbumSongs(service, std::move(pass.items), syncId, songsCleared);
+      const GatheredSongs gathered = co_await gathering;
+      songsCleared = gathered.songsCleared;
+      if (end.stopsFor(gathered.cancelled)) {
+        co_return;
+      }
+    }
+    fireProgress(BackgroundTaskType::loadingAlbum, kAlbumProgress, passProgress(page));
+    page += 2;
+    if (!next) {
+      break;
+    }
+    fetching = std::move(*next);
+  }
+  markFetched(&DataFetchSettings::lastFetchTimeOfAlbum);
+  if (mayDeleteStaleRows(syncId)) {
+    auto deleting = deleteStaleAlbums(syncId);
+    co_await deleting;
+  }
+  logInfo(withId("专辑数据同步完成(id: ", syncId));
+}
+
+QCoro::Task<LibrarySyncService::GatheredSongs> LibrarySyncService::gatherAlbumSongs(
+    std::shared_ptr<MusicService> service, QList<Album> albums, QString syncId, bool songsCleared) {
+  const auto self = shared_from_this();
+  GatheredSongs gathered{songsCleared, false};
+  if (albums.isEmpty()) {
+    co_return gathered;
+  }
+  // One transaction per album would write the song table's indexes ten thousand times over for
+  // a large library: the songs go in batches of about a page, in album order.
+  QList<SongEntity> batch;
+  std::exception_ptr failure;
+  auto fetching = service->getAlbumSongs(albums.first().id.value_or(QString()), 0);
+  for (qsizetype i = 0; i < albums.size(); ++i) {
+    PageResult<Song> songs;
+    try {
+      songs = co_await fetching;
+    } catch (...) {
+      failure = std::current_exception();
+      break;
+    }
+    if (stopsForCancel()) {
+      gathered.cancelled = true;
+      co_return gathered;
+    }
+    if (i + 1 < albums.size()) {
+      fetching = service->getAlbumSongs(albums.at(i + 1).id.value_or(QString()), 0);
+    }
+    // The songs are only ever gathered album by album here, so the table is emptied once the
+    // server gave the first album's songs, never before.
+    if (!gathered.songsCleared) {
+      auto clearing = deleteAllSongs();
+      co_await clearing;
+      gathered.songsCleared = true;
+    }
+    batch << songEntitiesOf(songs.items, syncId);
+    if (batch.size() >= kSyncPageSize) {
+      auto writing = saveSongsWithFolders(std::exchange(batch, {}));
+      co_await writing;
+    }
+  }
+  // What was read before a failure is kept.
+  if (!batch.isEmpty()) {
+    auto writing = saveSongsWithFolders(std::move(batch));
+    co_await writing;
+  }
+  if (failure) {
+    std::rethrow_exception(failure);
+  }
+  co_return gathered;
+}
+
+QCoro::Task<void> LibrarySyncService::artistJob(QString syncId) {
+  const auto self = shared_from_this();
+  const std::shared_ptr<MusicService> service = currentService();
+  if (!service) {
+    co_return;
+  }
+  logInfo(withId("同步歌手数据中(id: ", syncId));
+  fireProgress(BackgroundTaskType::loadingArtist, kArtistProgress, 0);
+  JobEnd end(BackgroundTaskType::loadingArtist);
+  auto listing = service->getArtists({});
+  const QList<Artist> artists = co_await listing;
+  auto saving = saveArtists(
+      rowsOf(artists, [&syncId](const Artist& artist) { return ArtistEntity::fromArtist(artist, syncId); }));
+  co_await saving;
+  markFetched(&DataFetchSettings::lastFetchTimeOfArtist);
+  if (mayDeleteStaleRows(syncId)) {
+    auto deleting = deleteStaleArtists(syncId);
+    co_await deleting;
+  }
+  logInfo(withId("歌手数据同步完成(id: ", syncId));
+}
+
+QCoro::Task<void> LibrarySyncService::playlistJob(QString runId) {
+  const auto self = shared_from_this();
+  const std::shared_ptr<MusicService> service = currentService();
+  if (!service) {
+    co_return;
+  }
+  if (syncId_ && runId.size() == 6) {
+    logWarning(QStringLiteral("同步歌单任务正在进行"));
+    co_return;
+  }
+  logInfo(withId("同步歌单数据中(id: ", runId));
+  fireProgress(BackgroundTaskType::loadingSongList, kPlaylistProgress, 0);
+  JobEnd end(BackgroundTaskType::loadingSongList);
+  auto listing = service->getPlaylists();
+  const QList<Playlist> playlists = co_await listing;
+  auto clearing = deleteAllPlaylists();
+  co_await clearing;
+  qint64 refreshed = 0;
+  for (const Playlist& playlist : playlists) {
+    if (end.stopsFor(stopsForCancel())) {
+      co_return;
+    }
+    if (playlist.id) {
+      auto refreshing = refreshPlaylist(*playlist.id);
+      co_await refreshing;
+    }
+    fireProgress(BackgroundTaskType::loadingSongList, kPlaylistProgress, ++refreshed);
+  }
+  markFetched(&DataFetchSettings::lastFetchTimeOfSongList);
+  logInfo(withId("歌单数据同步完成(id: ", runId));
+}
+
+QCoro::Task<SyncPass<Song>> LibrarySyncService::fetchSongPages(int firstPage) {
+  const auto self = shared_from_this();
+  const std::shared_ptr<MusicService> service = currentService();
+  if (!service) {
+    co_return SyncPass<Song>{};
+  }
+  const SortOption sort{appSettings().dataFetchSettings().incrementalSync ? Sort::recentAdd : Sort::title, true};
+  auto first = service->getSongs(songPageQuery(firstPage, sort));
+  auto second = service->getSongs(songPageQuery(firstPage + 1, sort));
+  PageResult<Song> firstAnswer = co_await first;
+  PageResult<Song> secondAnswer = co_await second;
+  co_return passOf(std::move(firstAnswer), std::move(secondAnswer));
+}
+
+QCoro::Task<SyncPass<Album>> LibrarySyncService::fetchAlbumPages(int firstPage) {
+  const auto self = shared_from_this();
+  const std::shared_ptr<MusicService> service = currentService();
+  if (!service) {
+    co_return SyncPass<Album>{.failed = true};
+  }
+  try {
+    auto first = service->getAlbums(albumPageQuery(firstPage));
+    auto second = service->getAlbums(albumPageQuery(firstPage + 1));
+    PageResult<Album> firstAnswer = co_await first;
+    PageResult<Album> secondAnswer = co_await second;
+    co_return passOf(std::move(firstAnswer), std::move(secondAnswer));
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("获取专辑数据失败：") + QString::fromUtf8(error.what()));
+  }
+  co_return SyncPass<Album>{.failed = true};
+}
+
+QCoro::Task<void> LibrarySyncService::refreshScanStatus() {
+  const auto self = shared_from_this();
+  const std::shared_ptr<MusicService> service = currentService();
+  if (!isOnline() || !service) {
+    co_return;
+  }
+  fireTaskEvent(BackgroundTaskType::getServerStatus, true);
+  try {
+    auto asking = service->getServerInfo();
+    co_await asking;
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("获取扫描状态失败：") + QString::fromUtf8(error.what()));
+  }
+  fireTaskEvent(BackgroundTaskType::getServerStatus, false);
+}
+
+QCoro::Task<void> LibrarySyncService::checkServerThenRefreshScanStatus() {
+  const auto self = shared_from_this();
+  auto checking = ServerConnectionMonitor::instance().checkConnection(true);
+  co_await checking;
+  auto refreshing = refreshScanStatus();
+  co_await refreshing;
+}
+
+bool LibrarySyncService::stopsForCancel() const {
+  if (!cancelRequested_) {
+    return false;
+  }
+  logWarning(QStringLiteral("取消同步任务"));
+  return true;
+}
+
+bool LibrarySyncService::mayDeleteStaleRows(const QString& syncId) const {
+  return syncId_ == syncId;
+}
+
+}  // namespace lirafon

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "core/records/album.h"
+#include "core/records/song.h"
+#include "library/sync_plan.h"
+
+namespace lirafon {
+
+class MusicService;
+
+// Mirrors the current server's songs, albums, artists and playlists (with the folder rows of
+// the song paths) into the library database, announcing every step as a BackgroundTaskEvent on
+// `appEventBus`. Everything runs on the event loop; every coroutine keeps the service alive.
+//
+// A job that fails (a page request, an album's songs, the artist or playlist list) logs the
+// failure, fires its end event and returns without its fetch time and without deleting stale
+// rows: an interrupted sync never deletes rows it did not read again. A full sync that had a
+// failing job does not count as done (no lastFetchedTime, "服务器数据同步未完成").
+class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncService> {
+ public:
+  static constexpr int pageSize = kSyncPageSize;
+
+  // The process's service, created on first use.
+  static std::shared_ptr<LibrarySyncService> instance();
+
+  // The full sync; refused while one runs or offline. Never throws: failures are logged, and
+  // every way out clears the sync id and fires the loadingData end event.
+  QCoro::Task<void> syncAll(bool force = false);
+  // A playlist-only run (also the last step of a full sync); `runId` only names it in the log,
+  // and a 6-character id is refused while a full sync runs.
+  QCoro::Task<bool> syncPlaylists(QString runId);
+
+  // The three jobs of a full sync.
+  QCoro::Task<bool> syncSongs(QString syncId, qint64 localCount, bool force);
+  QCoro::Task<bool> syncAlbums(QString syncId);
+  QCoro::Task<bool> syncArtists(QString syncId);
+  // Each of the four jobs above never throws: false when it failed (logged), true when it ended
+  // otherwise (done, refused, cancelled or with nothing to do).
+
+  // Pages `firstPage` and `firstPage` + 1, asked at once. A failed song page throws; a failed
+  // album page is logged and gives a failed pass. Without a current server: an empty pass (for
+  // albums a failed one: the list was not read).
+  QCoro::Task<SyncPass<Song>> fetchSongPages(int firstPage);
+  QCoro::Task<SyncPass<Album>> fetchAlbumPages(int firstPage);
+
+  // Asks the current server for its status and scan status (stored in its profile) when online.
+  QCoro::Task<void> refreshScanStatus();
+  // A forced connection check, then refreshScanStatus.
+  QCoro::Task<void> checkServerThenRefreshScanStatus();
+
+  bool isSyncRunning() const { return syncId_.has_value(); }
+  const std::optional<QString>& syncId() const { return syncId_; }
+  bool cancelRequested() const { return cancelRequested_; }
+  // The logout flow: the song, album and playlist loops stop at their next check.
+  void requestCancel() { cancelRequested_ = true; }
+  // The login reset: a new server may be synced even while an earlier run is still marked.
+  void clearSyncId() { syncId_.reset(); }
+
+ private:
+  class RunScope;
+
+  // The jobs' bodies; they throw what fails them.
+  QCoro::Task<void> songJob(QString syncId, qint64 localCount, bool force);
+  QCoro::Task<void> albumJob(QString syncId);
+  QCoro::Task<void> artistJob(QString syncId);
+  QCoro::Task<void> playlistJob(QString runId);
+  // The three jobs at once, then the playlists; false when one of them failed.
+  QCoro::Task<bool> runJobs(QString syncId, qint64 localCount, bool force);
+  struct GatheredSongs {
+    // The song table was emptied (it is, once the first album's songs arrived).
+    bool songsCleared = false;
+    bool cancelled = false;
+  };
+  // Asks for each album's songs in order, the next album's request already out, and writes them
+  // in that order; a failed album ends it after the songs read before it are written.
+  QCoro::Task<GatheredSongs> gatherAlbumSongs(std::shared_ptr<MusicService> service, QList<Album> albums,
+                                              QString syncId, bool songsCleared);
+  // Whether the loop must stop; logs "取消同步任务" when it must.
+  bool stopsForCancel() const;
+  // Only while the run still holds its id: once the login reset cleared it, or a later run holds
+  // another, this run's id no longer marks what is current, and its stale-row step would delete
+  // the rows the later run writes.
+  bool mayDeleteStaleRows(const QString& syncId) const;
+
+  std::optional<QString> syncId_;
+  bool cancelRequested_ = false;
+};
+
+}  // namespace lirafon

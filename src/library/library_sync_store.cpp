@@ -1,0 +1,70 @@
+#include "library/library_sync_store.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include "library/folder_store.h"
+#include "library/library_database.h"
+#include "library/song_store.h"
+#include "library/sql_values.h"
+
+namespace lirafon {
+
+namespace {
+
+// `sql` is one of this file's fixed statements; the id travels as a parameter.
+QCoro::Task<int> executeOnDatabase(QString sql, QVariantList arguments = {}) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([sql, arguments](SQLite::Database& c) { return executeStatement(c, sql, arguments); });
+  co_return co_await task;
+}
+
+}  // namespace
+
+QCoro::Task<qint64> countSongRows() {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task =
+      database->run([](SQLite::Database& c) { return queryInteger(c, QStringLiteral("select count(*) a from song")); });
+  co_return co_await task;
+}
+
+QCoro::Task<int> deleteStaleAlbums(QString syncId) {
+  return executeOnDatabase(QStringLiteral("DELETE FROM album WHERE sync_id is null OR sync_id != ?"), {syncId});
+}
+
+QCoro::Task<int> deleteStaleArtists(QString syncId) {
+  return executeOnDatabase(QStringLiteral("DELETE FROM artist WHERE sync_id is null OR sync_id != ?"), {syncId});
+}
+
+QCoro::Task<int> deleteAllSongs() {
+  return executeOnDatabase(QStringLiteral("DELETE FROM song"));
+}
+
+QCoro::Task<int> deleteAllFolders() {
+  return executeOnDatabase(QStringLiteral("DELETE FROM folder"));
+}
+
+QCoro::Task<int> deleteAllArtists() {
+  return executeOnDatabase(QStringLiteral("DELETE FROM artist"));
+}
+
+QCoro::Task<int> deleteAllPlaylists() {
+  return executeOnDatabase(QStringLiteral("DELETE FROM song_list"));
+}
+
+QCoro::Task<int> deleteAllDownloadTasks() {
+  return executeOnDatabase(QStringLiteral("DELETE FROM download_task"));
+}
+
+QCoro::Task<void> saveSongsWithFolders(QList<SongEntity> songs) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  const QList<FolderEntity> folders = assignFoldersFromPaths(songs);
+  auto task = database->run([songs, folders](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    writeFoldersIfAbsent(c, folders);
+    writeSongRows(c, songs);
+    transaction.commit();
+  });
+  co_await task;
+}
+
+}  // namespace lirafon

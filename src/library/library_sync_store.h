@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+#include "core/records/song_entity.h"
+
+namespace lirafon {
+
+// The table operations of the library sync and of the login reset, through `appDatabase`; every
+// one fails with DatabaseUnavailableError while it is absent.
+
+// The column a of "select count(*) a from song".
+QCoro::Task<qint64> countSongRows();
+
+// Every album (artist) row whose sync_id is null or differs from `syncId`; the rows deleted.
+QCoro::Task<int> deleteStaleAlbums(QString syncId);
+QCoro::Task<int> deleteStaleArtists(QString syncId);
+
+// Every row of song, folder, artist, song_list (not song_list_relation), download_task; the
+// rows deleted.
+QCoro::Task<int> deleteAllSongs();
+QCoro::Task<int> deleteAllFolders();
+QCoro::Task<int> deleteAllArtists();
+QCoro::Task<int> deleteAllPlaylists();
+QCoro::Task<int> deleteAllDownloadTasks();
+
+// The songs of one sync pass and the folder rows of their paths (each song's folder id set
+// first), in one transaction, so that a pass is never stored half.
+QCoro::Task<void> saveSongsWithFolders(QList<SongEntity> songs);
+
+}  // namespace lirafon

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+
+#include "servers/page_result.h"
+
+namespace lirafon {
+
+// The decisions of the library sync over plain values; LibrarySyncService does the I/O.
+
+// Every paged request of a sync asks for this many items.
+inline constexpr int kSyncPageSize = 500;
+
+// One pass of a paged job: the items of two pages, first page first.
+template <typename T>
+struct SyncPass {
+  QList<T> items;
+  // Both pages were full, so the list may go on.
+  bool morePages = false;
+  // A page request failed; nothing of the pass is there, and the list was not read to its end.
+  bool failed = false;
+};
+
+// A page that reports a total is full when it has a page size, page × page size is below the
+// total and it holds at least page-size items; one without a total is full when it is not empty.
+template <typename T>
+bool isFullPage(const PageResult<T>& page) {
+  if (!page.total) {
+    return !page.items.isEmpty();
+  }
+  return page.pageSize != 0 && static_cast<qint64>(page.page) * page.pageSize < *page.total &&
+         page.items.size() >= page.pageSize;
+}
+
+template <typename T>
+SyncPass<T> passOf(PageResult<T> first, PageResult<T> second) {
+  SyncPass<T> pass;
+  pass.morePages = isFullPage(first) && isFullPage(second);
+  pass.items = std::move(first.items);
+  pass.items << std::move(second.items);
+  return pass;
+}
+
+// The progress number after the pass that began at `firstPage`.
+inline qint64 passProgress(int firstPage) {
+  return static_cast<qint64>(firstPage + 1) * kSyncPageSize;
+}
+
+// The song job's first page: 1 when forced, else the page after the songs already stored.
+inline int firstSongPage(bool force, qint64 localCount) {
+  return force ? 1 : static_cast<int>(localCount / kSyncPageSize) + 1;
+}
+
+enum class SyncDecision {
+  // Not forced and the library holds at least the server's count of songs.
+  upToDate,
+  runJobs,
+  // Not forced, songs stored and incremental sync off.
+  incrementalOff,
+};
+
+SyncDecision decideSync(bool force, bool incrementalSync, qint64 localCount, qint64 serverCount);
+
+}  // namespace lirafon
