@@ -39,6 +39,28 @@ std::optional<int> PlayQueue::currentSongIndex() const {
   return effectiveIndices[*currentIndex];
 }
 
+QList<AudioInfo> PlayQueue::songsInPlayOrder() const {
+  QList<AudioInfo> ordered;
+  ordered.reserve(effectiveIndices.size());
+  for (const int index : effectiveIndices) {
+    if (index >= 0 && index < songs.size()) {
+      ordered.append(songs[index]);
+    }
+  }
+  return ordered;
+}
+
+std::optional<AudioInfo> PlayQueue::currentSong() const {
+  if (!currentIndex || *currentIndex < 0 || *currentIndex >= effectiveIndices.size()) {
+    return std::nullopt;
+  }
+  const int index = effectiveIndices[*currentIndex];
+  if (index < 0 || index >= songs.size()) {
+    return std::nullopt;
+  }
+  return songs[index];
+}
+
 void PlayQueue::setCurrentSong(const AudioInfo& song) {
   const std::optional<int> index = currentSongIndex();
   if (!index) throw std::logic_error("play queue: no current song to replace");

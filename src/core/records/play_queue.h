@@ -34,6 +34,12 @@ struct PlayQueue {
   // effectiveIndices[currentIndex], or none without a current index; throws std::out_of_range
   // when the current index lies outside the play order.
   std::optional<int> currentSongIndex() const;
+  // For each entry of the play order, in order, the song it names; entries that name no song
+  // are left out.
+  QList<AudioInfo> songsInPlayOrder() const;
+  // The song at the current place; none without a current index, or when the index or the
+  // entry it reaches names no song.
+  std::optional<AudioInfo> currentSong() const;
   // Replaces the song at currentSongIndex; throws std::logic_error without a current index and
   // std::out_of_range when the index names no song.
   void setCurrentSong(const AudioInfo& song);

@@ -48,6 +48,26 @@ TEST(PlayQueueTest, SetCurrentSongReplacesTheEntryAtTheCurrentPlace) {
   EXPECT_THROW(queue.setCurrentSong(fresh), std::out_of_range);
 }
 
+QStringList idsOf(const QList<AudioInfo>& songs) {
+  QStringList ids;
+  for (const AudioInfo& song : songs) {
+    ids << song.id;
+  }
+  return ids;
+}
+
+TEST(PlayQueueTest, PlayOrderAndCurrentSongLeaveOutEntriesThatNameNoSong) {
+  PlayQueue queue(songsWithIds({"a", "b", "c"}), 1, {2, 5, 0, -1, 1}, "x", PlayMode::shuffle);
+  EXPECT_EQ(idsOf(queue.songsInPlayOrder()), (QStringList{"c", "a", "b"}));
+  EXPECT_FALSE(queue.currentSong());
+  queue.currentIndex = 0;
+  EXPECT_EQ(queue.currentSong()->id, "c");
+  for (const std::optional<int> index : {std::optional<int>(), std::optional<int>(-1), std::optional<int>(9)}) {
+    queue.currentIndex = index;
+    EXPECT_FALSE(queue.currentSong());
+  }
+}
+
 TEST(PlayQueueJsonTest, MembersInOrderWithoutSongs) {
   const PlayQueue queue(songsWithIds({"a", "b", "c"}), 2, {}, "album=7", PlayMode::one, 1234,
                         PageInfo{"album", "Title", "Sub", "7"});

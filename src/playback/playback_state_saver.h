@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <memory>
+
+#include "playback/clock.h"
+#include "playback/debounce.h"
+
+namespace lirafon {
+
+class PlaybackController;
+
+// Keeps what a restart needs to resume: the queue's song order in local_song, the position
+// (and long-audio progress) of the current song, and the queue itself under "last_playlist".
+// Requests (every change of the playing flag, every 30 s mark of playing) are debounced by 1 s;
+// a save never overlaps another: a request during a save runs once more after it.
+class PlaybackStateSaver : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::seconds kDebounce{1};
+  // A longer queue stores no order, so that the save stays one quick batch.
+  static constexpr qsizetype kMaxOrderedSongs = 2000;
+
+  // Follows the playing flag on the controller's `playerEvents`.
+  explicit PlaybackStateSaver(PlaybackController& controller, Clock& clock = systemClock());
+
+  void requestSave() { debounce_.pull(); }
+  bool savePending() const { return debounce_.pending(); }
+  bool saving() const { return saving_; }
+
+  // Runs the save now (or once more after the running one). Failures are logged.
+  QCoro::Task<void> savePlaybackState();
+
+ private:
+  QCoro::Task<void> saveOnce();
+
+  PlaybackController& controller_;
+  Debounce debounce_;
+  bool saving_ = false;
+  bool again_ = false;
+};
+
+}  // namespace lirafon
