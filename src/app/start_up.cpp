@@ -11,7 +11,7 @@
 #include "app/error_hook.h"
 #include "app/media_binding.h"
 #include "app/shell_notices.h"
-#include "app/storage_paths.h"
+#include "app/storage_preparation.h"
 #include "app/toolkit_texts.h"
 #include "app/window/main_window.h"
 #include "app/window/root_app.h"

@@ -1,6 +1,6 @@
 #include "ui/view_set_up.h"
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "app/shell_notices.h"
 #include "app/window/root_app.h"
 #include "app/window/window_shell.h"

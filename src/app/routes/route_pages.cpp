@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "app/routes/route_table.h"
 #include "core/logger.h"
 
