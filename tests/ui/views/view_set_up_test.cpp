@@ -8,7 +8,7 @@
 #include "app/notifiers/app_notifiers.h"
 #include "app/shell_notices.h"
 #include "app/window/root_app.h"
-#include "app/window/shell_playback.h"
+#include "app/window/controller_playback.h"
 #include "app/window/window_shell.h"
 #include "core/preferences_store.h"
 #include "core/settings/app_settings.h"
@@ -30,7 +30,7 @@ TEST(ViewSetUpTest, TheRootViewGetsItsPanelAndToastsAndTheNoticesBecomeToasts) {
   QLocale::setDefault(QLocale(QLocale::English));
   showShellNotice(NoticeKind::warning, {"数据库", "Database"});
 
-  RootApp root(std::make_unique<IdlePlayback>(), [] { return false; });
+  RootApp root(createShellPlayback(), [] { return false; });
   setUpRootViews(root);
   WindowShell& shell = root.shell();
   EXPECT_TRUE(shell.notifiers().has<SidePanelNotifier>());
