@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include <QLabel>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include "app/notifiers/app_notifiers.h"
+#include "app/routes/route_pages.h"
+#include "app/routes/route_table.h"
 #include "app/shell_notices.h"
-#include "app/window/root_app.h"
 #include "app/window/controller_playback.h"
+#include "app/window/root_app.h"
 #include "app/window/window_shell.h"
 #include "core/preferences_store.h"
 #include "core/settings/app_settings.h"
@@ -22,6 +28,22 @@
 
 namespace lirafon {
 namespace {
+
+TEST(ViewSetUpTest, EveryRouteHasAPage) {
+  registerViews();
+  for (const RouteSpec& route : appRoutes()) {
+    EXPECT_TRUE(appRoutePages().has(route.path)) << route.path.toStdString();
+  }
+  const std::optional<RouteMatch> match = matchRoute("/search/<b>abc");
+  ASSERT_TRUE(match);
+  std::unique_ptr<QWidget> page(appRoutePages().build(*match));
+  EXPECT_EQ(page->objectName(), "placeholderPage");
+  const QList<QLabel*> labels = page->findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+    return label->text() == "/search/<b>abc" && label->textFormat() == Qt::PlainText;
+  })) << "the location, as plain text";
+  setRootAppSetUp({});
+}
 
 TEST(ViewSetUpTest, TheRootViewGetsItsPanelAndToastsAndTheNoticesBecomeToasts) {
   QTemporaryDir folder;
