@@ -1,11 +1,24 @@
 #include "app/start_up.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QThreadPool>
 
 #include <chrono>
 #include <exception>
 #include <memory>
 
+#include "app/app_lifecycle.h"
+#include "app/connectivity.h"
+#include "app/error_hook.h"
+#include "app/media_binding.h"
+#include "app/quit_signals.h"
+#include "app/shell_notices.h"
+#include "app/storage_preparation.h"
+#include "app/toolkit_texts.h"
+#include "app/window/main_window.h"
+#include "app/window/root_app.h"
+#include "app/window/status_bar_channel.h"
+#include "app/window/window_frame.h"
 #include "core/background_task_event.h"
 #include "core/event_bus.h"
 #include "core/logger.h"
@@ -17,7 +30,7 @@
 #include "core/settings/load_settings.h"
 #include "core/settings/settings_savers.h"
 #include "library/library_database.h"
-#include "servers/connectivity_watcher.h"
+#include "servers/credential_mask.h"
 #include "servers/general_http_client.h"
 #include "servers/request_log_interceptor.h"
 #include "servers/server_connection_monitor.h"
@@ -26,8 +39,9 @@
 namespace lirafon {
 namespace {
 
+// An error as the log shows it: the addresses in it with their credentials masked.
 QString errorText(const std::exception& error) {
-  return QString::fromStdString(error.what());
+  return maskedUrisIn(QString::fromUtf8(error.what()));
 }
 
 void logVersion() {
@@ -35,25 +49,23 @@ void logVersion() {
           QStringLiteral("，构建次数：") + QStringLiteral(LIRAFON_BUILD_NUMBER));
 }
 
-void watchConnectivity() {
-  new ConnectivityWatcher(
-      [](const QList<NetworkType>& types) { ServerManager::instance().onConnectivityChanged(types); },
-      qApp);
+void onTokenExpired() {
+  showShellNotice(NoticeKind::warning, {QStringLiteral("登录已过期，正在重试..."), QStringLiteral("Token expired, retrying...")});
+  logWarning(QStringLiteral("Token过期或验证失败"));
 }
 
 void attachServers() {
   ServerRegistry& registry = *appSettings().serverRegistry();
   registry.onChanged = saveServerRegistry;
   ServerManager::instance().attachRegistry(registry);
-  ServerManager::instance().onTokenExpired = [] { logWarning(QStringLiteral("Token过期或验证失败")); };
+  ServerManager::instance().onTokenExpired = onTokenExpired;
   registry.onHostSwitched = [](const HostSwitchedEvent& event) { appEventBus().fire(event); };
   ServerConnectionMonitor& monitor = ServerConnectionMonitor::instance();
   monitor.onCheckActive = [](bool active) {
     appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::connectServer, .active = active});
   };
-  appEventBus().subscribe<HostSwitchedEvent>(qApp, [](const HostSwitchedEvent& event) {
-    ServerConnectionMonitor::instance().onHostSwitched(event.isMainHost);
-  });
+  followLifecycleAndHostSwitches(monitor);
+  applyStoredOfflineMode(monitor);
 }
 
 void attachServersLoggingFailure() {
@@ -61,6 +73,32 @@ void attachServersLoggingFailure() {
     attachServers();
   } catch (const std::exception& error) {
     logError(QStringLiteral("初始化音乐服务接口失败：") + errorText(error));
+  }
+}
+
+QCoro::Task<> openDatabase() {
+  try {
+    auto opening = openAppDatabase();
+    std::unique_ptr<LibraryDatabase> database = co_await opening;
+    setAppDatabase(std::move(database));
+  } catch (const std::exception&) {
+    showShellNotice(NoticeKind::warning,
+                    {QStringLiteral("无法打开本地数据库，曲库暂不可用"),
+                     QStringLiteral("The local library database could not be opened; the library is unavailable")});
+    throw;
+  }
+}
+
+void showStatusItems() {
+  if (StatusBarChannel* channel = ensureRootApp().statusBarChannel()) {
+    showStatusItemsAtStartUp(*channel);
+  }
+}
+
+void showWindow() {
+  MainWindow& window = ensureRootApp().window();
+  if (!window.isVisible()) {
+    onWindowReady(window);
   }
 }
 
@@ -72,10 +110,14 @@ QCoro::Task<> initGlobalInfo() {
   auto loading = loadSettings();
   co_await loading;
   attachServersLoggingFailure();
-  auto opening = openAppDatabase();
-  std::unique_ptr<LibraryDatabase> database = co_await opening;
-  setAppDatabase(std::move(database));
+  auto opening = openDatabase();
+  co_await opening;
+  restoreWindowFrame(ensureRootApp().window());
+  installLifecycleHandler();
+  showStatusItems();
   configureSharedHttpClient();
+  auto preparing = prepareStoragePaths();
+  co_await preparing;
   logInfo(QStringLiteral("应用初始化完毕"));
 }
 
@@ -88,11 +130,41 @@ QCoro::Task<> startServices() {
   }
 }
 
-QCoro::Task<> startApp() {
+void prepareProcess() {
   openPreferencesStore();
   setupLogger();
+  installErrorHook();
+  installToolkitTexts();
+}
+
+QCoro::Task<> startApp() {
   auto starting = startServices();
   co_await starting;
+  showWindow();
+  auto binding = initMediaBinding();
+  const bool playable = co_await binding;
+  if (!playable) {
+    logError(QStringLiteral("无法初始化 libmpv，程序退出"));
+    QCoreApplication::exit(1);
+  }
+}
+
+int runMainWindow() {
+  QApplication::setApplicationName(QStringLiteral("Lirafon"));
+  QApplication::setApplicationVersion(QStringLiteral(LIRAFON_VERSION));
+  // A window hidden to the tray is no reason to quit; closing without a tray quits explicitly.
+  QApplication::setQuitOnLastWindowClosed(false);
+  quitOnSignals();
+  prepareProcess();
+  startApp();
+  const int status = QApplication::exec();
+  // libmpv may still be loading on a worker thread: a process that exits halfway through
+  // loading a library can crash in its initialisers.
+  QThreadPool::globalInstance()->waitForDone();
+  destroyRootApp();
+  preferencesStore().sync();
+  flushLogs();
+  return status;
 }
 
 void configureSharedHttpClient() {

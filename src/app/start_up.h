@@ -4,21 +4,38 @@
 
 namespace lirafon {
 
-// The start-up of the main window's process up to the window, run once the application object
-// exists and its name and version are set: opens the preferences store, sets up the logger,
-// then runs `startServices`. Never throws. The window is shown whether or not it succeeds, so
-// main does not wait for it.
+// The main window's process once the application object exists and the views registered their
+// pages: names the application, quits on SIGTERM and SIGINT (closing to the tray does not),
+// runs the start-up and the event loop, and ends the root view and writes pending settings and
+// log entries before the application object goes. Returns the loop's exit status.
+int runMainWindow();
+
+// The first steps of the main window's process, run once the application object exists and
+// its name and version are set, in this order: open the preferences store, set up the logger,
+// install the error hook and the toolkit's own texts in the program's language. The desktop
+// has no window material or window-manager plug-in to set up: the theme's palette and the main
+// window's own frame handling stand in.
+void prepareProcess();
+
+// The rest: `startServices`, then the root view, whose window is shown also when the sequence
+// ended before it restored the window, then libmpv, loaded once the window is up. Without a
+// usable libmpv the install hint is printed, the failure logged and the program ends with
+// status 1.
 QCoro::Task<> startApp();
 
 // `initGlobalInfo` inside the start-up's guard: a failure is logged as "初始化全局信息失败: "
-// followed by the error, and the start-up goes on to the window. Never throws.
+// followed by the error (its addresses masked), and the start-up goes on to the window. Never
+// throws.
 QCoro::Task<> startServices();
 
 // Brings up the process-wide services in their start-up order: logs the version and build
 // number, watches the connectivity, loads the settings, attaches the server registry with its
 // hooks (a failure there is logged as "初始化音乐服务接口失败：" followed by the error, and the
-// sequence goes on), opens the library database, configures the shared HTTP client and logs
-// "应用初始化完毕". Any other failure leaves it, and the later services stay unset.
+// sequence goes on), opens the library database (a failure also shows a warning), restores
+// the window frame, installs the lifecycle handler, shows the status items when the
+// status-bar lyric is on, configures the shared HTTP client, prepares the storage folders and
+// logs "应用初始化完毕". Any failure other than the server step's leaves it, and the later
+// services stay unset.
 QCoro::Task<> initGlobalInfo();
 
 // The general HTTP client: connect timeout 3 s, and the request log interceptor.

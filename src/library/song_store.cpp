@@ -320,6 +320,20 @@ QCoro::Task<void> saveLocalSongStates(QList<LocalSong> states) {
   return saveRecordRows("local_song", kLocalSongColumns, std::move(states));
 }
 
+QCoro::Task<QList<LocalSong>> findLocalSongsWithCachedFile() {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
+    QList<LocalSong> states;
+    const QString select =
+        QStringLiteral("SELECT %1 FROM local_song WHERE cached_file_path IS NOT NULL").arg(kLocalSongColumns.join(','));
+    for (const RowMap& row : queryRows(c, select)) {
+      states.append(LocalSong::fromMap(row));
+    }
+    return states;
+  });
+  co_return co_await task;
+}
+
 SongEntity songEntityFromSong(const Song& song) {
   return SongEntity::fromSong(song);
 }

@@ -58,6 +58,8 @@ QCoro::Task<void> saveSongs(QList<SongEntity> songs);
 void writeSongRows(SQLite::Database& connection, const QList<SongEntity>& songs);
 QCoro::Task<qint64> saveLocalSongState(LocalSong state);
 QCoro::Task<void> saveLocalSongStates(QList<LocalSong> states);
+// The local_song rows that record a cached or downloaded file.
+QCoro::Task<QList<LocalSong>> findLocalSongsWithCachedFile();
 
 // `SongEntity::fromSong` without a sync id, as a callback for mapping lists.
 SongEntity songEntityFromSong(const Song& song);

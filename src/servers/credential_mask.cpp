@@ -1,5 +1,6 @@
 #include "servers/credential_mask.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <array>
@@ -85,6 +86,20 @@ QString maskedUri(const QString& uri) {
   const qsizetype fragment = masked.indexOf(QLatin1Char('#'), start);
   const qsizetype end = fragment < 0 ? masked.size() : fragment;
   return masked.left(start + 1) + maskedQuery(masked.mid(start + 1, end - start - 1)) + masked.mid(end);
+}
+
+QString maskedUrisIn(const QString& text) {
+  static const QRegularExpression address(QStringLiteral(R"(https?://[^\s"'<>]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  QString masked;
+  qsizetype copied = 0;
+  for (const QRegularExpressionMatch& match : address.globalMatch(text)) {
+    masked += QStringView(text).mid(copied, match.capturedStart() - copied);
+    masked += maskedUri(match.captured());
+    copied = match.capturedEnd();
+  }
+  masked += QStringView(text).mid(copied);
+  return masked;
 }
 
 bool isCredentialHeader(const QString& name) {

@@ -10,6 +10,14 @@
 
 #include <stdexcept>
 
+#include "app/app_lifecycle.h"
+#include "app/connectivity.h"
+#include "app/shell_notices.h"
+#include "app/storage_preparation.h"
+#include "app/window/main_window.h"
+#include "app/window/root_app.h"
+#include "core/app_lifecycle_event.h"
+#include "core/event_bus.h"
 #include "core/logger.h"
 #include "core/memory_secret_store.h"
 #include "core/preferences_store.h"
@@ -17,13 +25,18 @@
 #include "core/registry/server_registry.h"
 #include "core/secret_store.h"
 #include "core/settings/app_settings.h"
+#include "core/settings/transform_settings.h"
+#include "core/storage_folders.h"
 #include "library/library_database.h"
+#include "library/song_store.h"
 #include "servers/general_http_client.h"
 #include "servers/music_service_factory.h"
+#include "servers/network_type.h"
 #include "servers/request_log_interceptor.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
 #include "support/task_outcome.h"
+#include "fresh_settings.h"
 
 namespace lirafon {
 namespace {
@@ -33,6 +46,13 @@ const char* const registryWithOneServer = R"({
   "deviceName": "desk", "osVersion": "1,2", "currentServerId": "p1",
   "servers": [{"id": "p1", "directMode": false, "serverType": 1, "hosts": ["http://127.0.0.1:1"],
                "credentials": [{"username": "ann", "password": null}], "username": "ann"}]})";
+
+// The root view is made once per process; it must go before the application object.
+class RootAppEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { destroyRootApp(); }
+};
+const auto* const rootAppEnvironment = ::testing::AddGlobalTestEnvironment(new RootAppEnvironment);
 
 QString textOfFiles(const QString& folder) {
   flushLogs();
@@ -57,19 +77,27 @@ void expectInOrder(const QString& log, const QStringList& texts) {
 }
 
 // A machine of its own for each test: a throw-away home (which holds the test-mode data and
-// config folders), an in-memory secure store and fresh process settings.
+// config folders) and temporary folder, an in-memory secure store and fresh process settings.
 class StartUpTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(home_.isValid());
     qputenv("HOME", home_.path().toLocal8Bit());
+    QDir().mkpath(home_.filePath("tmp"));
+    qputenv("TMPDIR", home_.filePath("tmp").toLocal8Bit());
     ASSERT_TRUE(appDataFolder().startsWith(home_.path()));
     setSecretStore(std::make_shared<MemorySecretStore>());
-    appSettings() = AppSettings();
+    testing::useFreshSettings();
     QCoreApplication::setApplicationVersion("9.8.7");
+    notices_.clear();
+    setShellNoticePresenter([this](NoticeKind kind, const QString& text) {
+      notices_ << (kind == NoticeKind::warning ? "warning: " : "error: ") + text;
+    });
   }
   void TearDown() override {
+    setShellNoticePresenter({});
     ServerManager::instance().setServiceFactory({});
+    qunsetenv("TMPDIR");
     flushLogs();
   }
 
@@ -80,22 +108,23 @@ class StartUpTest : public ::testing::Test {
   QString installTestLogger() {
     const QString folder = home_.filePath("test-logs");
     QDir().mkpath(folder);
-    installLogger({folder, false});
+    installLogger({folder, true});
     return folder;
   }
 
   QTemporaryDir home_;
+  QStringList notices_;
 };
 
 TEST_F(StartUpTest, RunsItsStepsInOrderAndWiresTheServices) {
-  const auto outcome = testing::outcomeOf(startApp());
-  ASSERT_FALSE(outcome.failed());
+  prepareProcess();
+  ASSERT_FALSE(testing::outcomeOf(startApp()).failed());
 
   const QString logFolder = appDataFolder() + "/lf_caches/logs";
   EXPECT_EQ(logFolderPath(), logFolder);
   expectInOrder(textOfFiles(logFolder),
                 {QString::fromUtf8("   INFO 💡 当前版本：9.8.7，构建次数："), "正在创建数据库, 版本：16",
-                 "数据库版本：16", "应用初始化完毕"});
+                 "数据库版本：16", "恢复窗口信息：width:1000.0,height:600.0", "应用初始化完毕"});
   EXPECT_EQ(preferencesStore().filePath(), defaultPreferencesPath());
   EXPECT_EQ(preferencesStore().integer("version"), 1);
   ASSERT_NE(appDatabase(), nullptr);
@@ -109,18 +138,41 @@ TEST_F(StartUpTest, RunsItsStepsInOrderAndWiresTheServices) {
   registry->onHostSwitched(HostSwitchedEvent{.isMainHost = false});
   QCoreApplication::processEvents();
   EXPECT_TRUE(ServerConnectionMonitor::instance().usingBackupHost()) << "host switches reach the monitor";
+  registry->onHostSwitched(HostSwitchedEvent{.isMainHost = true});
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ServerConnectionMonitor::instance().usingBackupHost());
   ServerManager::instance().onTokenExpired();
   EXPECT_TRUE(textOfFiles(logFolder).contains("WARNING ⚠️ Token过期或验证失败"));
+  EXPECT_TRUE(notices_.contains("warning: Token expired, retrying...")) << notices_.join('\n').toStdString();
 
   EXPECT_EQ(generalHttpClient().connectTimeout(), std::chrono::seconds(3));
   const auto& interceptors = generalHttpClient().interceptors();
   EXPECT_TRUE(std::any_of(interceptors.begin(), interceptors.end(), [](const auto& interceptor) {
     return dynamic_cast<RequestLogInterceptor*>(interceptor.get()) != nullptr;
   }));
+
+  for (const QString& folder : {appDataFolder() + "/songs", appDataFolder() + "/lf_caches/bg",
+                                home_.filePath("tmp/lf_caches/songs")}) {
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+  }
+  EXPECT_EQ(storageFolders().temporary, home_.filePath("tmp"));
+  EXPECT_EQ(storageFolders().defaultDownloads(), appDataFolder() + "/songs");
+  EXPECT_EQ(storageFolders().backgrounds(), appDataFolder() + "/lf_caches/bg");
+
+  ASSERT_NE(rootApp(), nullptr);
+  const MainWindow& window = rootApp()->window();
+  EXPECT_TRUE(window.isVisible());
+  // "Lirafon" when shown; once the playback controller publishes its state, the state text comes
+  // first ("Paused - Lirafon": no song plays).
+  EXPECT_TRUE(window.windowTitle() == "Lirafon" || window.windowTitle() == "Paused - Lirafon")
+      << window.windowTitle().toStdString();
+  EXPECT_EQ(window.minimumSize(), QSize(1000, 600));
+  EXPECT_FALSE(textOfFiles(logFolder).contains("libmpv")) << "libmpv loaded after the window";
 }
 
-// As the start-up has it: the server step's failure is logged and the later steps still run.
-TEST_F(StartUpTest, AFailingServerStepIsLoggedAndTheRestStillRuns) {
+// As the start-up has it: the server step's failure is logged, its addresses masked, and the
+// later steps still run.
+TEST_F(StartUpTest, AFailingServerStepIsLoggedMaskedAndTheRestStillRuns) {
   const QString logFolder = installTestLogger();
   openPreferencesStore(home_.filePath("prefs.ini"));
   preferencesStore().setText("music_server", registryWithOneServer);
@@ -129,7 +181,7 @@ TEST_F(StartUpTest, AFailingServerStepIsLoggedAndTheRestStillRuns) {
   ServerManager::instance().setServiceFactory(
       [failures](std::shared_ptr<ServerProfile> profile, HttpClient& client) -> std::shared_ptr<MusicService> {
         if ((*failures)-- > 0) {
-          throw std::runtime_error("no service for this kind");
+          throw std::runtime_error("no service for http://nas/rest/ping?u=ann&t=secret123&s=salt");
         }
         return createMusicService(std::move(profile), client);
       });
@@ -137,14 +189,16 @@ TEST_F(StartUpTest, AFailingServerStepIsLoggedAndTheRestStillRuns) {
   ASSERT_FALSE(testing::outcomeOf(startServices()).failed());
 
   const QString log = textOfFiles(logFolder);
-  expectInOrder(log, {"当前版本：", "初始化音乐服务接口失败：no service for this kind", "数据库版本：16",
-                      "应用初始化完毕"});
+  expectInOrder(log, {"当前版本：", "初始化音乐服务接口失败：no service for http://nas/rest/ping?u=ann&t=******&s=salt",
+                      "数据库版本：16", "应用初始化完毕"});
+  EXPECT_FALSE(log.contains("secret123"));
   EXPECT_FALSE(log.contains("初始化全局信息失败"));
 }
 
 // A step that fails outside the server step ends the sequence: the guard logs it, the later
-// steps do not run and the start-up still reaches the window.
-TEST_F(StartUpTest, AFailingDatabaseEndsTheSequenceInsideTheGuard) {
+// steps do not run, a failed database open is shown as a warning, and the start-up still
+// reaches the window.
+TEST_F(StartUpTest, AFailingDatabaseEndsTheSequenceInsideTheGuardAndWarns) {
   const QString logFolder = installTestLogger();
   openPreferencesStore(home_.filePath("prefs.ini"));
   QDir().mkpath(QFileInfo(appDataFolder()).path());
@@ -154,13 +208,113 @@ TEST_F(StartUpTest, AFailingDatabaseEndsTheSequenceInsideTheGuard) {
   setAppDatabase(nullptr);
   generalHttpClient().setConnectTimeout(std::nullopt);
 
-  ASSERT_FALSE(testing::outcomeOf(startServices()).failed());
+  ASSERT_FALSE(testing::outcomeOf(startApp()).failed());
 
   const QString log = textOfFiles(logFolder);
   expectInOrder(log, {"当前版本：", "初始化全局信息失败: "});
   EXPECT_FALSE(log.contains("应用初始化完毕"));
   EXPECT_EQ(appDatabase(), nullptr);
   EXPECT_EQ(generalHttpClient().connectTimeout(), std::nullopt) << "the later steps did not run";
+  EXPECT_TRUE(notices_.contains(
+      "warning: The local library database could not be opened; the library is unavailable"));
+  ASSERT_NE(rootApp(), nullptr);
+  EXPECT_TRUE(rootApp()->window().isVisible());
+}
+
+TEST_F(StartUpTest, NoticesGivenBeforeThePresenterAreShownOnceItExists) {
+  setShellNoticePresenter({});
+  showShellNotice(NoticeKind::warning, {"一", "one"});
+  showShellNotice(NoticeKind::error, {"二", "two"});
+  EXPECT_TRUE(notices_.isEmpty());
+  setShellNoticePresenter([this](NoticeKind kind, const QString& text) {
+    notices_ << (kind == NoticeKind::warning ? "warning: " : "error: ") + text;
+  });
+  EXPECT_EQ(notices_, QStringList({"warning: one", "error: two"}));
+}
+
+TEST_F(StartUpTest, GoneCachedFilesAreClearedInOneBatch) {
+  const QString logFolder = installTestLogger();
+  auto opening = LibraryDatabase::open(home_.filePath("lirafon.db"), MusicServerType::subsonic);
+  setAppDatabase(QCoro::waitFor(opening));
+  QFile kept(home_.filePath("kept.mp3"));
+  ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+  kept.close();
+  const auto state = [](const QString& id, std::optional<QString> path) {
+    LocalSong song;
+    song.id = id;
+    song.cachedFilePath = std::move(path);
+    song.savedLyrics = "[00:01.00]" + id;
+    return song;
+  };
+  QCoro::waitFor(saveLocalSongStates({state("gone1", home_.filePath("gone1.mp3")), state("kept", kept.fileName()),
+                                      state("gone2", home_.filePath("gone2.flac")), state("none", std::nullopt)}));
+
+  ASSERT_FALSE(testing::outcomeOf(repairLocalSongPaths()).failed());
+
+  const QList<LocalSong> states = QCoro::waitFor(findLocalSongStates({"gone1", "kept", "gone2", "none"}));
+  ASSERT_EQ(states.size(), 4);
+  for (const LocalSong& song : states) {
+    EXPECT_EQ(song.cachedFilePath.has_value(), song.id == "kept") << song.id.toStdString();
+    EXPECT_EQ(song.savedLyrics, "[00:01.00]" + song.id) << "the rest of the row stays";
+  }
+  EXPECT_EQ(textOfFiles(logFolder).count("修正本地音乐路径: 2 条"), 1);
+
+  ASSERT_FALSE(testing::outcomeOf(repairLocalSongPaths()).failed());
+  EXPECT_EQ(textOfFiles(logFolder).count("修正本地音乐路径"), 1) << "nothing gone, nothing logged";
+  setAppDatabase(nullptr);
+}
+
+TEST_F(StartUpTest, TheAudioCacheFolderIsMadeInsideAnExistingRootOnly) {
+  ensureAudioCacheFolder(home_.filePath("tmp"));
+  EXPECT_TRUE(QFileInfo(home_.filePath("tmp/lf_caches/songs")).isDir());
+  ensureAudioCacheFolder(home_.filePath("missing/root"));
+  EXPECT_FALSE(QFileInfo::exists(home_.filePath("missing"))) << "no parents are made";
+}
+
+TEST_F(StartUpTest, LifecycleMessagesSetTheBackgroundFlagAndReachTheMonitor) {
+  const QString logFolder = installTestLogger();
+  ServerConnectionMonitor monitor(ServerManager::instance());
+  followLifecycleAndHostSwitches(monitor);
+  QStringList states;
+  QObject context;
+  appEventBus().subscribe<AppLifecycleEvent>(&context, [&states](const AppLifecycleEvent& event) {
+    states << event.state;
+  });
+  EXPECT_EQ(lifecycleStateText(Qt::ApplicationActive), "AppLifecycleState.resumed");
+  EXPECT_EQ(lifecycleStateText(Qt::ApplicationInactive), "AppLifecycleState.inactive");
+  EXPECT_EQ(lifecycleStateText(Qt::ApplicationSuspended), "AppLifecycleState.paused");
+
+  EXPECT_EQ(onLifecycleMessage("AppLifecycleState.inactive"), "AppLifecycleState.inactive");
+  EXPECT_TRUE(isInBackground());
+  onLifecycleMessage("AppLifecycleState.paused");
+  EXPECT_TRUE(isInBackground());
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(textOfFiles(logFolder).contains("未检测到已配置的媒体服务器")) << "no check in the background";
+
+  onLifecycleMessage("AppLifecycleState.resumed");
+  EXPECT_FALSE(isInBackground());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(states, QStringList({"AppLifecycleState.inactive", "AppLifecycleState.paused", "AppLifecycleState.resumed"}));
+  const QString log = textOfFiles(logFolder);
+  EXPECT_TRUE(log.contains("应用生命周期：AppLifecycleState.inactive"));
+  EXPECT_TRUE(log.contains("未检测到已配置的媒体服务器")) << "the resume started the monitor's check";
+
+  appEventBus().fire(HostSwitchedEvent{.isMainHost = false});
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(monitor.usingBackupHost());
+}
+
+TEST_F(StartUpTest, OnlineNeedsANetworkAndNoOfflineMode) {
+  ServerConnectionMonitor& monitor = ServerConnectionMonitor::instance();
+  setCurrentNetworkType(NetworkType::none);
+  monitor.setOfflineMode(false);
+  EXPECT_FALSE(isOnline()) << "before the first connectivity report";
+  setCurrentNetworkType(NetworkType::wifi);
+  EXPECT_TRUE(isOnline());
+  appSettings().transformSettings().forceOfflineMode = true;
+  applyStoredOfflineMode(monitor);
+  EXPECT_FALSE(isOnline()) << "the user's offline mode";
+  monitor.setOfflineMode(false);
 }
 
 }  // namespace

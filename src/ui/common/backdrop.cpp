@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "ui/common/gaussian_blur.h"
+#include "app/gaussian_blur.h"
 #include "ui/common/overlay_layer.h"
 
 namespace lirafon {

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "ui/common/app_icon.h"
+#include "app/app_icons.h"
 #include "ui/common/view_colors.h"
 
 namespace lirafon {

@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QTextLayout>
 
-#include "ui/common/app_icon.h"
+#include "app/app_icons.h"
 #include "ui/common/page_host.h"
 #include "ui/common/view_colors.h"
 

@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "ui/common/app_icon.h"
-#include "ui/common/app_texts.h"
+#include "app/app_icons.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 

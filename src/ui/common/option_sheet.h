@@ -8,7 +8,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/common/app_icon.h"
+#include "app/app_icons.h"
 #include "ui/common/sheet_frame.h"
 
 namespace lirafon {

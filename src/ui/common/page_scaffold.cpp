@@ -14,7 +14,7 @@
 
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
-#include "ui/common/gaussian_blur.h"
+#include "app/gaussian_blur.h"
 #include "ui/common/page_host.h"
 #include "ui/common/view_colors.h"
 

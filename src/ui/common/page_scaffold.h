@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "ui/common/app_icon.h"
+#include "app/app_icons.h"
 
 namespace lirafon {
 

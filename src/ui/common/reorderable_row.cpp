@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "ui/common/app_icon.h"
+#include "app/app_icons.h"
 #include "ui/common/view_colors.h"
 
 namespace lirafon {

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QScrollArea>
 
-#include "ui/common/app_icon.h"
+#include "app/app_icons.h"
 #include "ui/common/view_colors.h"
 
 namespace lirafon {
@@ -29,7 +29,7 @@ SelectionToolbar::SelectionToolbar(QList<QWidget*> actions, std::function<void()
   scroller->viewport()->setAutoFillBackground(false);
   strip->setAutoFillBackground(false);
   row->addWidget(scroller, 1);
-  close_->setIcon(appIcon(AppIcon::close, isDarkAppearance(this) ? QColor(Qt::white) : QColor(Qt::black), 26));
+  close_->setIcon(appIcon(AppIcon::close, isDarkAppearance(this) ? QColor(Qt::white) : QColor(Qt::black)));
   close_->setIconSize(QSize(26, 26));
   close_->setAutoRaise(true);
   row->addWidget(close_);

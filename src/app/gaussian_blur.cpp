@@ -1,4 +1,4 @@
-#include "ui/common/gaussian_blur.h"
+#include "app/gaussian_blur.h"
 
 #include <algorithm>
 #include <array>

@@ -1,0 +1,90 @@
+#include "app/window/window_shell.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/notifiers/layout_notifier.h"
+#include "app/notifiers/now_playing_visibility.h"
+#include "app/notifiers/server_setup_notifier.h"
+#include "app/routes/navigator.h"
+#include "app/theme_changed_event.h"
+#include "core/event_bus.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/theme_settings.h"
+
+namespace lirafon {
+
+WindowShell::WindowShell(QWidget* parent)
+    : QWidget(parent),
+      notifiers_(new AppNotifiers(this)),
+      mainLayout_(new MainLayout(this)),
+      layers_(new ShellLayers(*this, *mainLayout_)),
+      navigator_(new Navigator(mainLayout_->pages(), appRoutePages(), this)),
+      keys_(*navigator_) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(mainLayout_);
+  // The layout classes are those of the window at the moment of the first lookup.
+  notifiers_->setFactory<LayoutNotifier>([this](AppNotifiers& notifiers) {
+    auto* notifier = new LayoutNotifier(&notifiers);
+    notifier->update(width(), height());
+    return notifier;
+  });
+  setAppNotifiers(notifiers_);
+  connect(&notifiers_->get<ServerSetupNotifier>(), &ServerSetupNotifier::changed, this, &WindowShell::showLayers);
+  connect(&nowPlayingVisible(), &NowPlayingVisibility::changed, this, &WindowShell::showLayers);
+  appEventBus().subscribe<ThemeChangedEvent>(this, [this](const ThemeChangedEvent&) { applyThemeSettings(); });
+  applyThemeSettings();
+}
+
+WindowShell::~WindowShell() {
+  if (appNotifiers() == notifiers_) {
+    setAppNotifiers(nullptr);
+  }
+}
+
+void WindowShell::setNowPlayingPage(QWidget* page) {
+  setLayerPage(nowPlayingPage_, page, ShellLayer::nowPlaying);
+}
+
+void WindowShell::setLoginPage(QWidget* page) {
+  setLayerPage(loginPage_, page, ShellLayer::login);
+}
+
+void WindowShell::setLayerPage(QPointer<QWidget>& slot, QWidget* page, ShellLayer level) {
+  delete slot.data();
+  slot = page;
+  if (page != nullptr) {
+    layers_->add(page, level);
+  }
+  showLayers();
+}
+
+void WindowShell::showLayers() {
+  if (!nowPlayingPage_.isNull()) {
+    nowPlayingPage_->setVisible(nowPlayingVisible().value());
+  }
+  if (!loginPage_.isNull()) {
+    loginPage_->setVisible(notifiers_->get<ServerSetupNotifier>().value());
+  }
+}
+
+void WindowShell::applyThemeSettings() {
+  mainLayout_->applyBackground(appSettings().themeSettings());
+}
+
+void WindowShell::keyPressEvent(QKeyEvent* event) {
+  keys_.onKey(*event);
+  QWidget::keyPressEvent(event);
+}
+
+void WindowShell::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (notifiers_->has<LayoutNotifier>()) {
+    // After the layout pass, as the pages' own layouts have settled by then.
+    QTimer::singleShot(0, this, [this] { notifiers_->get<LayoutNotifier>().update(width(), height()); });
+  }
+}
+
+}  // namespace lirafon

@@ -1,0 +1,43 @@
+#include "ui/view_set_up.h"
+
+#include "app/routes/route_pages.h"
+#include "app/routes/route_table.h"
+#include "app/shell_notices.h"
+#include "app/window/root_app.h"
+#include "app/window/window_shell.h"
+#include "core/text_pair.h"
+#include "servers/run_server_action.h"
+#include "ui/common/side_panel_notifier.h"
+#include "ui/common/side_panel_view.h"
+#include "ui/common/toast_overlay.h"
+#include "ui/common/toasts.h"
+#include "ui/placeholder_page.h"
+
+namespace lirafon {
+
+void registerViews() {
+  RoutePages& pages = appRoutePages();
+  // Every route first gets the placeholder; each page below replaces it with its own screen.
+  for (const RouteSpec& route : appRoutes()) {
+    pages.add(route.path, buildPlaceholderPage);
+  }
+  setRootAppSetUp(setUpRootViews);
+}
+
+void setUpRootViews(RootApp& root) {
+  WindowShell& shell = root.shell();
+  new SidePanelView(&shell, &shell.notifiers().get<SidePanelNotifier>());
+  new ToastOverlay(&shell);
+  setShellNoticePresenter([](NoticeKind kind, const QString& text) {
+    if (kind == NoticeKind::warning) {
+      showWarningToast(text);
+    } else {
+      showErrorToast(text);
+    }
+  });
+  setServerActionToast([](const std::optional<TextPair>& text) {
+    showErrorToast(text ? std::optional(textOf(*text)) : std::nullopt);
+  });
+}
+
+}  // namespace lirafon

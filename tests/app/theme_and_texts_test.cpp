@@ -1,0 +1,152 @@
+#include "app/app_theme.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QImage>
+#include <QLocale>
+#include <QRawFont>
+#include <QRegularExpression>
+
+#include "app/app_icons.h"
+#include "app/relative_time.h"
+#include "app/toolkit_texts.h"
+#include "core/settings/theme_settings.h"
+#include "core/text_pair.h"
+
+namespace lirafon {
+namespace {
+
+// Runs with the default locale of the given language and puts the previous one back.
+class LocaleScope {
+ public:
+  explicit LocaleScope(QLocale::Language language) { QLocale::setDefault(QLocale(language)); }
+  ~LocaleScope() { QLocale::setDefault(previous_); }
+
+ private:
+  QLocale previous_;
+};
+
+TEST(AppTextsTest, ChineseOnlyForAChineseLocale) {
+  {
+    LocaleScope chinese(QLocale::Chinese);
+    EXPECT_EQ(tr2("播放", "Play"), "播放");
+    EXPECT_EQ(textOf(TextPair{"暂停", "Pause"}), "暂停");
+  }
+  for (const QLocale::Language language : {QLocale::English, QLocale::German, QLocale::Japanese}) {
+    LocaleScope other(language);
+    EXPECT_EQ(tr2("播放", "Play"), "Play");
+  }
+}
+
+TEST(AppTextsTest, TheToolkitsOwnTextsFollowTheLanguage) {
+  {
+    LocaleScope english(QLocale::English);
+    EXPECT_FALSE(installToolkitTexts());
+  }
+  LocaleScope chinese(QLocale::Chinese);
+  ASSERT_TRUE(installToolkitTexts());
+  EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "取消");
+}
+
+TEST(AppThemeTest, ThemeTypesGiveTheirMode) {
+  EXPECT_EQ(themeModeFromSettings(ThemeType::defaultTheme), ThemeMode::dark);
+  EXPECT_EQ(themeModeFromSettings(ThemeType::darkTheme), ThemeMode::dark);
+  EXPECT_EQ(themeModeFromSettings(ThemeType::lightTheme), ThemeMode::light);
+  EXPECT_EQ(themeModeFromSettings(ThemeType::systemTheme), ThemeMode::system);
+  EXPECT_TRUE(isDarkMode(ThemeMode::system, true));
+  EXPECT_FALSE(isDarkMode(ThemeMode::system, false));
+  EXPECT_FALSE(isDarkMode(ThemeMode::light, true));
+
+  ThemeSettings settings;
+  EXPECT_EQ(themeSeedFromSettings(settings).seedColor, QColor::fromRgba(kDefaultSeedColor));
+  settings.primaryColor = 0xFFE91E63;
+  settings.themeType = ThemeType::lightTheme;
+  const ThemeSeed seed = themeSeedFromSettings(settings);
+  EXPECT_EQ(seed.seedColor, QColor(0xE9, 0x1E, 0x63));
+  EXPECT_EQ(seed.mode, ThemeMode::light);
+}
+
+TEST(AppThemeTest, PalettesTakeTheSeedAndTheirBackground) {
+  const QColor seed = QColor::fromRgba(kDefaultSeedColor);
+  const QPalette light = buildLightPalette(seed);
+  EXPECT_EQ(light.color(QPalette::Window), QColor::fromRgba(kLightBackground));
+  EXPECT_EQ(light.color(QPalette::Highlight), seed);
+  EXPECT_GT(light.color(QPalette::Window).lightnessF(), light.color(QPalette::WindowText).lightnessF());
+
+  const QPalette dark = buildDarkPalette(seed);
+  EXPECT_EQ(dark.color(QPalette::Window), QColor::fromRgba(kDarkBackground));
+  EXPECT_NEAR(dark.color(QPalette::Highlight).hslHueF(), seed.hslHueF(), 0.01) << "the seed's hue";
+  EXPECT_GE(dark.color(QPalette::Highlight).lightnessF(), 0.6) << "readable on black";
+  EXPECT_LT(dark.color(QPalette::Window).lightnessF(), dark.color(QPalette::WindowText).lightnessF());
+  EXPECT_NE(dark.color(QPalette::Disabled, QPalette::Text), dark.color(QPalette::Active, QPalette::Text));
+}
+
+TEST(AppThemeTest, TheStyleSheetTakesEveryColourFromThePalette) {
+  const QString sheet = applicationStyleSheet();
+  EXPECT_TRUE(sheet.contains("palette(highlight)"));
+  EXPECT_FALSE(sheet.contains(QRegularExpression("#[0-9a-fA-F]{3,8}|rgba?\\("))) << sheet.toStdString();
+}
+
+TEST(ThemeNotifierTest, NotifiesOnARealChangeOnly) {
+  ThemeNotifier notifier({QColor(Qt::red), ThemeMode::dark});
+  int changes = 0;
+  QObject::connect(&notifier, &ThemeNotifier::changed, [&] { ++changes; });
+  notifier.setSeed({QColor(Qt::red), ThemeMode::dark});
+  notifier.setSeed({QColor(Qt::blue), ThemeMode::dark});
+  notifier.setSeed({QColor(Qt::blue), ThemeMode::light});
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(AppIconsTest, EveryIconIsAGlyphOfTheInstalledFont) {
+  const QRawFont raw = QRawFont::fromFont(iconFont(24));
+  ASSERT_EQ(raw.familyName(), "Material Icons") << "the Material Design icon font is installed";
+  for (int icon = int(AppIcon::play); icon <= int(AppIcon::logout); ++icon) {
+    EXPECT_TRUE(raw.supportsCharacter(QChar(iconCodePoint(AppIcon(icon))))) << "icon " << icon;
+  }
+  const QImage drawn = appIcon(AppIcon::play, Qt::black).pixmap(32, 32).toImage();
+  int inked = 0;
+  for (int y = 0; y < drawn.height(); ++y) {
+    for (int x = 0; x < drawn.width(); ++x) {
+      inked += qAlpha(drawn.pixel(x, y)) > 128;
+    }
+  }
+  EXPECT_GT(inked, 50) << "the glyph is drawn";
+}
+
+struct AgoCase {
+  qint64 seconds;
+  QString en;
+  QString zh;
+};
+
+TEST(RelativeTimeTest, HowLongAgoInBothLanguages) {
+  const QDateTime now(QDate(2024, 5, 1), QTime(12, 0));
+  const QList<AgoCase> cases = {
+      {-30, "a moment ago", "刚刚"},
+      {10, "a moment ago", "刚刚"},
+      {60, "a minute ago", "1 分钟前"},
+      {10 * 60, "10 minutes ago", "10 分钟前"},
+      {60 * 60, "about an hour ago", "1 小时前"},
+      {5 * 3600, "5 hours ago", "5 小时前"},
+      {30 * 3600, "a day ago", "1 天前"},
+      {3 * 86400, "3 days ago", "3 天前"},
+      {45 * 86400, "about a month ago", "1 个月前"},
+      {200 * 86400, "6 months ago", "6 个月前"},
+      {400 * 86400, "about a year ago", "1 年前"},
+      {1000 * 86400, "2 years ago", "2 年前"},
+  };
+  for (const AgoCase& c : cases) {
+    const QDateTime then = now.addSecs(-c.seconds);
+    {
+      LocaleScope english(QLocale::English);
+      EXPECT_EQ(relativeTimeText(then, now), c.en) << c.seconds;
+    }
+    LocaleScope chinese(QLocale::Chinese);
+    EXPECT_EQ(relativeTimeText(then, now), c.zh) << c.seconds;
+  }
+}
+
+}  // namespace
+}  // namespace lirafon

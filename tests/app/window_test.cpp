@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/notifiers/now_playing_visibility.h"
+#include "app/notifiers/server_setup_notifier.h"
+#include "app/routes/navigator.h"
+#include "app/window/app_menu_bar.h"
+#include "app/window/background_layer.h"
+#include "app/window/main_window.h"
+#include "app/window/shell_layers.h"
+#include "app/window/status_bar_channel.h"
+#include "app/window/volume_step.h"
+#include "app/window/window_frame.h"
+#include "app/window/window_shell.h"
+#include "app/window/window_size_saver.h"
+#include "app/window/window_title.h"
+#include "core/preferences_store.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/display_settings.h"
+#include "core/settings/player_settings.h"
+#include "core/settings/theme_settings.h"
+#include "core/settings/window_frame_settings.h"
+#include "fake_shell_playback.h"
+#include "fresh_settings.h"
+
+namespace lirafon {
+namespace {
+
+using testing::FakeShellPlayback;
+
+// Fresh settings in a store of this test, English texts.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder_.isValid());
+    openPreferencesStore(folder_.filePath("prefs.ini"));
+    testing::useFreshSettings();
+    QLocale::setDefault(QLocale(QLocale::English));
+    hideNowPlaying();
+  }
+  void TearDown() override { QLocale::setDefault(QLocale::system()); }
+
+  QTemporaryDir folder_;
+};
+
+TEST_F(WindowTest, ClosingHidesWithATrayAndQuitsWithout) {
+  bool tray = true;
+  int quits = 0;
+  MainWindow window([&tray] { return tray; }, [&quits] { ++quits; });
+  window.show();
+  QCloseEvent hideRequest;
+  QApplication::sendEvent(&window, &hideRequest);
+  EXPECT_FALSE(hideRequest.isAccepted());
+  EXPECT_FALSE(window.isVisible()) << "hidden behind the tray icon";
+  EXPECT_EQ(quits, 0);
+
+  window.show();
+  tray = false;
+  QCloseEvent quitRequest;
+  QApplication::sendEvent(&window, &quitRequest);
+  EXPECT_TRUE(quitRequest.isAccepted());
+  EXPECT_EQ(quits, 1) << "without a tray the window could not come back";
+  EXPECT_EQ(window.minimumSize(), QSize(1000, 600));
+}
+
+TEST_F(WindowTest, ABurstOfResizesSavesTheFinalSizeOnce) {
+  QWidget window;
+  window.resize(1000, 600);
+  WindowSizeSaver saver(window, std::chrono::milliseconds(30));
+  QSignalSpy saved(&saver, &WindowSizeSaver::saved);
+  for (const int width : {1010, 1100, 1200, 1280}) {
+    window.resize(width, 800);
+    saver.onResize();
+    QTest::qWait(5);
+  }
+  ASSERT_TRUE(saved.wait(1000));
+  EXPECT_FALSE(saved.wait(100)) << "one save for the burst";
+  EXPECT_EQ(saved.size(), 1);
+  EXPECT_EQ(saved.first().first().toSize(), QSize(1280, 800));
+  EXPECT_EQ(appSettings().windowFrameSettings().width, 1280.0);
+  EXPECT_EQ(appSettings().windowFrameSettings().height, 800.0);
+  EXPECT_TRUE(preferencesStore().text("window_frame_settings")->contains("1280"));
+}
+
+TEST_F(WindowTest, TheStoredSizeIsKeptWithinWhatAWindowCanBe) {
+  WindowFrameSettings& frame = appSettings().windowFrameSettings();
+  EXPECT_EQ(storedWindowSize(), QSize(1000, 600)) << "nothing stored";
+  frame.width = 1280.4;
+  frame.height = 800.6;
+  EXPECT_EQ(storedWindowSize(), QSize(1280, 801));
+  frame.width = 1e12;
+  frame.height = -3;
+  EXPECT_EQ(storedWindowSize(), QSize(16384, 600)) << "a damaged size";
+}
+
+TEST_F(WindowTest, OnlyAVisibleWindowSchedulesASave) {
+  MainWindow window([] { return false; });
+  window.resize(1100, 700);
+  EXPECT_FALSE(window.sizeSaver().isPending()) << "the size set before showing is the stored one";
+  window.show();
+  window.resize(1200, 700);
+  EXPECT_TRUE(window.sizeSaver().isPending());
+}
+
+TEST_F(WindowTest, TheTitleNamesThePlayingSongAndItsState) {
+  const PlayingSong song{.id = "s1", .title = "Blue", .artist = "Ann"};
+  EXPECT_EQ(windowTitleText(true, song), "Playing - Blue");
+  EXPECT_EQ(windowTitleText(false, song), "Paused - Blue");
+  EXPECT_EQ(windowTitleText(false, std::nullopt), "Paused - Lirafon");
+  QLocale::setDefault(QLocale(QLocale::Chinese));
+  EXPECT_EQ(windowTitleText(true, song), "正在播放 - Blue");
+  EXPECT_EQ(windowTitleText(false, song), "已暂停 - Blue");
+
+  EXPECT_EQ(statusItemButtons(true, song), QStringList({"previous", "pause", "next", "love"}));
+  PlayingSong liked = song;
+  liked.starred = true;
+  EXPECT_EQ(statusItemButtons(false, liked), QStringList({"previous", "play", "next", "unlove"}));
+  EXPECT_EQ(statusItemButtons(false, std::nullopt), QStringList({"previous", "play", "next", "love"}));
+}
+
+// Records what the program sends to the status items.
+class FakeStatusBarChannel : public StatusBarChannel {
+ public:
+  void showStatusItems(const std::optional<QStringList>& buttons, std::optional<double> width) override {
+    shown << buttons.value_or(QStringList{"<none>"}).join(',') + "|" + (width ? QString::number(*width) : "<none>");
+  }
+  void hideStatusItems() override { ++hidden; }
+  void updateLyrics(const std::optional<QString>& lyric) override { lyrics << lyric.value_or("<none>"); }
+
+  QStringList shown;
+  QStringList lyrics;
+  int hidden = 0;
+};
+
+TEST_F(WindowTest, TitleAndStatusItemsFollowEachPublication) {
+  FakeShellPlayback playback;
+  FakeStatusBarChannel channel;
+  QWidget window;
+  WindowTitleSync sync(playback, window, &channel);
+
+  playback.song = PlayingSong{.id = "s1", .title = "Blue", .artist = "Ann"};
+  playback.playing = true;
+  emit playback.stateChanged();
+  EXPECT_EQ(window.windowTitle(), "Playing - Blue");
+  EXPECT_TRUE(channel.shown.isEmpty()) << "the status-bar lyric is off";
+
+  appSettings().playerSettings().enableStatusBarLyric = true;
+  emit playback.stateChanged();
+  playback.playing = false;
+  emit playback.stateChanged();
+  EXPECT_EQ(window.windowTitle(), "Paused - Blue");
+  EXPECT_EQ(channel.lyrics, QStringList({"Blue - Ann"})) << "once per song";
+  EXPECT_EQ(channel.shown, QStringList({"previous,pause,next,love|<none>", "previous,play,next,love|<none>"}));
+
+  playback.song = PlayingSong{.id = "s2", .title = "Red", .artist = ""};
+  emit playback.stateChanged();
+  EXPECT_EQ(channel.lyrics.last(), "Red") << "a song without artist sends its title alone";
+}
+
+TEST_F(WindowTest, StatusItemsShowAtStartUpOnlyWhenTheLyricIsOn) {
+  FakeStatusBarChannel channel;
+  showStatusItemsAtStartUp(channel);
+  EXPECT_TRUE(channel.shown.isEmpty());
+  appSettings().playerSettings().enableStatusBarLyric = true;
+  appSettings().playerSettings().macStatusBarWidth = 260;
+  showStatusItemsAtStartUp(channel);
+  EXPECT_EQ(channel.shown, QStringList({"<none>|260"}));
+}
+
+TEST_F(WindowTest, StatusItemButtonsDriveThePlayback) {
+  FakeShellPlayback playback;
+  FakeStatusBarChannel channel;
+  registerStatusBarChannel(channel, playback);
+  for (const QString type : {"play", "pause", "next", "previous", "love", "unlove", "shuffle"}) {
+    emit channel.called("playControl", {{"type", type}});
+  }
+  emit channel.called("updateLyrics", {{"type", "next"}});
+  EXPECT_EQ(playback.calls, QStringList({"togglePlayPause", "togglePlayPause", "next", "previous", "toggleFavourite",
+                                         "toggleFavourite"}));
+}
+
+TEST_F(WindowTest, VolumeStepsStayWithinZeroAndOne) {
+  EXPECT_DOUBLE_EQ(steppedVolume(0.95, 0.1), 1.0);
+  EXPECT_DOUBLE_EQ(steppedVolume(0.05, -0.1), 0.0);
+  EXPECT_NEAR(steppedVolume(0.5, 0.1), 0.6, 1e-12);
+  FakeShellPlayback playback;
+  appSettings().playerSettings().volume = 0.5;
+  stepVolume(-0.1, playback);
+  EXPECT_NEAR(appSettings().playerSettings().volume, 0.4, 1e-12);
+  EXPECT_TRUE(preferencesStore().text("player_settings")->contains("\"volume\":0.4"));
+  EXPECT_EQ(playback.calls, QStringList({"applyVolume"}));
+}
+
+TEST_F(WindowTest, MenuChoicesCarryTheirCheckMarks) {
+  EXPECT_EQ(choiceLabel("Shuffle Play", true), "✓ Shuffle Play");
+  EXPECT_EQ(choiceLabel("Shuffle Play", false), QString::fromUtf8("\u3000 Shuffle Play"));
+
+  FakeShellPlayback playback;
+  QMainWindow window;
+  AppMenuBar menu(window, playback);
+  auto texts = [](const QList<QAction*>& actions) {
+    QStringList list;
+    for (QAction* action : actions) list << action->text();
+    return list;
+  };
+  EXPECT_EQ(texts(menu.playModes()), QStringList({"✓ Sequential Play", "\u3000 Shuffle Play", "\u3000 Single Loop"}));
+  EXPECT_EQ(menu.keepScreenOnAuto()->text(), "✓ Auto") << "autoWakeScreen is on by default";
+
+  menu.playModes()[2]->trigger();
+  EXPECT_EQ(playback.calls, QStringList({"setPlayMode"}));
+  EXPECT_EQ(texts(menu.playModes()), QStringList({"\u3000 Sequential Play", "\u3000 Shuffle Play", "✓ Single Loop"}));
+  playback.mode = PlayMode::shuffle;
+  emit playback.queueChanged();
+  EXPECT_EQ(menu.playModes()[1]->text(), "✓ Shuffle Play") << "a change made elsewhere";
+
+  menu.keepScreenOnOff()->trigger();
+  EXPECT_FALSE(appSettings().displaySettings().autoWakeScreen);
+  EXPECT_EQ(menu.keepScreenOnOff()->text(), "✓ Off");
+  EXPECT_EQ(menu.keepScreenOnAuto()->text(), "\u3000 Auto");
+  EXPECT_TRUE(preferencesStore().text("display_settings")->contains("\"autoWakeScreen\":false"));
+
+  QLocale::setDefault(QLocale(QLocale::Chinese));
+  QMainWindow chineseWindow;
+  AppMenuBar chinese(chineseWindow, playback);
+  EXPECT_EQ(texts(chinese.playModes()), QStringList({"\u3000 顺序播放", "✓ 随机播放", "\u3000 单曲循环"}));
+  EXPECT_EQ(chinese.playPause()->text(), "播放/暂停");
+}
+
+// The shortcuts reach the window through the key events the platform would deliver.
+class ShortcutTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    window_.setCentralWidget(field_ = new QLineEdit);
+    field_->setFocusPolicy(Qt::StrongFocus);
+    menu_ = std::make_unique<AppMenuBar>(window_, playback_);
+    window_.show();
+    window_.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+  }
+
+  FakeShellPlayback playback_;
+  QMainWindow window_;
+  QLineEdit* field_ = nullptr;
+  std::unique_ptr<AppMenuBar> menu_;
+};
+
+TEST_F(ShortcutTest, EachShortcutRunsItsItem) {
+  window_.centralWidget()->clearFocus();
+  window_.setFocus();
+  QTest::keyClick(&window_, Qt::Key_Space);
+  QTest::keyClick(&window_, Qt::Key_Left, Qt::ControlModifier);
+  QTest::keyClick(&window_, Qt::Key_Right, Qt::ControlModifier);
+  QTest::keyClick(&window_, Qt::Key_L, Qt::ControlModifier);
+  appSettings().playerSettings().volume = 0.5;
+  QTest::keyClick(&window_, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_NEAR(appSettings().playerSettings().volume, 0.6, 1e-12);
+  QTest::keyClick(&window_, Qt::Key_Down, Qt::ControlModifier);
+  QTest::keyClick(&window_, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_NEAR(appSettings().playerSettings().volume, 0.4, 1e-12);
+  EXPECT_EQ(playback_.calls, QStringList({"togglePlayPause", "previous", "next", "toggleFavourite", "applyVolume",
+                                          "applyVolume", "applyVolume"}));
+}
+
+TEST_F(ShortcutTest, SpaceTypesIntoAFocusedTextField) {
+  field_->setFocus();
+  QTest::keyClick(field_, Qt::Key_Space);
+  QTest::keyClick(field_, Qt::Key_A);
+  EXPECT_EQ(field_->text(), " a");
+  EXPECT_TRUE(playback_.calls.isEmpty());
+}
+
+class ShellTest : public WindowTest {};
+
+TEST_F(ShellTest, KeysGoBackShowNowPlayingAndOpenSearchFromHome) {
+  WindowShell shell;
+  Navigator& navigator = shell.navigator();
+  QTest::keyClick(&shell, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(navigator.depth(), 1) << "nothing to go back to";
+  QTest::keyClick(&shell, Qt::Key_Search);
+  EXPECT_EQ(navigator.current().location, "/search");
+  QTest::keyClick(&shell, Qt::Key_Search);
+  EXPECT_EQ(navigator.depth(), 2) << "the search key works from the home page only";
+  QTest::keyClick(&shell, Qt::Key_Left, Qt::AltModifier);
+  EXPECT_EQ(navigator.current().location, "/");
+  EXPECT_FALSE(nowPlayingVisible().value());
+  QTest::keyClick(&shell, Qt::Key_Space, Qt::AltModifier);
+  EXPECT_TRUE(nowPlayingVisible().value());
+}
+
+TEST_F(ShellTest, LayersShowTheirPagesWhileTheirFlagsHold) {
+  WindowShell shell;
+  shell.resize(1000, 600);
+  shell.show();
+  auto* nowPlaying = new QWidget;
+  auto* login = new QWidget;
+  shell.setNowPlayingPage(nowPlaying);
+  shell.setLoginPage(login);
+  EXPECT_FALSE(nowPlaying->isVisible());
+  EXPECT_TRUE(login->isVisible()) << "no server is stored";
+  EXPECT_EQ(login->geometry(), shell.rect());
+  showNowPlaying();
+  EXPECT_TRUE(nowPlaying->isVisible());
+  shell.notifiers().get<ServerSetupNotifier>().setValue(false);
+  EXPECT_FALSE(login->isVisible());
+  shell.resize(1200, 700);
+  EXPECT_EQ(nowPlaying->geometry(), shell.rect()) << "layers follow the window";
+}
+
+TEST_F(ShellTest, LayersLieAboveTheLayoutAndBelowTheOtherOverlays) {
+  QWidget host;
+  auto* base = new QWidget(&host);
+  ShellLayers layers(host, *base);
+  auto* toast = new QWidget(&host);
+  auto* login = new QWidget;
+  auto* nowPlaying = new QWidget;
+  layers.add(login, ShellLayer::login);
+  layers.add(nowPlaying, ShellLayer::nowPlaying);
+  auto* panel = new QWidget(&host);
+  panel->raise();
+  const QObjectList order = host.children();
+  const auto at = [&](QWidget* widget) { return order.indexOf(widget); };
+  EXPECT_LT(at(base), at(nowPlaying));
+  EXPECT_LT(at(nowPlaying), at(login));
+  EXPECT_LT(at(login), at(toast)) << "an overlay made before the layers stays above them";
+  EXPECT_LT(at(toast), at(panel));
+  EXPECT_EQ(layers.layers(ShellLayer::login), QList<QWidget*>({login}));
+  delete login;
+  EXPECT_TRUE(layers.layers(ShellLayer::login).isEmpty());
+}
+
+TEST_F(ShellTest, TheBackgroundPictureOnlyWithTheDefaultTheme) {
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  for (int x = 0; x < 20; ++x) {
+    for (int y = 0; y < 20; ++y) picture.setPixel(x, y, qRgb(0, 0, 0));
+  }
+  const QString path = folder_.filePath("bg.png");
+  ASSERT_TRUE(picture.save(path));
+  WindowShell shell;
+  ThemeSettings settings;
+  settings.customBackground = path;
+  shell.mainLayout().applyBackground(settings);
+  EXPECT_TRUE(shell.mainLayout().background().hasPicture());
+  EXPECT_FALSE(shell.mainLayout().background().isBlurred()) << "no blur without a sigma";
+  settings.customBackgroundBlur = 0.0;
+  shell.mainLayout().applyBackground(settings);
+  EXPECT_FALSE(shell.mainLayout().background().isBlurred());
+  settings.customBackgroundBlur = 4.0;
+  shell.mainLayout().applyBackground(settings);
+  EXPECT_TRUE(shell.mainLayout().background().isBlurred());
+  settings.themeType = ThemeType::lightTheme;
+  shell.mainLayout().applyBackground(settings);
+  EXPECT_FALSE(shell.mainLayout().background().hasPicture());
+}
+
+}  // namespace
+}  // namespace lirafon

@@ -1,0 +1,78 @@
+#include "ui/view_set_up.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include <QLabel>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include "app/notifiers/app_notifiers.h"
+#include "app/routes/route_pages.h"
+#include "app/routes/route_table.h"
+#include "app/shell_notices.h"
+#include "app/window/controller_playback.h"
+#include "app/window/root_app.h"
+#include "app/window/window_shell.h"
+#include "core/preferences_store.h"
+#include "core/settings/app_settings.h"
+#include "servers/request_error.h"
+#include "servers/run_server_action.h"
+#include "support/task_outcome.h"
+#include "ui/common/side_panel_notifier.h"
+#include "ui/common/side_panel_view.h"
+#include "ui/common/toast_overlay.h"
+#include "ui/common/toast_view.h"
+
+namespace lirafon {
+namespace {
+
+TEST(ViewSetUpTest, EveryRouteHasAPage) {
+  registerViews();
+  for (const RouteSpec& route : appRoutes()) {
+    EXPECT_TRUE(appRoutePages().has(route.path)) << route.path.toStdString();
+  }
+  const std::optional<RouteMatch> match = matchRoute("/search/<b>abc");
+  ASSERT_TRUE(match);
+  std::unique_ptr<QWidget> page(appRoutePages().build(*match));
+  EXPECT_EQ(page->objectName(), "placeholderPage");
+  const QList<QLabel*> labels = page->findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+    return label->text() == "/search/<b>abc" && label->textFormat() == Qt::PlainText;
+  })) << "the location, as plain text";
+  setRootAppSetUp({});
+}
+
+TEST(ViewSetUpTest, TheRootViewGetsItsPanelAndToastsAndTheNoticesBecomeToasts) {
+  QTemporaryDir folder;
+  openPreferencesStore(folder.filePath("prefs.ini"));
+  appSettings() = AppSettings();
+  QLocale::setDefault(QLocale(QLocale::English));
+  showShellNotice(NoticeKind::warning, {"数据库", "Database"});
+
+  RootApp root(createShellPlayback(), [] { return false; });
+  setUpRootViews(root);
+  WindowShell& shell = root.shell();
+  EXPECT_TRUE(shell.notifiers().has<SidePanelNotifier>());
+  EXPECT_EQ(shell.findChildren<SidePanelView*>(Qt::FindDirectChildrenOnly).size(), 1);
+  ToastOverlay* toasts = ToastOverlay::current();
+  ASSERT_NE(toasts, nullptr);
+  EXPECT_EQ(toasts->host(), &shell);
+  ASSERT_EQ(toasts->toastViews().size(), 1) << "the notice given before the window";
+
+  const bool done = testing::outcomeOf(runServerAction([]() -> QCoro::Task<void> {
+                      throw std::runtime_error("the server went away");
+                      co_return;
+                    })).value.value_or(true);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(toasts->toastViews().size(), 2) << "a failed server action shows its error";
+
+  setShellNoticePresenter({});
+  setServerActionToast({});
+  QLocale::setDefault(QLocale::system());
+}
+
+}  // namespace
+}  // namespace lirafon
