@@ -1,34 +1,30 @@
 #include "app/media_binding.h"
 
 #include <QCoroFuture>
-#include <QLibrary>
 #include <QtConcurrent>
-
-#include <mpv/client.h>
 
 #include <clocale>
 #include <cstdio>
+#include <exception>
+
+#include "playback/mpv_library.h"
 
 namespace lirafon {
 namespace {
 
-constexpr int kLibmpvVersion = 2;
-
 bool loadAndCheckLibmpv() {
-  QLibrary library(QStringLiteral("mpv"), kLibmpvVersion);
-  // Kept loaded for the players; a second load by them only takes a reference.
-  library.setLoadHints(QLibrary::PreventUnloadHint);
-  const auto create = reinterpret_cast<decltype(&mpv_create)>(library.resolve("mpv_create"));
-  const auto destroy = reinterpret_cast<decltype(&mpv_destroy)>(library.resolve("mpv_destroy"));
-  if (create == nullptr || destroy == nullptr) {
+  try {
+    const MpvLibrary& mpv = mpvLibrary();
+    mpv_handle* handle = mpv.create();
+    if (handle == nullptr) {
+      return false;
+    }
+    mpv.terminateDestroy(handle);
+    return true;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
     return false;
   }
-  mpv_handle* handle = create();
-  if (handle == nullptr) {
-    return false;
-  }
-  destroy(handle);
-  return true;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/connectivity.h"
 #include "app/error_hook.h"
 #include "app/media_binding.h"
+#include "app/playback_start.h"
 #include "app/quit_signals.h"
 #include "app/shell_notices.h"
 #include "app/storage_preparation.h"
@@ -146,6 +147,13 @@ QCoro::Task<> startApp() {
   if (!playable) {
     logError(QStringLiteral("无法初始化 libmpv，程序退出"));
     QCoreApplication::exit(1);
+    co_return;
+  }
+  try {
+    auto playing = startPlayback();
+    co_await playing;
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("初始化播放器失败: ") + errorText(error));
   }
 }
 
