@@ -96,10 +96,10 @@ LoginForm::LoginForm(LoginModel& model, LoginFormValues prefill, QWidget* parent
   column->addLayout(directRow);
   column->addSpacing(8);
 
-  login_ = loginButton(tr2("登录", "Login"), true, this);
+  login_ = lirafon::loginButton(tr2("登录", "Login"), true, this);
   connect(login_, &QPushButton::clicked, this, &LoginForm::login);
   column->addWidget(login_);
-  reselect_ = loginButton(tr2("重新选择", "Reselect"), false, this);
+  reselect_ = lirafon::loginButton(tr2("重新选择", "Reselect"), false, this);
   connect(reselect_, &QPushButton::clicked, this, [this] {
     if (model_) {
       model_->selectServerType(std::nullopt);

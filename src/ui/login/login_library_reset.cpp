@@ -66,7 +66,7 @@ QCoro::Task<void> resetLibraryForLogin(std::shared_ptr<MusicService> service, Lo
   if (!service || services.servers == nullptr || services.servers->registry() == nullptr) {
     throw std::logic_error("login reset without a signed-in service and a server registry");
   }
-  const LibraryFileReset files(services.folders);
+  const LibraryFileReset files(services.folders.value_or(storageFolders()));
   logDebug(QStringLiteral("登录成功，开始清理旧数据"));
   auto deletingRows = deleteLibraryRows();
   const LibraryResetCounts rows = co_await deletingRows;

@@ -49,7 +49,7 @@ void logLoginFailure(const QString& text) {
 
 LoginServices LoginServices::ofProcess() {
   return {&ServerManager::instance(), &ServerConnectionMonitor::instance(), LibrarySyncService::instance(),
-          storageFolders()};
+          std::nullopt};
 }
 
 LoginModel::LoginModel(LoginServices services, QObject* parent) : QObject(parent), services_(std::move(services)) {}

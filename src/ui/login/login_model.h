@@ -39,7 +39,8 @@ struct LoginServices {
   ServerManager* servers = nullptr;
   ServerConnectionMonitor* monitor = nullptr;
   std::shared_ptr<LibrarySyncService> sync;
-  StorageFolders folders;
+  // None: the process's folders as they are when the reset runs.
+  std::optional<StorageFolders> folders;
 
   // The process's own.
   static LoginServices ofProcess();

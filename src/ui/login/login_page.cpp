@@ -57,6 +57,10 @@ LoginPage::LoginPage(LoginServices services, AppNotifiers& notifiers, QWidget* p
   follow();
 }
 
+LoginForm* LoginPage::form() const {
+  return form_.data();
+}
+
 bool LoginPage::panelShown() const {
   return panelUp_ && panelOffset() < content_->height();
 }

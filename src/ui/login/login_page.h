@@ -31,7 +31,7 @@ class LoginPage : public QWidget {
   LoginHeader& header() const { return *header_; }
   ServerTypeList& typeList() const { return *typeList_; }
   // None while the list of kinds shows.
-  LoginForm* form() const { return form_; }
+  LoginForm* form() const;
   LoginStatusPanel& statusPanel() const { return *panel_; }
   QStackedWidget& pages() const { return *pages_; }
   // Whether the panel covers the form (it is out of sight while idle).

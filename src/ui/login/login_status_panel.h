@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <optional>
 
 #include "core/enums.h"
-
-class QPushButton;
 
 namespace lirafon {
 

@@ -49,8 +49,8 @@ LoginUrlPicker::LoginUrlPicker(LoginModel& model, QWidget* parent) : QWidget(par
   box->setMinimumWidth(320);
   column->addWidget(box, 0, Qt::AlignHCenter);
   column->addSpacing(16);
-  back_ = loginButton(tr2("返回", "Back"), false, this);
-  login_ = loginButton(tr2("登录", "Login"), true, this);
+  back_ = lirafon::loginButton(tr2("返回", "Back"), false, this);
+  login_ = lirafon::loginButton(tr2("登录", "Login"), true, this);
   column->addLayout(stepButtonRow(back_, login_));
   column->addStretch(1);
   connect(back_, &QPushButton::clicked, this, [this] {

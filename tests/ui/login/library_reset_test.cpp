@@ -57,8 +57,8 @@ class LibraryResetTest : public LoginTest {
       c.exec("INSERT INTO local_song (_id, cached_file_path) VALUES ('s1', '/cache/s1.mp3')");
       c.exec("INSERT INTO song_list (_id, name, owner, create_time, update_time) "
              "VALUES ('p1', 'Mix', 'me', '2024-01-01', '2024-01-01')");
-      c.exec("INSERT INTO song_list_relation (song_list_id, song_list_name, song_id, song_title) "
-             "VALUES ('p1', 'Mix', 's1', 'One'), ('p1', 'Mix', 's2', 'Two')");
+      c.exec("INSERT INTO song_list_relation (song_list_id, song_list_name, song_id, song_title, list_index, remove_id) "
+             "VALUES ('p1', 'Mix', 's1', 'One', 0, 'r1'), ('p1', 'Mix', 's2', 'Two', 1, 'r2')");
       c.exec("INSERT INTO album (_id, title, artist, year, cover_art_id, duration, create_time, "
              "artist_id, song_count) VALUES ('al1', 'Al', '/a/', 2000, 'c', 60, '2024', '/ar1/', 1)");
       c.exec("INSERT INTO artist (_id, name, album_count, index_type) VALUES ('ar1', 'A', 1, 'A')");

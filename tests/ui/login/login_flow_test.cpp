@@ -69,12 +69,14 @@ TEST_F(LoginTest, SeveralCandidatesOpenThePickerAndThePickedOneIsStoredAsFixed) 
 
 class MediaBrowserLoginTest : public LoginTest, public ::testing::WithParamInterface<MusicServerType> {};
 
-TEST_P(MediaBrowserLoginTest, SignsInAndWrongCredentialsFailWithTheDefaultText) {
+TEST_P(MediaBrowserLoginTest, SignsInAndAWrongPasswordFailsWithTheServersAnswer) {
   testing::FakeJellyfinServer server(GetParam() == MusicServerType::emby ? "Emby" : "Jellyfin", "alice", "s3cret",
                                      {"Lirafon", "test-host", "device-id", "1.0.0"});
   const QString typed = server.baseUrl().chopped(1);
+  // These kinds do not classify the refusal: the panel shows the request error's own text.
   EXPECT_EQ(attempt(GetParam(), form(typed, "alice", "wrong")), LoginState::fail);
-  EXPECT_FALSE(model->message());
+  ASSERT_TRUE(model->message());
+  EXPECT_TRUE(model->message()->contains("401"));
   EXPECT_TRUE(registry.servers().empty());
 
   model->setLoginState(LoginState::idle);
@@ -134,13 +136,15 @@ class PlexLoginTest : public LoginTest {
  protected:
   PlexLoginTest()
       : account("alice", "s3cret", identity()), media("account-token", identity()) {
+    cellar.setFallback([](const testing::ReceivedRequest&) { return FakeAnswer::statusOnly(503); });
     plexAccountUrl = account.baseUrl();
     using Account = testing::FakePlexAccountServer;
     account.setResources(
         Account::resource("Attic", "server", true,
                           Account::connection("127.0.0.1", media.http().port(), media.baseUrl().chopped(1), true)) +
         Account::resource("Cellar", "server", true,
-                          Account::connection("127.0.0.1", 9, "http://127.0.0.1:9", true)));
+                          Account::connection("127.0.0.1", cellar.port(),
+                                              "https://localhost:" + QString::number(cellar.port()), true)));
   }
 
   void TearDown() override {
@@ -159,6 +163,8 @@ class PlexLoginTest : public LoginTest {
 
   testing::FakePlexAccountServer account;
   testing::FakePlexMediaServer media;
+  // A server of the account with two addresses (so that both are probed), neither answering.
+  testing::FakeHttpServer cellar;
 };
 
 TEST_F(PlexLoginTest, TheAccountListsItsServersAndTheChosenOneIsConnected) {

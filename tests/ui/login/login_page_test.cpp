@@ -256,6 +256,8 @@ TEST_F(LoginPageTest, ThePlexPickerIsBusyWhileItConnects) {
 class LoginScreenshotTest : public LoginPageTest, public ::testing::WithParamInterface<QLocale::Language> {
  protected:
   void save(const QString& name) {
+    testing::settle();
+    QCoreApplication::processEvents();
     const QString folder = QCoreApplication::applicationDirPath() + "/screenshots/ui_login";
     QDir().mkpath(folder);
     const QString suffix = GetParam() == QLocale::Chinese ? "zh" : "en";
