@@ -26,7 +26,7 @@ constexpr int kSignSize = 100;
 QLabel* sign(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setAlignment(Qt::AlignCenter);
-  label->setStyleSheet(QStringLiteral("font-size: %1px;").arg(kSignSize));
+  label->setStyleSheet(QStringLiteral("color: white; font-size: %1px;").arg(kSignSize));
   return label;
 }
 

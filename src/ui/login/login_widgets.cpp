@@ -1,6 +1,10 @@
 #include "ui/login/login_widgets.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/app_texts.h"
 
 namespace lirafon {
 
@@ -46,6 +50,33 @@ QBoxLayout* stepButtonRow(QPushButton* back, QPushButton* confirm) {
   row->addWidget(back);
   row->addWidget(confirm);
   return row;
+}
+
+PickerStepFrame buildPickerStep(QWidget* step, const QString& title, const QString& confirmText) {
+  auto* column = new QVBoxLayout(step);
+  column->addStretch(1);
+  column->addWidget(loginTitle(title, step));
+  column->addSpacing(16);
+  auto* box = loginListBox(step);
+  box->setMinimumWidth(320);
+  auto* boxLayout = new QVBoxLayout(box);
+  boxLayout->setContentsMargins(0, 4, 0, 4);
+  auto* scroll = new QScrollArea(box);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+  auto* list = new QWidget(scroll);
+  auto* rows = new QVBoxLayout(list);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(0);
+  scroll->setWidget(list);
+  boxLayout->addWidget(scroll);
+  column->addWidget(box, 0, Qt::AlignHCenter);
+  column->addSpacing(16);
+  PickerStepFrame frame{rows, loginButton(tr2("返回", "Back"), false, step), loginButton(confirmText, true, step)};
+  column->addLayout(stepButtonRow(frame.back, frame.confirm));
+  column->addStretch(1);
+  return frame;
 }
 
 }  // namespace lirafon

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QBoxLayout;
+class QVBoxLayout;
 
 namespace lirafon {
 
@@ -21,5 +22,14 @@ QPushButton* loginButton(const QString& text, bool primary, QWidget* parent = nu
 QWidget* loginListBox(QWidget* parent = nullptr);
 // "Back" and the step's confirm button side by side.
 QBoxLayout* stepButtonRow(QPushButton* back, QPushButton* confirm);
+
+// The frame of a picker step, laid out on `step`: the title, the list box whose rows the caller
+// adds to `rows`, and under it "Back" and the confirm button.
+struct PickerStepFrame {
+  QVBoxLayout* rows;
+  QPushButton* back;
+  QPushButton* confirm;
+};
+PickerStepFrame buildPickerStep(QWidget* step, const QString& title, const QString& confirmText);
 
 }  // namespace lirafon

@@ -1,6 +1,5 @@
 #include "ui/login/media_library_picker.h"
 
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/app_texts.h"
@@ -47,39 +46,19 @@ QCoro::Task<void> connectThrough(QPointer<MediaLibraryPicker> picker, QPointer<L
 }  // namespace
 
 MediaLibraryPicker::MediaLibraryPicker(LoginModel& model, QWidget* parent) : QWidget(parent), model_(&model) {
-  auto* column = new QVBoxLayout(this);
-  column->addStretch(1);
-  column->addWidget(loginTitle(tr2("请选择一个资料库", "Please select a media library"), this));
-  column->addSpacing(16);
-  auto* box = loginListBox(this);
-  auto* boxLayout = new QVBoxLayout(box);
-  boxLayout->setContentsMargins(0, 4, 0, 4);
-  auto* scroll = new QScrollArea(box);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setStyleSheet(QStringLiteral("background: transparent;"));
-  auto* list = new QWidget(scroll);
-  auto* rows = new QVBoxLayout(list);
-  rows->setContentsMargins(0, 0, 0, 0);
-  rows->setSpacing(0);
+  const PickerStepFrame frame =
+      buildPickerStep(this, tr2("请选择一个资料库", "Please select a media library"), tr2("继续", "Continue"));
+  back_ = frame.back;
+  continue_ = frame.confirm;
   const QPixmap logo = plexLogo(devicePixelRatioF());
   const QList<PlexResource> servers = plexServersOf(model);
   for (qsizetype i = 0; i < servers.size(); ++i) {
-    auto* row = new LoginChoiceRow(logo, servers[i].name, servers[i].product, list);
+    auto* row = new LoginChoiceRow(logo, servers[i].name, servers[i].product);
     connect(row, &LoginChoiceRow::clicked, this, [this, i] { choose(static_cast<int>(i)); });
-    rows->addWidget(row);
+    frame.rows->addWidget(row);
     rows_.append(row);
   }
-  rows->addStretch(1);
-  scroll->setWidget(list);
-  boxLayout->addWidget(scroll);
-  box->setMinimumWidth(320);
-  column->addWidget(box, 0, Qt::AlignHCenter);
-  column->addSpacing(16);
-  back_ = loginButton(tr2("返回", "Back"), false, this);
-  continue_ = loginButton(tr2("继续", "Continue"), true, this);
-  column->addLayout(stepButtonRow(back_, continue_));
-  column->addStretch(1);
+  frame.rows->addStretch(1);
   connect(back_, &QPushButton::clicked, this, [this] {
     if (model_) {
       model_->setLoginState(LoginState::idle);
