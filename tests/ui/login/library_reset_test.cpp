@@ -160,6 +160,26 @@ TEST_F(LibraryResetTest, ReplacesTheCurrentServerAndTheSettingsThatDependOnIt) {
   EXPECT_FALSE(preferencesStore().text(DataFetchSettings::key).value_or(QString()).isEmpty());
 }
 
+TEST_F(LibraryResetTest, RemovingTheCurrentServerMakesTheFirstRemainingOneCurrent) {
+  const auto bob = addStoredServer("bob");
+  const auto carol = addStoredServer("carol");
+  const auto dave = addStoredServer("dave");
+  const int saves = registrySaves;
+  registry.removeServer(std::nullopt);
+  registry.removeServer(QString("no-such-id"));
+  EXPECT_EQ(registrySaves, saves);
+  EXPECT_EQ(registry.servers().size(), 3u);
+
+  registry.removeServer(dave->id());
+  EXPECT_EQ(registry.currentProfile(), bob);
+  EXPECT_EQ(registrySaves, saves + 1);
+  registry.removeServer(carol->id());
+  EXPECT_EQ(registry.currentProfile(), bob);
+  registry.removeServer(bob->id());
+  EXPECT_TRUE(registry.servers().empty());
+  EXPECT_FALSE(registry.currentServerId);
+}
+
 TEST_F(LibraryResetTest, SettingsByKindAndDirectMode) {
   struct Case {
     MusicServerType kind;
