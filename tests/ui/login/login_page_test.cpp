@@ -12,8 +12,10 @@
 #include <qcoro/qcorotimer.h>
 
 #include "app/notifiers/app_notifiers.h"
+#include "app/notifiers/server_setup_notifier.h"
 #include "core/registry/server_profile.h"
 #include "servers/request_error.h"
+#include "support/fake_navidrome_server.h"
 #include "ui/login/login_choice_row.h"
 #include "ui/login/login_form.h"
 #include "ui/login/login_header.h"
@@ -251,6 +253,36 @@ TEST_F(LoginPageTest, ThePlexPickerIsBusyWhileItConnects) {
   EXPECT_EQ(pageModel().selectedPlexServer(), "Cellar");
   EXPECT_EQ(picker->rows()[1]->mark(), LoginChoiceRow::Mark::check);
   EXPECT_FALSE(picker->failed());
+}
+
+TEST_F(LoginPageTest, ANewUserSignsInThroughThePageAndThePickerAndEntersTheHomePage) {
+  notifiers.get<ServerSetupNotifier>().setValue(true);
+  testing::FakeNavidromeServer server("alice", "wonder&land");
+  server.answerSubsonic("ping");
+  choose(MusicServerType::navidrome);
+  page->form()->input(LoginField::hostAddress)->setText(QUrl(server.baseUrl()).authority());
+  page->form()->input(LoginField::username)->setText("alice");
+  page->form()->input(LoginField::password)->setText("wonder&land");
+  page->form()->loginButton()->click();
+  ASSERT_EQ(pageModel().state(), LoginState::selectHost);
+  auto* picker = qobject_cast<LoginUrlPicker*>(page->statusPanel().content());
+  ASSERT_NE(picker, nullptr);
+  picker->loginButton()->click();
+  ASSERT_TRUE(testing::processUntil([this] { return pageModel().state() == LoginState::success; }));
+  EXPECT_TRUE(server.authProblems().isEmpty()) << server.authProblems().join("\n").toStdString();
+  ASSERT_TRUE(panelInPlace());
+  ASSERT_NE(page->statusPanel().resultButton(), nullptr);
+  EXPECT_EQ(page->statusPanel().resultButton()->text(), "Enter Home Page");
+  page->statusPanel().resultButton()->click();
+  EXPECT_FALSE(notifiers.get<ServerSetupNotifier>().value());
+  ASSERT_TRUE(registry.currentProfile());
+  EXPECT_EQ(registry.currentProfile()->hosts()[0].url, server.baseUrl());
+
+  // A logout shows the page again, which starts over.
+  notifiers.get<ServerSetupNotifier>().setValue(true);
+  EXPECT_EQ(pageModel().state(), LoginState::idle);
+  EXPECT_FALSE(pageModel().serverType());
+  EXPECT_EQ(page->pages().currentWidget(), &page->typeList());
 }
 
 class LoginScreenshotTest : public LoginPageTest, public ::testing::WithParamInterface<QLocale::Language> {
