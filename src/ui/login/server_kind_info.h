@@ -23,7 +23,6 @@ class ServerKindTile : public QWidget {
   explicit ServerKindTile(int side, QWidget* parent = nullptr);
 
   void setKind(std::optional<MusicServerType> kind);
-  std::optional<MusicServerType> kind() const { return kind_; }
   QSize sizeHint() const override { return {side_, side_}; }
 
  protected:
