@@ -10,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "app/app_icons.h"
-#include "app/app_texts.h"
 #include "core/logger.h"
+#include "core/text_pair.h"
 #include "ui/login/login_model.h"
 #include "ui/login/login_widgets.h"
 

@@ -1,7 +1,7 @@
 #include "ui/login/login_form_values.h"
 
-#include "app/app_texts.h"
 #include "core/registry/server_registry.h"
+#include "core/text_pair.h"
 #include "servers/server_manager.h"
 
 namespace lirafon {

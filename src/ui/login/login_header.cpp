@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "app/app_icons.h"
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/login/server_kind_info.h"
 
 namespace lirafon {

@@ -5,8 +5,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/app_texts.h"
 #include "app/notifiers/app_notifiers.h"
+#include "core/text_pair.h"
 #include "ui/common/busy_spinner.h"
 #include "ui/login/login_model.h"
 #include "ui/login/login_url_picker.h"

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_icons.h"
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/login/login_choice_row.h"
 #include "ui/login/login_model.h"
 #include "ui/login/login_widgets.h"

@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "app/app_texts.h"
 #include "core/registry/plex_resource.h"
+#include "core/text_pair.h"
 #include "servers/music_service.h"
 #include "ui/login/login_choice_row.h"
 #include "ui/login/login_model.h"

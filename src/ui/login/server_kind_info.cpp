@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_icons.h"
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/login/login_widgets.h"
 #include "ui/login/server_kind_info.h"
 

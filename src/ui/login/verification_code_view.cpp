@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/login/login_model.h"
 #include "ui/login/login_widgets.h"
 
