@@ -35,6 +35,8 @@ class ServerConnectionMonitor : public QObject {
 
   bool isConnecting() const { return connecting_; }
   std::optional<QDateTime> lastCheckTime() const { return lastCheckTime_; }
+  // After a login the next check must run even within the 720 s of the last one.
+  void clearLastCheckTime() { lastCheckTime_.reset(); }
 
   // Never throws: every failure of the ping is logged.
   QCoro::Task<void> checkConnection(bool force = false);

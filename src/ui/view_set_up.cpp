@@ -11,6 +11,7 @@
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toasts.h"
+#include "ui/login/login_page.h"
 #include "ui/placeholder_page.h"
 
 namespace lirafon {
@@ -28,6 +29,7 @@ void setUpRootViews(RootApp& root) {
   WindowShell& shell = root.shell();
   new SidePanelView(&shell, &shell.notifiers().get<SidePanelNotifier>());
   new ToastOverlay(&shell);
+  shell.setLoginPage(new LoginPage(LoginServices::ofProcess(), shell.notifiers()));
   setShellNoticePresenter([](NoticeKind kind, const QString& text) {
     if (kind == NoticeKind::warning) {
       showWarningToast(text);

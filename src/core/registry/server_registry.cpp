@@ -79,6 +79,19 @@ void ServerRegistry::addServer(std::shared_ptr<ServerProfile> profile, bool make
   notifyChanged();
 }
 
+void ServerRegistry::removeServer(const std::optional<QString>& id) {
+  const auto filed = std::find_if(servers_.begin(), servers_.end(),
+                                  [&](const auto& entry) { return id && entry->id() == *id; });
+  if (filed == servers_.end()) {
+    return;
+  }
+  servers_.erase(filed);
+  if (currentServerId == id) {
+    currentServerId = servers_.empty() ? std::nullopt : std::optional<QString>(servers_.front()->id());
+  }
+  notifyChanged();
+}
+
 void ServerRegistry::file(std::shared_ptr<ServerProfile> profile) {
   const auto filed = std::find_if(servers_.begin(), servers_.end(),
                                   [&](const auto& entry) { return entry->id() == profile->id(); });

@@ -44,6 +44,9 @@ class ServerRegistry {
   // (replacing a profile of that id in place), makes it current when `makeCurrent` is set or no
   // profile is current, then runs `onChanged`.
   void addServer(std::shared_ptr<ServerProfile> profile, bool makeCurrent = false);
+  // Removes the profile filed under `id` and runs `onChanged`; nothing when there is none. When
+  // it was current, the first remaining profile becomes current (none when no profile is left).
+  void removeServer(const std::optional<QString>& id);
 
   // Run `onChanged` / `onHostSwitched` when set.
   void notifyChanged() const;

@@ -1,0 +1,31 @@
+#include "library/library_reset_store.h"
+
+#include <SQLiteCpp/Transaction.h>
+
+#include "library/library_database.h"
+#include "library/sql_values.h"
+
+namespace lirafon {
+
+QCoro::Task<LibraryResetCounts> deleteLibraryRows() {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
+    const auto deleteAll = [&c](const char* table) {
+      return executeStatement(c, QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    };
+    SQLite::Transaction transaction(c);
+    LibraryResetCounts counts;
+    counts.artists = deleteAll("artist");
+    counts.albums = deleteAll("album");
+    counts.songs = deleteAll("song");
+    counts.playlists = deleteAll("song_list");
+    counts.playlistRelations = deleteAll("song_list_relation");
+    counts.downloadTasks = deleteAll("download_task");
+    counts.folders = deleteAll("folder");
+    transaction.commit();
+    return counts;
+  });
+  co_return co_await task;
+}
+
+}  // namespace lirafon

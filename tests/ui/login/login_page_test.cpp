@@ -1,0 +1,347 @@
+#include "login_fixture.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
+#include "app/notifiers/app_notifiers.h"
+#include "app/notifiers/server_setup_notifier.h"
+#include "core/registry/server_profile.h"
+#include "servers/request_error.h"
+#include "support/fake_navidrome_server.h"
+#include "ui/login/login_choice_row.h"
+#include "ui/login/login_form.h"
+#include "ui/login/login_header.h"
+#include "ui/login/login_page.h"
+#include "ui/login/login_status_panel.h"
+#include "ui/login/login_url_picker.h"
+#include "ui/login/media_library_picker.h"
+#include "ui/login/server_type_list.h"
+#include "ui/login/verification_code_view.h"
+
+namespace lirafon {
+namespace {
+
+QStringList labelTexts(const QWidget* widget) {
+  QStringList texts;
+  for (const QLabel* label : widget->findChildren<QLabel*>()) {
+    if (label->isVisibleTo(widget->window()) && !label->text().isEmpty()) {
+      texts.append(label->text());
+    }
+  }
+  return texts;
+}
+
+class LoginPageTest : public LoginTest {
+ protected:
+  LoginPageTest() {
+    page = std::make_unique<LoginPage>(services(), notifiers);
+    page->resize(1000, 600);
+    page->show();
+  }
+
+  ~LoginPageTest() override { page.reset(); }
+
+  LoginModel& pageModel() { return page->model(); }
+
+  void choose(MusicServerType kind) {
+    page->typeList().rowOf(kind)->click();
+    ASSERT_NE(page->form(), nullptr);
+  }
+
+  bool panelInPlace() {
+    return testing::processUntil([this] { return page->statusPanel().y() == 0 && page->statusPanel().isVisible(); });
+  }
+
+  AppNotifiers notifiers;
+  std::unique_ptr<LoginPage> page;
+};
+
+TEST_F(LoginPageTest, ListsTheSixKindsAndShowsTheFieldsOfTheChosenOne) {
+  EXPECT_TRUE(labelTexts(page.get()).contains("Music Service"));
+  EXPECT_EQ(page->pages().currentWidget(), &page->typeList());
+  struct Case {
+    MusicServerType kind;
+    QList<LoginField> shown;
+  };
+  using F = LoginField;
+  const QList<Case> cases{
+      {MusicServerType::subsonic, {F::hostAddress, F::username, F::password}},
+      {MusicServerType::navidrome, {F::hostAddress, F::username, F::password}},
+      {MusicServerType::jellyfin, {F::hostAddress, F::username, F::password}},
+      {MusicServerType::emby, {F::hostAddress, F::username, F::password}},
+      {MusicServerType::audioStation, {F::addressOrId, F::username, F::password}},
+      {MusicServerType::plex, {F::username, F::password}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(page->typeList().rowOf(c.kind), nullptr);
+    choose(c.kind);
+    for (const F field : {F::hostAddress, F::addressOrId, F::username, F::password}) {
+      EXPECT_EQ(page->form()->input(field) != nullptr, c.shown.contains(field));
+    }
+    EXPECT_EQ(page->form()->input(F::password)->echoMode(), QLineEdit::Password);
+    EXPECT_NE(page->header().serverName(), "Music Service");
+    page->form()->reselectButton()->click();
+    EXPECT_EQ(page->pages().currentWidget(), &page->typeList());
+    EXPECT_EQ(page->form(), nullptr);
+  }
+}
+
+TEST_F(LoginPageTest, TheFormValidatesOnlyOnLoginAndKeepsBlankTextsWhereTheyPass) {
+  choose(MusicServerType::audioStation);
+  LoginForm& form = *page->form();
+  form.input(LoginField::addressOrId)->setText("   ");
+  form.input(LoginField::username)->setText("alice");
+  EXPECT_TRUE(form.problemOf(LoginField::addressOrId).isEmpty());
+  form.loginButton()->click();
+  EXPECT_EQ(form.problemOf(LoginField::addressOrId), "Address or QuickConnect ID cannot be empty");
+  EXPECT_EQ(form.problemOf(LoginField::password), "Password cannot be empty");
+  EXPECT_TRUE(form.problemOf(LoginField::username).isEmpty());
+  EXPECT_EQ(pageModel().state(), LoginState::idle);
+  EXPECT_TRUE(log.text().contains("表单验证失败"));
+
+  page->form()->reselectButton()->click();
+  choose(MusicServerType::navidrome);
+  // A fresh form: nothing typed before is left.
+  EXPECT_TRUE(page->form()->input(LoginField::username)->text().isEmpty());
+  int attempts = 0;
+  scriptedLogin = [&attempts]() -> QCoro::Task<bool> {
+    ++attempts;
+    co_return false;
+  };
+  page->form()->input(LoginField::hostAddress)->setText("   ");
+  page->form()->input(LoginField::username)->setText(" ");
+  page->form()->input(LoginField::password)->setText(" ");
+  page->form()->loginButton()->click();
+  // "   " is no address, so the flow fails before a sign-in, but the form let it through.
+  EXPECT_TRUE(testing::processUntil([this] { return pageModel().state() == LoginState::fail; }));
+  EXPECT_EQ(attempts, 0);
+}
+
+TEST_F(LoginPageTest, PrefillsFromTheCurrentServerWithoutPuttingItsPasswordIntoAField) {
+  ServerProfileInit init;
+  ServerCredentials credentials;
+  credentials.username = "bob";
+  credentials.password = "stored-secret";
+  credentials.qcId = "my-nas";
+  init.credentials.push_back(credentials);
+  init.hosts = {HostInfo{"http://old.lan:5000/", true}};
+  init.serverType = MusicServerType::audioStation;
+  registry.addServer(ServerProfile::create(std::move(init)), true);
+  QString sentPassword;
+  scriptedLogin = [this, &sentPassword]() -> QCoro::Task<bool> {
+    sentPassword = pageModel().service()->currentCredentials()->password;
+    co_return false;
+  };
+
+  choose(MusicServerType::audioStation);
+  LoginForm& form = *page->form();
+  EXPECT_EQ(form.input(LoginField::addressOrId)->text(), "my-nas");
+  EXPECT_EQ(form.input(LoginField::username)->text(), "bob");
+  EXPECT_TRUE(form.input(LoginField::password)->text().isEmpty());
+  EXPECT_EQ(form.input(LoginField::password)->placeholderText(), "Password (saved)");
+  form.loginButton()->click();
+  EXPECT_TRUE(testing::processUntil([this] { return pageModel().state() == LoginState::fail; }));
+  EXPECT_EQ(sentPassword, "stored-secret");
+
+  pageModel().setLoginState(LoginState::idle);
+  page->form()->reselectButton()->click();
+  choose(MusicServerType::navidrome);
+  EXPECT_EQ(page->form()->input(LoginField::hostAddress)->text(), "http://old.lan:5000/");
+}
+
+TEST_F(LoginPageTest, ThePanelFollowsTheStateAndReloginKeepsTheForm) {
+  scriptedLogin = []() -> QCoro::Task<bool> { co_return false; };
+  choose(MusicServerType::jellyfin);
+  page->form()->input(LoginField::hostAddress)->setText("http://media.lan:8096");
+  page->form()->input(LoginField::username)->setText("alice");
+  page->form()->input(LoginField::password)->setText("pw");
+  page->form()->directModeSwitch()->setChecked(true);
+  EXPECT_TRUE(pageModel().directMode());
+  EXPECT_FALSE(page->panelShown());
+  page->form()->loginButton()->click();
+  ASSERT_TRUE(testing::processUntil([this] { return pageModel().state() == LoginState::fail; }));
+  ASSERT_TRUE(panelInPlace());
+  EXPECT_TRUE(labelTexts(&page->statusPanel()).contains("Please check your network or credentials"));
+  EXPECT_TRUE(pageModel().service()->isDirectMode());
+
+  page->statusPanel().resultButton()->click();
+  EXPECT_EQ(pageModel().state(), LoginState::idle);
+  EXPECT_TRUE(testing::processUntil([this] { return !page->panelShown(); }));
+  EXPECT_EQ(page->form()->input(LoginField::username)->text(), "alice");
+  EXPECT_EQ(pageModel().serverType(), MusicServerType::jellyfin);
+}
+
+TEST_F(LoginPageTest, TheVerificationCodeTakesDigitsOnlyAndNeedsSixOfThem) {
+  pageModel().selectServerType(MusicServerType::plex);
+  pageModel().setLoginState(LoginState::otp);
+  auto* view = qobject_cast<VerificationCodeView*>(page->statusPanel().content());
+  ASSERT_NE(view, nullptr);
+  view->codeInput()->setText("12a3b45");
+  EXPECT_EQ(view->codeInput()->text(), "12345");
+  EXPECT_FALSE(view->continueButton()->isEnabled());
+  view->submit();
+  EXPECT_EQ(pageModel().state(), LoginState::otp);
+  view->codeInput()->setText("123456");
+  EXPECT_TRUE(view->continueButton()->isEnabled());
+  view->backButton()->click();
+  EXPECT_EQ(pageModel().state(), LoginState::idle);
+}
+
+TEST_F(LoginPageTest, TheAddressPickerOpensOnItsFirstCandidateEachTime) {
+  choose(MusicServerType::navidrome);
+  page->form()->input(LoginField::hostAddress)->setText("127.0.0.1:1");
+  page->form()->input(LoginField::username)->setText("alice");
+  page->form()->input(LoginField::password)->setText("pw");
+  for (int round = 0; round < 2; ++round) {
+    page->form()->loginButton()->click();
+    ASSERT_EQ(pageModel().state(), LoginState::selectHost);
+    auto* picker = qobject_cast<LoginUrlPicker*>(page->statusPanel().content());
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->rows().size(), 2);
+    EXPECT_EQ(picker->selectedIndex(), 0);
+    EXPECT_EQ(picker->rows()[0]->mark(), LoginChoiceRow::Mark::check);
+    picker->rows()[1]->click();
+    EXPECT_EQ(picker->rows()[1]->mark(), LoginChoiceRow::Mark::check);
+    picker->backButton()->click();
+  }
+}
+
+TEST_F(LoginPageTest, ThePlexPickerIsBusyWhileItConnects) {
+  scriptedLogin = []() -> QCoro::Task<bool> {
+    RequestError choose(RequestErrorKind::unknown, MaskedRequest{}, "choose");
+    choose.errorInfo = MSErrorInfo(MSExceptionType::pleaseSelectPlexServer);
+    throw choose;
+    co_return true;
+  };
+  // An answer that takes a while, so that the busy picker can be seen.
+  scriptedPing = []() -> QCoro::Task<bool> {
+    QTimer wait;
+    wait.setSingleShot(true);
+    wait.start(50);
+    co_await wait;
+    co_return false;
+  };
+  choose(MusicServerType::plex);
+  testing::run(pageModel().runLoginFlow(page->form()->values().attempt()));
+  pageModel().service()->profile()->plexResources =
+      QList<PlexResource>{PlexResource{.name = "Attic", .product = "Plex Media Server"},
+                          PlexResource{.name = "Cellar", .product = "Plex Media Server"}};
+  pageModel().service()->profile()->selectedPlexResourceName = "Attic";
+  pageModel().setLoginState(LoginState::idle);
+  pageModel().setLoginState(LoginState::selectPlexServer);
+  auto* picker = qobject_cast<MediaLibraryPicker*>(page->statusPanel().content());
+  ASSERT_NE(picker, nullptr);
+  ASSERT_EQ(picker->rows().size(), 2);
+  EXPECT_EQ(picker->rows()[0]->mark(), LoginChoiceRow::Mark::check);
+  picker->confirm();
+  EXPECT_EQ(picker->rows()[0]->mark(), LoginChoiceRow::Mark::busy);
+  EXPECT_FALSE(picker->continueButton()->isEnabled());
+  picker->choose(1);
+  EXPECT_EQ(pageModel().selectedPlexServer(), "Attic");
+  // No address answered: the row is marked failed.
+  ASSERT_TRUE(testing::processUntil([picker] { return !picker->busy(); }));
+  EXPECT_EQ(picker->rows()[0]->mark(), LoginChoiceRow::Mark::failed);
+  picker->choose(1);
+  EXPECT_EQ(pageModel().selectedPlexServer(), "Cellar");
+  EXPECT_EQ(picker->rows()[1]->mark(), LoginChoiceRow::Mark::check);
+  EXPECT_FALSE(picker->failed());
+}
+
+TEST_F(LoginPageTest, ANewUserSignsInThroughThePageAndThePickerAndEntersTheHomePage) {
+  notifiers.get<ServerSetupNotifier>().setValue(true);
+  testing::FakeNavidromeServer server("alice", "wonder&land");
+  server.answerSubsonic("ping");
+  choose(MusicServerType::navidrome);
+  page->form()->input(LoginField::hostAddress)->setText(QUrl(server.baseUrl()).authority());
+  page->form()->input(LoginField::username)->setText("alice");
+  page->form()->input(LoginField::password)->setText("wonder&land");
+  page->form()->loginButton()->click();
+  ASSERT_EQ(pageModel().state(), LoginState::selectHost);
+  auto* picker = qobject_cast<LoginUrlPicker*>(page->statusPanel().content());
+  ASSERT_NE(picker, nullptr);
+  picker->loginButton()->click();
+  ASSERT_TRUE(testing::processUntil([this] { return pageModel().state() == LoginState::success; }));
+  EXPECT_TRUE(server.authProblems().isEmpty()) << server.authProblems().join("\n").toStdString();
+  ASSERT_TRUE(panelInPlace());
+  ASSERT_NE(page->statusPanel().resultButton(), nullptr);
+  EXPECT_EQ(page->statusPanel().resultButton()->text(), "Enter Home Page");
+  page->statusPanel().resultButton()->click();
+  EXPECT_FALSE(notifiers.get<ServerSetupNotifier>().value());
+  ASSERT_TRUE(registry.currentProfile());
+  EXPECT_EQ(registry.currentProfile()->hosts()[0].url, server.baseUrl());
+
+  // A logout shows the page again, which starts over.
+  notifiers.get<ServerSetupNotifier>().setValue(true);
+  EXPECT_EQ(pageModel().state(), LoginState::idle);
+  EXPECT_FALSE(pageModel().serverType());
+  EXPECT_EQ(page->pages().currentWidget(), &page->typeList());
+}
+
+class LoginScreenshotTest : public LoginPageTest, public ::testing::WithParamInterface<QLocale::Language> {
+ protected:
+  void save(const QString& name) {
+    testing::settle();
+    QCoreApplication::processEvents();
+    const QString folder = QCoreApplication::applicationDirPath() + "/screenshots/ui_login";
+    QDir().mkpath(folder);
+    const QString suffix = GetParam() == QLocale::Chinese ? "zh" : "en";
+    const QString path = folder + "/" + name + "_" + suffix + ".png";
+    ASSERT_TRUE(page->grab().save(path)) << path.toStdString();
+  }
+
+  void showState(const QString& name, LoginState state, std::optional<QString> message = std::nullopt) {
+    pageModel().setLoginState(state, std::move(message));
+    ASSERT_TRUE(panelInPlace());
+    save(name);
+  }
+};
+
+TEST_P(LoginScreenshotTest, EveryPageAndStateOfTheLogin) {
+  testing::LanguageScope language(GetParam());
+  page = std::make_unique<LoginPage>(services(), notifiers);
+  page->resize(1000, 600);
+  page->show();
+  testing::settle();
+  save("server_types");
+  choose(MusicServerType::navidrome);
+  save("form_navidrome");
+  page->form()->reselectButton()->click();
+  choose(MusicServerType::audioStation);
+  save("form_audio_station");
+  page->resize(600, 900);
+  testing::settle();
+  save("form_audio_station_portrait");
+  page->resize(1000, 600);
+  page->form()->input(LoginField::addressOrId)->setText("127.0.0.1:1");
+  page->form()->input(LoginField::username)->setText("alice");
+  page->form()->input(LoginField::password)->setText("pw");
+  page->form()->loginButton()->click();
+  ASSERT_TRUE(panelInPlace());
+  save("select_host");
+  showState("loading", LoginState::loading);
+  showState("otp", LoginState::otp);
+  showState("fail_default", LoginState::fail);
+  showState("fail_message", LoginState::fail, "Two-factor authentication required");
+  showState("success", LoginState::success);
+  scriptedLogin = []() -> QCoro::Task<bool> { co_return false; };
+  LoginAttempt picked;
+  picked.chosenUrl = QUrl("http://127.0.0.1:1");
+  testing::run(pageModel().runLoginFlow(picked));
+  pageModel().service()->profile()->plexResources =
+      QList<PlexResource>{PlexResource{.name = "Attic", .product = "Plex Media Server"}};
+  pageModel().service()->profile()->selectedPlexResourceName = "Attic";
+  showState("select_plex_server", LoginState::selectPlexServer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LoginScreenshotTest, ::testing::Values(QLocale::English, QLocale::Chinese));
+
+}  // namespace
+}  // namespace lirafon
