@@ -24,7 +24,7 @@ PlayMode playModeOf(const PlaybackController& controller) {
 
 OutputDevice localOutputDevice() {
   return {PlayerType::local, ConnectingState::disconnected, QStringLiteral("local"),
-          localizedText({QStringLiteral("本机"), QStringLiteral("Current Device")})};
+          textOf({QStringLiteral("本机"), QStringLiteral("Current Device")})};
 }
 
 PlaybackHost MainPlayer::programMedia() {
