@@ -9,10 +9,12 @@
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toasts.h"
+#include "ui/library/library_song_list_page.h"
 
 namespace lirafon {
 
 void registerViews() {
+  registerLibrarySongListPage();
   setRootAppSetUp(setUpRootViews);
 }
 
