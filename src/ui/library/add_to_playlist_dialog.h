@@ -21,6 +21,7 @@ class PlaylistPickerView : public QWidget {
  public:
   explicit PlaylistPickerView(QStringList songIds, QWidget* parent = nullptr);
 
+  const QStringList& songIds() const { return songIds_; }
   const QList<PlaylistEntity>& playlists() const { return playlists_; }
   qint64 favouriteCount() const { return favouriteCount_; }
   QCoro::Task<void> load();

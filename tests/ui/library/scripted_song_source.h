@@ -22,6 +22,8 @@ class ScriptedSongSource {
     int pageSize = 0;
     bool force = false;
     std::shared_ptr<ResultSlot> answer;
+    // Given rows in place of numbered songs.
+    std::optional<QList<LibraryItem>> rows;
   };
 
   SongSourcePageLoad load() {
@@ -30,7 +32,8 @@ class ScriptedSongSource {
       const int page = options.page.value_or(loader->page);
       const int pageSize = options.pageSize.value_or(loader->pageSize);
       auto slot = ResultSlot::create();
-      requests.append({loader->source.type, loader->keyword, page, pageSize, loader->force, slot});
+      const qsizetype position = requests.size();
+      requests.append({loader->source.type, loader->keyword, page, pageSize, loader->force, slot, std::nullopt});
       loader->force = false;
       auto waiting = slot->value();
       const QVariant value = co_await waiting;
@@ -42,6 +45,9 @@ class ScriptedSongSource {
                                                           value.value<QList<int>>()[2])
                                              : std::tuple(0, 0, 0);
       PageResult<LibraryItem> result;
+      if (position < requests.size() && requests.at(position).rows) {
+        result.items = *requests.at(position).rows;
+      }
       for (int i = first; i < first + count; ++i) {
         result.items.append(songNumbered(i));
       }
@@ -57,6 +63,11 @@ class ScriptedSongSource {
     requests.at(index).answer->complete(QVariant::fromValue(QList<int>{first, count, total}));
   }
   void answerNothing(int index) { requests.at(index).answer->complete(); }
+  // Answers with the rows (and no total).
+  void answerRows(int index, QList<LibraryItem> rows) {
+    requests[index].rows = std::move(rows);
+    answer(index, 0, 0, -1);
+  }
 
   static SongEntity songNumbered(int number) {
     SongEntity song;
