@@ -173,7 +173,7 @@ void LibrarySongListPage::rebuildToolbar() {
                                          .onPressed = [this] { openMoreMenu(); }}},
                                 false, this);
   if (toolbar_ != nullptr) {
-    column_->replaceWidget(toolbar_, fresh);
+    delete column_->replaceWidget(toolbar_, fresh);
     toolbar_->deleteLater();
   } else {
     column_->insertWidget(0, fresh);

@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <memory>
+#include <utility>
 
 #include "core/records/song_entity.h"
 #include "library/library_item.h"
@@ -26,6 +27,20 @@ class ScriptedSongSource {
     std::optional<QList<LibraryItem>> rows;
   };
 
+  ScriptedSongSource() = default;
+  ScriptedSongSource(const ScriptedSongSource&) = delete;
+  ScriptedSongSource& operator=(const ScriptedSongSource&) = delete;
+  // Requests left unanswered end with nothing, so that no load waits forever.
+  ~ScriptedSongSource() { endRequests(); }
+
+  // Ends every unanswered request with nothing and forgets them all.
+  void endRequests() {
+    const QList<Request> pending = std::exchange(requests, {});
+    for (const Request& request : pending) {
+      request.answer->complete();
+    }
+  }
+
   SongSourcePageLoad load() {
     return [this](std::shared_ptr<SongSourceLoader> loader,
                   SongSourcePageOptions options) -> QCoro::Task<std::optional<PageResult<LibraryItem>>> {
@@ -38,6 +53,7 @@ class ScriptedSongSource {
       auto waiting = slot->value();
       const QVariant value = co_await waiting;
       if (!value.isValid()) {
+        // Nothing of the source is touched: it may be gone.
         co_return std::nullopt;
       }
       const auto [first, count, total] = value.value<QList<int>>().size() == 3

@@ -84,7 +84,7 @@ TEST_F(ControllerTest, HasMorePagesFollowsTheTotalOrTheRowsWithoutOne) {
   };
   for (const Case& c : {Case{50, 120, true}, Case{50, 50, false}, Case{20, 120, false}, Case{50, -1, true},
                         Case{0, -1, false}, Case{3, 0, false}}) {
-    source.requests.clear();
+    source.endRequests();
     auto controller = loadedController(c.count, c.total);
     EXPECT_EQ(controller->loader().hasMore(), c.hasMore) << c.count << " of " << c.total;
     EXPECT_EQ(controller->loader().total(), c.total > 0 ? c.total : c.count);

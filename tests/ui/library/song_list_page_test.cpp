@@ -162,7 +162,7 @@ TEST_F(SongListPageTest, Screenshots) {
     const testing::LanguageScope scope(language);
     for (const bool dark : {true, false}) {
       for (const auto& [name, info] : sources) {
-        source.requests.clear();
+        source.endRequests();
         auto page = pageOf(info);
         page->setPalette(dark ? testing::darkPalette() : QPalette());
         page->show();
