@@ -21,6 +21,7 @@ SongListView::SongListView(SongListModel* model, SongListPlayback* playback, QWi
   setModel(model);
   setItemDelegate(delegate_);
   setUniformItemSizes(true);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setSelectionMode(QAbstractItemView::NoSelection);
   setFrameShape(QFrame::NoFrame);

@@ -10,6 +10,7 @@
 #include "app/notifiers/selection_bar_slot.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/personalization_settings.h"
+#include "core/settings/theme_settings.h"
 #include "fake_song_list_playback.h"
 #include "scripted_song_source.h"
 #include "ui/common/selection_toolbar.h"
@@ -161,6 +162,7 @@ TEST_F(SongListPageTest, Screenshots) {
   for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
     const testing::LanguageScope scope(language);
     for (const bool dark : {true, false}) {
+      appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
       for (const auto& [name, info] : sources) {
         source.endRequests();
         auto page = pageOf(info);
