@@ -1,5 +1,7 @@
 #include "ui/library/song_actions.h"
 
+#include <QCheckBox>
+
 #include <QDir>
 #include <QFile>
 
@@ -8,6 +10,7 @@
 #include "library/playlist_store.h"
 #include "library/song_store.h"
 #include "library/songs_deleted_event.h"
+#include "ui/library/delete_songs_dialog.h"
 #include "../common/ui_test_support.h"
 #include "repository_fixture.h"
 
@@ -171,6 +174,21 @@ TEST_F(SongActionsTest, RemovalNamesTheFirstSongAndCountsTheRest) {
   const QList<SongEntity> loaded{makeSong("1", "One"), makeSong("2", "Two")};
   EXPECT_EQ(songNamesText(loaded, {"2"}), "Two");
   EXPECT_EQ(songNamesText(loaded, {"1", "2"}), "One and 2 more songs");
+}
+
+TEST_F(SongActionsTest, TheDeleteDialogOffersTheServerOnlyOnTheKindsThatDelete) {
+  const testing::LanguageScope english(QLocale::English);
+  EXPECT_EQ(DeleteSongsDialog::questionText({makeSong("1", "One")}),
+            "Are you sure you want to delete the local file: One?");
+  EXPECT_EQ(DeleteSongsDialog::questionText({makeSong("1"), makeSong("2"), makeSong("3"), makeSong("4")}),
+            "Are you sure you want to delete 4 local files?");
+  for (const auto& [kind, offered] : {std::pair(MusicServerType::subsonic, false), std::pair(MusicServerType::navidrome, false),
+                                      std::pair(MusicServerType::audioStation, false), std::pair(MusicServerType::jellyfin, true),
+                                      std::pair(MusicServerType::emby, true), std::pair(MusicServerType::plex, true)}) {
+    useAs(kind);
+    const DeleteSongsDialog dialog({makeSong("1")});
+    EXPECT_EQ(dialog.alsoDeleteFromServer() != nullptr, offered) << enumName(kind).toStdString();
+  }
 }
 
 }  // namespace

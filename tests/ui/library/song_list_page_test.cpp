@@ -8,6 +8,8 @@
 
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/selection_bar_slot.h"
+#include "app/routes/route_pages.h"
+#include "app/routes/route_table.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/personalization_settings.h"
 #include "core/settings/theme_settings.h"
@@ -147,6 +149,20 @@ TEST_F(SongListPageTest, SelectionModeFillsTheSlotAndItsActionsAskForASelection)
   emit page->listHeader()->toggleSelection();
   emit page->listHeader()->toggleSelection();
   EXPECT_FALSE(controller.selectionMode()) << "Finished";
+}
+
+TEST_F(SongListPageTest, TheSongsRouteBuildsOnePageForEachLocation) {
+  registerLibrarySongListPage();
+  ASSERT_TRUE(appRoutePages().has("/songs"));
+  const std::optional<RouteMatch> match =
+      matchRoute(locationWithQuery("/songs", {{"type", "album"}, {"pageTitle", "A & B"}, {"id", "al-9"}}));
+  ASSERT_TRUE(match);
+  std::unique_ptr<QWidget> built(appRoutePages().build(*match));
+  auto* page = qobject_cast<LibrarySongListPage*>(built.get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->key(), match->pageKey);
+  EXPECT_EQ(page->model().pageInfo().pageTitle, "A & B");
+  EXPECT_EQ(page->model().sourceKey(), "album=al-9");
 }
 
 // The page drawn offscreen for three sources, in both languages and both themes, into
