@@ -13,6 +13,7 @@
 #include "app/app_texts.h"
 #include "app/routes/route_pages.h"
 #include "app/routes/route_query.h"
+#include "core/logger.h"
 #include "servers/music_service.h"
 #include "servers/server_manager.h"
 #include "ui/common/busy_spinner.h"
@@ -126,7 +127,6 @@ LibrarySongListPage::LibrarySongListPage(QString key, PageInfo pageInfo, SongLis
           [this](int offset) { model_->setScrollOffset(offset); });
   connect(model_.get(), &SongListPageModel::changed, this, &LibrarySongListPage::redraw);
   connect(playback_, &SongListPlayback::changed, this, &LibrarySongListPage::redraw);
-  spinner->setVisible(true);
   redraw();
 }
 
@@ -241,7 +241,7 @@ QList<LibrarySongListPage::MenuEntry> LibrarySongListPage::moreMenuEntries() {
   QList<MenuEntry> entries;
   const QString& type = model_->pageInfo().type;
   if (type == QLatin1String("starred_music") || type == QLatin1String("suggest") || type == QLatin1String("song_list")) {
-    entries << MenuEntry{tr2("点击刷新", "Tap to refresh"), AppIcon::refresh, [this] { runMenuAction(MenuAction::refresh); }};
+    entries << MenuEntry{tr2("点击刷新", "Tap to refresh"), AppIcon::refresh, [this] { runMenuAction(PopupMenuType::refresh); }};
   }
   const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
   if (type == QLatin1String("album") && !(service && service->serverType() == MusicServerType::audioStation)) {
@@ -254,7 +254,7 @@ QList<LibrarySongListPage::MenuEntry> LibrarySongListPage::moreMenuEntries() {
                                                tr2("操作失败", "Operation failed"));
                          }};
   }
-  entries << MenuEntry{tr2("删除文件", "Delete File"), AppIcon::remove, [this] { runMenuAction(MenuAction::deleteAll); }};
+  entries << MenuEntry{tr2("删除文件", "Delete File"), AppIcon::remove, [this] { runMenuAction(PopupMenuType::deleteAll); }};
   return entries;
 }
 
@@ -279,20 +279,25 @@ void LibrarySongListPage::openMoreMenu() {
                                   : QCursor::pos());
 }
 
-void LibrarySongListPage::runMenuAction(MenuAction action) {
+void LibrarySongListPage::runMenuAction(PopupMenuType action) {
   QTimer::singleShot(kMenuDelayMs, this, [this, action] {
-    if (action == MenuAction::refresh) {
+    if (action == PopupMenuType::refresh) {
       refreshUnderToast();
-    } else {
+    } else if (action == PopupMenuType::deleteAll) {
       deleteAll();
     }
   });
 }
 
 QCoro::Task<void> LibrarySongListPage::refreshUnderToast() {
-  const LoadingToastGuard loading;
-  auto refreshing = model_->refresh();
-  co_await refreshing;
+  try {
+    const LoadingToastGuard loading;
+    auto refreshing = model_->refresh();
+    co_await refreshing;
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("刷新歌曲列表失败：") + QString::fromUtf8(error.what()));
+    showErrorToast();
+  }
 }
 
 QCoro::Task<void> LibrarySongListPage::deleteAll() {

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/app_icons.h"
+#include "core/enums.h"
 #include "core/records/page_info.h"
 #include "ui/library/paged_list_loader.h"
 
@@ -49,9 +50,11 @@ class LibrarySongListPage : public QWidget {
   // The more menu's entries, built for the current state (shown only outside selection mode).
   QStringList moreMenuLabels();
   void openMoreMenu();
+  // Runs a menu choice 200 ms later, once the menu has closed: refresh or deleteAll (the
+  // others belong to pages not built here and do nothing).
+  void runMenuAction(PopupMenuType action);
 
  private:
-  enum class MenuAction { refresh, deleteAll };
   struct MenuEntry {
     QString label;
     AppIcon icon;
@@ -63,7 +66,6 @@ class LibrarySongListPage : public QWidget {
   void redraw();
   void rebuildToolbar();
   void playAll();
-  void runMenuAction(MenuAction action);
   QCoro::Task<void> deleteAll();
   QCoro::Task<void> refreshUnderToast();
   bool coverChanged();

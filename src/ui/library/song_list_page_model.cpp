@@ -197,12 +197,17 @@ QCoro::Task<void> SongListPageModel::refresh() {
   searchText_.clear();
   searchDelay_.stop();
   const QString type = pageInfo().type;
+  const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
   if (type == QLatin1String("suggest")) {
+    // Drawing a list needs the current server; without one the old list and seed stay.
+    if (!service) {
+      co_return;
+    }
     ensureDailySuggestSeed(true);
     const DataFetchSettings& fetch = appSettings().dataFetchSettings();
     controller_->editableSource().id = fetch.suggestionListId;
     loader.replaceRows({}, loader.hasMore(), 0);
-    auto drawing = dailyRecommendation(ServerManager::instance().currentService(),
+    auto drawing = dailyRecommendation(service,
                                        appSettings().sortTypeSettings().suggestSongSortType,
                                        appSettings().playerSettings().longAudioMinDuration * 60, fetch.suggestionSize,
                                        fetch.suggestionListId, {.refresh = true});

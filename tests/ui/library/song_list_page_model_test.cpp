@@ -6,6 +6,9 @@
 #include "core/settings/sort_type_settings.h"
 #include "library/album_store.h"
 #include "library/song_updated_event.h"
+#include "fake_song_list_playback.h"
+#include "ui/common/toast_overlay.h"
+#include "ui/library/library_song_list_page.h"
 #include "scripted_song_source.h"
 #include "../common/ui_test_support.h"
 #include "repository_fixture.h"
@@ -151,6 +154,30 @@ TEST_F(PageModelTest, OneAlbumUpdateRunsAtATimeAndAnnouncesTheAlbum) {
 
   testing::run(model->updateAlbum(0, true));
   EXPECT_EQ(albums->starred, QStringList{"al"});
+}
+
+// Counts the children a widget gets.
+struct ChildCounter : QObject {
+  int added = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    added += event->type() == QEvent::ChildAdded ? 1 : 0;
+    return false;
+  }
+};
+
+TEST_F(PageModelTest, TheLoadingMaskGoesAlsoWhenTheRefreshThrows) {
+  testing::FakeSongListPlayback playback;
+  QWidget host;
+  host.resize(800, 600);
+  ToastOverlay overlay(&host);
+  ChildCounter counter;
+  host.installEventFilter(&counter);
+  LibrarySongListPage page("/songs", {"album", "Album", "", "al"}, &playback, source.load());
+  setAppDatabase(nullptr);
+  page.runMenuAction(PopupMenuType::refresh);
+  ASSERT_TRUE(testing::processUntil([&] { return log.text().contains("刷新歌曲列表失败"); }));
+  EXPECT_GE(counter.added, 1) << "the mask was shown";
+  EXPECT_EQ(overlay.loadingMask(), nullptr);
 }
 
 }  // namespace
