@@ -26,53 +26,43 @@ namespace lirafon {
 
 namespace {
 
-PlayMode* playModeField(const QString& type) {
-  PlayModeSettings& modes = appSettings().playModeSettings();
-  if (type == QLatin1String("all_music")) {
-    return &modes.allSong;
-  }
-  if (type == QLatin1String("local_music")) {
-    return &modes.localSong;
-  }
-  if (type == QLatin1String("starred_music")) {
-    return &modes.starredSong;
-  }
-  if (type == QLatin1String("suggest")) {
-    return &modes.suggestSong;
-  }
-  if (type == QLatin1String("album") || type == QLatin1String("song_list")) {
-    return &modes.albumSong;
-  }
-  if (type == QLatin1String("folder")) {
-    return &modes.folderSong;
+// The settings fields each source keeps its play mode and sort in; playlists share the album's
+// play mode, for there is no field of their own.
+struct SourceFields {
+  const char* type;
+  PlayMode PlayModeSettings::*mode;
+  SortType SortTypeSettings::*sort;
+  // The list's key names its id too.
+  bool keyedById;
+};
+
+constexpr SourceFields kSourceFields[] = {
+    {"all_music", &PlayModeSettings::allSong, &SortTypeSettings::allSongSortType, false},
+    {"local_music", &PlayModeSettings::localSong, &SortTypeSettings::localSongSortType, false},
+    {"starred_music", &PlayModeSettings::starredSong, &SortTypeSettings::starredSongSortType, false},
+    {"suggest", &PlayModeSettings::suggestSong, &SortTypeSettings::suggestSongSortType, true},
+    {"album", &PlayModeSettings::albumSong, &SortTypeSettings::albumSongSortType, true},
+    {"song_list", &PlayModeSettings::albumSong, &SortTypeSettings::songListSongSortType, true},
+    {"folder", &PlayModeSettings::folderSong, &SortTypeSettings::folderSortType, true},
+};
+
+const SourceFields* fieldsOf(const QString& type) {
+  for (const SourceFields& fields : kSourceFields) {
+    if (type == QLatin1String(fields.type)) {
+      return &fields;
+    }
   }
   return nullptr;
 }
 
+PlayMode* playModeField(const QString& type) {
+  const SourceFields* fields = fieldsOf(type);
+  return fields ? &(appSettings().playModeSettings().*(fields->mode)) : nullptr;
+}
+
 SortType* sortField(const QString& type) {
-  SortTypeSettings& sorts = appSettings().sortTypeSettings();
-  if (type == QLatin1String("all_music")) {
-    return &sorts.allSongSortType;
-  }
-  if (type == QLatin1String("local_music")) {
-    return &sorts.localSongSortType;
-  }
-  if (type == QLatin1String("starred_music")) {
-    return &sorts.starredSongSortType;
-  }
-  if (type == QLatin1String("suggest")) {
-    return &sorts.suggestSongSortType;
-  }
-  if (type == QLatin1String("album")) {
-    return &sorts.albumSongSortType;
-  }
-  if (type == QLatin1String("song_list")) {
-    return &sorts.songListSongSortType;
-  }
-  if (type == QLatin1String("folder")) {
-    return &sorts.folderSortType;
-  }
-  return nullptr;
+  const SourceFields* fields = fieldsOf(type);
+  return fields ? &(appSettings().sortTypeSettings().*(fields->sort)) : nullptr;
 }
 
 QList<LibraryItem> itemsOf(QList<SongEntity> songs) {
@@ -148,15 +138,11 @@ void SongListPageModel::setSortType(SortType type) {
 
 QString SongListPageModel::sourceKey() const {
   const QString& type = pageInfo().type;
-  if (type == QLatin1String("all_music") || type == QLatin1String("local_music") ||
-      type == QLatin1String("starred_music")) {
-    return type;
+  const SourceFields* fields = fieldsOf(type);
+  if (fields == nullptr) {
+    return {};
   }
-  if (type == QLatin1String("suggest") || type == QLatin1String("album") || type == QLatin1String("song_list") ||
-      type == QLatin1String("folder")) {
-    return type + QLatin1Char('=') + pageInfo().id;
-  }
-  return {};
+  return fields->keyedById ? type + QLatin1Char('=') + pageInfo().id : type;
 }
 
 std::optional<int> SongListPageModel::playingRow(const QString& playingSongId) const {
