@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "core/background_task_event.h"
 #include "core/event_bus.h"
 #include "core/settings/app_settings.h"

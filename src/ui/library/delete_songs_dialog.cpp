@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/library/side_panel_access.h"
 #include "ui/library/song_actions.h"

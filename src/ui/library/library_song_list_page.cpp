@@ -10,9 +10,10 @@
 #include <QVBoxLayout>
 
 #include "app/app_icons.h"
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "app/routes/route_pages.h"
 #include "app/routes/route_query.h"
+#include "app/window/controller_playback.h"
 #include "core/logger.h"
 #include "servers/music_service.h"
 #include "servers/server_manager.h"
@@ -318,6 +319,7 @@ QCoro::Task<void> LibrarySongListPage::deleteAll() {
 }
 
 void registerLibrarySongListPage() {
+  setFavouriteToggle([] { toggleFavouriteOfCurrentSong(); });
   appRoutePages().add(QStringLiteral("/songs"), [](const RouteMatch& match) -> QWidget* {
     return new LibrarySongListPage(match.pageKey, pageInfoFromRouteQuery(match.queryParameters));
   });

@@ -89,7 +89,8 @@ class LibrarySongListPage : public QWidget {
   QPointer<QWidget> selectionToolbar_;
 };
 
-// Registers the page with the route table (each location its own page).
+// Registers the page with the route table (each location its own page) and gives the shell the
+// favourite toggle of the playing song.
 void registerLibrarySongListPage();
 
 }  // namespace lirafon

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "core/event_bus.h"
 #include "core/logger.h"
 #include "core/song_list_refresh_event.h"
@@ -145,6 +145,21 @@ QCoro::Task<bool> setFavourite(bool add, QStringList ids, bool notify) {
     appEventBus().fire(SongUpdatedEvent{.songs = std::move(changed)});
   }
   co_return true;
+}
+
+QCoro::Task<void> toggleFavouriteOfCurrentSong() {
+  const QString id = songListPlayback().currentSongId();
+  if (id.isEmpty()) {
+    co_return;
+  }
+  auto reading = findSongById(id);
+  const std::optional<SongEntity> song = co_await reading;
+  const bool add = !(song && song->starred);
+  auto marking = setFavourite(add, {id});
+  const bool done = co_await marking;
+  if (done) {
+    showSuccessToast(add ? tr2("收藏成功", "Collect Success") : tr2("取消收藏成功", "Successfully removed"));
+  }
 }
 
 QCoro::Task<void> addSongsToFavourites(QStringList ids) {

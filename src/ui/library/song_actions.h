@@ -22,6 +22,9 @@ bool refuseOffline();
 // `notify`, the lists refreshed and told which songs changed. A failure says "Operation failed"
 // (with `notify`) and leaves the library as it was.
 QCoro::Task<bool> setFavourite(bool add, QStringList ids, bool notify = true);
+// Marks or unmarks the song that plays, with "Collect Success" or "Successfully removed";
+// nothing when no song plays.
+QCoro::Task<void> toggleFavouriteOfCurrentSong();
 QCoro::Task<void> addSongsToFavourites(QStringList ids);
 // Adds the songs not yet in the playlist; "Added successfully" or "Add failed".
 QCoro::Task<void> addSongsToPlaylist(QStringList ids, QString playlistId);

@@ -6,7 +6,7 @@
 #include <QToolButton>
 
 #include "app/app_icons.h"
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/common/view_colors.h"
 
 namespace lirafon {

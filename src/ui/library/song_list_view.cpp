@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QScrollBar>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/personalization_settings.h"
 #include "ui/common/folder_tile.h"

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "servers/server_connection_monitor.h"
 #include "ui/common/toasts.h"
 #include "ui/library/add_to_playlist_dialog.h"

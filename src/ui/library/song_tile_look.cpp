@@ -1,6 +1,6 @@
 #include "ui/library/song_tile_look.h"
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "core/text_format.h"
 #include "ui/library/format_count.h"
 
