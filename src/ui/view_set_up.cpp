@@ -11,6 +11,7 @@
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toasts.h"
+#include "ui/library/library_song_list_page.h"
 #include "ui/login/login_page.h"
 #include "ui/placeholder_page.h"
 
@@ -22,6 +23,7 @@ void registerViews() {
   for (const RouteSpec& route : appRoutes()) {
     pages.add(route.path, buildPlaceholderPage);
   }
+  registerLibrarySongListPage();
   setRootAppSetUp(setUpRootViews);
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+#include <QCoroTask>
+
+#include "core/records/playlist_entity.h"
+#include "ui/common/sheet_frame.h"
+
+class QVBoxLayout;
+
+namespace lirafon {
+
+// Where songs can be added: the favourites with their count, then every playlist with its
+// count. It loads after it was first shown and again when a playlist load ends; a tap adds the
+// songs there and the panel stays open.
+class PlaylistPickerView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit PlaylistPickerView(QStringList songIds, QWidget* parent = nullptr);
+
+  const QStringList& songIds() const { return songIds_; }
+  const QList<PlaylistEntity>& playlists() const { return playlists_; }
+  qint64 favouriteCount() const { return favouriteCount_; }
+  QCoro::Task<void> load();
+  // The rows' labels as shown ("Favorites", then the playlists' names).
+  QStringList rowLabels() const;
+  // Taps row `row` (0 the favourites).
+  void choose(int row);
+
+ signals:
+  void loaded();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void rebuildRows();
+
+  QStringList songIds_;
+  QList<PlaylistEntity> playlists_;
+  qint64 favouriteCount_ = 0;
+  bool firstShown_ = false;
+  QVBoxLayout* rows_;
+};
+
+// The sheet "Add" over the picker.
+class AddToPlaylistDialog : public SheetFrame {
+  Q_OBJECT
+
+ public:
+  explicit AddToPlaylistDialog(QStringList songIds, QWidget* parent = nullptr);
+  PlaylistPickerView* picker() const { return picker_; }
+
+ private:
+  AddToPlaylistDialog(QStringList songIds, PlaylistPickerView* picker, QWidget* parent);
+  PlaylistPickerView* picker_;
+};
+
+// Opens the dialog in the side panel and completes once it has closed.
+QCoro::Task<void> openAddToPlaylistDialog(QStringList songIds);
+
+}  // namespace lirafon

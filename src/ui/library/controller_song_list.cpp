@@ -1,0 +1,54 @@
+#include "ui/library/controller_song_list.h"
+
+#include "library/song_source.h"
+#include "ui/library/song_list_controller.h"
+
+namespace lirafon {
+
+ControllerSongList::ControllerSongList(SongListController* controller)
+    : controller_(controller), source_(controller->source()) {}
+
+PageInfo ControllerSongList::pageInfo() const {
+  return controller_ ? controller_->source() : source_;
+}
+
+PlayMode ControllerSongList::playMode() const {
+  return controller_ ? controller_->playMode() : PlayMode::all;
+}
+
+QList<SongEntity> ControllerSongList::loadedSongs() const {
+  return controller_ ? controller_->loadedSongs() : QList<SongEntity>{};
+}
+
+bool ControllerSongList::hasMorePages() const {
+  return controller_ && controller_->loader().hasMore();
+}
+
+QCoro::Task<std::optional<QList<SongEntity>>> ControllerSongList::loadAllSongs(bool random) {
+  if (!controller_) {
+    co_return std::nullopt;
+  }
+  auto request = std::make_shared<SongSourceLoader>(controller_->loader().request());
+  auto task = loadSongSourceAll(request, random);
+  std::optional<PageResult<SongEntity>> all = co_await task;
+  if (!all) {
+    co_return std::nullopt;
+  }
+  co_return all->items;
+}
+
+void ControllerSongList::replaceLoadedSongs(QList<SongEntity> songs) {
+  if (!controller_) {
+    return;
+  }
+  QList<LibraryItem> rows;
+  rows.reserve(songs.size());
+  for (SongEntity& song : songs) {
+    rows.append(std::move(song));
+  }
+  PagedListLoader& loader = controller_->loader();
+  const int total = std::max(loader.total(), static_cast<int>(rows.size()));
+  loader.replaceRows(std::move(rows), loader.hasMore(), total);
+}
+
+}  // namespace lirafon

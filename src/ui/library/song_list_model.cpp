@@ -1,0 +1,128 @@
+#include "ui/library/song_list_model.h"
+
+#include <QFileInfo>
+
+#include "playback/cached_audio_path.h"
+#include "servers/server_connection_monitor.h"
+#include "ui/library/format_count.h"
+#include "ui/library/song_list_playback.h"
+
+namespace lirafon {
+
+namespace {
+
+bool localFileExists(const SongEntity& song) {
+  const QString path = cachedAudioPath(song.toAudioInfo());
+  return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+}  // namespace
+
+SongListModel::SongListModel(SongListController* controller, SongListPlayback* playback, QObject* parent)
+    : QAbstractListModel(parent), controller_(controller), playback_(playback), localFileCheck_(localFileExists) {
+  PagedListLoader& loader = controller->loader();
+  shownRows_ = static_cast<int>(loader.rows().size());
+  connect(&loader, &PagedListLoader::rowsReset, this, &SongListModel::onRowsReset);
+  connect(&loader, &PagedListLoader::rowsAppended, this, &SongListModel::onRowsAppended);
+  connect(&loader, &PagedListLoader::rowChanged, this, &SongListModel::onRowChanged);
+  connect(controller, &SongListController::changed, this, &SongListModel::repaintAll);
+  if (playback_ != nullptr) {
+    connect(playback_, &SongListPlayback::changed, this, &SongListModel::repaintAll);
+  }
+  connect(&ServerConnectionMonitor::instance(), &ServerConnectionMonitor::offlineModeChanged, this,
+          &SongListModel::repaintAll);
+}
+
+void SongListModel::onRowsReset() {
+  beginResetModel();
+  shownRows_ = controller_ ? static_cast<int>(controller_->loader().rows().size()) : 0;
+  endResetModel();
+}
+
+void SongListModel::onRowsAppended(int first, int count) {
+  if (count <= 0 || first != shownRows_) {
+    onRowsReset();
+    return;
+  }
+  beginInsertRows({}, first, first + count - 1);
+  shownRows_ = first + count;
+  endInsertRows();
+}
+
+void SongListModel::onRowChanged(int row) {
+  const QModelIndex changedIndex = index(row);
+  emit dataChanged(changedIndex, changedIndex);
+}
+
+void SongListModel::repaintAll() {
+  if (shownRows_ > 0) {
+    emit dataChanged(index(0), index(shownRows_ - 1));
+  }
+}
+
+int SongListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : shownRows_;
+}
+
+const LibraryItem& SongListModel::item(int row) const {
+  return controller_->loader().rows().at(row);
+}
+
+QVariant SongListModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= shownRows_ || !controller_) {
+    return {};
+  }
+  const LibraryItem& row = item(index.row());
+  const auto* song = std::get_if<SongEntity>(&row);
+  switch (role) {
+    case Qt::DisplayRole:
+      return song != nullptr ? song->title : std::get<FolderEntity>(row).name;
+    case songIdRole:
+      return song != nullptr ? song->id.value_or(QString()) : QString();
+    case isFolderRole:
+      return song == nullptr;
+    default:
+      return {};
+  }
+}
+
+bool SongListModel::canFetchMore(const QModelIndex& parent) const {
+  if (parent.isValid() || !controller_) {
+    return false;
+  }
+  const PagedListLoader& loader = controller_->loader();
+  return loader.started() && loader.hasMore() && !loader.loadInFlight();
+}
+
+void SongListModel::fetchMore(const QModelIndex& parent) {
+  if (canFetchMore(parent)) {
+    controller_->loader().loadNextPage();
+  }
+}
+
+bool SongListModel::isPlayingList() const {
+  return playback_ != nullptr && controller_ && !playback_->queueId().isEmpty() &&
+         playback_->queueId() == pageSourceKey(controller_->source());
+}
+
+SongTileState SongListModel::tileState(int row) const {
+  SongTileState state;
+  const QString& type = controller_->source().type;
+  state.rowLabel = formatCount(row + 1);
+  const auto* song = std::get_if<SongEntity>(&item(row));
+  state.isCurrent = song != nullptr && isPlayingList() && song->id.value_or(QString()) == playback_->currentSongId();
+  state.isPlaying = state.isCurrent && playback_->isPlaying();
+  state.isSelected = controller_->isSelected(row);
+  state.selectionMode = controller_->selectionMode();
+  state.showFavouriteMark = type != QLatin1String("starred_music");
+  state.inPlaylist = type == QLatin1String("song_list");
+  state.isAlbumList = type == QLatin1String("album");
+  state.isLocalList = type == QLatin1String("local_music");
+  state.offlineMode = ServerConnectionMonitor::instance().offlineMode();
+  if (state.offlineMode && song != nullptr) {
+    state.hasLocalFile = localFileCheck_(*song);
+  }
+  return state;
+}
+
+}  // namespace lirafon

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <QCoroTask>
+
+#include <memory>
+#include <optional>
+
+#include "core/records/album_entity.h"
+#include "ui/library/song_list_controller.h"
+
+namespace lirafon {
+
+// The state of the song-list page of one source: the list's controller, the sort and play mode
+// the settings keep for the source, its key, the album detail of an album source with its busy
+// flag, the search text and whether the header has scrolled away.
+class SongListPageModel : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kHeaderHeight = 152;
+  static constexpr int kSearchDelayMs = 500;
+
+  explicit SongListPageModel(PageInfo pageInfo, SongSourcePageLoad load = {}, QObject* parent = nullptr);
+
+  SongListController& controller() { return *controller_; }
+  const PageInfo& pageInfo() const { return controller_->source(); }
+  const std::optional<AlbumEntity>& album() const { return album_; }
+  bool busy() const { return busy_; }
+  bool headerCollapsed() const { return headerCollapsed_; }
+  // After every scroll of the page: collapsed from 152 on; only a change notifies.
+  void setScrollOffset(int offset);
+
+  PlayMode storedPlayMode() const;
+  // Stored for the source (playlists share the album's mode) and applied to the list; nothing
+  // for a source type the page does not know.
+  void setPlayMode(PlayMode mode);
+  std::optional<SortType> storedSortType() const;
+  // Stored for the source, then the list loads from its first page.
+  void setSortType(SortType type);
+  QString sourceKey() const;
+  // The row of the playing song among the loaded rows, when there is one.
+  std::optional<int> playingRow(const QString& playingSongId) const;
+
+  // The search text as typed; 500 ms after the last change the list loads its first page for it.
+  void setSearchText(const QString& text);
+  const QString& searchText() const { return searchText_; }
+
+  // Reloads the source from the server: suggestions with a new seed, the playlist's loaded rows,
+  // the favourites whole; nothing more for the other sources.
+  QCoro::Task<void> refresh();
+  QCoro::Task<void> loadAlbumDetail();
+  // Rates the album (no favourite flag) or stars or unstars it; one change at a time.
+  QCoro::Task<void> updateAlbum(int rating, std::optional<bool> favourite = std::nullopt,
+                                std::optional<QString> successText = std::nullopt,
+                                std::optional<QString> errorText = std::nullopt);
+
+ signals:
+  void changed();
+
+ private:
+  void runSearch();
+  QCoro::Task<bool> albumRequest(std::shared_ptr<MusicService> service, int rating, std::optional<bool> favourite);
+
+  std::unique_ptr<SongListController> controller_;
+  std::optional<AlbumEntity> album_;
+  bool busy_ = false;
+  bool headerCollapsed_ = false;
+  QString searchText_;
+  QTimer searchDelay_;
+};
+
+}  // namespace lirafon

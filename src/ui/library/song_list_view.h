@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QListView>
+
+namespace lirafon {
+
+class SongListModel;
+class SongListPlayback;
+class SongTileDelegate;
+
+// The rows of a song list: a list view of uniform 64-high rows drawn by `SongTileDelegate`, which
+// asks the loader for more rows when its end comes into view. A tap on an available song plays
+// the list from it (a double tap with `doubleClickToPlay`), or toggles it in selection mode; a
+// tap on a folder opens the folder's list; the menu button opens the song's menu.
+class SongListView : public QListView {
+  Q_OBJECT
+
+ public:
+  SongListView(SongListModel* model, SongListPlayback* playback, QWidget* parent = nullptr);
+
+  SongListModel* songModel() const { return model_; }
+  SongTileDelegate* tileDelegate() const { return delegate_; }
+  // What a tap on the row does (the view's click handler calls it).
+  void tapRow(int row);
+  // Brings the row into the middle of the view.
+  void showRow(int row);
+
+ signals:
+  // A choice of a song's menu that the list's owner carries out (removing it from the playlist).
+  void removeFromPlaylistChosen(QString songId);
+
+ private:
+  void onClicked(const QModelIndex& index, bool doubleClick);
+  void openSongMenu(int row, QPoint globalPosition);
+
+  SongListModel* model_;
+  SongListPlayback* playback_;
+  SongTileDelegate* delegate_;
+};
+
+}  // namespace lirafon

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QList>
+
+#include <memory>
+#include <utility>
+
+#include "core/records/song_entity.h"
+#include "library/library_item.h"
+#include "ui/common/result_slot.h"
+#include "ui/library/paged_list_loader.h"
+
+namespace lirafon::testing {
+
+// A song source whose pages the test hands out: every request is recorded and waits until the
+// test answers it, so the order in which answers arrive is the test's choice.
+class ScriptedSongSource {
+ public:
+  struct Request {
+    QString type;
+    QString keyword;
+    int page = 1;
+    int pageSize = 0;
+    bool force = false;
+    std::shared_ptr<ResultSlot> answer;
+    // Given rows in place of numbered songs.
+    std::optional<QList<LibraryItem>> rows;
+  };
+
+  ScriptedSongSource() = default;
+  ScriptedSongSource(const ScriptedSongSource&) = delete;
+  ScriptedSongSource& operator=(const ScriptedSongSource&) = delete;
+  // Requests left unanswered end with nothing, so that no load waits forever.
+  ~ScriptedSongSource() { endRequests(); }
+
+  // Ends every unanswered request with nothing and forgets them all.
+  void endRequests() {
+    const QList<Request> pending = std::exchange(requests, {});
+    for (const Request& request : pending) {
+      request.answer->complete();
+    }
+  }
+
+  SongSourcePageLoad load() {
+    return [this](std::shared_ptr<SongSourceLoader> loader,
+                  SongSourcePageOptions options) -> QCoro::Task<std::optional<PageResult<LibraryItem>>> {
+      const int page = options.page.value_or(loader->page);
+      const int pageSize = options.pageSize.value_or(loader->pageSize);
+      auto slot = ResultSlot::create();
+      const qsizetype position = requests.size();
+      requests.append({loader->source.type, loader->keyword, page, pageSize, loader->force, slot, std::nullopt});
+      loader->force = false;
+      auto waiting = slot->value();
+      const QVariant value = co_await waiting;
+      if (!value.isValid()) {
+        // Nothing of the source is touched: it may be gone.
+        co_return std::nullopt;
+      }
+      const auto [first, count, total] = value.value<QList<int>>().size() == 3
+                                             ? std::tuple(value.value<QList<int>>()[0], value.value<QList<int>>()[1],
+                                                          value.value<QList<int>>()[2])
+                                             : std::tuple(0, 0, 0);
+      PageResult<LibraryItem> result;
+      if (position < requests.size() && requests.at(position).rows) {
+        result.items = *requests.at(position).rows;
+      }
+      for (int i = first; i < first + count; ++i) {
+        result.items.append(songNumbered(i));
+      }
+      result.total = total < 0 ? std::nullopt : std::optional(total);
+      result.page = page;
+      result.pageSize = pageSize;
+      co_return result;
+    };
+  }
+
+  // Answers request `index` with `count` songs numbered from `first`, reporting `total` (-1: none).
+  void answer(int index, int first, int count, int total) {
+    requests.at(index).answer->complete(QVariant::fromValue(QList<int>{first, count, total}));
+  }
+  void answerNothing(int index) { requests.at(index).answer->complete(); }
+  // Answers with the rows (and no total).
+  void answerRows(int index, QList<LibraryItem> rows) {
+    requests[index].rows = std::move(rows);
+    answer(index, 0, 0, -1);
+  }
+
+  static SongEntity songNumbered(int number) {
+    SongEntity song;
+    song.id = QStringLiteral("s%1").arg(number);
+    song.title = QStringLiteral("Song %1").arg(number);
+    song.artists = {QStringLiteral("Artist")};
+    song.album = QStringLiteral("Album");
+    song.duration = 200;
+    song.size = 4000000;
+    song.bitRate = 320;
+    song.suffix = QStringLiteral("flac");
+    return song;
+  }
+
+  QList<Request> requests;
+};
+
+}  // namespace lirafon::testing

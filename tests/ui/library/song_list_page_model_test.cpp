@@ -1,0 +1,184 @@
+#include "ui/library/song_list_page_model.h"
+
+#include "core/event_bus.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/play_mode_settings.h"
+#include "core/settings/sort_type_settings.h"
+#include "library/album_store.h"
+#include "library/song_updated_event.h"
+#include "fake_song_list_playback.h"
+#include "ui/common/toast_overlay.h"
+#include "ui/library/library_song_list_page.h"
+#include "scripted_song_source.h"
+#include "../common/ui_test_support.h"
+#include "repository_fixture.h"
+
+namespace lirafon {
+namespace {
+
+using testing::ScriptedSongSource;
+
+// A service whose album rating waits until the test lets it answer.
+class AlbumService : public ScriptedLibraryService {
+ public:
+  using ScriptedLibraryService::ScriptedLibraryService;
+  QList<int> ratings;
+  QStringList starred;
+  std::shared_ptr<ResultSlot> answer = ResultSlot::create();
+
+  QCoro::Task<bool> setRating(int rating, RatingTarget) override {
+    ratings << rating;
+    auto waiting = answer->value();
+    const QVariant accepted = co_await waiting;
+    co_return accepted.toBool();
+  }
+  QCoro::Task<bool> star(StarTarget target) override {
+    starred << target.albumId.value_or("");
+    co_return true;
+  }
+};
+
+struct PageModelTest : RepositoryTest {
+  ScriptedSongSource source;
+
+  std::unique_ptr<SongListPageModel> modelOf(const QString& type, const QString& id = {}) {
+    return std::make_unique<SongListPageModel>(PageInfo{type, "Title", "", id}, source.load());
+  }
+};
+
+TEST_F(PageModelTest, EachSourceHasItsStoredSortPlayModeAndKey) {
+  appSettings() = AppSettings();
+  PlayModeSettings& modes = appSettings().playModeSettings();
+  modes.allSong = PlayMode::shuffle;
+  modes.albumSong = PlayMode::one;
+  modes.folderSong = PlayMode::shuffle;
+  SortTypeSettings& sorts = appSettings().sortTypeSettings();
+  sorts.songListSongSortType = SortType::nameDesc;
+  struct Case {
+    QString type;
+    QString key;
+    PlayMode mode;
+    std::optional<SortType> sort;
+  };
+  const std::vector<Case> cases = {
+      {"all_music", "all_music", PlayMode::shuffle, sorts.allSongSortType},
+      {"local_music", "local_music", PlayMode::all, sorts.localSongSortType},
+      {"starred_music", "starred_music", PlayMode::all, sorts.starredSongSortType},
+      {"suggest", "suggest=7", PlayMode::all, sorts.suggestSongSortType},
+      {"album", "album=7", PlayMode::one, sorts.albumSongSortType},
+      {"song_list", "song_list=7", PlayMode::one, SortType::nameDesc},
+      {"folder", "folder=7", PlayMode::shuffle, sorts.folderSortType},
+      {"search", "", PlayMode::all, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    auto model = modelOf(c.type, "7");
+    EXPECT_EQ(model->sourceKey(), c.key) << c.type.toStdString();
+    EXPECT_EQ(model->storedPlayMode(), c.mode) << c.type.toStdString();
+    EXPECT_EQ(model->controller().playMode(), c.mode) << c.type.toStdString();
+    EXPECT_EQ(model->storedSortType(), c.sort) << c.type.toStdString();
+  }
+  EXPECT_EQ(modelOf("all_music", "x")->sourceKey(), "all_music") << "the id does not count there";
+
+  modelOf("song_list", "p")->setPlayMode(PlayMode::shuffle);
+  EXPECT_EQ(modes.albumSong, PlayMode::shuffle) << "playlists and albums share one mode";
+  const PlayModeSettings before = modes;
+  auto other = modelOf("search");
+  other->setPlayMode(PlayMode::one);
+  EXPECT_EQ(modes, before);
+  EXPECT_EQ(other->controller().playMode(), PlayMode::all);
+}
+
+TEST_F(PageModelTest, RefreshReloadsPerSource) {
+  auto playlist = modelOf("song_list", "p");
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 1; }));
+  source.answer(0, 0, 50, 500);
+  testing::settle();
+  playlist->controller().loader().loadNextPage();
+  source.answer(1, 50, 50, 500);
+  testing::settle();
+  auto refreshing = playlist->refresh();
+  ASSERT_EQ(source.requests.size(), 3);
+  EXPECT_EQ(source.requests.at(2).page, 1);
+  EXPECT_EQ(source.requests.at(2).pageSize, 150) << "next page 3 × 50";
+  EXPECT_TRUE(source.requests.at(2).force);
+  source.answer(2, 0, 100, 500);
+  testing::run(std::move(refreshing));
+  EXPECT_EQ(playlist->controller().loader().rows().size(), 100);
+
+  auto favourites = modelOf("starred_music");
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 4; }));
+  source.answer(3, 0, 10, 10);
+  auto refreshingFavourites = favourites->refresh();
+  ASSERT_EQ(source.requests.size(), 5);
+  EXPECT_EQ(source.requests.at(4).pageSize, 0) << "every favourite in one request";
+  EXPECT_TRUE(source.requests.at(4).force);
+  source.answer(4, 0, 12, 12);
+  testing::run(std::move(refreshingFavourites));
+
+  auto all = modelOf("all_music");
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 6; }));
+  all->controller().loader().request().keyword = "k";
+  testing::run(all->refresh());
+  EXPECT_EQ(source.requests.size(), 6) << "nothing more is asked for other sources";
+  EXPECT_TRUE(all->controller().loader().request().keyword.isEmpty());
+}
+
+TEST_F(PageModelTest, OneAlbumUpdateRunsAtATimeAndAnnouncesTheAlbum) {
+  std::shared_ptr<AlbumService> albums;
+  useService(MusicServerType::subsonic, [&](std::shared_ptr<ServerProfile> made) {
+    albums = std::make_shared<AlbumService>(MusicServerType::subsonic, std::move(made), client());
+    return albums;
+  });
+  AlbumEntity album;
+  album.id = "al";
+  album.title = "Album";
+  run(saveAlbums({album}));
+  auto model = modelOf("album", "al");
+  ASSERT_TRUE(testing::processUntil([&] { return model->album().has_value(); }));
+  std::optional<AlbumEntity> announced;
+  QObject context;
+  appEventBus().subscribe<SongUpdatedEvent>(&context, [&](const SongUpdatedEvent& event) { announced = event.album; });
+
+  auto rating = model->updateAlbum(4);
+  EXPECT_TRUE(model->busy());
+  EXPECT_EQ(model->album()->rating, 4) << "shown at once";
+  testing::run(model->updateAlbum(0, true));
+  EXPECT_TRUE(albums->starred.isEmpty()) << "ignored while busy";
+  albums->answer->complete(true);
+  testing::run(std::move(rating));
+  EXPECT_FALSE(model->busy());
+  EXPECT_EQ(albums->ratings, QList<int>{4});
+  testing::processUntil([&] { return announced.has_value(); }, std::chrono::seconds(2));
+  ASSERT_TRUE(announced);
+  EXPECT_EQ(announced->id, "al");
+
+  testing::run(model->updateAlbum(0, true));
+  EXPECT_EQ(albums->starred, QStringList{"al"});
+}
+
+// Counts the children a widget gets.
+struct ChildCounter : QObject {
+  int added = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    added += event->type() == QEvent::ChildAdded ? 1 : 0;
+    return false;
+  }
+};
+
+TEST_F(PageModelTest, TheLoadingMaskGoesAlsoWhenTheRefreshThrows) {
+  testing::FakeSongListPlayback playback;
+  QWidget host;
+  host.resize(800, 600);
+  ToastOverlay overlay(&host);
+  ChildCounter counter;
+  host.installEventFilter(&counter);
+  LibrarySongListPage page("/songs", {"album", "Album", "", "al"}, &playback, source.load());
+  setAppDatabase(nullptr);
+  page.runMenuAction(PopupMenuType::refresh);
+  ASSERT_TRUE(testing::processUntil([&] { return log.text().contains("刷新歌曲列表失败"); }));
+  EXPECT_GE(counter.added, 1) << "the mask was shown";
+  EXPECT_EQ(overlay.loadingMask(), nullptr);
+}
+
+}  // namespace
+}  // namespace lirafon

@@ -1,0 +1,212 @@
+#include "ui/library/library_song_list_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QToolButton>
+
+#include "app/notifiers/app_notifiers.h"
+#include "app/notifiers/selection_bar_slot.h"
+#include "app/routes/route_pages.h"
+#include "app/routes/route_table.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/personalization_settings.h"
+#include "core/settings/theme_settings.h"
+#include "fake_song_list_playback.h"
+#include "scripted_song_source.h"
+#include "ui/common/selection_toolbar.h"
+#include "ui/common/side_panel_notifier.h"
+#include "ui/library/add_to_playlist_dialog.h"
+#include "ui/library/song_list_header.h"
+#include "ui/library/song_list_model.h"
+#include "ui/library/song_list_page_model.h"
+#include "ui/library/song_list_view.h"
+#include "support/log_capture.h"
+#include "../common/ui_test_support.h"
+
+namespace lirafon {
+namespace {
+
+using testing::ScriptedSongSource;
+
+struct SongListPageTest : ::testing::Test {
+  ScriptedSongSource source;
+  testing::FakeSongListPlayback playback;
+  AppNotifiers notifiers;
+  testing::ManualWaits waits;
+
+  void SetUp() override {
+    appSettings() = AppSettings();
+    notifiers.setFactory<SidePanelNotifier>([this](AppNotifiers& owner) { return new SidePanelNotifier(&owner, waits.wait()); });
+    setAppNotifiers(&notifiers);
+  }
+  void TearDown() override { setAppNotifiers(nullptr); }
+
+  std::unique_ptr<LibrarySongListPage> pageOf(PageInfo info) {
+    auto page = std::make_unique<LibrarySongListPage>("/songs?type=" + info.type, info, &playback, source.load());
+    page->resize(1000, 700);
+    return page;
+  }
+
+  // The page once its first request was answered by `answer`.
+  std::unique_ptr<LibrarySongListPage> loadedPage(PageInfo info, const std::function<void()>& answer) {
+    const qsizetype asked = source.requests.size();
+    auto page = pageOf(std::move(info));
+    EXPECT_TRUE(testing::processUntil([&] { return source.requests.size() > asked; }));
+    answer();
+    testing::settle();
+    return page;
+  }
+};
+
+TEST_F(SongListPageTest, TheToolbarTitleAndTheHeaderCountFollowTheSource) {
+  const testing::LanguageScope english(QLocale::English);
+  auto page = loadedPage({"folder", "Root folder", "", ""}, [this] {
+    source.answerRows(0, {FolderEntity{.id = "f1", .name = "Rock"}, ScriptedSongSource::songNumbered(1),
+                          ScriptedSongSource::songNumbered(2)});
+  });
+  EXPECT_EQ(page->toolbarTitle(), "Folders");
+  EXPECT_EQ(page->listHeader()->playText(), "Play All (Total 2)") << "only the songs count";
+  page->model().setScrollOffset(152);
+  EXPECT_EQ(page->toolbarTitle(), "Root folder");
+  page->model().setScrollOffset(10);
+  EXPECT_EQ(page->toolbarTitle(), "Folders");
+
+  auto all = loadedPage({"all_music", "Songs", "", ""}, [this] { source.answer(1, 0, 50, 1234); });
+  EXPECT_EQ(all->toolbarTitle(), "Playlist");
+  EXPECT_EQ(all->listHeader()->playText(), "Play All (Total 1234)");
+  EXPECT_EQ(all->listView()->model()->rowCount(), 50);
+}
+
+TEST_F(SongListPageTest, RowTapsPlayOrToggleAndDoubleClickToPlayWaitsForTheSecondClick) {
+  auto page = loadedPage({"all_music", "Songs", "", ""}, [this] { source.answer(0, 0, 5, 5); });
+  SongListView* list = page->listView();
+  emit list->clicked(list->model()->index(2, 0));
+  ASSERT_EQ(playback.played.size(), 1);
+  EXPECT_EQ(playback.played.at(0).second, 2);
+
+  appSettings().personalizationSettings().doubleClickToPlay = true;
+  emit list->clicked(list->model()->index(3, 0));
+  EXPECT_EQ(playback.played.size(), 1) << "one click does nothing";
+  emit list->doubleClicked(list->model()->index(3, 0));
+  EXPECT_EQ(playback.played.size(), 2);
+
+  SongListController& controller = page->model().controller();
+  controller.toggleSelectionMode();
+  emit list->clicked(list->model()->index(4, 0));
+  EXPECT_EQ(controller.selectedIndices(), QList<int>{4}) << "in selection mode one click toggles";
+  EXPECT_EQ(playback.played.size(), 2);
+
+  playback.queue = "all_music";
+  playback.song = "s1";
+  playback.playing = true;
+  auto* rows = static_cast<SongListModel*>(list->model());
+  EXPECT_TRUE(rows->tileState(1).isCurrent);
+  EXPECT_TRUE(rows->tileState(1).isPlaying);
+  playback.queue = "album=x";
+  EXPECT_FALSE(rows->tileState(1).isCurrent) << "another list plays";
+}
+
+TEST_F(SongListPageTest, SelectionModeFillsTheSlotAndItsActionsAskForASelection) {
+  const testing::LanguageScope english(QLocale::English);
+  testing::LogCapture log;
+  auto page = loadedPage({"all_music", "Songs", "", ""}, [this] { source.answer(0, 0, 50, 300); });
+  emit page->listHeader()->toggleSelection();
+  SongListController& controller = page->model().controller();
+  ASSERT_TRUE(controller.selectionMode());
+  auto* toolbar = qobject_cast<SelectionToolbar*>(notifiers.get<SelectionBarSlot>().bar());
+  ASSERT_NE(toolbar, nullptr);
+  const auto button = [toolbar](const QString& tip) {
+    for (QToolButton* found : toolbar->findChildren<QToolButton*>()) {
+      if (found->toolTip() == tip) {
+        return found;
+      }
+    }
+    return static_cast<QToolButton*>(nullptr);
+  };
+  ASSERT_NE(button("Delete File"), nullptr);
+  button("Delete File")->click();
+  EXPECT_TRUE(log.text().contains("Please select")) << "delete with nothing selected";
+
+  emit page->listHeader()->selectAll();
+  EXPECT_TRUE(controller.isAllSelected());
+  ASSERT_NE(button("Add to Playlist"), nullptr);
+  button("Add to Playlist")->click();
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 2; }));
+  EXPECT_EQ(source.requests.at(1).pageSize, 0) << "every row of the source first";
+  source.answer(1, 0, 300, 300);
+  auto& panel = notifiers.get<SidePanelNotifier>();
+  ASSERT_TRUE(testing::processUntil([&] { return panel.content() != nullptr; }));
+  auto* dialog = qobject_cast<AddToPlaylistDialog*>(panel.content());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->picker()->songIds().size(), 300);
+  panel.close();
+  waits.releaseAll();
+  ASSERT_TRUE(testing::processUntil([&] { return !controller.selectionMode(); }));
+  EXPECT_EQ(notifiers.get<SelectionBarSlot>().bar(), nullptr) << "a finished action leaves selection mode";
+
+  emit page->listHeader()->toggleSelection();
+  emit page->listHeader()->toggleSelection();
+  EXPECT_FALSE(controller.selectionMode()) << "Finished";
+}
+
+TEST_F(SongListPageTest, TheSongsRouteBuildsOnePageForEachLocation) {
+  registerLibrarySongListPage();
+  ASSERT_TRUE(appRoutePages().has("/songs"));
+  const std::optional<RouteMatch> match =
+      matchRoute(locationWithQuery("/songs", {{"type", "album"}, {"pageTitle", "A & B"}, {"id", "al-9"}}));
+  ASSERT_TRUE(match);
+  std::unique_ptr<QWidget> built(appRoutePages().build(*match));
+  auto* page = qobject_cast<LibrarySongListPage*>(built.get());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->key(), match->pageKey);
+  EXPECT_EQ(page->model().pageInfo().pageTitle, "A & B");
+  EXPECT_EQ(page->model().sourceKey(), "album=al-9");
+}
+
+// The page drawn offscreen for three sources, in both languages and both themes, into
+// build/.../screenshots/ui_library.
+TEST_F(SongListPageTest, Screenshots) {
+  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots/ui_library";
+  QDir().mkpath(folder);
+  const std::vector<std::pair<QString, PageInfo>> sources = {
+      {"all_songs", {"all_music", "Songs", "", ""}},
+      {"album", {"album", "Album", "year: 2024", "al-1"}},
+      {"folder", {"folder", "Root folder", "", ""}},
+  };
+  for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
+    const testing::LanguageScope scope(language);
+    for (const bool dark : {true, false}) {
+      appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
+      for (const auto& [name, info] : sources) {
+        source.endRequests();
+        auto page = pageOf(info);
+        page->setPalette(dark ? testing::darkPalette() : QPalette());
+        page->show();
+        ASSERT_TRUE(testing::processUntil([&] { return !source.requests.isEmpty(); }));
+        if (info.type == "folder") {
+          source.answerRows(0, {FolderEntity{.id = "f1", .name = "Rock"}, FolderEntity{.id = "f2", .name = "爵士"},
+                                ScriptedSongSource::songNumbered(1)});
+        } else {
+          source.answer(0, 0, 50, 1234);
+        }
+        testing::settle();
+        if (name == "all_songs") {
+          playback.queue = "all_music";
+          playback.song = "s2";
+          playback.playing = true;
+          emit playback.changed();
+        }
+        QApplication::processEvents();
+        const QString path = folder + "/song_list_" + name + (dark ? "_dark_" : "_light_") +
+                             (language == QLocale::Chinese ? "zh" : "en") + ".png";
+        EXPECT_TRUE(page->grab().save(path)) << path.toStdString();
+        playback.queue.clear();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lirafon
