@@ -9,6 +9,7 @@
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toasts.h"
+#include "ui/sidebar/main_layout_panels.h"
 
 namespace lirafon {
 
@@ -20,6 +21,7 @@ void setUpRootViews(RootApp& root) {
   WindowShell& shell = root.shell();
   new SidePanelView(&shell, &shell.notifiers().get<SidePanelNotifier>());
   new ToastOverlay(&shell);
+  installMainLayoutPanels(shell);
   setShellNoticePresenter([](NoticeKind kind, const QString& text) {
     if (kind == NoticeKind::warning) {
       showWarningToast(text);
