@@ -45,6 +45,8 @@ class PlayerControlBar : public QWidget {
   QWidget* titleArea() const { return middle_; }
   int repaintsWhileHidden() const { return skipped_; }
 
+  QSize sizeHint() const override { return {600, kBandHeight + kBodyHeight}; }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;

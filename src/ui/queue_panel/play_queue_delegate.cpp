@@ -29,8 +29,9 @@ void paintLevelMark(QPainter& painter, const QRect& box, const QColor& colour) {
 
 }  // namespace
 
-QSize PlayQueueDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return {option.rect.width(), kRowHeight};
+QSize PlayQueueDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  // Rows take the list's width; only their height counts.
+  return {1, kRowHeight};
 }
 
 QRect PlayQueueDelegate::removeButtonRect(const QRect& row) {

@@ -29,6 +29,7 @@ QListView* songList(PlayQueueModel* model) {
   list->setFrameShape(QFrame::NoFrame);
   list->setMouseTracking(true);
   list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list->setSelectionMode(QAbstractItemView::NoSelection);
   list->viewport()->setAutoFillBackground(false);
   return list;

@@ -25,8 +25,9 @@ QFont statusFont(const QFont& base) {
 
 }  // namespace
 
-QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-  return {option.rect.width(), kRowHeight};
+QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  // Rows take the list's width; only their height counts.
+  return {1, kRowHeight};
 }
 
 QRect SidebarDelegate::statusRect(const QRect& row, const QString& status, const QFont& font) {
@@ -61,10 +62,12 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     QFont font = option.font;
     font.setPixelSize(12);
     painter->setFont(font);
-    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter, label);
     const QString status = index.data(statusRole).toString();
+    const QRect button = statusRect(row, status, option.font);
+    const int labelWidth = status.isEmpty() ? text.width() : button.left() - text.left() - 4;
+    painter->drawText(QRect(text.left(), text.top(), labelWidth, text.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(font).elidedText(label, Qt::ElideRight, labelWidth));
     if (!status.isEmpty()) {
-      const QRect button = statusRect(row, status, option.font);
       painter->setFont(statusFont(option.font));
       paintIcon(*painter, QRectF(button.left() + 4, button.center().y() - 6, 12, 12), AppIcon::info, Qt::gray);
       painter->drawText(button.adjusted(18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, status);

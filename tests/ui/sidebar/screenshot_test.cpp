@@ -5,9 +5,12 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "app/app_texts.h"
 #include "app/app_theme.h"
+#include "app/notifiers/playlists_notifier.h"
 #include "app/window/main_window.h"
 #include "app/window/window_shell.h"
+#include "core/background_task_event.h"
 #include "core/event_bus.h"
 #include "core/preferences_store.h"
 #include "core/registry/server_profile.h"
@@ -80,10 +83,21 @@ TEST_P(PanelsScreenshotTest, WindowWithSidebarBarQueueAndTaskPanels) {
   SidePanelNotifier& panel = shell.notifiers().get<SidePanelNotifier>();
   auto* panelView = new SidePanelView(&shell, &panel);
   installMainLayoutPanels(shell);
+  QList<PlaylistEntity> playlists;
+  for (const char* name : {"Road trip", "深夜电台", "Focus"}) {
+    PlaylistEntity playlist;
+    playlist.id = QString::fromUtf8(name);
+    playlist.name = QString::fromUtf8(name);
+    playlist.owner = QStringLiteral("alice");
+    playlists << playlist;
+  }
+  shell.notifiers().get<PlaylistsNotifier>().setPlaylists(playlists);
   window.resize(1000, 600);
   window.show();
   controller.playerEvents().publish(AudioInfoEvent{controller.currentQueueSong()});
   controller.playerEvents().publish(PositionEvent{{std::chrono::seconds(75), std::chrono::seconds(120), std::chrono::seconds(203)}});
+  appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::downloadAudio, .active = true, .listed = true,
+                                         .count = 128, .route = QStringLiteral("/downloads")});
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingData, .active = true});
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingSong, .active = true, .listed = true,
                                          .message = tr2("正在同步歌曲数据 (3)", "Syncing song data (3)")});
@@ -102,6 +116,8 @@ TEST_P(PanelsScreenshotTest, WindowWithSidebarBarQueueAndTaskPanels) {
   QApplication::processEvents();
   ASSERT_TRUE(window.grab().save(output + "/panels_queue_" + suffix + ".png"));
 
+  auto closing = panel.close();
+  ASSERT_TRUE(testing::processUntil([&] { return !panel.present(); }));
   auto* taskLine = shell.findChild<BackgroundTaskStatusLine*>();
   ASSERT_NE(taskLine, nullptr);
   testing::clickAt(&window, taskLine->mapTo(&window, QPoint(20, 10)));
@@ -110,6 +126,7 @@ TEST_P(PanelsScreenshotTest, WindowWithSidebarBarQueueAndTaskPanels) {
 
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingSong, .active = false});
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingData, .active = false});
+  appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::downloadAudio, .active = false});
   QApplication::processEvents();
   qApp->setStyleSheet(QString());
 }
