@@ -243,6 +243,13 @@ void PlayerBarModel::onTitleTap() {
   }
 }
 
+void PlayerBarModel::openArtistOfCurrentSong() {
+  const std::optional<AudioInfo> song = playback_.currentPlayingSong();
+  if (song && hooks_.openArtistPage) {
+    hooks_.openArtistPage(song->id);
+  }
+}
+
 void PlayerBarModel::openAlbumOfCurrentSong() {
   const std::optional<AudioInfo> song = playback_.currentPlayingSong();
   if (!song) {

@@ -49,6 +49,8 @@ class PlayerBarModel : public QObject {
     // Marks (true) or unmarks the song as a favourite.
     std::function<void(const QString& songId, bool favourite)> setFavourite;
     std::function<void()> openQueuePanel;
+    // The artist page of a song (its album artist first).
+    std::function<void(const QString& songId)> openArtistPage;
     // Push a page on the shell's navigator: by location, or by route name with a query.
     std::function<void(const QString& location)> push;
     std::function<void(const QString& name, const RouteParameters& query)> pushNamed;
@@ -93,6 +95,7 @@ class PlayerBarModel : public QObject {
   void toggleNowPlaying();
   // Open now-playing view: closes it and shows the song's details; closed: opens it.
   void onTitleTap();
+  void openArtistOfCurrentSong();
   // The album of the current song as a song list.
   void openAlbumOfCurrentSong();
 

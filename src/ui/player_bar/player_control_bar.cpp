@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStackedLayout>
 #include <QStackedWidget>
@@ -144,6 +145,8 @@ QWidget* PlayerControlBar::buildTitleColumn() {
   title_->installEventFilter(this);
   subtitle_ = new ElidedLabel();
   subtitle_->setTextFormat(Qt::PlainText);
+  subtitle_->setCursor(Qt::PointingHandCursor);
+  subtitle_->installEventFilter(this);
   setTextColour(subtitle_, secondaryColour(isDarkAppearance(this)));
   column->addWidget(title_);
   column->addWidget(subtitle_);
@@ -310,8 +313,26 @@ bool PlayerControlBar::eventFilter(QObject* watched, QEvent* event) {
   } else if (watched == title_ && event->type() == QEvent::MouseButtonRelease) {
     model_->onTitleTap();
     return true;
+  } else if (watched == subtitle_ && event->type() == QEvent::MouseButtonRelease) {
+    onSubtitleTap(static_cast<QMouseEvent*>(event)->position().x());
+    return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void PlayerControlBar::onSubtitleTap(double x) {
+  const std::optional<AudioInfo>& item = model_->currentItem();
+  if (!item) {
+    return;
+  }
+  // The artists and the album are two links; the separator between them is none.
+  const QFontMetrics metrics(subtitle_->font());
+  const int artistsEnd = metrics.horizontalAdvance(item->artist);
+  if (x <= artistsEnd) {
+    model_->openArtistOfCurrentSong();
+  } else if (x >= artistsEnd + metrics.horizontalAdvance(QStringLiteral(" - "))) {
+    model_->openAlbumOfCurrentSong();
+  }
 }
 
 void PlayerControlBar::paintEvent(QPaintEvent*) {

@@ -60,6 +60,7 @@ class PlayerControlBar : public QWidget {
   QWidget* buildRightColumn();
   QToolButton* iconButton(int iconSize);
   void setHovered(bool hovered);
+  void onSubtitleTap(double x);
   // False (and the part marked stale) while the bar is hidden.
   bool live();
   void refreshAll();

@@ -1,5 +1,6 @@
 #include "ui/queue_panel/play_queue_delegate.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 
 #include "app/app_icons.h"
@@ -27,6 +28,11 @@ void paintLevelMark(QPainter& painter, const QRect& box, const QColor& colour) {
   painter.restore();
 }
 
+void paintRemoveButton(QPainter& painter, const QRect& row, const QWidget* view) {
+  paintIcon(painter, PlayQueueDelegate::removeButtonRect(row).adjusted(6, 6, -6, -6), AppIcon::close,
+            withOpacity(textColor(view), 0.6));
+}
+
 }  // namespace
 
 QSize PlayQueueDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -39,6 +45,20 @@ QRect PlayQueueDelegate::removeButtonRect(const QRect& row) {
           kRemoveSize};
 }
 
+QRect PlayQueueDelegate::textRect(const QRect& row, bool playing) {
+  QRect text = row.adjusted(kPadding, 0, -kPadding - kRemoveSize - 8, 0);
+  if (playing) {
+    text.setLeft(text.left() + kMarkWidth + kMarkGap);
+  }
+  return text;
+}
+
+QString PlayQueueDelegate::rowText(const QModelIndex& index) {
+  const QString title = index.data(PlayQueueModel::titleRole).toString();
+  const QString artists = index.data(PlayQueueModel::artistsRole).toString();
+  return artists.trimmed().isEmpty() ? title : title + QStringLiteral(" - ") + artists;
+}
+
 void PlayQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   const QWidget* view = option.widget;
   const bool current = index.data(PlayQueueModel::currentRole).toBool();
@@ -49,12 +69,13 @@ void PlayQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   if (option.state & QStyle::State_MouseOver && playable) {
     painter->fillRect(option.rect, withOpacity(textColor(view), 0.06));
   }
-  QRect text = option.rect.adjusted(kPadding, 0, -kPadding - kRemoveSize - 8, 0);
+  const QRect text = textRect(option.rect, playing);
   const QColor accent = primaryColor(view);
   if (playing) {
-    paintLevelMark(*painter, QRect(text.left(), text.top(), kMarkWidth, text.height()), accent);
-    text.setLeft(text.left() + kMarkWidth + kMarkGap);
+    paintLevelMark(*painter, QRect(option.rect.left() + kPadding, option.rect.top(), kMarkWidth, option.rect.height()), accent);
   }
+  const auto* list = qobject_cast<const QAbstractItemView*>(view);
+  const bool scrolling = current && list && list->indexWidget(index);
   const QString title = index.data(PlayQueueModel::titleRole).toString();
   const QString artists = index.data(PlayQueueModel::artistsRole).toString();
   QFont titleFont = option.font;
@@ -63,6 +84,11 @@ void PlayQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   artistFont.setPixelSize(12);
   const QColor titleColour = current ? accent : playable ? textColor(view) : kUnplayableGrey;
   const QColor artistColour = current ? accent : withOpacity(textColor(view), 0.6);
+  if (scrolling) {
+    paintRemoveButton(*painter, option.rect, view);
+    painter->restore();
+    return;
+  }
   const QFontMetrics titleMetrics(titleFont);
   const QString shownTitle = titleMetrics.elidedText(title, Qt::ElideRight, text.width());
   painter->setFont(titleFont);
@@ -76,8 +102,7 @@ void PlayQueueDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QString shown = QFontMetrics(artistFont).elidedText(QStringLiteral(" - ") + artists, Qt::ElideRight, rest.width());
     painter->drawText(rest.adjusted(0, 2, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, shown);
   }
-  const QRect remove = removeButtonRect(option.rect).adjusted(6, 6, -6, -6);
-  paintIcon(*painter, remove, AppIcon::close, withOpacity(textColor(view), 0.6));
+  paintRemoveButton(*painter, option.rect, view);
   painter->restore();
 }
 

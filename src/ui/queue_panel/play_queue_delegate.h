@@ -22,6 +22,10 @@ class PlayQueueDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   // The remove button's box in a row's rectangle.
   static QRect removeButtonRect(const QRect& row);
+  // Where the row's text goes: after the playing mark when it shows.
+  static QRect textRect(const QRect& row, bool playing);
+  // The title, and " - " with the artists unless they are blank.
+  static QString rowText(const QModelIndex& index);
 };
 
 }  // namespace lirafon

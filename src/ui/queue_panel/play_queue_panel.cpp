@@ -12,6 +12,7 @@
 
 #include "app/app_icons.h"
 #include "app/app_texts.h"
+#include "ui/common/marquee_text.h"
 #include "ui/common/view_colors.h"
 #include "ui/player_bar/player_bar_model.h"
 #include "ui/queue_panel/play_queue_delegate.h"
@@ -50,8 +51,34 @@ PlayQueuePanel::PlayQueuePanel(PlayQueueModel* model, Header header, QWidget* pa
   list_->viewport()->installEventFilter(this);
   titleArea_->installEventFilter(this);
   connect(model_, &PlayQueueModel::headerChanged, this, &PlayQueuePanel::refreshHeader);
+  connect(model_, &PlayQueueModel::headerChanged, this, &PlayQueuePanel::showCurrentRowMarquee);
   connect(playModeButton_, &QToolButton::clicked, model_, &PlayQueueModel::cyclePlayMode);
   refreshHeader();
+  showCurrentRowMarquee();
+}
+
+void PlayQueuePanel::showCurrentRowMarquee() {
+  const std::optional<int> current = model_->currentIndex();
+  if (!current || *current >= model_->rowCount()) {
+    return;
+  }
+  const QModelIndex index = model_->index(*current);
+  // Over the row's text only: taps go through to the row and its remove button.
+  auto* holder = new QWidget();
+  holder->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* layout = new QHBoxLayout(holder);
+  layout->setContentsMargins(PlayQueueDelegate::textRect(QRect(QPoint(0, 0), QSize(list_->viewport()->width(), PlayQueueDelegate::kRowHeight)),
+                                                         index.data(PlayQueueModel::playingRole).toBool())
+                                 .left(),
+                             0, PlayQueueDelegate::kPadding + PlayQueueDelegate::kRemoveSize + 8, 0);
+  auto* marquee = new MarqueeText(MarqueeOptions{.height = 22, .gap = 10, .speed = 20, .stopAtEnd = false, .pauseMs = 3000});
+  QFont font = marquee->font();
+  font.setPixelSize(16);
+  marquee->setFont(font);
+  marquee->setColour(primaryColor(this));
+  marquee->setText(PlayQueueDelegate::rowText(index));
+  layout->addWidget(marquee);
+  list_->setIndexWidget(index, holder);
 }
 
 PlayQueuePanel::Header PlayQueuePanel::buildHeader() {

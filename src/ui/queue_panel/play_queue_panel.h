@@ -43,6 +43,8 @@ class PlayQueuePanel : public SheetFrame {
 
   void refreshHeader();
   void scrollToCurrent();
+  // The current row's text scrolls when it is wider than the row.
+  void showCurrentRowMarquee();
 
   PlayQueueModel* model_;
   QListView* list_;

@@ -23,6 +23,7 @@ class PlayerBarTest : public ScreenPlaybackTest {
       favourites << id + (favourite ? QStringLiteral(" on") : QStringLiteral(" off"));
     };
     hooks.openQueuePanel = [this] { ++queuePanelOpenings; };
+    hooks.openArtistPage = [this](const QString& songId) { pushed << "artist of " + songId; };
     hooks.push = [this](const QString& location) { pushed << location; };
     hooks.pushNamed = [this](const QString& name, const RouteParameters& query) {
       pushed << name + QStringLiteral(" ") + query.value(QStringLiteral("type")) + QStringLiteral(" ") +
@@ -171,7 +172,7 @@ TEST_F(PlayerBarTest, TitleTapOpensNowPlayingOrClosesItAndShowsTheSongDetails) {
   EXPECT_EQ(pushed, QStringList({"/song_info?id=s1"}));
 }
 
-TEST_F(PlayerBarTest, AlbumOfTheCurrentSongOpensItsSongList) {
+TEST_F(PlayerBarTest, ArtistsAndAlbumOfTheCurrentSongAreLinks) {
   makePlayersReady();
   useQueue(2, 0);
   auto bar = model();
@@ -179,6 +180,8 @@ TEST_F(PlayerBarTest, AlbumOfTheCurrentSongOpensItsSongList) {
   bar->openAlbumOfCurrentSong();
   EXPECT_EQ(pushed, QStringList({"songs album year: Unknown"}));
   EXPECT_FALSE(nowPlayingVisible().value());
+  bar->openArtistOfCurrentSong();
+  EXPECT_EQ(pushed.last(), "artist of s0");
 }
 
 TEST_F(PlayerBarTest, SeekingGoesToThePlayerAtTheFractionOfTheDuration) {

@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "ui/common/marquee_text.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/player_bar/screen_playback_fixture.h"
 #include "ui/queue_panel/play_queue_delegate.h"
@@ -139,6 +140,10 @@ TEST_F(PlayQueuePanelTest, PanelShowsTheHeaderAndTapsRowsAndTheirRemoveButtons) 
   panel.show();
   QApplication::processEvents();
   EXPECT_EQ(panel.shownCount(), "(30)");
+  QWidget* currentRow = panel.list()->indexWidget(panel.model().index(0));
+  ASSERT_NE(currentRow, nullptr);
+  ASSERT_NE(currentRow->findChild<MarqueeText*>(), nullptr);
+  EXPECT_EQ(currentRow->findChild<MarqueeText*>()->text(), "Title s0 - Artist");
   EXPECT_EQ(panel.playModeButton()->text(), "Sequential Play");
   panel.playModeButton()->click();
   EXPECT_EQ(panel.playModeButton()->text(), "Shuffle Play");
