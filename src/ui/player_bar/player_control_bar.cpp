@@ -112,12 +112,11 @@ QWidget* PlayerControlBar::buildTransport(int width) {
   group->setFixedWidth(width);
   auto* row = new QHBoxLayout(group);
   row->setContentsMargins(0, 0, 0, 0);
-  const QColor edge = isDarkAppearance(this) ? Qt::white : Qt::black;
   auto* previous = iconButton(24);
-  previous->setIcon(appIcon(AppIcon::previous, edge));
   auto* playButton = iconButton(42);
   auto* next = iconButton(24);
-  next->setIcon(appIcon(AppIcon::next, edge));
+  previousButton_ = previous;
+  nextButton_ = next;
   row->addWidget(previous);
   row->addWidget(playButton);
   row->addWidget(next);
@@ -147,7 +146,6 @@ QWidget* PlayerControlBar::buildTitleColumn() {
   subtitle_->setTextFormat(Qt::PlainText);
   subtitle_->setCursor(Qt::PointingHandCursor);
   subtitle_->installEventFilter(this);
-  setTextColour(subtitle_, secondaryColour(isDarkAppearance(this)));
   column->addWidget(title_);
   column->addWidget(subtitle_);
   column->addStretch();
@@ -168,13 +166,11 @@ QWidget* PlayerControlBar::buildRestingLines() {
   QFont bold = restingBold_->font();
   bold.setWeight(QFont::Bold);
   restingBold_->setFont(bold);
-  restingBold_->setColour(isDarkAppearance(this) ? Qt::white : Qt::black);
   restingPlain_ = new ElidedLabel();
   restingPlain_->setTextFormat(Qt::PlainText);
   QFont plain = restingPlain_->font();
   plain.setPixelSize(14);
   restingPlain_->setFont(plain);
-  setTextColour(restingPlain_, secondaryColour(isDarkAppearance(this)));
   column->addWidget(restingBold_);
   column->addWidget(restingPlain_);
   column->addStretch();
@@ -217,8 +213,28 @@ bool PlayerControlBar::live() {
   return false;
 }
 
+void PlayerControlBar::applyColours() {
+  const bool dark = isDarkAppearance(this);
+  const QColor edge = dark ? Qt::white : Qt::black;
+  previousButton_->setIcon(appIcon(AppIcon::previous, edge));
+  nextButton_->setIcon(appIcon(AppIcon::next, edge));
+  setTextColour(subtitle_, secondaryColour(dark));
+  if (restingBold_) {
+    restingBold_->setColour(edge);
+    setTextColour(restingPlain_, secondaryColour(dark));
+  }
+}
+
+void PlayerControlBar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) {
+    refreshAll();
+  }
+}
+
 void PlayerControlBar::refreshAll() {
   stale_ = false;
+  applyColours();
   refreshItem();
   refreshPlaying();
   refreshPosition();

@@ -52,6 +52,8 @@ class PlayerControlBar : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // A theme change.
+  void changeEvent(QEvent* event) override;
 
  private:
   QWidget* buildTransport(int width);
@@ -63,6 +65,7 @@ class PlayerControlBar : public QWidget {
   void onSubtitleTap(double x);
   // False (and the part marked stale) while the bar is hidden.
   bool live();
+  void applyColours();
   void refreshAll();
   void refreshItem();
   void refreshPlaying();
@@ -87,7 +90,9 @@ class PlayerControlBar : public QWidget {
   ElidedLabel* subtitle_ = nullptr;
   MarqueeText* restingBold_ = nullptr;
   ElidedLabel* restingPlain_ = nullptr;
+  QToolButton* previousButton_ = nullptr;
   QToolButton* playButton_ = nullptr;
+  QToolButton* nextButton_ = nullptr;
   QToolButton* heartButton_ = nullptr;
   QLabel* time_ = nullptr;
   QToolButton* playModeButton_ = nullptr;

@@ -60,12 +60,14 @@ std::shared_ptr<ServerProfile> libraryServer() {
 }
 
 // The whole window with the sidebar, the player bar, then the queue panel and the task panel
-// open during a sync, in both languages: screenshots/panels_*.png beside the test binary.
-struct PanelsScreenshotTest : ::testing::TestWithParam<QLocale::Language> {};
+// open during a sync, in both languages and brightnesses: screenshots/panels_*.png beside the test
+// binary.
+struct PanelsScreenshotTest : ::testing::TestWithParam<std::tuple<QLocale::Language, bool>> {};
 
 TEST_P(PanelsScreenshotTest, WindowWithSidebarBarQueueAndTaskPanels) {
-  const testing::LanguageScope language(GetParam());
-  const QString suffix = GetParam() == QLocale::Chinese ? "zh" : "en";
+  const auto [language, dark] = GetParam();
+  const testing::LanguageScope languageScope(language);
+  const QString suffix = QString(language == QLocale::Chinese ? "zh" : "en") + (dark ? "_dark" : "_light");
   const QString output = QCoreApplication::applicationDirPath() + "/screenshots";
   ASSERT_TRUE(QDir().mkpath(output));
   QTemporaryDir folder;
@@ -74,7 +76,8 @@ TEST_P(PanelsScreenshotTest, WindowWithSidebarBarQueueAndTaskPanels) {
   appSettings().serverRegistry() = std::make_shared<ServerRegistry>("dev", "Lirafon", "1", "Book", "desk");
   appSettings().serverRegistry()->addServer(libraryServer(), true);
   ServerManager::instance().attachRegistry(*appSettings().serverRegistry());
-  applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), ThemeMode::dark});
+  const QPalette before = QApplication::palette();
+  applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
 
   PlaybackController& controller = PlaybackController::instance();
   controller.setQueue(PlayQueue(songs(), 3, {}, QStringLiteral("all_music"), PlayMode::all));
@@ -128,10 +131,12 @@ TEST_P(PanelsScreenshotTest, WindowWithSidebarBarQueueAndTaskPanels) {
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingData, .active = false});
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::downloadAudio, .active = false});
   QApplication::processEvents();
+  QApplication::setPalette(before);
   qApp->setStyleSheet(QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, PanelsScreenshotTest, ::testing::Values(QLocale::English, QLocale::Chinese));
+INSTANTIATE_TEST_SUITE_P(LanguagesAndBrightnesses, PanelsScreenshotTest,
+                         ::testing::Combine(::testing::Values(QLocale::English, QLocale::Chinese), ::testing::Bool()));
 
 }  // namespace
 }  // namespace lirafon
