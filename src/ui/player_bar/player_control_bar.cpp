@@ -45,8 +45,20 @@ PlayerControlBar::PlayerControlBar(PlayerBarModel* model, SelectionBarSlot* sele
   setFixedHeight(kBandHeight + kBodyHeight);
   body_ = new QWidget(this);
   bodyPages_ = new QStackedLayout(body_);
-  controls_ = new QWidget();
-  auto* row = new QHBoxLayout(controls_);
+  controls_ = buildControls();
+  bodyPages_->addWidget(controls_);
+  replacementHolder_ = new QWidget();
+  new QHBoxLayout(replacementHolder_);
+  replacementHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+  bodyPages_->addWidget(replacementHolder_);
+  progress_ = new ProgressLine(this);
+  connectModel();
+  refreshAll();
+}
+
+QWidget* PlayerControlBar::buildControls() {
+  auto* controls = new QWidget();
+  auto* row = new QHBoxLayout(controls);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
   if (!model_->atWindowBottom()) {
@@ -74,13 +86,10 @@ PlayerControlBar::PlayerControlBar(PlayerBarModel* model, SelectionBarSlot* sele
   queueButton_ = iconButton(22);
   row->addWidget(playModeButton_);
   row->addWidget(queueButton_);
-  bodyPages_->addWidget(controls_);
-  replacementHolder_ = new QWidget();
-  new QHBoxLayout(replacementHolder_);
-  replacementHolder_->layout()->setContentsMargins(0, 0, 0, 0);
-  bodyPages_->addWidget(replacementHolder_);
-  progress_ = new ProgressLine(this);
+  return controls;
+}
 
+void PlayerControlBar::connectModel() {
   connect(progress_, &ProgressLine::seekRequested, model_, &PlayerBarModel::seekToFraction);
   connect(cover_, &MiniCover::tapped, model_, &PlayerBarModel::toggleNowPlaying);
   connect(playModeButton_, &QToolButton::clicked, model_, &PlayerBarModel::cyclePlayMode);
@@ -95,7 +104,6 @@ PlayerControlBar::PlayerControlBar(PlayerBarModel* model, SelectionBarSlot* sele
   if (selectionSlot_ && model_->atWindowBottom()) {
     connect(selectionSlot_, &SelectionBarSlot::changed, this, &PlayerControlBar::refreshReplacement);
   }
-  refreshAll();
 }
 
 QToolButton* PlayerControlBar::iconButton(int iconSize) {
@@ -112,19 +120,15 @@ QWidget* PlayerControlBar::buildTransport(int width) {
   group->setFixedWidth(width);
   auto* row = new QHBoxLayout(group);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* previous = iconButton(24);
-  auto* playButton = iconButton(42);
-  auto* next = iconButton(24);
-  previousButton_ = previous;
-  nextButton_ = next;
-  row->addWidget(previous);
-  row->addWidget(playButton);
-  row->addWidget(next);
-  connect(previous, &QToolButton::clicked, model_, &PlayerBarModel::previous);
-  connect(playButton, &QToolButton::clicked, model_, &PlayerBarModel::togglePlayPause);
-  connect(next, &QToolButton::clicked, model_, &PlayerBarModel::next);
-  // The window-bottom bar has its transport only inside the title column.
-  playButton_ = playButton;
+  previousButton_ = iconButton(24);
+  playButton_ = iconButton(42);
+  nextButton_ = iconButton(24);
+  row->addWidget(previousButton_);
+  row->addWidget(playButton_);
+  row->addWidget(nextButton_);
+  connect(previousButton_, &QToolButton::clicked, model_, &PlayerBarModel::previous);
+  connect(playButton_, &QToolButton::clicked, model_, &PlayerBarModel::togglePlayPause);
+  connect(nextButton_, &QToolButton::clicked, model_, &PlayerBarModel::next);
   return group;
 }
 

@@ -56,6 +56,8 @@ class PlayerControlBar : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  QWidget* buildControls();
+  void connectModel();
   QWidget* buildTransport(int width);
   QWidget* buildTitleColumn();
   QWidget* buildRestingLines();

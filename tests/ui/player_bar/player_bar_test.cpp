@@ -255,5 +255,20 @@ TEST_F(PlayerBarTest, QueueButtonOfTheBarOpensThePanel) {
   EXPECT_EQ(queuePanelOpenings, 1);
 }
 
+TEST_F(PlayerBarTest, OverlayBarTogglesThePlayerOnlyOnceThereIsOne) {
+  PlayerControlBar bar(model(false).release(), nullptr);
+  bar.resize(900, bar.height());
+  bar.show();
+  publishItem(queueSong("s1"));
+  EXPECT_EQ(bar.shownTitle(), "Title s1");
+  EXPECT_EQ(bar.shownRestingLine(), "") << "the overlay bar has no resting lines";
+  bar.playButton()->click();
+  EXPECT_TRUE(player_->calls.isEmpty());
+  makePlayersReady();
+  bar.playButton()->click();
+  EXPECT_EQ(player_->calls, QStringList({"togglePlayPause"}));
+  EXPECT_TRUE(bar.model().playing());
+}
+
 }  // namespace
 }  // namespace lirafon::testing
