@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "app/app_texts.h"
 #include "core/records/play_queue.h"
 #include "core/registry/random_salt.h"
 #include "playback/audio_player.h"
@@ -145,6 +146,13 @@ PlayNextOutcome ScreenPlayback::playNext(const AudioInfo& entry) const {
   ensureLocalSongRows({entry.id});
   controller_.insertIntoQueue(controller_.currentQueuePosition().value_or(0) + 1, entry);
   return PlayNextOutcome::queued;
+}
+
+void ScreenPlayback::playNextAndTell(const AudioInfo& entry,
+                                     const std::function<void(const QString&)>& showSuccess) const {
+  if (playNext(entry) != PlayNextOutcome::notReady) {
+    showSuccess(tr2(QStringLiteral("操作成功"), QStringLiteral("Operation successful")));
+  }
 }
 
 }  // namespace lirafon

@@ -77,6 +77,9 @@ class ScreenPlayback {
   // The song plays right after the current one: an earlier place of it in the queue is removed
   // first. Without a queue, a queue of the song alone starts.
   PlayNextOutcome playNext(const AudioInfo& entry) const;
+  // The "Play Next" action of the song menus: `playNext`, then the success toast "Operation
+  // successful" unless nothing changed (the user has been told why already).
+  void playNextAndTell(const AudioInfo& entry, const std::function<void(const QString&)>& showSuccess) const;
 
  private:
   PlaybackController& controller_;

@@ -98,6 +98,17 @@ TEST_F(ScreenPlaybackAccessTest, PlayNextWithoutAQueueOrPlayersSaysWhyNot) {
   EXPECT_EQ(toasts, QStringList({"Connecting to the server"}));
 }
 
+TEST_F(ScreenPlaybackAccessTest, PlayNextTellsSuccessOnlyWhenTheSongWasQueued) {
+  QStringList successes;
+  auto success = [&](const QString& text) { successes << text; };
+  playback_->playNextAndTell(queueSong("solo"), success);
+  EXPECT_TRUE(successes.isEmpty());
+  useQueue(2, 0);
+  playback_->playNextAndTell(queueSong("next"), success);
+  EXPECT_EQ(successes, QStringList({"Operation successful"}));
+  EXPECT_EQ(idsOf(playback_->orderedQueueItems()), QStringList({"s0", "next", "s1"}));
+}
+
 TEST_F(ScreenPlaybackAccessTest, JumpAndPlayPausesJumpsAndPlays) {
   makePlayersReady();
   useQueue(4, 0);
