@@ -11,6 +11,7 @@
 #include "core/registry/server_registry.h"
 #include "core/settings/app_settings.h"
 #include "library/library_sync_service.h"
+#include "library/playlist_file_actions.h"
 #include "playback/sleep_timer.h"
 #include "servers/server_connection_monitor.h"
 #include "ui/common/side_panel_notifier.h"
@@ -19,6 +20,7 @@
 #include "ui/player_bar/screen_playback.h"
 #include "ui/queue_panel/play_queue_model.h"
 #include "ui/queue_panel/play_queue_panel.h"
+#include "ui/sidebar/dialog_playlist_file_ui.h"
 #include "ui/sidebar/sidebar_model.h"
 #include "ui/sidebar/sidebar_view.h"
 #include "ui/task_panel/background_task_list.h"
@@ -60,6 +62,7 @@ SidebarView* sidebar(WindowShell& shell) {
               navigator.pop();
             }
           },
+      .importPlaylist = [] { importM3uPlaylist(std::make_shared<DialogPlaylistFileUi>(), std::nullopt); },
       .syncPlaylists = [](const QString& runId) { LibrarySyncService::instance()->syncPlaylists(runId); },
   };
   auto* route = new RouteChangeListenerModel();
