@@ -39,10 +39,16 @@ const QList<SongListEntry>& songListEntries() {
   return entries;
 }
 
+struct RouteEntry {
+  int index;
+  const char* location;
+  const char* routeName;
+};
+
 // The entries that push a page by its route.
-const QList<std::pair<int, QString>>& routeEntries() {
-  static const QList<std::pair<int, QString>> entries = {
-      {3, QStringLiteral("/albums")}, {4, QStringLiteral("/artists")}, {9, QStringLiteral("/downloads")}};
+const QList<RouteEntry>& routeEntries() {
+  static const QList<RouteEntry> entries = {
+      {3, "/albums", "albums"}, {4, "/artists", "artists"}, {9, "/downloads", "downloads"}};
   return entries;
 }
 
@@ -120,14 +126,10 @@ int SidebarModel::currentSidebarIndex() const {
   if (name == QLatin1String("/")) {
     return 0;
   }
-  if (name == QLatin1String("albums")) {
-    return 3;
-  }
-  if (name == QLatin1String("artists")) {
-    return 4;
-  }
-  if (name == QLatin1String("downloads")) {
-    return 9;
+  for (const RouteEntry& entry : routeEntries()) {
+    if (name == QLatin1String(entry.routeName)) {
+      return entry.index;
+    }
   }
   if (name != QLatin1String("songs")) {
     return kNoSidebarEntry;
@@ -172,9 +174,11 @@ void SidebarModel::onSidebarEntrySelected(int index) {
       return;
     }
   }
-  for (const auto& [entryIndex, location] : routeEntries()) {
-    if (entryIndex == index && hooks_.push) {
-      hooks_.push(location);
+  for (const RouteEntry& entry : routeEntries()) {
+    if (entry.index == index) {
+      if (hooks_.push) {
+        hooks_.push(QString::fromLatin1(entry.location));
+      }
       return;
     }
   }
