@@ -41,12 +41,23 @@ PlayQueueModel::PlayQueueModel(ScreenPlayback& playback, std::function<bool(cons
 }
 
 void PlayQueueModel::reload() {
-  beginResetModel();
-  songs_ = playback_.orderedQueueItems();
+  QList<AudioInfo> songs = playback_.orderedQueueItems();
+  const bool sameSongs = songs == songs_;
+  if (!sameSongs) {
+    beginResetModel();
+    songs_ = std::move(songs);
+  }
   current_ = playback_.currentIndex();
   playMode_ = playback_.playMode();
   playing_ = playback_.isPlaying();
-  endResetModel();
+  if (sameSongs) {
+    // A song change or a pause keeps the rows and the list's scroll position.
+    if (!songs_.isEmpty()) {
+      emit dataChanged(index(0), index(static_cast<int>(songs_.size()) - 1));
+    }
+  } else {
+    endResetModel();
+  }
   emit headerChanged();
 }
 

@@ -59,10 +59,14 @@ PlayQueuePanel::PlayQueuePanel(PlayQueueModel* model, Header header, QWidget* pa
 
 void PlayQueuePanel::showCurrentRowMarquee() {
   const std::optional<int> current = model_->currentIndex();
-  if (!current || *current >= model_->rowCount()) {
+  const QModelIndex index = current && *current < model_->rowCount() ? model_->index(*current) : QModelIndex();
+  if (marqueeRow_.isValid() && marqueeRow_ != index) {
+    list_->setIndexWidget(marqueeRow_, nullptr);
+  }
+  marqueeRow_ = index;
+  if (!index.isValid()) {
     return;
   }
-  const QModelIndex index = model_->index(*current);
   // Over the row's text only: taps go through to the row and its remove button.
   auto* holder = new QWidget();
   holder->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPersistentModelIndex>
+
 #include "ui/common/sheet_frame.h"
 
 class QLabel;
@@ -52,6 +54,8 @@ class PlayQueuePanel : public SheetFrame {
   QLabel* count_;
   QToolButton* playModeButton_;
   bool scrolledOnce_ = false;
+  // The row that shows the scrolling text.
+  QPersistentModelIndex marqueeRow_;
 };
 
 }  // namespace lirafon

@@ -155,6 +155,8 @@ TEST_F(PlayQueuePanelTest, PanelShowsTheHeaderAndTapsRowsAndTheirRemoveButtons) 
   clickAt(&panel, list->viewport()->mapTo(&panel, second.center() - QPoint(100, 0)));
   ASSERT_TRUE(waitUntil([&] { return player_->calls.contains("play"); }));
   EXPECT_EQ(controller_->currentQueuePosition(), 1);
+  EXPECT_EQ(list->indexWidget(panel.model().index(0)), nullptr);
+  EXPECT_NE(list->indexWidget(panel.model().index(1)), nullptr) << "the scrolling text follows the current row";
 }
 
 TEST_F(PlayQueuePanelTest, OpenedPanelStartsAtTheCurrentSong) {
@@ -164,6 +166,13 @@ TEST_F(PlayQueuePanelTest, OpenedPanelStartsAtTheCurrentSong) {
   panel.show();
   ASSERT_TRUE(waitUntil([&] { return panel.list()->verticalScrollBar()->value() > 0; }));
   EXPECT_EQ(panel.list()->verticalScrollBar()->value(), 40 * PlayQueueDelegate::kRowHeight);
+  makePlayersReady();
+  player_->setPlaying(true);
+  player_->reportDuration(std::chrono::seconds(200));
+  QApplication::processEvents();
+  EXPECT_EQ(panel.list()->verticalScrollBar()->value(), 40 * PlayQueueDelegate::kRowHeight)
+      << "playing and duration events keep the list where it is";
+  EXPECT_TRUE(panel.model().data(panel.model().index(40), PlayQueueModel::playingRole).toBool());
 }
 
 }  // namespace
