@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 namespace {

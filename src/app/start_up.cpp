@@ -1,6 +1,6 @@
 #include "app/start_up.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <chrono>
 #include <exception>
@@ -10,8 +10,9 @@
 #include "app/connectivity.h"
 #include "app/error_hook.h"
 #include "app/media_binding.h"
+#include "app/quit_signals.h"
 #include "app/shell_notices.h"
-#include "app/storage_paths.h"
+#include "app/storage_preparation.h"
 #include "app/toolkit_texts.h"
 #include "app/window/main_window.h"
 #include "app/window/root_app.h"
@@ -145,6 +146,21 @@ QCoro::Task<> startApp() {
     logError(QStringLiteral("无法初始化 libmpv，程序退出"));
     QCoreApplication::exit(1);
   }
+}
+
+int runMainWindow() {
+  QApplication::setApplicationName(QStringLiteral("Lirafon"));
+  QApplication::setApplicationVersion(QStringLiteral(LIRAFON_VERSION));
+  // A window hidden to the tray is no reason to quit; closing without a tray quits explicitly.
+  QApplication::setQuitOnLastWindowClosed(false);
+  quitOnSignals();
+  prepareProcess();
+  startApp();
+  const int status = QApplication::exec();
+  destroyRootApp();
+  preferencesStore().sync();
+  flushLogs();
+  return status;
 }
 
 void configureSharedHttpClient() {

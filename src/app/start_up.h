@@ -4,6 +4,12 @@
 
 namespace lirafon {
 
+// The main window's process once the application object exists and the views registered their
+// pages: names the application, quits on SIGTERM and SIGINT (closing to the tray does not),
+// runs the start-up and the event loop, and ends the root view and writes pending settings and
+// log entries before the application object goes. Returns the loop's exit status.
+int runMainWindow();
+
 // The first steps of the main window's process, run once the application object exists and
 // its name and version are set, in this order: open the preferences store, set up the logger,
 // install the error hook and the toolkit's own texts in the program's language. The desktop

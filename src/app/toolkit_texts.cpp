@@ -5,7 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 

@@ -4,8 +4,16 @@
 
 namespace lirafon {
 
-QString localizedText(const TextPair& text) {
-  return QLocale().language() == QLocale::Chinese ? text.zh : text.en;
+bool isChineseLocale() {
+  return QLocale().language() == QLocale::Chinese;
+}
+
+QString tr2(const QString& zh, const QString& en) {
+  return isChineseLocale() ? zh : en;
+}
+
+QString textOf(const TextPair& text) {
+  return tr2(text.zh, text.en);
 }
 
 }  // namespace lirafon

@@ -44,7 +44,7 @@ void fireTaskEvent(BackgroundTaskType type, bool active) {
 void fireProgress(BackgroundTaskType type, const TextPair& text, qint64 number) {
   const QString closing = QString::number(number) + QLatin1Char(')');
   appEventBus().fire(BackgroundTaskEvent{
-      .type = type, .active = true, .listed = true, .message = localizedText({text.zh + closing, text.en + closing})});
+      .type = type, .active = true, .listed = true, .message = textOf({text.zh + closing, text.en + closing})});
 }
 
 // Fires the job's end event on every way out, failures included, except a cancel: a cancelled job

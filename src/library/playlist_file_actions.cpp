@@ -3,10 +3,11 @@
 #include "core/event_bus.h"
 #include "core/logger.h"
 #include "core/registry/random_salt.h"
+#include "core/song_list_refresh_event.h"
+#include "core/text_pair.h"
 #include "library/library_database.h"
 #include "library/library_sync_service.h"
 #include "library/m3u_playlist.h"
-#include "library/song_list_refresh_event.h"
 #include "library/song_rows.h"
 #include "servers/music_service.h"
 #include "servers/server_connection_monitor.h"
@@ -83,7 +84,7 @@ QString newPlaylistName(const M3uPlaylist& playlist) {
   if (playlist.name && !playlist.name->trimmed().isEmpty()) {
     return *playlist.name;
   }
-  return localizedText({QStringLiteral("新建歌单"), QStringLiteral("New Playlist")});
+  return textOf({QStringLiteral("新建歌单"), QStringLiteral("New Playlist")});
 }
 
 QCoro::Task<ImportOutcome> importSteps(std::shared_ptr<PlaylistFileUi> ui, std::shared_ptr<MusicService> service,

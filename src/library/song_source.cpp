@@ -36,7 +36,7 @@ QString spaceOccupiedText(const QList<SongEntity>& songs) {
     bytes += song.localSong ? song.localSong->localFileSize.value_or(0) : 0;
   }
   const QString size = formatByteSize(bytes, 2);
-  return localizedText({QStringLiteral("共计占用 ") + size + QStringLiteral(" 空间"),
+  return textOf({QStringLiteral("共计占用 ") + size + QStringLiteral(" 空间"),
                         QStringLiteral("Total space occupied: ") + size});
 }
 

@@ -1,19 +1,27 @@
 #include "ui/view_set_up.h"
 
-#include "app/app_texts.h"
+#include "app/routes/route_pages.h"
+#include "app/routes/route_table.h"
 #include "app/shell_notices.h"
 #include "app/window/root_app.h"
 #include "app/window/window_shell.h"
+#include "core/text_pair.h"
 #include "servers/run_server_action.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toasts.h"
+#include "ui/placeholder_page.h"
 #include "ui/sidebar/main_layout_panels.h"
 
 namespace lirafon {
 
 void registerViews() {
+  RoutePages& pages = appRoutePages();
+  // Every route first gets the placeholder; each page below replaces it with its own screen.
+  for (const RouteSpec& route : appRoutes()) {
+    pages.add(route.path, buildPlaceholderPage);
+  }
   setRootAppSetUp(setUpRootViews);
 }
 

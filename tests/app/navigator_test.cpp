@@ -53,7 +53,7 @@ TEST_F(NavigatorTest, PushPopAndReplaceAnnounceEachStep) {
   QWidget* first = navigator.currentPage();
   EXPECT_EQ(static_cast<QLabel*>(first)->text(), "First");
   ASSERT_TRUE(navigator.push("/search/abc"));
-  EXPECT_EQ(navigator.currentPage()->objectName(), "placeholderPage") << "no factory: a placeholder";
+  EXPECT_EQ(navigator.currentPage()->objectName(), "unregisteredPage") << "no factory: a blank page";
   EXPECT_EQ(stack_.currentWidget(), navigator.currentPage());
   EXPECT_EQ(navigator.depth(), 3);
   events = takeEvents();

@@ -9,6 +9,7 @@
 #include "app/notifiers/download_count_notifier.h"
 #include "app/notifiers/is_playing_notifier.h"
 #include "app/notifiers/layout_notifier.h"
+#include "app/notifiers/playback_info_notifier.h"
 #include "app/notifiers/playlists_notifier.h"
 #include "app/notifiers/selection_bar_slot.h"
 #include "app/notifiers/server_setup_notifier.h"
@@ -18,6 +19,8 @@
 #include "core/registry/server_profile.h"
 #include "core/registry/server_registry.h"
 #include "core/settings/app_settings.h"
+#include "playback/playback_controller.h"
+#include "support/fake_player.h"
 #include "fresh_settings.h"
 
 namespace lirafon {
@@ -113,13 +116,44 @@ TEST(PlaylistsNotifierTest, AChangedPlaylistReplacesItsEntryOrComesFirst) {
   EXPECT_EQ(changes.size(), 2);
 }
 
-TEST(IsPlayingNotifierTest, NotifiesOnlyWhenThePlayingStateChanges) {
-  IsPlayingNotifier notifier;
+TEST(IsPlayingNotifierTest, StartsFromThePlayerAndNotifiesOnlyWhenItsStateChanges) {
+  auto controller = std::make_shared<PlaybackController>();
+  IsPlayingNotifier beforePlayers(*controller);
+  EXPECT_FALSE(beforePlayers.value()) << "no player yet";
+  auto player = std::make_shared<testing::FakePlayer>(*controller);
+  controller->addPlayer(PlayerType::local, player);
+  controller->setPlayersReady();
+  player->setPlaying(true);
+  EXPECT_TRUE(beforePlayers.value());
+
+  IsPlayingNotifier notifier(*controller);
+  EXPECT_TRUE(notifier.value()) << "the player's state at creation";
   QSignalSpy changes(&notifier, &IsPlayingNotifier::changed);
-  for (const bool playing : {false, true, true, false}) {
-    notifier.setValue(playing);
+  for (const bool playing : {true, false, false, true}) {
+    controller->playerEvents().publish(PlayingEvent{playing});
   }
   EXPECT_EQ(changes.size(), 2);
+}
+
+TEST(PlaybackInfoNotifierTest, HoldsTheCurrentEntryAndTheDevices) {
+  auto controller = std::make_shared<PlaybackController>();
+  PlaybackInfoNotifier notifier(*controller);
+  EXPECT_EQ(notifier.audioInfo(), std::nullopt);
+  EXPECT_EQ(notifier.devices(), std::nullopt);
+  QSignalSpy changes(&notifier, &PlaybackInfoNotifier::changed);
+  AudioInfo entry;
+  entry.id = "s1";
+  controller->playerEvents().publish(AudioInfoEvent{entry});
+  ASSERT_TRUE(notifier.audioInfo());
+  EXPECT_EQ(notifier.audioInfo()->id, "s1");
+  const OutputDevice speaker{.id = "local", .name = "Speaker"};
+  controller->playerEvents().publish(PlayableDevicesEvent{{speaker}});
+  EXPECT_EQ(notifier.devices(), QList<OutputDevice>({speaker}));
+  notifier.setCurrentDevice(speaker);
+  EXPECT_EQ(notifier.currentDevice(), speaker);
+  controller->playerEvents().publish(AudioInfoEvent{std::nullopt});
+  EXPECT_EQ(notifier.audioInfo(), std::nullopt);
+  EXPECT_EQ(changes.size(), 4);
 }
 
 class StoredRegistryTest : public ::testing::Test {

@@ -13,7 +13,7 @@
 #include "app/app_lifecycle.h"
 #include "app/connectivity.h"
 #include "app/shell_notices.h"
-#include "app/storage_paths.h"
+#include "app/storage_preparation.h"
 #include "app/window/main_window.h"
 #include "app/window/root_app.h"
 #include "core/app_lifecycle_event.h"
@@ -26,6 +26,7 @@
 #include "core/secret_store.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/transform_settings.h"
+#include "core/storage_folders.h"
 #include "library/library_database.h"
 #include "library/song_store.h"
 #include "servers/general_http_client.h"
@@ -34,8 +35,8 @@
 #include "servers/request_log_interceptor.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
-#include "fresh_settings.h"
 #include "support/task_outcome.h"
+#include "fresh_settings.h"
 
 namespace lirafon {
 namespace {
@@ -154,9 +155,9 @@ TEST_F(StartUpTest, RunsItsStepsInOrderAndWiresTheServices) {
                                 home_.filePath("tmp/lf_caches/songs")}) {
     EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
   }
-  EXPECT_EQ(tempRootPath(), home_.filePath("tmp"));
-  EXPECT_EQ(musicFolderPath(), appDataFolder() + "/songs");
-  EXPECT_EQ(backgroundFolderPath(), appDataFolder() + "/lf_caches/bg");
+  EXPECT_EQ(storageFolders().temporary, home_.filePath("tmp"));
+  EXPECT_EQ(storageFolders().defaultDownloads(), appDataFolder() + "/songs");
+  EXPECT_EQ(storageFolders().backgrounds(), appDataFolder() + "/lf_caches/bg");
 
   ASSERT_NE(rootApp(), nullptr);
   const MainWindow& window = rootApp()->window();

@@ -10,10 +10,10 @@
 #include <QRegularExpression>
 
 #include "app/app_icons.h"
-#include "app/app_texts.h"
 #include "app/relative_time.h"
 #include "app/toolkit_texts.h"
 #include "core/settings/theme_settings.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 namespace {

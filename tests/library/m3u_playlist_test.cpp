@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/song_list_refresh_event.h"
 #include "library/m3u_playlist.h"
 #include "library/playlist_file_actions.h"
-#include "library/song_list_refresh_event.h"
 #include "library/song_store.h"
 #include "library_sync_fixture.h"
 

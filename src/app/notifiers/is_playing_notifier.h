@@ -4,12 +4,17 @@
 
 namespace lirafon {
 
-// Whether the current player plays.
+class PlaybackController;
+
+// Whether the current player plays: its state at creation (false before the players exist),
+// then every playing event of the controller's app-wide channel that differs from it.
 class IsPlayingNotifier : public FlagNotifier {
   Q_OBJECT
 
  public:
-  explicit IsPlayingNotifier(QObject* parent = nullptr) : FlagNotifier(false, parent) {}
+  // Over the process's controller.
+  explicit IsPlayingNotifier(QObject* parent = nullptr);
+  explicit IsPlayingNotifier(PlaybackController& controller, QObject* parent = nullptr);
 };
 
 }  // namespace lirafon

@@ -1,11 +1,7 @@
 #include "app/routes/route_pages.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
 #include <algorithm>
 
-#include "app/app_texts.h"
 #include "app/routes/route_table.h"
 #include "core/logger.h"
 
@@ -25,30 +21,18 @@ bool RoutePages::add(const QString& routePath, RoutePageFactory factory) {
 
 QWidget* RoutePages::build(const RouteMatch& match) const {
   const auto found = factories_.constFind(match.pattern);
-  return found == factories_.constEnd() ? buildPlaceholderPage(match) : (*found)(match);
+  if (found != factories_.constEnd()) {
+    return (*found)(match);
+  }
+  logWarning(QStringLiteral("页面未注册：") + match.pattern);
+  auto* blank = new QWidget;
+  blank->setObjectName(QStringLiteral("unregisteredPage"));
+  return blank;
 }
 
 RoutePages& appRoutePages() {
   static RoutePages pages;
   return pages;
-}
-
-QWidget* buildPlaceholderPage(const RouteMatch& match) {
-  auto* page = new QWidget;
-  page->setObjectName(QStringLiteral("placeholderPage"));
-  auto* layout = new QVBoxLayout(page);
-  auto* text = new QLabel(tr2(QStringLiteral("此页面尚未完成"), QStringLiteral("This page is not ready yet")));
-  auto* location = new QLabel(match.location);
-  // The location may hold text from a server (a search keyword, a playlist's name).
-  location->setTextFormat(Qt::PlainText);
-  location->setForegroundRole(QPalette::PlaceholderText);
-  for (QLabel* label : {text, location}) {
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-  }
-  layout->addStretch();
-  layout->insertStretch(0);
-  return page;
 }
 
 }  // namespace lirafon

@@ -7,7 +7,6 @@
 
 #include <array>
 
-#include "app/app_texts.h"
 #include "app/product_links.h"
 #include "app/screen_awake_lock.h"
 #include "app/window/shell_playback.h"
@@ -15,6 +14,7 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/display_settings.h"
 #include "core/settings/settings_savers.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 namespace {

@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "app/app_icons.h"
-#include "app/app_texts.h"
 #include "app/app_theme.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 namespace {

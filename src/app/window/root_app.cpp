@@ -4,10 +4,11 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#include "app/theme_changed_event.h"
 #include "app/notifiers/now_playing_visibility.h"
+#include "app/theme_changed_event.h"
 #include "app/window/app_menu_bar.h"
 #include "app/window/app_tray.h"
+#include "app/window/controller_playback.h"
 #include "app/window/main_window.h"
 #include "app/window/shell_playback.h"
 #include "app/window/status_bar_channel.h"

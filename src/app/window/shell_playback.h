@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
 #include <optional>
 
 #include "core/enums.h"
@@ -51,27 +50,5 @@ class ShellPlayback : public QObject {
   // The playing song or the playing state changed: after every publication of the state.
   void stateChanged();
 };
-
-// Playback before any player exists: nothing plays and every command does nothing.
-class IdlePlayback : public ShellPlayback {
-  Q_OBJECT
-
- public:
-  using ShellPlayback::ShellPlayback;
-
-  bool hasPlayer() const override { return false; }
-  bool isPlaying() const override { return false; }
-  std::optional<PlayingSong> playingSong() const override { return std::nullopt; }
-  PlayMode playMode() const override { return PlayMode::all; }
-  void togglePlayPause() override {}
-  void previous() override {}
-  void next() override {}
-  void setPlayMode(PlayMode) override {}
-  void toggleFavouriteOfCurrentSong() override {}
-  void applyVolume() override {}
-};
-
-// The playback the root view drives.
-std::unique_ptr<ShellPlayback> createShellPlayback();
 
 }  // namespace lirafon

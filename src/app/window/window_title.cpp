@@ -1,10 +1,10 @@
 #include "app/window/window_title.h"
 
-#include "app/app_texts.h"
 #include "app/window/shell_playback.h"
 #include "app/window/status_bar_channel.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/player_settings.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 namespace {

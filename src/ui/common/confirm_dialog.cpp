@@ -5,7 +5,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/common/view_colors.h"
 
 namespace lirafon {

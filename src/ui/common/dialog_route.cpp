@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPointer>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 

@@ -4,10 +4,10 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "app/app_icons.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/custom_content_settings.h"
-#include "app/app_icons.h"
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/view_colors.h"
 

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_icons.h"
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "core/logger.h"
+#include "core/text_pair.h"
 #include "servers/credential_mask.h"
-#include "app/app_texts.h"
 #include "ui/common/toasts.h"
 
 namespace lirafon {

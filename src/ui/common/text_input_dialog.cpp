@@ -5,7 +5,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/common/backdrop.h"
 #include "ui/common/dialog_route.h"
 #include "ui/common/view_colors.h"

@@ -1,7 +1,7 @@
 #include "ui/common/toasts.h"
 
 #include "core/logger.h"
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/common/toast_overlay.h"
 
 namespace lirafon {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "app/notifiers/now_playing_visibility.h"
 #include "app/routes/route_query.h"
 #include "core/event_bus.h"

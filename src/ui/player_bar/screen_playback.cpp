@@ -2,7 +2,7 @@
 
 #include <QCoro/QCoroTask>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "core/records/play_queue.h"
 #include "core/registry/random_salt.h"
 #include "playback/audio_player.h"

@@ -11,7 +11,7 @@
 #include <QToolButton>
 
 #include "app/app_icons.h"
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/common/marquee_text.h"
 #include "ui/common/view_colors.h"
 #include "ui/player_bar/player_bar_model.h"

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QFileDialog>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "core/logger.h"
 #include "ui/common/toasts.h"
 

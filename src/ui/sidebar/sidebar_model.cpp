@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "app/notifiers/download_count_notifier.h"
 #include "app/notifiers/playlists_notifier.h"
 #include "app/relative_time.h"

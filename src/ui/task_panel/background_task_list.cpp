@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "core/enums.h"
 #include "core/event_bus.h"
 

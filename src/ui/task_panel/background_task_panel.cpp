@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_icons.h"
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/common/view_colors.h"
 #include "ui/task_panel/background_task_list.h"
 

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "ui/common/confirm_dialog.h"
 #include "ui/common/cover_card.h"
 #include "ui/common/dialog_route.h"

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "app/app_texts.h"
+#include "core/text_pair.h"
 #include "app/app_theme.h"
 #include "app/notifiers/playlists_notifier.h"
 #include "app/window/main_window.h"

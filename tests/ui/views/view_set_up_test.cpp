@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+
+#include <QLabel>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include "app/notifiers/app_notifiers.h"
+#include "app/routes/route_pages.h"
+#include "app/routes/route_table.h"
 #include "app/shell_notices.h"
+#include "app/window/controller_playback.h"
 #include "app/window/root_app.h"
-#include "app/window/shell_playback.h"
 #include "app/window/window_shell.h"
 #include "core/preferences_store.h"
 #include "core/settings/app_settings.h"
@@ -23,6 +29,22 @@
 namespace lirafon {
 namespace {
 
+TEST(ViewSetUpTest, EveryRouteHasAPage) {
+  registerViews();
+  for (const RouteSpec& route : appRoutes()) {
+    EXPECT_TRUE(appRoutePages().has(route.path)) << route.path.toStdString();
+  }
+  const std::optional<RouteMatch> match = matchRoute("/search/<b>abc");
+  ASSERT_TRUE(match);
+  std::unique_ptr<QWidget> page(appRoutePages().build(*match));
+  EXPECT_EQ(page->objectName(), "placeholderPage");
+  const QList<QLabel*> labels = page->findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+    return label->text() == "/search/<b>abc" && label->textFormat() == Qt::PlainText;
+  })) << "the location, as plain text";
+  setRootAppSetUp({});
+}
+
 TEST(ViewSetUpTest, TheRootViewGetsItsPanelAndToastsAndTheNoticesBecomeToasts) {
   QTemporaryDir folder;
   openPreferencesStore(folder.filePath("prefs.ini"));
@@ -30,7 +52,7 @@ TEST(ViewSetUpTest, TheRootViewGetsItsPanelAndToastsAndTheNoticesBecomeToasts) {
   QLocale::setDefault(QLocale(QLocale::English));
   showShellNotice(NoticeKind::warning, {"数据库", "Database"});
 
-  RootApp root(std::make_unique<IdlePlayback>(), [] { return false; });
+  RootApp root(createShellPlayback(), [] { return false; });
   setUpRootViews(root);
   WindowShell& shell = root.shell();
   EXPECT_TRUE(shell.notifiers().has<SidePanelNotifier>());

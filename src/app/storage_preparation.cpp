@@ -1,25 +1,14 @@
-#include "app/storage_paths.h"
+#include "app/storage_preparation.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include "core/logger.h"
+#include "core/storage_folders.h"
 #include "library/song_store.h"
 
 namespace lirafon {
 namespace {
-
-struct Paths {
-  QString tempRoot;
-  QString music;
-  QString background;
-};
-
-Paths& paths() {
-  static Paths folders;
-  return folders;
-}
 
 void makeIfMissing(const QString& path) {
   if (!QFileInfo::exists(path)) {
@@ -29,18 +18,6 @@ void makeIfMissing(const QString& path) {
 
 }  // namespace
 
-QString tempRootPath() {
-  return paths().tempRoot;
-}
-
-QString musicFolderPath() {
-  return paths().music;
-}
-
-QString backgroundFolderPath() {
-  return paths().background;
-}
-
 void ensureAudioCacheFolder(const QString& rootPath) {
   const QString caches = QDir(rootPath).filePath(QStringLiteral("lf_caches"));
   makeIfMissing(caches);
@@ -48,16 +25,13 @@ void ensureAudioCacheFolder(const QString& rootPath) {
 }
 
 QCoro::Task<> prepareStoragePaths() {
-  Paths& folders = paths();
-  folders.tempRoot = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-  logTrace(QStringLiteral("缓存文件保存路径: ") + folders.tempRoot);
-  const QDir support(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-  folders.music = support.filePath(QStringLiteral("songs"));
-  folders.background = support.filePath(QStringLiteral("lf_caches/bg"));
-  QDir().mkpath(folders.music);
-  QDir().mkpath(folders.background);
-  logTrace(QStringLiteral("音乐文件保存路径: ") + folders.music);
-  ensureAudioCacheFolder(folders.tempRoot);
+  setStorageFolders(StorageFolders::fromPlatform());
+  const StorageFolders& folders = storageFolders();
+  logTrace(QStringLiteral("缓存文件保存路径: ") + folders.temporary);
+  QDir().mkpath(folders.defaultDownloads());
+  QDir().mkpath(folders.backgrounds());
+  logTrace(QStringLiteral("音乐文件保存路径: ") + folders.defaultDownloads());
+  ensureAudioCacheFolder(folders.temporary);
   auto repairing = repairLocalSongPaths();
   co_await repairing;
 }

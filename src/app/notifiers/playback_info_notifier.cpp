@@ -1,0 +1,26 @@
+#include "app/notifiers/playback_info_notifier.h"
+
+#include "playback/playback_controller.h"
+
+namespace lirafon {
+
+PlaybackInfoNotifier::PlaybackInfoNotifier(QObject* parent)
+    : PlaybackInfoNotifier(PlaybackController::instance(), parent) {}
+
+PlaybackInfoNotifier::PlaybackInfoNotifier(PlaybackController& controller, QObject* parent) : QObject(parent) {
+  controller.playerEvents().on<AudioInfoEvent>(this, [this](const AudioInfoEvent& event) {
+    audioInfo_ = event.audioInfo;
+    emit changed();
+  });
+  controller.playerEvents().on<PlayableDevicesEvent>(this, [this](const PlayableDevicesEvent& event) {
+    devices_ = event.playableDevices;
+    emit changed();
+  });
+}
+
+void PlaybackInfoNotifier::setCurrentDevice(const OutputDevice& device) {
+  currentDevice_ = device;
+  emit changed();
+}
+
+}  // namespace lirafon
