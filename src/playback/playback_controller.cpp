@@ -321,23 +321,16 @@ QCoro::Task<void> PlaybackController::previous() {
 QCoro::Task<bool> PlaybackController::moveTo(std::optional<int> candidate) {
   const std::shared_ptr<PlaybackController> self = shared_from_this();
   const std::shared_ptr<AudioPlayer> player = currentPlayer();
-  if (!candidate) {
+  // Nothing to move to rewinds and pauses; the walk back onto the current song restarts it.
+  if (!candidate || candidate == currentQueuePosition()) {
+    const bool restart = candidate.has_value();
     if (player) {
       auto rewinding = player->seekTo(std::chrono::microseconds(0));
       co_await rewinding;
-      auto pausing = player->pause();
-      co_await pausing;
+      auto continuing = restart ? player->play() : player->pause();
+      co_await continuing;
     }
-    co_return false;
-  }
-  if (candidate == currentQueuePosition()) {
-    if (player) {
-      auto rewinding = player->seekTo(std::chrono::microseconds(0));
-      co_await rewinding;
-      auto playing = player->play();
-      co_await playing;
-    }
-    co_return true;
+    co_return restart;
   }
   storeLongAudioProgress(*this);
   if (player) {
