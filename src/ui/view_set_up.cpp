@@ -4,6 +4,7 @@
 #include "app/routes/route_table.h"
 #include "app/shell_notices.h"
 #include "app/window/root_app.h"
+#include "app/window/shell_playback.h"
 #include "app/window/window_shell.h"
 #include "core/text_pair.h"
 #include "servers/run_server_action.h"
@@ -29,7 +30,7 @@ void setUpRootViews(RootApp& root) {
   WindowShell& shell = root.shell();
   new SidePanelView(&shell, &shell.notifiers().get<SidePanelNotifier>());
   new ToastOverlay(&shell);
-  installMainLayoutPanels(shell);
+  installMainLayoutPanels(shell, [&root] { root.playback().toggleFavouriteOfCurrentSong(); });
   setShellNoticePresenter([](NoticeKind kind, const QString& text) {
     if (kind == NoticeKind::warning) {
       showWarningToast(text);

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "core/text_pair.h"
 #include "app/notifiers/now_playing_visibility.h"
 #include "app/routes/route_query.h"
 #include "core/event_bus.h"
 #include "core/records/page_info.h"
+#include "core/text_pair.h"
 #include "playback/audio_player.h"
 #include "playback/playback_controller.h"
 #include "playback/sleep_timer_changed_event.h"

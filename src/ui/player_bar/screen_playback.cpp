@@ -2,9 +2,9 @@
 
 #include <QCoro/QCoroTask>
 
-#include "core/text_pair.h"
 #include "core/records/play_queue.h"
 #include "core/registry/random_salt.h"
+#include "core/text_pair.h"
 #include "playback/audio_player.h"
 #include "playback/playback_controller.h"
 #include "playback/playback_starter.h"

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileDialog>
 
-#include "core/text_pair.h"
 #include "core/logger.h"
+#include "core/text_pair.h"
 #include "ui/common/toasts.h"
 
 namespace lirafon {

@@ -76,10 +76,17 @@ SidebarView* sidebar(WindowShell& shell) {
   return new SidebarView(model, taskLine(shell));
 }
 
-PlayerControlBar* playerBar(WindowShell& shell) {
+PlayerControlBar* playerBar(WindowShell& shell, std::function<void()> toggleFavourite) {
   SidePanelNotifier& panel = shell.notifiers().get<SidePanelNotifier>();
   Navigator& navigator = shell.navigator();
   PlayerBarModel::Hooks hooks{
+      // The bar shows the playing song, whose toggle this is.
+      .setFavourite =
+          [toggleFavourite = std::move(toggleFavourite)](const QString&, bool) {
+            if (toggleFavourite) {
+              toggleFavourite();
+            }
+          },
       .openQueuePanel = [&panel] { panel.open(new PlayQueuePanel(new PlayQueueModel(ScreenPlayback::instance()))); },
       .push = [&navigator](const QString& location) { navigator.push(location); },
       .pushNamed = [&navigator](const QString& name, const RouteParameters& query) { navigator.pushNamed(name, query); },
@@ -94,9 +101,9 @@ PlayerControlBar* playerBar(WindowShell& shell) {
 
 }  // namespace
 
-void installMainLayoutPanels(WindowShell& shell) {
+void installMainLayoutPanels(WindowShell& shell, std::function<void()> toggleFavourite) {
   shell.mainLayout().setSidebar(sidebar(shell));
-  shell.mainLayout().setPlayerBar(playerBar(shell));
+  shell.mainLayout().setPlayerBar(playerBar(shell, std::move(toggleFavourite)));
 }
 
 }  // namespace lirafon

@@ -2,7 +2,6 @@
 
 #include <QUrl>
 
-#include "core/text_pair.h"
 #include "app/notifiers/download_count_notifier.h"
 #include "app/notifiers/playlists_notifier.h"
 #include "app/relative_time.h"
@@ -15,6 +14,7 @@
 #include "core/settings/library_settings_notifier.h"
 #include "core/settings/player_settings.h"
 #include "core/settings/settings_savers.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/text_pair.h"
 #include "core/enums.h"
 #include "core/event_bus.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 

@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "core/text_pair.h"
 #include "app/app_theme.h"
 #include "app/notifiers/playlists_notifier.h"
 #include "app/window/main_window.h"
@@ -16,6 +15,7 @@
 #include "core/registry/server_profile.h"
 #include "core/registry/server_registry.h"
 #include "core/settings/app_settings.h"
+#include "core/text_pair.h"
 #include "playback/playback_controller.h"
 #include "servers/server_manager.h"
 #include "ui/common/side_panel_notifier.h"
