@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <chrono>
 #include <exception>
@@ -157,6 +158,9 @@ int runMainWindow() {
   prepareProcess();
   startApp();
   const int status = QApplication::exec();
+  // libmpv may still be loading on a worker thread: a process that exits halfway through
+  // loading a library can crash in its initialisers.
+  QThreadPool::globalInstance()->waitForDone();
   destroyRootApp();
   preferencesStore().sync();
   flushLogs();
