@@ -4,6 +4,7 @@
 #include "app/routes/route_table.h"
 #include "app/shell_notices.h"
 #include "app/window/root_app.h"
+#include "app/window/shell_playback.h"
 #include "app/window/window_shell.h"
 #include "core/text_pair.h"
 #include "servers/run_server_action.h"
@@ -14,6 +15,7 @@
 #include "ui/library/library_song_list_page.h"
 #include "ui/login/login_page.h"
 #include "ui/placeholder_page.h"
+#include "ui/sidebar/main_layout_panels.h"
 
 namespace lirafon {
 
@@ -32,6 +34,7 @@ void setUpRootViews(RootApp& root) {
   new SidePanelView(&shell, &shell.notifiers().get<SidePanelNotifier>());
   new ToastOverlay(&shell);
   shell.setLoginPage(new LoginPage(LoginServices::ofProcess(), shell.notifiers()));
+  installMainLayoutPanels(shell, [&root] { root.playback().toggleFavouriteOfCurrentSong(); });
   setShellNoticePresenter([](NoticeKind kind, const QString& text) {
     if (kind == NoticeKind::warning) {
       showWarningToast(text);

@@ -1,0 +1,270 @@
+#include "ui/player_bar/player_bar_model.h"
+
+#include <QPointer>
+#include <QUrlQuery>
+
+#include <algorithm>
+
+#include "app/notifiers/now_playing_visibility.h"
+#include "app/routes/route_query.h"
+#include "core/event_bus.h"
+#include "core/records/page_info.h"
+#include "core/text_pair.h"
+#include "playback/audio_player.h"
+#include "playback/playback_controller.h"
+#include "playback/sleep_timer_changed_event.h"
+#include "ui/player_bar/screen_playback.h"
+
+namespace lirafon {
+
+namespace {
+
+const QString kProductTitle = QStringLiteral("Lirafon");
+
+QString twoDigits(qint64 value) {
+  return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// Artists, " - " and album when both are there, else whichever is.
+QString artistsAndAlbum(const AudioInfo& item) {
+  const QString artists = item.artist.trimmed().isEmpty() ? QString() : item.artist;
+  const QString album = item.album.trimmed().isEmpty() ? QString() : item.album;
+  if (!artists.isEmpty() && !album.isEmpty()) {
+    return artists + QStringLiteral(" - ") + album;
+  }
+  return artists + album;
+}
+
+}  // namespace
+
+QString barTimeText(std::chrono::microseconds time) {
+  const qint64 seconds = std::max<qint64>(0, std::chrono::duration_cast<std::chrono::seconds>(time).count());
+  return twoDigits(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+}
+
+QString sleepTimerRemainingText(const QDateTime& endTime, const QDateTime& now) {
+  const qint64 minutes = std::max<qint64>(0, now.secsTo(endTime)) / 60;
+  if (minutes >= 1) {
+    return tr2(QStringLiteral("还剩 ") + QString::number(minutes) + QStringLiteral(" 分钟"),
+               QStringLiteral("Remaining ") + QString::number(minutes) + QStringLiteral(" minutes"));
+  }
+  return tr2(QStringLiteral("即将停止"), QStringLiteral("About to stop"));
+}
+
+AppIcon playModeIcon(PlayMode mode) {
+  switch (mode) {
+    case PlayMode::shuffle:
+      return AppIcon::shuffle;
+    case PlayMode::one:
+      return AppIcon::repeatOne;
+    case PlayMode::all:
+      break;
+  }
+  return AppIcon::repeat;
+}
+
+QString playModeLabel(PlayMode mode) {
+  switch (mode) {
+    case PlayMode::shuffle:
+      return tr2(QStringLiteral("随机播放"), QStringLiteral("Shuffle Play"));
+    case PlayMode::one:
+      return tr2(QStringLiteral("单曲循环"), QStringLiteral("Single Loop"));
+    case PlayMode::all:
+      break;
+  }
+  return tr2(QStringLiteral("顺序播放"), QStringLiteral("Sequential Play"));
+}
+
+PlayerBarModel::PlayerBarModel(ScreenPlayback& playback, bool atWindowBottom, Hooks hooks, QObject* parent)
+    : QObject(parent), playback_(playback), atWindowBottom_(atWindowBottom), hooks_(std::move(hooks)) {
+  item_ = playback_.controller().nowPlaying();
+  playing_ = playback_.isPlaying();
+  playMode_ = playback_.playMode();
+  if (const std::shared_ptr<AudioPlayer> player = playback_.currentPlayer()) {
+    position_ = player->playbackPosition();
+  }
+  playback_.onAudioInfo(this, [this](const std::optional<AudioInfo>& item) { setItem(item); });
+  playback_.onPlaying(this, [this](bool playing) {
+    if (playing != playing_) {
+      playing_ = playing;
+      emit playingChanged();
+    }
+  });
+  playback_.onPosition(this, [this](const PlaybackPosition& position) {
+    if (position != position_) {
+      position_ = position;
+      emit positionChanged();
+    }
+  });
+  // A new song's duration comes before its first position.
+  playback_.onDuration(this, [this](std::chrono::microseconds duration) {
+    if (duration != position_.duration) {
+      position_.duration = duration;
+      emit positionChanged();
+    }
+  });
+  playback_.onQueue(this, [this](const QList<AudioInfo>&) { followQueue(); });
+  playback_.onLyricLine(this, [this](const std::optional<LyricLine>& line) {
+    if (line != lyricLine_) {
+      lyricLine_ = line;
+      emit lyricChanged();
+    }
+  });
+  appEventBus().subscribe<SleepTimerChangedEvent>(this, [this](const SleepTimerChangedEvent&) { emit suffixChanged(); });
+}
+
+void PlayerBarModel::setItem(const std::optional<AudioInfo>& item) {
+  if (item == item_) {
+    return;
+  }
+  item_ = item;
+  emit itemChanged();
+}
+
+void PlayerBarModel::followQueue() {
+  const PlayMode mode = playback_.playMode();
+  if (mode != playMode_) {
+    playMode_ = mode;
+    emit playModeChanged();
+  }
+}
+
+QString PlayerBarModel::titleText() const {
+  return item_ ? item_->title : kProductTitle;
+}
+
+QString PlayerBarModel::subtitleText() const {
+  return item_ ? item_->artist + QStringLiteral(" - ") + item_->album : QString();
+}
+
+QString PlayerBarModel::suffixText() const {
+  const std::optional<QDateTime> end = hooks_.sleepTimerEnd ? hooks_.sleepTimerEnd() : std::nullopt;
+  if (!end) {
+    return {};
+  }
+  const QDateTime now = hooks_.now ? hooks_.now() : QDateTime::currentDateTime();
+  return QLatin1Char('(') + sleepTimerRemainingText(*end, now) + QLatin1Char(')');
+}
+
+QString PlayerBarModel::timeText() const {
+  QString text = barTimeText(position_.position) + QStringLiteral(" / ") + barTimeText(position_.duration);
+  const QString suffix = suffixText();
+  if (!suffix.isEmpty()) {
+    text += QLatin1Char(' ') + suffix;
+  }
+  return text;
+}
+
+BarLines PlayerBarModel::restingLines() const {
+  if (lyricLine_ && lyricLine_->index != -1) {
+    if (!lyricLine_->nextLine.isEmpty()) {
+      return {lyricLine_->line, lyricLine_->nextLine};
+    }
+    return {lyricLine_->line, lyricLine_->previousLine};
+  }
+  if (!item_) {
+    return {kProductTitle, tr2(QStringLiteral("连接你的音乐"), QStringLiteral("Connect your music"))};
+  }
+  return {item_->title, artistsAndAlbum(*item_)};
+}
+
+double PlayerBarModel::progress() const {
+  if (position_.duration.count() <= 0) {
+    return 0;
+  }
+  return std::clamp(static_cast<double>(position_.position.count()) / static_cast<double>(position_.duration.count()),
+                    0.0, 1.0);
+}
+
+void PlayerBarModel::previous() {
+  playback_.previous();
+}
+
+void PlayerBarModel::next() {
+  playback_.next();
+}
+
+void PlayerBarModel::togglePlayPause() {
+  playback_.togglePlayPause();
+}
+
+void PlayerBarModel::seekToFraction(double fraction) {
+  const auto target = std::chrono::microseconds(
+      static_cast<qint64>(std::clamp(fraction, 0.0, 1.0) * static_cast<double>(position_.duration.count())));
+  playback_.seekTo(target);
+}
+
+void PlayerBarModel::cyclePlayMode() {
+  playback_.cyclePlayMode();
+}
+
+void PlayerBarModel::toggleFavourite() {
+  if (item_ && hooks_.setFavourite) {
+    hooks_.setFavourite(item_->id, !item_->starred);
+  }
+}
+
+void PlayerBarModel::openQueue() {
+  if (!playback_.orderedQueueItems().isEmpty() && hooks_.openQueuePanel) {
+    hooks_.openQueuePanel();
+  }
+}
+
+void PlayerBarModel::toggleNowPlaying() {
+  if (nowPlayingVisible().value()) {
+    hideNowPlaying();
+  } else {
+    showNowPlaying();
+  }
+}
+
+void PlayerBarModel::onTitleTap() {
+  if (!nowPlayingVisible().value()) {
+    showNowPlaying();
+    return;
+  }
+  hideNowPlaying();
+  // The bar may be gone when the delay ends.
+  auto showDetails = [self = QPointer<PlayerBarModel>(this)] {
+    if (!self) {
+      return;
+    }
+    const std::optional<AudioInfo> song = self->playback_.currentPlayingSong();
+    if (song && self->hooks_.push) {
+      QUrlQuery query;
+      query.addQueryItem(QStringLiteral("id"), song->id);
+      self->hooks_.push(QStringLiteral("/song_info?") + query.toString(QUrl::FullyEncoded));
+    }
+  };
+  if (hooks_.later) {
+    hooks_.later(kSongInfoDelay, showDetails);
+  } else {
+    showDetails();
+  }
+}
+
+void PlayerBarModel::openArtistOfCurrentSong() {
+  const std::optional<AudioInfo> song = playback_.currentPlayingSong();
+  if (song && hooks_.openArtistPage) {
+    hooks_.openArtistPage(song->id);
+  }
+}
+
+void PlayerBarModel::openAlbumOfCurrentSong() {
+  const std::optional<AudioInfo> song = playback_.currentPlayingSong();
+  if (!song) {
+    return;
+  }
+  const QString year = song->year <= 1970 ? tr2(QStringLiteral("未知"), QStringLiteral("Unknown")) : QString::number(song->year);
+  PageInfo info;
+  info.type = QStringLiteral("album");
+  info.pageTitle = song->album;
+  info.id = song->albumId;
+  info.pageSubTitle = tr2(QStringLiteral("年代: "), QStringLiteral("year: ")) + year;
+  if (hooks_.pushNamed) {
+    hooks_.pushNamed(QStringLiteral("songs"), routeQueryOf(info));
+  }
+  hideNowPlaying();
+}
+
+}  // namespace lirafon

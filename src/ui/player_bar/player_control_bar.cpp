@@ -1,0 +1,393 @@
+#include "ui/player_bar/player_control_bar.h"
+
+#include <QEvent>
+
+#include <algorithm>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_icons.h"
+#include "app/notifiers/selection_bar_slot.h"
+#include "ui/common/elided_label.h"
+#include "ui/common/marquee_text.h"
+#include "ui/common/view_colors.h"
+#include "ui/player_bar/mini_cover.h"
+#include "ui/player_bar/player_bar_model.h"
+#include "ui/player_bar/progress_line.h"
+
+namespace lirafon {
+
+namespace {
+
+const QColor kDefaultTint = QColor::fromRgba(0xFF013C6B);
+
+QColor secondaryColour(bool dark) {
+  return dark ? QColor::fromRgba(0xB3FFFFFF) : QColor::fromRgba(0x8A000000);
+}
+
+void setTextColour(QWidget* label, const QColor& colour) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+}
+
+}  // namespace
+
+PlayerControlBar::PlayerControlBar(PlayerBarModel* model, SelectionBarSlot* selectionSlot, QWidget* parent)
+    : QWidget(parent), model_(model), selectionSlot_(selectionSlot) {
+  model_->setParent(this);
+  setFixedHeight(kBandHeight + kBodyHeight);
+  body_ = new QWidget(this);
+  bodyPages_ = new QStackedLayout(body_);
+  controls_ = buildControls();
+  bodyPages_->addWidget(controls_);
+  replacementHolder_ = new QWidget();
+  new QHBoxLayout(replacementHolder_);
+  replacementHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+  bodyPages_->addWidget(replacementHolder_);
+  progress_ = new ProgressLine(this);
+  connectModel();
+  refreshAll();
+}
+
+QWidget* PlayerControlBar::buildControls() {
+  auto* controls = new QWidget();
+  auto* row = new QHBoxLayout(controls);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  if (!model_->atWindowBottom()) {
+    row->addWidget(buildTransport(200));
+  }
+  cover_ = new MiniCover();
+  row->addWidget(cover_);
+  row->addSpacing(8);
+  middle_ = new QWidget();
+  middle_->setAttribute(Qt::WA_Hover);
+  middle_->installEventFilter(this);
+  auto* middleLayout = new QVBoxLayout(middle_);
+  middleLayout->setContentsMargins(0, 0, 0, 0);
+  if (model_->atWindowBottom()) {
+    middlePages_ = new QStackedWidget();
+    middlePages_->addWidget(buildRestingLines());
+    middlePages_->addWidget(buildTitleColumn());
+    middleLayout->addWidget(middlePages_);
+  } else {
+    middleLayout->addWidget(buildTitleColumn());
+  }
+  row->addWidget(middle_, 1);
+  row->addWidget(buildRightColumn());
+  playModeButton_ = iconButton(18);
+  queueButton_ = iconButton(22);
+  row->addWidget(playModeButton_);
+  row->addWidget(queueButton_);
+  return controls;
+}
+
+void PlayerControlBar::connectModel() {
+  connect(progress_, &ProgressLine::seekRequested, model_, &PlayerBarModel::seekToFraction);
+  connect(cover_, &MiniCover::tapped, model_, &PlayerBarModel::toggleNowPlaying);
+  connect(playModeButton_, &QToolButton::clicked, model_, &PlayerBarModel::cyclePlayMode);
+  connect(queueButton_, &QToolButton::clicked, model_, &PlayerBarModel::openQueue);
+  connect(heartButton_, &QToolButton::clicked, model_, &PlayerBarModel::toggleFavourite);
+  connect(model_, &PlayerBarModel::itemChanged, this, &PlayerControlBar::refreshItem);
+  connect(model_, &PlayerBarModel::playingChanged, this, &PlayerControlBar::refreshPlaying);
+  connect(model_, &PlayerBarModel::positionChanged, this, &PlayerControlBar::refreshPosition);
+  connect(model_, &PlayerBarModel::playModeChanged, this, &PlayerControlBar::refreshPlayMode);
+  connect(model_, &PlayerBarModel::suffixChanged, this, &PlayerControlBar::refreshTime);
+  connect(model_, &PlayerBarModel::lyricChanged, this, &PlayerControlBar::refreshResting);
+  if (selectionSlot_ && model_->atWindowBottom()) {
+    connect(selectionSlot_, &SelectionBarSlot::changed, this, &PlayerControlBar::refreshReplacement);
+  }
+}
+
+QToolButton* PlayerControlBar::iconButton(int iconSize) {
+  auto* button = new QToolButton();
+  button->setAutoRaise(true);
+  button->setIconSize(QSize(iconSize, iconSize));
+  button->setMinimumSize(std::max(40, iconSize), std::max(40, iconSize));
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+QWidget* PlayerControlBar::buildTransport(int width) {
+  auto* group = new QWidget();
+  group->setFixedWidth(width);
+  auto* row = new QHBoxLayout(group);
+  row->setContentsMargins(0, 0, 0, 0);
+  previousButton_ = iconButton(24);
+  playButton_ = iconButton(42);
+  nextButton_ = iconButton(24);
+  row->addWidget(previousButton_);
+  row->addWidget(playButton_);
+  row->addWidget(nextButton_);
+  connect(previousButton_, &QToolButton::clicked, model_, &PlayerBarModel::previous);
+  connect(playButton_, &QToolButton::clicked, model_, &PlayerBarModel::togglePlayPause);
+  connect(nextButton_, &QToolButton::clicked, model_, &PlayerBarModel::next);
+  return group;
+}
+
+QWidget* PlayerControlBar::buildTitleColumn() {
+  auto* area = new QWidget();
+  auto* row = new QHBoxLayout(area);
+  row->setContentsMargins(0, 0, 0, 0);
+  auto* column = new QVBoxLayout();
+  column->setSpacing(2);
+  column->addStretch();
+  title_ = new ElidedLabel();
+  title_->setTextFormat(Qt::PlainText);
+  QFont bold = title_->font();
+  bold.setWeight(QFont::Bold);
+  title_->setFont(bold);
+  title_->setCursor(Qt::PointingHandCursor);
+  title_->installEventFilter(this);
+  subtitle_ = new ElidedLabel();
+  subtitle_->setTextFormat(Qt::PlainText);
+  subtitle_->setCursor(Qt::PointingHandCursor);
+  subtitle_->installEventFilter(this);
+  column->addWidget(title_);
+  column->addWidget(subtitle_);
+  column->addStretch();
+  row->addLayout(column, 1);
+  if (model_->atWindowBottom()) {
+    row->addWidget(buildTransport(170));
+  }
+  return area;
+}
+
+QWidget* PlayerControlBar::buildRestingLines() {
+  auto* area = new QWidget();
+  auto* column = new QVBoxLayout(area);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(2);
+  column->addStretch();
+  restingBold_ = new MarqueeText(MarqueeOptions{.height = 20, .gap = 10, .speed = 40, .stopAtEnd = true, .pauseMs = 1000});
+  QFont bold = restingBold_->font();
+  bold.setWeight(QFont::Bold);
+  restingBold_->setFont(bold);
+  restingPlain_ = new ElidedLabel();
+  restingPlain_->setTextFormat(Qt::PlainText);
+  QFont plain = restingPlain_->font();
+  plain.setPixelSize(14);
+  restingPlain_->setFont(plain);
+  column->addWidget(restingBold_);
+  column->addWidget(restingPlain_);
+  column->addStretch();
+  return area;
+}
+
+QWidget* PlayerControlBar::buildRightColumn() {
+  auto* column = new QWidget();
+  column->setMinimumWidth(100);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 8, 0);
+  layout->setSpacing(0);
+  layout->addStretch();
+  heartButton_ = new QToolButton();
+  heartButton_->setAutoRaise(true);
+  heartButton_->setIconSize(QSize(20, 20));
+  heartButton_->setFixedSize(30, 30);
+  heartButton_->setCursor(Qt::PointingHandCursor);
+  time_ = new QLabel();
+  QFont small = time_->font();
+  small.setPixelSize(12);
+  time_->setFont(small);
+  time_->setContentsMargins(0, 0, 4, 0);
+  layout->addWidget(heartButton_, 0, Qt::AlignRight);
+  layout->addWidget(time_, 0, Qt::AlignRight);
+  layout->addStretch();
+  return column;
+}
+
+QColor PlayerControlBar::iconColour() const {
+  return isDarkAppearance(this) ? QColor::fromRgba(0x99FFFFFF) : withOpacity(Qt::black, 0.65);
+}
+
+bool PlayerControlBar::live() {
+  if (isVisible()) {
+    return true;
+  }
+  stale_ = true;
+  ++skipped_;
+  return false;
+}
+
+void PlayerControlBar::applyColours() {
+  const bool dark = isDarkAppearance(this);
+  const QColor edge = dark ? Qt::white : Qt::black;
+  previousButton_->setIcon(appIcon(AppIcon::previous, edge));
+  nextButton_->setIcon(appIcon(AppIcon::next, edge));
+  setTextColour(subtitle_, secondaryColour(dark));
+  if (restingBold_) {
+    restingBold_->setColour(edge);
+    setTextColour(restingPlain_, secondaryColour(dark));
+  }
+}
+
+void PlayerControlBar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) {
+    refreshAll();
+  }
+}
+
+void PlayerControlBar::refreshAll() {
+  stale_ = false;
+  applyColours();
+  refreshItem();
+  refreshPlaying();
+  refreshPosition();
+  refreshPlayMode();
+  refreshReplacement();
+  queueButton_->setIcon(appIcon(AppIcon::queue, iconColour()));
+}
+
+void PlayerControlBar::refreshItem() {
+  if (!live()) {
+    return;
+  }
+  title_->setText(model_->titleText());
+  subtitle_->setText(model_->subtitleText());
+  const std::optional<AudioInfo>& item = model_->currentItem();
+  cover_->setImage(item ? item->coverImage : QImage());
+  heartButton_->setIcon(model_->starred() ? appIcon(AppIcon::favourite, QColor(Qt::red))
+                                          : appIcon(AppIcon::favouriteBorder, iconColour()));
+  refreshResting();
+  refreshTime();
+}
+
+void PlayerControlBar::refreshPlaying() {
+  if (live()) {
+    playButton_->setIcon(appIcon(model_->playing() ? AppIcon::pause : AppIcon::play, primaryColor(this)));
+  }
+}
+
+void PlayerControlBar::refreshPosition() {
+  if (!live()) {
+    return;
+  }
+  const PlaybackPosition& position = model_->position();
+  const double buffered = position.duration.count() > 0
+                              ? static_cast<double>(position.buffered.count()) / static_cast<double>(position.duration.count())
+                              : 0.0;
+  progress_->setProgress(model_->progress(), std::min(buffered, 1.0));
+  refreshTime();
+}
+
+void PlayerControlBar::refreshTime() {
+  if (!live()) {
+    return;
+  }
+  const QString text = model_->timeText();
+  if (time_->text() != text) {
+    time_->setText(text);
+  }
+}
+
+void PlayerControlBar::refreshPlayMode() {
+  if (live()) {
+    playModeButton_->setIcon(appIcon(playModeIcon(model_->playMode()), iconColour()));
+  }
+}
+
+void PlayerControlBar::refreshResting() {
+  if (!restingBold_ || !live()) {
+    return;
+  }
+  const BarLines lines = model_->restingLines();
+  restingBold_->setText(lines.bold);
+  restingPlain_->setText(lines.plain);
+}
+
+void PlayerControlBar::refreshReplacement() {
+  QWidget* replacement = selectionSlot_ && model_->atWindowBottom() ? selectionSlot_->bar() : nullptr;
+  if (replacement && replacement->parentWidget() != replacementHolder_) {
+    replacementHolder_->layout()->addWidget(replacement);
+  }
+  bodyPages_->setCurrentWidget(replacement ? replacementHolder_ : controls_);
+  progress_->setStatic(replacement != nullptr);
+}
+
+void PlayerControlBar::setHovered(bool hovered) {
+  if (hovered == hovered_) {
+    return;
+  }
+  hovered_ = hovered;
+  if (middlePages_) {
+    middlePages_->setCurrentIndex(hovered ? 1 : 0);
+  }
+}
+
+bool PlayerControlBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == middle_) {
+    if (event->type() == QEvent::Enter || event->type() == QEvent::HoverMove || event->type() == QEvent::MouseButtonPress) {
+      setHovered(true);
+    } else if (event->type() == QEvent::Leave) {
+      setHovered(false);
+    }
+  } else if (watched == title_ && event->type() == QEvent::MouseButtonRelease) {
+    model_->onTitleTap();
+    return true;
+  } else if (watched == subtitle_ && event->type() == QEvent::MouseButtonRelease) {
+    onSubtitleTap(static_cast<QMouseEvent*>(event)->position().x());
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void PlayerControlBar::onSubtitleTap(double x) {
+  const std::optional<AudioInfo>& item = model_->currentItem();
+  if (!item) {
+    return;
+  }
+  // The artists and the album are two links; the separator between them is none.
+  const QFontMetrics metrics(subtitle_->font());
+  const int artistsEnd = metrics.horizontalAdvance(item->artist);
+  if (x <= artistsEnd) {
+    model_->openArtistOfCurrentSong();
+  } else if (x >= artistsEnd + metrics.horizontalAdvance(QStringLiteral(" - "))) {
+    model_->openAlbumOfCurrentSong();
+  }
+}
+
+void PlayerControlBar::paintEvent(QPaintEvent*) {
+  if (!model_->atWindowBottom()) {
+    return;
+  }
+  QPainter painter(this);
+  const QColor tint = withHslLightness(kDefaultTint, isDarkAppearance(this) ? 0.1 : 0.9);
+  painter.fillRect(rect().adjusted(0, kBandHeight, 0, 0), withOpacity(tint, 0.75));
+}
+
+void PlayerControlBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  progress_->setGeometry(0, 0, width(), ProgressLine::kHeight);
+  body_->setGeometry(8, kBandHeight + 2, width() - 16, kBodyHeight - 2);
+  progress_->raise();
+}
+
+void PlayerControlBar::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (stale_) {
+    refreshAll();
+  }
+}
+
+QString PlayerControlBar::shownTitle() const {
+  return title_->text();
+}
+
+QString PlayerControlBar::shownTime() const {
+  return time_->text();
+}
+
+QString PlayerControlBar::shownRestingLine() const {
+  return restingBold_ ? restingBold_->text() + QLatin1Char('\n') + restingPlain_->text() : QString();
+}
+
+}  // namespace lirafon

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+class QStackedLayout;
+class QStackedWidget;
+class QToolButton;
+
+namespace lirafon {
+
+class ElidedLabel;
+class MarqueeText;
+class MiniCover;
+class PlayerBarModel;
+class ProgressLine;
+class SelectionBarSlot;
+
+// The strip that shows what plays and offers the transport controls: at the window's bottom
+// over the pages (`atWindowBottom` of its model), or at the bottom of the now-playing view.
+// Each part follows its own signal of the model, and nothing is redrawn while the bar is hidden:
+// a shown bar catches up at once.
+class PlayerControlBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kBodyHeight = 64;
+  static constexpr int kBandHeight = 3;
+
+  // `selectionSlot`: where a song list in selection mode puts its toolbar (window bottom only).
+  PlayerControlBar(PlayerBarModel* model, SelectionBarSlot* selectionSlot, QWidget* parent = nullptr);
+
+  PlayerBarModel& model() const { return *model_; }
+  bool hovered() const { return hovered_; }
+  // For tests: the parts as drawn.
+  QString shownTitle() const;
+  QString shownTime() const;
+  QString shownRestingLine() const;
+  QToolButton* queueButton() const { return queueButton_; }
+  QToolButton* playModeButton() const { return playModeButton_; }
+  QToolButton* heartButton() const { return heartButton_; }
+  QToolButton* playButton() const { return playButton_; }
+  ProgressLine* progressLine() const { return progress_; }
+  QWidget* titleArea() const { return middle_; }
+  int repaintsWhileHidden() const { return skipped_; }
+
+  QSize sizeHint() const override { return {600, kBandHeight + kBodyHeight}; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // A theme change.
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QWidget* buildControls();
+  void connectModel();
+  QWidget* buildTransport(int width);
+  QWidget* buildTitleColumn();
+  QWidget* buildRestingLines();
+  QWidget* buildRightColumn();
+  QToolButton* iconButton(int iconSize);
+  void setHovered(bool hovered);
+  void onSubtitleTap(double x);
+  // False (and the part marked stale) while the bar is hidden.
+  bool live();
+  void applyColours();
+  void refreshAll();
+  void refreshItem();
+  void refreshPlaying();
+  void refreshPosition();
+  void refreshPlayMode();
+  void refreshTime();
+  void refreshResting();
+  void refreshReplacement();
+  QColor iconColour() const;
+
+  PlayerBarModel* model_;
+  QPointer<SelectionBarSlot> selectionSlot_;
+  ProgressLine* progress_;
+  QWidget* body_;
+  QStackedLayout* bodyPages_;
+  QWidget* controls_;
+  QWidget* replacementHolder_;
+  MiniCover* cover_;
+  QWidget* middle_;
+  QStackedWidget* middlePages_ = nullptr;
+  ElidedLabel* title_ = nullptr;
+  ElidedLabel* subtitle_ = nullptr;
+  MarqueeText* restingBold_ = nullptr;
+  ElidedLabel* restingPlain_ = nullptr;
+  QToolButton* previousButton_ = nullptr;
+  QToolButton* playButton_ = nullptr;
+  QToolButton* nextButton_ = nullptr;
+  QToolButton* heartButton_ = nullptr;
+  QLabel* time_ = nullptr;
+  QToolButton* playModeButton_ = nullptr;
+  QToolButton* queueButton_ = nullptr;
+  bool hovered_ = false;
+  bool stale_ = false;
+  int skipped_ = 0;
+};
+
+}  // namespace lirafon

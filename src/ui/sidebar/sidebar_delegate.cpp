@@ -1,0 +1,115 @@
+#include "ui/sidebar/sidebar_delegate.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+#include "app/app_icons.h"
+#include "ui/common/view_colors.h"
+
+namespace lirafon {
+
+namespace {
+
+constexpr int kPadding = 12;
+constexpr int kIconSize = 18;
+constexpr int kPlaylistIndent = 16;
+constexpr int kPlaylistNameWidth = 135;
+
+QFont statusFont(const QFont& base) {
+  QFont font = base;
+  font.setPixelSize(11);
+  return font;
+}
+
+}  // namespace
+
+QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+  // Rows take the list's width; only their height counts.
+  return {1, kRowHeight};
+}
+
+QRect SidebarDelegate::statusRect(const QRect& row, const QString& status, const QFont& font) {
+  const int width = QFontMetrics(statusFont(font)).horizontalAdvance(status) + 24;
+  return {row.right() - kPadding - width, row.top() + 6, width, row.height() - 12};
+}
+
+QRect SidebarDelegate::menuButtonRect(const QRect& row) {
+  return {row.right() - kPadding - 24, row.top() + (row.height() - 24) / 2, 24, 24};
+}
+
+void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
+  const QWidget* view = option.widget;
+  const auto kind = static_cast<Kind>(index.data(kindRole).toInt());
+  const QString label = index.data(Qt::DisplayRole).toString();
+  const QRect row = option.rect;
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing);
+  const bool highlighted = index.data(highlightedRole).toBool();
+  if (highlighted) {
+    QPainterPath box;
+    box.addRoundedRect(QRectF(row.adjusted(6, 1, -6, -1)), 6, 6);
+    painter->fillPath(box, withOpacity(primaryColor(view), 0.25));
+  } else if (option.state & QStyle::State_MouseOver && kind != Kind::header && kind != Kind::group) {
+    QPainterPath box;
+    box.addRoundedRect(QRectF(row.adjusted(6, 1, -6, -1)), 6, 6);
+    painter->fillPath(box, withOpacity(textColor(view), 0.06));
+  }
+  QRect text = row.adjusted(kPadding, 0, -kPadding, 0);
+  if (kind == Kind::header) {
+    painter->setPen(Qt::gray);
+    QFont font = option.font;
+    font.setPixelSize(12);
+    painter->setFont(font);
+    const QString status = index.data(statusRole).toString();
+    const QRect button = statusRect(row, status, option.font);
+    const int labelWidth = status.isEmpty() ? text.width() : button.left() - text.left() - 4;
+    painter->drawText(QRect(text.left(), text.top(), labelWidth, text.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(font).elidedText(label, Qt::ElideRight, labelWidth));
+    if (!status.isEmpty()) {
+      painter->setFont(statusFont(option.font));
+      paintIcon(*painter, QRectF(button.left() + 4, button.center().y() - 6, 12, 12), AppIcon::info, Qt::gray);
+      painter->drawText(button.adjusted(18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, status);
+    }
+    painter->restore();
+    return;
+  }
+  if (kind == Kind::playlist) {
+    text.setLeft(text.left() + kPlaylistIndent);
+  }
+  const QColor colour = highlighted ? primaryColor(view) : textColor(view);
+  if (kind != Kind::playlist) {
+    const auto icon = static_cast<AppIcon>(index.data(iconRole).toInt());
+    paintIcon(*painter, QRectF(text.left(), row.center().y() - kIconSize / 2.0, kIconSize, kIconSize), icon, colour);
+    text.setLeft(text.left() + kIconSize + 8);
+  }
+  painter->setPen(colour);
+  painter->setFont(option.font);
+  int textWidth = text.width();
+  if (kind == Kind::playlist) {
+    textWidth = std::min(textWidth, kPlaylistNameWidth);
+  } else if (kind == Kind::group) {
+    textWidth -= 28;
+  }
+  painter->drawText(QRect(text.left(), text.top(), textWidth, text.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                    option.fontMetrics.elidedText(label, Qt::ElideRight, textWidth));
+  if (kind == Kind::group) {
+    paintIcon(*painter, menuButtonRect(row).adjusted(3, 3, -3, -3), AppIcon::more, withOpacity(textColor(view), 0.7));
+  }
+  const QString badge = index.data(badgeRole).toString();
+  if (!badge.isEmpty()) {
+    const QRectF box(row.right() - kPadding - kBadgeSize, row.center().y() - kBadgeSize / 2.0, kBadgeSize, kBadgeSize);
+    QPainterPath round;
+    round.addRoundedRect(box, 12, 12);
+    painter->fillPath(round, primaryColor(view));
+    QFont font = option.font;
+    font.setPixelSize(12);
+    painter->setFont(font);
+    painter->setPen(Qt::white);
+    painter->drawText(box, Qt::AlignCenter, badge);
+  }
+  painter->restore();
+}
+
+}  // namespace lirafon

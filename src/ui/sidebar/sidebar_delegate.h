@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+namespace lirafon {
+
+// A row of the sidebar: an entry with its icon and label (and the download badge), a grey
+// section header (the library header with its status line at the right), the playlist group
+// with its menu button, or a playlist under it.
+class SidebarDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  enum Role {
+    entryIndexRole = Qt::UserRole + 1,
+    kindRole,
+    iconRole,
+    badgeRole,
+    statusRole,
+    highlightedRole,
+  };
+  enum class Kind { entry, header, group, playlist };
+
+  static constexpr int kRowHeight = 32;
+  static constexpr int kBadgeSize = 24;
+
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  // The status line's button in the library header's row; the menu button in the group's row.
+  static QRect statusRect(const QRect& row, const QString& status, const QFont& font);
+  static QRect menuButtonRect(const QRect& row);
+};
+
+}  // namespace lirafon
