@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QTimer>
 
+#include "common/mirrored_service.h"
 #include "core/registry/server_registry.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/data_fetch_settings.h"
@@ -39,7 +40,6 @@
 #include "library/playlist_store.h"
 #include "library/song_source.h"
 #include "servers/server_manager.h"
-#include "servers/unavailable_kind_service.h"
 #include "library/artist_store.h"
 #include "library/folder_store.h"
 #include "library/library_database.h"
@@ -323,21 +323,6 @@ void rowConversion() {
 constexpr int kPlaylistSongs = 5'000;
 constexpr int kWideFolder = 5'000;
 constexpr int kLocalFiles = 200;
-
-// The repository reads answer from the database for a mirrored profile; the service is only
-// there to be current (a read that asks it anyway fails and falls back, as offline).
-void makeMirroredServiceCurrent(ServerRegistry& registry) {
-  ServerProfileInit init;
-  ServerCredentials credentials;
-  credentials.username = "bench";
-  init.credentials.push_back(credentials);
-  init.hosts = {HostInfo{"http://127.0.0.1:9/", true}};
-  registry.addServer(ServerProfile::create(std::move(init)), true);
-  ServerManager::instance().setServiceFactory([](std::shared_ptr<ServerProfile> profile, HttpClient& client) {
-    return std::make_shared<UnavailableKindService>(MusicServerType::subsonic, std::move(profile), client);
-  });
-  ServerManager::instance().attachRegistry(registry);
-}
 
 // A 5,000-song playlist, and songs downloaded and cached as files of the storage folders.
 void addScreenData(const Library& library, const QString& folder) {

@@ -13,13 +13,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/mirrored_service.h"
 #include "core/registry/server_registry.h"
 #include "core/storage_folders.h"
 #include "library/library_database.h"
 #include "library/song_store.h"
 #include "servers/network_type.h"
 #include "servers/server_manager.h"
-#include "servers/unavailable_kind_service.h"
 #include "ui/library/library_song_list_page.h"
 #include "ui/library/song_list_model.h"
 #include "ui/library/song_list_page_model.h"
@@ -66,20 +66,6 @@ QList<SongEntity> library() {
     songs << song;
   }
   return songs;
-}
-
-// The library answers from its file for a mirrored profile; the service only has to be current.
-void makeMirroredServiceCurrent(ServerRegistry& registry) {
-  ServerProfileInit init;
-  ServerCredentials credentials;
-  credentials.username = "bench";
-  init.credentials.push_back(credentials);
-  init.hosts = {HostInfo{"http://127.0.0.1:9/", true}};
-  registry.addServer(ServerProfile::create(std::move(init)), true);
-  ServerManager::instance().setServiceFactory([](std::shared_ptr<ServerProfile> profile, HttpClient& client) {
-    return std::make_shared<UnavailableKindService>(MusicServerType::subsonic, std::move(profile), client);
-  });
-  ServerManager::instance().attachRegistry(registry);
 }
 
 long residentKiB() {
