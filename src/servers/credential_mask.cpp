@@ -29,7 +29,23 @@ bool isCredentialMember(const QString& name, const QString& value) {
   return value.contains(QLatin1StringView("X-Plex-Token"), Qt::CaseInsensitive);
 }
 
-QString maskedQuery(const QString& query) {
+// The members that hold a secret only together with the others (the Subsonic salt) or under
+// another spelling: masked on screen, where an exchange is shown whole.
+constexpr std::array<QLatin1StringView, 4> kShownCredentialMembers{
+    QLatin1StringView("s"), QLatin1StringView("token"), QLatin1StringView("api_key"), QLatin1StringView("_sid")};
+
+bool isShownCredentialMember(const QString& name, const QString& value) {
+  for (const auto member : kShownCredentialMembers) {
+    if (name.compare(member, Qt::CaseInsensitive) == 0) {
+      return true;
+    }
+  }
+  return isCredentialMember(name, value);
+}
+
+using MemberTest = bool (*)(const QString& name, const QString& value);
+
+QString maskedQuery(const QString& query, MemberTest isSecret) {
   QStringList members = query.split(QLatin1Char('&'));
   for (QString& member : members) {
     const qsizetype equals = member.indexOf(QLatin1Char('='));
@@ -38,7 +54,7 @@ QString maskedQuery(const QString& query) {
     }
     const QString name = QUrl::fromPercentEncoding(member.left(equals).toUtf8());
     const QString value = QUrl::fromPercentEncoding(member.mid(equals + 1).toUtf8());
-    if (isCredentialMember(name, value)) {
+    if (isSecret(name, value)) {
       member = member.left(equals + 1) + kCredentialMask;
     }
   }
@@ -71,13 +87,7 @@ QString withMaskedPassword(const QString& uri) {
   return uri.left(colon + 1) + kCredentialMask + uri.mid(at);
 }
 
-}  // namespace
-
-QString maskedUri(const QUrl& url) {
-  return maskedUri(url.toString(QUrl::FullyEncoded));
-}
-
-QString maskedUri(const QString& uri) {
+QString maskedUriWith(const QString& uri, MemberTest isSecret) {
   const QString masked = withMaskedPassword(uri);
   const qsizetype start = masked.indexOf(QLatin1Char('?'));
   if (start < 0) {
@@ -85,7 +95,21 @@ QString maskedUri(const QString& uri) {
   }
   const qsizetype fragment = masked.indexOf(QLatin1Char('#'), start);
   const qsizetype end = fragment < 0 ? masked.size() : fragment;
-  return masked.left(start + 1) + maskedQuery(masked.mid(start + 1, end - start - 1)) + masked.mid(end);
+  return masked.left(start + 1) + maskedQuery(masked.mid(start + 1, end - start - 1), isSecret) + masked.mid(end);
+}
+
+}  // namespace
+
+QString maskedUri(const QUrl& url) {
+  return maskedUri(url.toString(QUrl::FullyEncoded));
+}
+
+QString maskedUri(const QString& uri) {
+  return maskedUriWith(uri, isCredentialMember);
+}
+
+QString shownMaskedUri(const QString& uri) {
+  return maskedUriWith(uri, isShownCredentialMember);
 }
 
 QString maskedUrisIn(const QString& text) {

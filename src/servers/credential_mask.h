@@ -15,6 +15,9 @@ inline const QString kCredentialMask = QStringLiteral("******");
 // of any member whose value holds "X-Plex-Token", replaced by the mask; the rest unchanged.
 QString maskedUri(const QUrl& url);
 QString maskedUri(const QString& uri);
+// What the latest-request page shows of an address: maskedUri, and also the members "s",
+// "token", "api_key" and "_sid" in any letter case.
+QString shownMaskedUri(const QString& uri);
 // Free text (an error's message) with every http or https address in it masked as maskedUri
 // masks it; an address ends at white space or a quote.
 QString maskedUrisIn(const QString& text);

@@ -103,6 +103,14 @@ std::shared_ptr<MusicService> ServerManager::serviceForNewProfile(
   return serviceFor(profile);
 }
 
+std::shared_ptr<MusicService> ServerManager::unkeptServiceFor(const std::shared_ptr<ServerProfile>& profile) {
+  return serviceFactory_ ? serviceFactory_(profile, httpClient_) : createMusicService(profile, httpClient_);
+}
+
+void ServerManager::forgetService(const QString& profileId) {
+  services_.remove(profileId);
+}
+
 std::shared_ptr<MusicService> ServerManager::currentService() {
   if (registry_ == nullptr) {
     return nullptr;

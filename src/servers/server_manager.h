@@ -50,6 +50,13 @@ class ServerManager : public QObject {
   // For a profile made on the sign-in screens: ties it to the attached registry (throws
   // std::logic_error when it belongs to one already), then gives its service.
   std::shared_ptr<MusicService> serviceForNewProfile(const std::shared_ptr<ServerProfile>& profile);
+  // A service for a profile on trial (a copy that checks a new password), made like the kept
+  // ones on the server client, and not kept.
+  std::shared_ptr<MusicService> unkeptServiceFor(const std::shared_ptr<ServerProfile>& profile);
+  // Drops the kept service of the profile: the next use makes a fresh one, not connected, which
+  // the keep-alive leaves alone until it has reached its server (after a logout, so that the
+  // keep-alive does not sign the old session in again).
+  void forgetService(const QString& profileId);
 
   // The service of the registry's current profile; none without registry or current profile.
   std::shared_ptr<MusicService> currentService();

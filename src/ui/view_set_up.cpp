@@ -1,5 +1,8 @@
 #include "ui/view_set_up.h"
 
+#include "app/notifiers/app_notifiers.h"
+#include "app/notifiers/latest_version_notifier.h"
+#include "app/notifiers/quote_notifier.h"
 #include "app/routes/route_pages.h"
 #include "app/routes/route_table.h"
 #include "app/shell_notices.h"
@@ -8,6 +11,8 @@
 #include "app/window/window_shell.h"
 #include "core/text_pair.h"
 #include "servers/run_server_action.h"
+#include "ui/common/list_footer.h"
+#include "ui/common/page_host.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
@@ -15,6 +20,8 @@
 #include "ui/library/library_song_list_page.h"
 #include "ui/login/login_page.h"
 #include "ui/placeholder_page.h"
+#include "ui/settings/settings_routes.h"
+#include "ui/shell_page_host.h"
 #include "ui/sidebar/main_layout_panels.h"
 
 namespace lirafon {
@@ -26,13 +33,27 @@ void registerViews() {
     pages.add(route.path, buildPlaceholderPage);
   }
   registerLibrarySongListPage();
+  registerSettingsPages();
   setRootAppSetUp(setUpRootViews);
 }
+
+namespace {
+
+// The pages' toolbars reach the shell through the page host; the lists' footers show the quote.
+void installPageHost(WindowShell& shell) {
+  AppNotifiers& notifiers = shell.notifiers();
+  PageHost::install(new ShellPageHost(shell.navigator(), notifiers.get<LatestVersionNotifier>(),
+                                      notifiers.get<SidePanelNotifier>(), &shell));
+  ListFooter::setQuoteLookup([&notifiers](const QWidget*) { return notifiers.get<QuoteNotifier>().quote(); });
+}
+
+}  // namespace
 
 void setUpRootViews(RootApp& root) {
   WindowShell& shell = root.shell();
   new SidePanelView(&shell, &shell.notifiers().get<SidePanelNotifier>());
   new ToastOverlay(&shell);
+  installPageHost(shell);
   shell.setLoginPage(new LoginPage(LoginServices::ofProcess(), shell.notifiers()));
   installMainLayoutPanels(shell, [&root] { root.playback().toggleFavouriteOfCurrentSong(); });
   setShellNoticePresenter([](NoticeKind kind, const QString& text) {

@@ -5,12 +5,17 @@
 #include <QPair>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include "core/registry/host_info.h"
 
 namespace lirafon {
 
+class ServerManager;
+
 // The current server's addresses, keyed by their text, taken once at creation from the current
-// server profile (empty without one); the connection-lines page edits the list. Notifies on
+// server profile (empty without one); the connection-lines page edits the list through the
+// operations here, which keep the profile's hosts and the stored registry in step. Notifies on
 // every connectServer and loadingData task event and every host switch, so that the lines show
 // which address answers.
 class ConnectionLinesNotifier : public QObject {
@@ -19,15 +24,43 @@ class ConnectionLinesNotifier : public QObject {
  public:
   using Lines = QList<QPair<QString, HostInfo>>;
 
+  // Over the process's server manager.
   explicit ConnectionLinesNotifier(QObject* parent = nullptr);
+  ConnectionLinesNotifier(ServerManager& servers, QObject* parent = nullptr);
 
   Lines& lines() { return lines_; }
   const Lines& lines() const { return lines_; }
+  // The hosts of the lines in the order shown.
+  QList<HostInfo> hosts() const;
+  // The address the current server is reached at; empty without a current server.
+  QString hostInUse() const;
+
+  // While a row is dragged over another: the dragged line takes the other's place on screen;
+  // nothing is stored yet. Always true.
+  bool moveHost(const QString& draggedKey, const QString& targetKey);
+  // When the drag ends: the order shown becomes the stored order, the address in use staying in
+  // use. Without a current server the order stays on screen only.
+  void commitHostOrder(const QString& draggedKey);
+  // False for the address in use, for the last address and for one sign-in found by itself.
+  bool deleteHost(const QString& url);
+  // A line the user typed (the address normalised already); false without a current server
+  // and for an address the server already has.
+  bool addHost(const QString& url);
+  // False without a current server, for the address in use, when no line has the old address
+  // and when another line already has the new one.
+  bool editHost(const QString& oldUrl, const QString& newUrl);
+  // Whether `switchHost` would try anything: a current server, and another address than the
+  // one in use.
+  bool canSwitchTo(const HostInfo& host) const;
+  // Makes the line the address in use once it answered there, storing the order shown; true on
+  // success. A failure changes neither the address in use nor the stored order.
+  QCoro::Task<bool> switchHost(HostInfo host);
 
  signals:
   void changed();
 
  private:
+  ServerManager& servers_;
   Lines lines_;
 };
 

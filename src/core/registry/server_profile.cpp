@@ -177,6 +177,29 @@ std::shared_ptr<ServerProfile> ServerProfile::copy(const QString& newPassword) c
   return profile;
 }
 
+void ServerProfile::forgetSessions() {
+  for (const auto& credentials : credentials_) {
+    credentials->token.reset();
+    credentials->cookies.reset();
+    credentials->otpCode.reset();
+    // The records stay with empty secrets: a save removes the secure-store entries only of
+    // members it still visits.
+    if (credentials->navidromeToken) {
+      credentials->navidromeToken->token.clear();
+      credentials->navidromeToken->subsonicToken.clear();
+    }
+    if (credentials->audioStationToken) {
+      credentials->audioStationToken->sid.clear();
+      credentials->audioStationToken->did.reset();
+    }
+  }
+  if (plexResources) {
+    for (PlexResource& resource : *plexResources) {
+      resource.accessToken.clear();
+    }
+  }
+}
+
 OrderedJson ServerProfile::toJson() const {
   OrderedJson json = OrderedJson::object();
   json["id"] = jsonOf(id_);

@@ -77,6 +77,11 @@ class ServerProfile {
   // Throws std::logic_error when the profile already belongs to a registry.
   void tieToRegistry(ServerRegistry& registry) { registry_.set(&registry); }
 
+  // Empties every sign-in secret of the profile: the tokens, cookies, session ids, device
+  // tokens and verification codes of all its users and its Plex servers' access tokens. The
+  // passwords stay. The next save of the registry removes them from the secure store.
+  void forgetSessions();
+
   // Secrets are written as null.
   OrderedJson toJson() const;
 

@@ -10,6 +10,7 @@ CustomContentSettings CustomContentSettings::fromJson(const Json& map) {
   s.lyricEndingTips = members.optionalText("lyricEndingTips");
   s.listEndingTips = members.optionalText("listEndingTips");
   s.hitokotoForList = members.optionalTextList("hitokotoForList");
+  s.quoteServiceUrl = members.optionalText("quoteServiceUrl");
   return s;
 }
 
@@ -18,6 +19,7 @@ Json CustomContentSettings::toJson() const {
       {"lyricEndingTips", text(lyricEndingTips)},
       {"listEndingTips", text(listEndingTips)},
       {"hitokotoForList", textList(hitokotoForList)},
+      {"quoteServiceUrl", text(quoteServiceUrl)},
   };
 }
 

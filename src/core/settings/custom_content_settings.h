@@ -18,6 +18,9 @@ struct CustomContentSettings {
   std::optional<QString> listEndingTips;
   // Quote categories that end the lists; none turns the quotes off.
   std::optional<QStringList> hitokotoForList;
+  // The address of the quote service; none (the default) sends no quote request at all, so
+  // that the program reaches no host the user did not choose.
+  std::optional<QString> quoteServiceUrl;
 
   static CustomContentSettings fromJson(const Json& map);
   Json toJson() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <optional>
 
 #include "core/settings/json_writers.h"
@@ -11,6 +13,9 @@ struct OtherSettings {
 
   // Developer mode: the log level is debug when true, info otherwise.
   std::optional<bool> debugMode;
+  // The host of the update file "lirafon/latest_version.json"; none (the default) checks for
+  // no update, so that the program reaches no host the user did not choose.
+  std::optional<QString> updateFileHost;
 
   static OtherSettings fromJson(const Json& map);
   Json toJson() const;

@@ -63,6 +63,9 @@ class PageToolbar : public QWidget {
               QWidget* parent = nullptr);
 
   void setLocation(const std::optional<QString>& location);
+  // The page's own actions change with its state (a Save shown only while there is something
+  // to save).
+  void setActions(QList<ToolbarItem> actions);
   // Rebuilds the items (after the latest version became known).
   void rebuild();
 

@@ -20,6 +20,7 @@
 #include "ui/player_bar/screen_playback.h"
 #include "ui/queue_panel/play_queue_model.h"
 #include "ui/queue_panel/play_queue_panel.h"
+#include "ui/settings/server_status_view.h"
 #include "ui/sidebar/dialog_playlist_file_ui.h"
 #include "ui/sidebar/sidebar_model.h"
 #include "ui/sidebar/sidebar_view.h"
@@ -50,6 +51,7 @@ QWidget* taskLine(WindowShell& shell) {
 
 SidebarView* sidebar(WindowShell& shell) {
   Navigator& navigator = shell.navigator();
+  SidePanelNotifier& panel = shell.notifiers().get<SidePanelNotifier>();
   SidebarModel::Hooks hooks{
       .offlineMode = [] { return ServerConnectionMonitor::instance().offlineMode(); },
       .usingBackupHost = [] { return ServerConnectionMonitor::instance().usingBackupHost(); },
@@ -62,6 +64,7 @@ SidebarView* sidebar(WindowShell& shell) {
               navigator.pop();
             }
           },
+      .openServerStatus = [&panel] { panel.open(ServerStatusView::forCurrentServer()); },
       .importPlaylist = [] { importM3uPlaylist(std::make_shared<DialogPlaylistFileUi>(), std::nullopt); },
       .syncPlaylists = [](const QString& runId) { LibrarySyncService::instance()->syncPlaylists(runId); },
   };

@@ -79,7 +79,7 @@ TEST(SettingsGroupLayout, WritersListTheMembersInStoredOrder) {
                    "songDetailPathRegex", "translationType", "translationAppId",
                    "translationAppKey", "targetLanguage"}));
   EXPECT_EQ(memberNames<CustomContentSettings>(),
-            (Names{"lyricEndingTips", "listEndingTips", "hitokotoForList"}));
+            (Names{"lyricEndingTips", "listEndingTips", "hitokotoForList", "quoteServiceUrl"}));
   EXPECT_EQ(memberNames<ThemeSettings>(),
             (Names{"themeType", "transparentWindow", "customBackground", "customBackgroundBlur",
                    "primaryColor", "ignoreEmptyLine", "playingLyricColor", "playingLyricTextSize",
@@ -94,7 +94,7 @@ TEST(SettingsGroupLayout, WritersListTheMembersInStoredOrder) {
                    "fetchIntervalOfArtist", "lastFetchTimeOfFavorite"}));
   EXPECT_EQ(memberNames<ReplayGainSettings>(), (Names{"enable", "preferAlbumGain", "preAmplification"}));
   EXPECT_EQ(memberNames<WindowFrameSettings>(), (Names{"width", "height"}));
-  EXPECT_EQ(memberNames<OtherSettings>(), (Names{"debugMode"}));
+  EXPECT_EQ(memberNames<OtherSettings>(), (Names{"debugMode", "updateFileHost"}));
 }
 
 TEST(SettingsGroupLayout, DefaultObjectsAreWrittenWithIndicesDoublesAndNulls) {
@@ -127,7 +127,7 @@ TEST(SettingsGroupLayout, DefaultObjectsAreWrittenWithIndicesDoublesAndNulls) {
             R"("coverUrl":null,"requestAlbumCover":true,"requestArtistImage":true,)"
             R"("songDetailUrl":null,"songDetailPathRegex":null,"translationType":0,)"
             R"("translationAppId":null,"translationAppKey":null,"targetLanguage":1})");
-  EXPECT_EQ(OtherSettings().toJson().dump(), R"({"debugMode":null})");
+  EXPECT_EQ(OtherSettings().toJson().dump(), R"({"debugMode":null,"updateFileHost":null})");
 }
 
 // Where the reader's per-member defaults differ from the default object.

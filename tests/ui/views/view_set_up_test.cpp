@@ -21,6 +21,7 @@
 #include "servers/request_error.h"
 #include "servers/run_server_action.h"
 #include "support/task_outcome.h"
+#include "ui/common/page_host.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
@@ -57,6 +58,8 @@ TEST(ViewSetUpTest, TheRootViewGetsItsPanelAndToastsAndTheNoticesBecomeToasts) {
   WindowShell& shell = root.shell();
   EXPECT_TRUE(shell.notifiers().has<SidePanelNotifier>());
   EXPECT_EQ(shell.findChildren<SidePanelView*>(Qt::FindDirectChildrenOnly).size(), 1);
+  ASSERT_NE(PageHost::current(), nullptr) << "the pages' toolbars reach the shell";
+  EXPECT_EQ(PageHost::current()->parent(), &shell);
   ToastOverlay* toasts = ToastOverlay::current();
   ASSERT_NE(toasts, nullptr);
   EXPECT_EQ(toasts->host(), &shell);

@@ -1,0 +1,82 @@
+#include "app/quote_service.h"
+
+#include <QPointer>
+#include <QUrlQuery>
+
+#include <exception>
+
+#include "app/notifiers/quote_notifier.h"
+#include "core/json_decode.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/custom_content_settings.h"
+#include "servers/general_http_client.h"
+#include "servers/http_client.h"
+
+namespace lirafon {
+
+namespace {
+
+constexpr qsizetype kMaxAnswerBytes = 64 * 1024;
+
+}  // namespace
+
+std::optional<QUrl> quoteRequestUrl(const QString& serviceUrl, const QStringList& categories) {
+  QUrl url(serviceUrl.trimmed());
+  if (!url.isValid() || url.host().isEmpty() ||
+      (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+    return std::nullopt;
+  }
+  QUrlQuery query(url);
+  if (categories.isEmpty()) {
+    query.addQueryItem(QStringLiteral("c"), QString());
+  }
+  for (const QString& category : categories) {
+    // Delimiters inside a category stay inside it.
+    query.addQueryItem(QStringLiteral("c"), QString::fromLatin1(QUrl::toPercentEncoding(category)));
+  }
+  query.addQueryItem(QStringLiteral("encode"), QStringLiteral("json"));
+  query.addQueryItem(QStringLiteral("charset"), QStringLiteral("utf-8"));
+  query.addQueryItem(QStringLiteral("max_length"), QStringLiteral("15"));
+  url.setQuery(query);
+  return url;
+}
+
+QCoro::Task<std::optional<QString>> fetchQuoteText(QStringList categories, HttpClient* client) {
+  const std::optional<QString> service = appSettings().customContentSettings().quoteServiceUrl;
+  const std::optional<QUrl> url = service ? quoteRequestUrl(*service, categories) : std::nullopt;
+  if (!url) {
+    co_return std::nullopt;
+  }
+  HttpRequest request;
+  request.url = *url;
+  request.responseType = ResponseType::plain;
+  try {
+    auto asking = (client != nullptr ? *client : generalHttpClient()).get(std::move(request));
+    const HttpResponse response = co_await asking;
+    if (response.body.size() > kMaxAnswerBytes) {
+      co_return std::nullopt;
+    }
+    const nlohmann::ordered_json answer = decodeJson(response.body.toStdString());
+    if (!answer.is_object() || !answer.contains("hitokoto") || !answer.at("hitokoto").is_string()) {
+      co_return std::nullopt;
+    }
+    co_return QString::fromStdString(answer.at("hitokoto").get<std::string>());
+  } catch (const std::exception&) {
+    co_return std::nullopt;
+  }
+}
+
+QCoro::Task<void> fetchQuote(QuoteNotifier& notifier, HttpClient* client) {
+  const QPointer<QuoteNotifier> target(&notifier);
+  const std::optional<QStringList> categories = appSettings().customContentSettings().hitokotoForList;
+  std::optional<QString> text;
+  if (categories) {
+    auto fetching = fetchQuoteText(*categories, client);
+    text = co_await fetching;
+  }
+  if (target) {
+    target->setQuote(std::move(text));
+  }
+}
+
+}  // namespace lirafon

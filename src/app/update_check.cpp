@@ -1,0 +1,82 @@
+#include "app/update_check.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <exception>
+
+#include "app/notifiers/latest_version_notifier.h"
+#include "core/json_decode.h"
+#include "core/logger.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/other_settings.h"
+#include "servers/general_http_client.h"
+#include "servers/http_client.h"
+#include "servers/server_connection_monitor.h"
+
+namespace lirafon {
+
+namespace {
+
+constexpr qsizetype kMaxFileBytes = 1024 * 1024;
+
+bool isWebAddress(const QUrl& url) {
+  return url.isValid() && !url.host().isEmpty() &&
+         (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
+}
+
+}  // namespace
+
+std::optional<QUrl> latestVersionFileUrl(const std::optional<QString>& fileHost) {
+  if (!fileHost || fileHost->trimmed().isEmpty()) {
+    return std::nullopt;
+  }
+  const QUrl host(fileHost->trimmed());
+  if (!isWebAddress(host)) {
+    return std::nullopt;
+  }
+  return host.resolved(QUrl(QStringLiteral("/lirafon/latest_version.json")));
+}
+
+QCoro::Task<std::optional<LatestVersionInfo>> readLatestVersionFile(HttpClient* client) {
+  const std::optional<QUrl> url = latestVersionFileUrl(appSettings().otherSettings().updateFileHost);
+  if (!url) {
+    co_return std::nullopt;
+  }
+  HttpRequest request;
+  request.url = *url;
+  request.responseType = ResponseType::plain;
+  try {
+    auto reading = (client != nullptr ? *client : generalHttpClient()).get(std::move(request));
+    const HttpResponse response = co_await reading;
+    if (response.body.size() > kMaxFileBytes) {
+      co_return std::nullopt;
+    }
+    co_return LatestVersionInfo::fromJson(decodeJson(response.body.toStdString()));
+  } catch (const std::exception&) {
+    co_return std::nullopt;
+  }
+}
+
+QCoro::Task<void> fetchLatestVersion(LatestVersionNotifier& notifier, HttpClient* client) {
+  const QPointer<LatestVersionNotifier> target(&notifier);
+  auto reading = readLatestVersionFile(client);
+  std::optional<LatestVersionInfo> info = co_await reading;
+  logInfo(QStringLiteral("最新版本: ") + (info ? info->version : QStringLiteral("null")));
+  if (target) {
+    target->setInfo(std::move(info));
+  }
+}
+
+void checkForUpdateAfterFirstFrame(QObject* homePage, LatestVersionNotifier& notifier,
+                                   ServerConnectionMonitor& monitor) {
+  const QPointer<LatestVersionNotifier> target(&notifier);
+  QTimer::singleShot(0, homePage, [target, &monitor] {
+    if (target) {
+      fetchLatestVersion(*target);
+    }
+    monitor.checkConnection();
+  });
+}
+
+}  // namespace lirafon

@@ -1,0 +1,120 @@
+#include "ui/settings/account_actions.h"
+
+#include <QPointer>
+
+#include <exception>
+
+#include "app/notifiers/server_setup_notifier.h"
+#include "core/event_bus.h"
+#include "core/logger.h"
+#include "core/preferences_store.h"
+#include "core/records/play_queue.h"
+#include "core/registry/server_profile.h"
+#include "core/registry/server_registry.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/settings_savers.h"
+#include "core/text_pair.h"
+#include "library/library_sync_service.h"
+#include "playback/audio_player.h"
+#include "servers/credential_mask.h"
+#include "servers/music_service.h"
+#include "servers/server_manager.h"
+#include "ui/login/login_changed_event.h"
+#include "ui/player_bar/screen_playback.h"
+
+namespace lirafon {
+
+namespace {
+
+const QString kLastPlaylistKey = QStringLiteral("last_playlist");
+
+void forgetSavedQueue() {
+  appSettings().lastPlaylist().reset();
+  if (preferencesStore().isOpen()) {
+    preferencesStore().remove(kLastPlaylistKey);
+  }
+}
+
+void forgetCurrentSession(ServerManager& servers) {
+  ServerRegistry* registry = servers.registry();
+  const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
+  if (!profile) {
+    return;
+  }
+  profile->forgetSessions();
+  registry->notifyChanged();
+  servers.forgetService(profile->id());
+}
+
+// The registry's own saver when it has one (the program's is saveServerRegistry).
+void saveRegistry(const ServerRegistry* registry) {
+  if (registry != nullptr) {
+    registry->notifyChanged();
+  } else {
+    saveServerRegistry();
+  }
+}
+
+QCoro::Task<void> pauseCurrentPlayer() {
+  if (const std::shared_ptr<AudioPlayer> player = ScreenPlayback::instance().currentPlayer()) {
+    auto pausing = player->pause();
+    co_await pausing;
+  }
+}
+
+}  // namespace
+
+AccountServices AccountServices::ofProcess() {
+  return {&ServerManager::instance(), LibrarySyncService::instance(), pauseCurrentPlayer};
+}
+
+QCoro::Task<void> logout(AccountServices services, ServerSetupNotifier& setUp) {
+  const QPointer<ServerSetupNotifier> target(&setUp);
+  if (services.pausePlayer) {
+    auto pausing = services.pausePlayer();
+    co_await pausing;
+  }
+  forgetSavedQueue();
+  if (services.sync) {
+    services.sync->requestCancel();
+  }
+  if (services.servers != nullptr) {
+    forgetCurrentSession(*services.servers);
+  }
+  appEventBus().fire(LoginChangedEvent{false});
+  if (target) {
+    target->setValue(true);
+  }
+}
+
+QCoro::Task<std::optional<QString>> checkNewPassword(ServerManager& servers, QString password) {
+  const QString wrong = tr2(QStringLiteral("密码错误"), QStringLiteral("Wrong password"));
+  ServerRegistry* registry = servers.registry();
+  const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
+  if (!profile) {
+    co_return wrong;
+  }
+  const std::shared_ptr<MusicService> trial = servers.unkeptServiceFor(profile->copy(password));
+  bool signedIn = false;
+  try {
+    auto signingIn = trial->login();
+    signedIn = co_await signingIn;
+  } catch (const std::exception& error) {
+    logWarning(QStringLiteral("验证新密码失败：") + maskedUrisIn(QString::fromUtf8(error.what())));
+  }
+  co_return signedIn ? std::nullopt : std::optional(wrong);
+}
+
+void applyNewPassword(AccountServices services, const QString& password) {
+  ServerRegistry* registry = services.servers != nullptr ? services.servers->registry() : nullptr;
+  const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
+  if (ServerCredentials* credentials = profile ? profile->currentCredentials() : nullptr) {
+    credentials->password = password;
+  }
+  saveRegistry(registry);
+  if (services.sync) {
+    services.sync->syncAll(true);
+  }
+}
+
+}  // namespace lirafon

@@ -1,0 +1,82 @@
+#include "ui/settings/last_request_page.h"
+
+#include <QLabel>
+
+#include "core/text_pair.h"
+#include "servers/credential_mask.h"
+
+namespace lirafon {
+
+namespace {
+
+QLabel* sectionText(const LastRequestSection& section) {
+  auto* text = new QLabel(section.text);
+  // Everything here came from a server or the user's own service.
+  text->setTextFormat(Qt::PlainText);
+  text->setWordWrap(true);
+  text->setContentsMargins(16, 12, 16, 12);
+  if (section.selectable) {
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  }
+  return text;
+}
+
+}  // namespace
+
+QString formatHeaderLines(const HttpHeaders& headers) {
+  QStringList lines;
+  QStringList shown;
+  for (const QString& name : headers.names()) {
+    // A repeated header shows once, with all its values.
+    if (shown.contains(name, Qt::CaseInsensitive)) {
+      continue;
+    }
+    shown << name;
+    const QString value = isCredentialHeader(name) ? kCredentialMask : headers.values(name).join(QStringLiteral(", "));
+    lines << name + QStringLiteral(": ") + value;
+  }
+  return lines.join(u'\n');
+}
+
+QList<LastRequestSection> lastRequestSections(const LastRequestInfo& info) {
+  QList<LastRequestSection> sections{
+      {tr2(QStringLiteral("请求地址"), QStringLiteral("Request Address")), shownMaskedUri(info.uri)},
+      {tr2(QStringLiteral("请求方式"), QStringLiteral("Request Method")), info.method, false},
+  };
+  if (!info.requestHeaders.isEmpty()) {
+    sections.append({tr2(QStringLiteral("请求头"), QStringLiteral("Request Header")), formatHeaderLines(info.requestHeaders)});
+  }
+  if (info.statusCode) {
+    sections.append({tr2(QStringLiteral("响应码"), QStringLiteral("Response Code")), QString::number(*info.statusCode), false});
+  }
+  if (info.responseHeaders && !info.responseHeaders->isEmpty()) {
+    sections.append({tr2(QStringLiteral("响应头"), QStringLiteral("Response Header")), formatHeaderLines(*info.responseHeaders)});
+  }
+  if (info.responseBody) {
+    sections.append({tr2(QStringLiteral("响应体"), QStringLiteral("Response Body")), *info.responseBody});
+  }
+  return sections;
+}
+
+LatestRequestPage::LatestRequestPage(Source source, QWidget* parent)
+    : SettingsListPage(tr2(QStringLiteral("最新请求"), QStringLiteral("Latest Request")),
+                       {{.label = tr2(QStringLiteral("刷新"), QStringLiteral("Refresh")),
+                         .icon = AppIcon::refresh,
+                         .onPressed = [this] { refresh(); }}},
+                       parent),
+      source_(std::move(source)) {
+  refresh();
+}
+
+void LatestRequestPage::refresh() {
+  shown_ = source_ ? source_() : std::nullopt;
+  QList<QWidget*> sections;
+  if (shown_) {
+    for (const LastRequestSection& section : lastRequestSections(*shown_)) {
+      sections << new SettingsSection(section.title, {sectionText(section)});
+    }
+  }
+  setSections(sections);
+}
+
+}  // namespace lirafon

@@ -1,0 +1,97 @@
+#include "ui/settings/server_status_view.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QScrollArea>
+
+#include "app/relative_time.h"
+#include "core/registry/server_profile.h"
+#include "core/registry/server_registry.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/library_settings.h"
+#include "core/settings/library_settings_notifier.h"
+#include "core/text_pair.h"
+#include "ui/common/view_colors.h"
+#include "ui/login/server_kind_info.h"
+#include "ui/settings/settings_list.h"
+
+namespace lirafon {
+
+namespace {
+
+QString unknown() {
+  return tr2(QStringLiteral("未知"), QStringLiteral("Unknown"));
+}
+
+QString agoOrUnknown(const std::optional<QDateTime>& time, const QDateTime& now) {
+  return time ? relativeTimeText(*time, now) : unknown();
+}
+
+QLabel* cell(const QString& text, int pixelSize, const QColor& colour) {
+  auto* label = new QLabel(text);
+  // The version is the server's own text.
+  label->setTextFormat(Qt::PlainText);
+  QFont font = label->font();
+  font.setPixelSize(pixelSize);
+  label->setFont(font);
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  label->setPalette(palette);
+  return label;
+}
+
+QWidget* titleRow(const QString& title) {
+  QLabel* label = SheetFrame::titleText(title);
+  label->setContentsMargins(16, 0, 0, 0);
+  return label;
+}
+
+QWidget* body(const ServerStatusTexts& texts) {
+  QScrollArea* scroll = transparentScrollArea(new QWidget());
+  auto* layout = new QGridLayout(scroll->widget());
+  layout->setContentsMargins(16, 16, 16, 16);
+  layout->setHorizontalSpacing(16);
+  layout->setVerticalSpacing(4);
+  layout->setColumnStretch(0, 1);
+  layout->setColumnStretch(1, 1);
+  const QColor label = withOpacity(textColor(scroll), 0.6);
+  const QColor value = textColor(scroll);
+  layout->addWidget(cell(tr2(QStringLiteral("服务器状态"), QStringLiteral("Server Status")), 13, label), 0, 0);
+  layout->addWidget(cell(tr2(QStringLiteral("服务器版本"), QStringLiteral("Server Version")), 13, label), 0, 1);
+  layout->addWidget(cell(texts.status, 20, value), 1, 0);
+  layout->addWidget(cell(texts.version, 20, value), 1, 1);
+  layout->setRowMinimumHeight(2, 16);
+  layout->addWidget(cell(tr2(QStringLiteral("扫描时间"), QStringLiteral("Scanning Time")), 13, label), 3, 0);
+  layout->addWidget(cell(tr2(QStringLiteral("更新时间"), QStringLiteral("Updated Time")), 13, label), 3, 1);
+  layout->addWidget(cell(texts.scanTime, 20, value), 4, 0);
+  layout->addWidget(cell(texts.updatedTime, 20, value), 4, 1);
+  layout->setRowStretch(5, 1);
+  return scroll;
+}
+
+}  // namespace
+
+ServerStatusTexts serverStatusTexts(const ServerProfile* profile, const LibrarySettings& library,
+                                    const QDateTime& now) {
+  const std::optional<MusicServerInfo> info = profile ? profile->info : std::nullopt;
+  const std::optional<ScanStatus> scan = info ? info->scanStatus : std::nullopt;
+  return {
+      .title = profile ? displayNameOf(profile->serverType) : unknown(),
+      .status = scan && scan->scanning ? tr2(QStringLiteral("扫描中"), QStringLiteral("Scanning"))
+                                        : tr2(QStringLiteral("正常"), QStringLiteral("Normal")),
+      .version = info && info->serverVersion ? *info->serverVersion : unknown(),
+      .scanTime = agoOrUnknown(scan ? scan->lastScan : std::nullopt, now),
+      .updatedTime = agoOrUnknown(library.lastFetchedTime, now),
+  };
+}
+
+ServerStatusView::ServerStatusView(const ServerStatusTexts& texts, QWidget* parent)
+    : SheetFrame(titleRow(texts.title), body(texts), SheetFrame::Options{.showHandle = true}, parent), texts_(texts) {}
+
+ServerStatusView* ServerStatusView::forCurrentServer() {
+  const std::shared_ptr<ServerRegistry>& registry = appSettings().serverRegistry();
+  const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
+  return new ServerStatusView(serverStatusTexts(profile.get(), appSettings().librarySettings()->value()));
+}
+
+}  // namespace lirafon

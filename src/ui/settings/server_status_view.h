@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "ui/common/sheet_frame.h"
+
+namespace lirafon {
+
+class ServerProfile;
+struct LibrarySettings;
+
+// What the server status view shows, as texts of the program's language.
+struct ServerStatusTexts {
+  // The kind's display name, "Unknown" / "未知" without a current server.
+  QString title;
+  // "Scanning" / "扫描中" or "Normal" / "正常".
+  QString status;
+  QString version;
+  // How long ago, or "Unknown" / "未知".
+  QString scanTime;
+  QString updatedTime;
+
+  bool operator==(const ServerStatusTexts&) const = default;
+};
+
+// The texts for the profile (null without a current server) and the library's last fetch time.
+ServerStatusTexts serverStatusTexts(const ServerProfile* profile, const LibrarySettings& library,
+                                    const QDateTime& now = QDateTime::currentDateTime());
+
+// The side panel's read-only view of the current server: the kind in the title row, then in
+// two columns its status and version, when it last scanned and when the library was last
+// fetched. It shows the values as they were when it was built.
+class ServerStatusView : public SheetFrame {
+  Q_OBJECT
+
+ public:
+  explicit ServerStatusView(const ServerStatusTexts& texts, QWidget* parent = nullptr);
+  // For the process's current server and library settings.
+  static ServerStatusView* forCurrentServer();
+
+  const ServerStatusTexts& texts() const { return texts_; }
+
+ private:
+  ServerStatusTexts texts_;
+};
+
+}  // namespace lirafon

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+
+#include "ui/settings/account_actions.h"
+#include "ui/settings/settings_list.h"
+#include "ui/settings/settings_page_model.h"
+
+namespace lirafon {
+
+class ServerSetupNotifier;
+class SidePanelNotifier;
+
+// The page of "/settings": the four sections "Transmission", "Play", "More" and "Music
+// Library", rebuilt whenever the model changes. Confirmations open in the side panel; the
+// password dialog opens over the window.
+class SettingsPage : public SettingsListPage {
+  Q_OBJECT
+
+ public:
+  struct Views {
+    SidePanelNotifier* panel = nullptr;
+    ServerSetupNotifier* setUp = nullptr;
+    // Opens the sheet on which a sleep timer is chosen, while none counts.
+    std::function<void()> openSleepTimerSheet;
+  };
+
+  SettingsPage(SettingsPageModel* model, AccountServices account, Views views, QWidget* parent = nullptr);
+
+  SettingsPageModel& model() const { return *model_; }
+
+  // The row actions that ask first.
+  void confirmLogout();
+  void changeSavedPassword();
+  void askToSync();
+  void onSleepTimerRow();
+
+ private:
+  void rebuild();
+  QWidget* transmissionSection();
+  QWidget* playSection();
+  QWidget* moreSection();
+  QWidget* librarySection();
+  void push(const QString& location);
+
+  SettingsPageModel* model_;
+  AccountServices account_;
+  Views views_;
+};
+
+}  // namespace lirafon

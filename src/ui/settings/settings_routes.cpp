@@ -1,0 +1,51 @@
+#include "ui/settings/settings_routes.h"
+
+#include "app/notifiers/app_notifiers.h"
+#include "app/notifiers/connection_lines_notifier.h"
+#include "app/notifiers/latest_version_notifier.h"
+#include "app/notifiers/server_setup_notifier.h"
+#include "app/routes/route_pages.h"
+#include "ui/common/side_panel_notifier.h"
+#include "ui/placeholder_page.h"
+#include "ui/settings/about_page.h"
+#include "ui/settings/connection_lines_page.h"
+#include "ui/settings/custom_api_page.h"
+#include "ui/settings/host_edit_page.h"
+#include "ui/settings/last_request_page.h"
+#include "ui/settings/settings_page.h"
+
+namespace lirafon {
+
+namespace {
+
+// A page that needs the shell's notifiers; without a main window, the placeholder.
+void addShellPage(const QString& path, std::function<QWidget*(AppNotifiers&, const RouteMatch&)> build) {
+  appRoutePages().add(path, [build = std::move(build)](const RouteMatch& match) -> QWidget* {
+    AppNotifiers* notifiers = appNotifiers();
+    return notifiers != nullptr ? build(*notifiers, match) : buildPlaceholderPage(match);
+  });
+}
+
+}  // namespace
+
+void registerSettingsPages() {
+  addShellPage(QStringLiteral("/settings"), [](AppNotifiers& notifiers, const RouteMatch&) -> QWidget* {
+    auto* model = new SettingsPageModel(SettingsPageServices::ofProcess(), &notifiers.get<ConnectionLinesNotifier>());
+    return new SettingsPage(model, AccountServices::ofProcess(),
+                            {.panel = &notifiers.get<SidePanelNotifier>(), .setUp = &notifiers.get<ServerSetupNotifier>()});
+  });
+  addShellPage(QStringLiteral("/settings/host"), [](AppNotifiers& notifiers, const RouteMatch&) -> QWidget* {
+    return new ConnectionLinesPage(notifiers.get<ConnectionLinesNotifier>());
+  });
+  addShellPage(QStringLiteral("/settings/host/edit"), [](AppNotifiers& notifiers, const RouteMatch& match) -> QWidget* {
+    return new HostEditPage(notifiers.get<ConnectionLinesNotifier>(), match.query(QStringLiteral("url")));
+  });
+  addShellPage(QStringLiteral("/settings/about"), [](AppNotifiers& notifiers, const RouteMatch&) -> QWidget* {
+    return new AboutPage(new AboutPageModel(notifiers.get<LatestVersionNotifier>()), &notifiers.get<SidePanelNotifier>());
+  });
+  appRoutePages().add(QStringLiteral("/settings/custom_api"),
+                      [](const RouteMatch&) -> QWidget* { return new CustomApiPage(new CustomApiPageModel()); });
+  appRoutePages().add(QStringLiteral("/http_info"), [](const RouteMatch&) -> QWidget* { return new LatestRequestPage(); });
+}
+
+}  // namespace lirafon

@@ -1,0 +1,70 @@
+#include "ui/shell_page_host.h"
+
+#include <QWidget>
+
+#include "app/app_version_info.h"
+#include "app/notifiers/latest_version_notifier.h"
+#include "app/routes/navigator.h"
+#include "app/routes/route_table.h"
+#include "library/library_sync_service.h"
+#include "ui/common/update_panel.h"
+
+namespace lirafon {
+
+ShellPageHost::ShellPageHost(Navigator& navigator, LatestVersionNotifier& latestVersion, SidePanelNotifier& panel,
+                             QObject* parent)
+    : PageHost(parent), navigator_(navigator), latestVersion_(latestVersion), panel_(panel) {
+  connect(&latestVersion_, &LatestVersionNotifier::changed, this, &PageHost::changed);
+}
+
+bool ShellPageHost::isCurrent(const QWidget* page) const {
+  const QWidget* current = navigator_.currentPage();
+  return page != nullptr && current != nullptr && (current == page || current->isAncestorOf(page));
+}
+
+bool ShellPageHost::canPop(const QWidget* page) const {
+  return navigator_.canPop() && isCurrent(page);
+}
+
+void ShellPageHost::pop(QWidget* page) {
+  if (canPop(page)) {
+    navigator_.pop();
+  }
+}
+
+void ShellPageHost::push(const QString& location, const QVariantMap& query) {
+  RouteParameters parameters;
+  for (auto it = query.constBegin(); it != query.constEnd(); ++it) {
+    parameters.insert(it.key(), it.value().toString());
+  }
+  navigator_.push(locationWithQuery(location, parameters));
+}
+
+std::optional<QString> ShellPageHost::locationOf(const QWidget* page) const {
+  if (!isCurrent(page)) {
+    return std::nullopt;
+  }
+  const QString& location = navigator_.current().location;
+  return location.section(u'?', 0, 0);
+}
+
+std::optional<int> ShellPageHost::latestBuild() const {
+  const std::optional<LatestVersionInfo>& info = latestVersion_.info();
+  return info ? std::optional(info->build) : std::nullopt;
+}
+
+QString ShellPageHost::localBuildNumber() const {
+  return appVersionInfo().buildNumber;
+}
+
+void ShellPageHost::openUpdatePanel() {
+  if (const std::optional<LatestVersionInfo>& info = latestVersion_.info()) {
+    lirafon::openUpdatePanel(panel_, *info);
+  }
+}
+
+void ShellPageHost::reconnect() {
+  LibrarySyncService::instance()->checkServerThenRefreshScanStatus();
+}
+
+}  // namespace lirafon

@@ -1,0 +1,84 @@
+#include "app/notifiers/latest_version_notifier.h"
+#include "core/registry/server_profile.h"
+#include "core/settings/library_settings.h"
+#include "core/settings/other_settings.h"
+#include "settings_fixture.h"
+#include "ui/settings/about_page.h"
+#include "ui/settings/server_status_view.h"
+
+namespace lirafon {
+namespace {
+
+class AboutPageTest : public SettingsTest {
+ protected:
+  LatestVersionNotifier latest;
+};
+
+TEST_F(AboutPageTest, TheSeventhTapOnTheVersionEntersDeveloperMode) {
+  AboutPage page(new AboutPageModel(latest, "5"), nullptr);
+  EXPECT_EQ(page.list()->row("Developer"), nullptr);
+  QList<std::optional<QString>> shown;
+  for (int tap = 1; tap <= 8; ++tap) {
+    shown << page.model().onVersionTap();
+  }
+  const QList<std::optional<QString>> expected{std::nullopt,
+                                               std::nullopt,
+                                               std::nullopt,
+                                               "Tap 3 more times to enter developer mode",
+                                               "Tap 2 more times to enter developer mode",
+                                               "Tap 1 more times to enter developer mode",
+                                               "Already in developer mode",
+                                               "Already in developer mode"};
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(appSettings().otherSettings().debugMode, false);
+  EXPECT_TRUE(storedText("other").contains(R"("debugMode":false)"));
+  EXPECT_NE(page.list()->row("Developer"), nullptr);
+
+  AboutPage again(new AboutPageModel(latest, "5"), nullptr);
+  EXPECT_EQ(again.model().versionTapCount(), 0) << "a new visit counts from 0";
+  EXPECT_NE(again.list()->row("Developer"), nullptr);
+}
+
+TEST_F(AboutPageTest, DeveloperModeAlreadyOnIsLeftAsItIs) {
+  appSettings().otherSettings().debugMode = true;
+  AboutPageModel model(latest, "5");
+  for (int tap = 0; tap < 7; ++tap) {
+    model.onVersionTap();
+  }
+  EXPECT_EQ(appSettings().otherSettings().debugMode, true);
+}
+
+TEST_F(AboutPageTest, TheUpdateRowFollowsTheLatestVersion) {
+  AboutPage page(new AboutPageModel(latest, "5"), nullptr);
+  EXPECT_EQ(page.list()->row("Check for Updates")->valueLabel()->text(), "Already the latest version");
+  latest.setInfo(LatestVersionInfo{.version = "1.2.0", .build = 6});
+  EXPECT_EQ(page.list()->row("Check for Updates")->valueLabel()->text(), "New version available");
+  latest.setInfo(LatestVersionInfo{.version = "1.1.0", .build = 5});
+  EXPECT_EQ(page.list()->row("Check for Updates")->valueLabel()->text(), "Already the latest version");
+}
+
+class ServerStatusTest : public SettingsTest {};
+
+TEST_F(ServerStatusTest, ShowsUnknownWhereNothingIsKnown) {
+  EXPECT_EQ(serverStatusTexts(nullptr, LibrarySettings{}),
+            (ServerStatusTexts{"Unknown", "Normal", "Unknown", "Unknown", "Unknown"}));
+}
+
+TEST_F(ServerStatusTest, ShowsTheKindVersionScanStateAndTimes) {
+  const QDateTime now(QDate(2024, 5, 1), QTime(12, 0));
+  const std::shared_ptr<ServerProfile> profile = addServer({}, MusicServerType::navidrome);
+  LibrarySettings library;
+  library.lastFetchedTime = now.addSecs(-3 * 3600);
+  EXPECT_EQ(serverStatusTexts(profile.get(), library, now).title, "Navidrome");
+  EXPECT_EQ(serverStatusTexts(profile.get(), library, now).updatedTime, "3 hours ago");
+  EXPECT_EQ(serverStatusTexts(profile.get(), library, now).scanTime, "Unknown") << "never reported";
+
+  profile->info = MusicServerInfo{};
+  profile->info->serverVersion = "0.52.5";
+  profile->info->scanStatus = ScanStatus{.scanning = true, .count = 10, .lastScan = now.addDays(-2)};
+  EXPECT_EQ(serverStatusTexts(profile.get(), library, now),
+            (ServerStatusTexts{"Navidrome", "Scanning", "0.52.5", "2 days ago", "3 hours ago"}));
+}
+
+}  // namespace
+}  // namespace lirafon
