@@ -1,5 +1,7 @@
 #include "ui/view_set_up.h"
 
+#include <QPointer>
+
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/latest_version_notifier.h"
 #include "app/notifiers/quote_notifier.h"
@@ -44,7 +46,11 @@ void installPageHost(WindowShell& shell) {
   AppNotifiers& notifiers = shell.notifiers();
   PageHost::install(new ShellPageHost(shell.navigator(), notifiers.get<LatestVersionNotifier>(),
                                       notifiers.get<SidePanelNotifier>(), &shell));
-  ListFooter::setQuoteLookup([&notifiers](const QWidget*) { return notifiers.get<QuoteNotifier>().quote(); });
+  // The footers may outlive the shell's notifiers during tear-down; then they show no quote.
+  ListFooter::setQuoteLookup(
+      [notifiers = QPointer<AppNotifiers>(&notifiers)](const QWidget*) -> std::optional<QString> {
+        return notifiers ? notifiers->get<QuoteNotifier>().quote() : std::nullopt;
+      });
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 namespace lirafon {
 namespace {
 
+using testing::FakeAnswer;
+
 constexpr const char* kGoodFile =
     R"({"version":"1.2.0","build":42,"updateAt":"2024-05-01","list":["修复"],"enList":["Fixes"],"extra":1})";
 
