@@ -73,8 +73,8 @@ class MpvPlaybackTest : public ::testing::Test {
     h.mediaHeadersOf = [](const AudioInfo&) { return HttpHeaders{}; };
     h.makeProxy = [this] {
       return std::make_unique<AudioProxy>(AudioProxyConfig{
-          cacheFolder_, [this](const AudioInfo& s) { return cacheFile(s.id); }, [this] { return upstream_.baseUrl(); },
-          [] { return true; }, &client_});
+          cacheFolder_, [this](const AudioInfo& s) { return cacheFile(s.id); },
+          [this] { return ProxyUpstream{server_, upstream_.baseUrl()}; }, [] { return true; }, &client_});
     };
     // As the controller does: move on and start the next song.
     h.songCompleted = [this] {
@@ -98,6 +98,7 @@ class MpvPlaybackTest : public ::testing::Test {
   QString cacheFolder_;
   QString tone_;
   testing::FakeHttpServer upstream_;
+  const std::shared_ptr<int> server_ = std::make_shared<int>(1);
   HttpClient client_;
   QList<AudioInfo> queue_;
   qsizetype current_ = 0;
