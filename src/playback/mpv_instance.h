@@ -68,7 +68,7 @@ class MpvInstance : public QObject {
   void durationChanged(std::chrono::microseconds duration);
   // The song played to its end (it stays loaded).
   void completed();
-  // An error text of libmpv, trimmed, with credentials in addresses masked.
+  // An error text of libmpv, trimmed, with credentials in addresses and proxy tokens masked.
   void errorText(const QString& text);
   void audioDevicesChanged(const QList<lirafon::AudioOutputDevice>& devices);
   void audioDeviceChanged(const lirafon::AudioOutputDevice& device);
@@ -102,7 +102,7 @@ class MpvInstance : public QObject {
   QList<AudioOutputDevice> devices_;
 };
 
-// Every http or https address in the text with its credentials masked.
+// Every http or https address in the text with its credentials masked, and every proxy token.
 QString maskedAddressesIn(QString text);
 
 }  // namespace lirafon
