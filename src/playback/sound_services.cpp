@@ -59,7 +59,7 @@ void createSoundPlayers(PlaybackController& controller) {
 QCoro::Task<void> startSoundServices(PlaybackController& controller) {
   SoundServices& running = services();
   QObject* application = QCoreApplication::instance();
-  running.cacheManager = new AudioCacheManager(programCacheConfig(controller), application);
+  running.cacheManager = new AudioCacheManager(programCacheConfig(controller), systemClock(), application);
   running.tracker = new PlayTracker(controller);
   running.tracker->setParent(application);
   running.tracker->onSongChange = [manager = running.cacheManager] {
