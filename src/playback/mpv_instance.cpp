@@ -275,6 +275,13 @@ void MpvInstance::handle(const mpv_event& event) {
         seek(*std::exchange(pendingSeek_, std::nullopt));
       }
       break;
+    case MPV_EVENT_END_FILE: {
+      const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+      if (end->reason == MPV_END_FILE_REASON_ERROR && end->playlist_entry_id == expectedEntry_ && media_) {
+        emit mediaFailed();
+      }
+      break;
+    }
     default:
       break;
   }
@@ -359,8 +366,13 @@ void MpvInstance::handleLogMessage(const mpv_event& event) {
     return;
   }
   const QString text = QString::fromUtf8(message->text).trimmed();
-  if (isPlayerError(QByteArray(message->prefix), text)) {
+  const QByteArray module(message->prefix);
+  if (isPlayerError(module, text)) {
     emit errorText(maskedAddressesIn(text));
+  }
+  // libmpv goes on without sound and, with nothing left to play, reports the file as ended.
+  if (module == "cplayer" && text.contains(QStringLiteral("audio device"))) {
+    emit audioDeviceFailed();
   }
 }
 

@@ -70,6 +70,10 @@ class MpvInstance : public QObject {
   void completed();
   // An error text of libmpv, trimmed, with credentials in addresses and proxy tokens masked.
   void errorText(const QString& text);
+  // The audio device could not be opened: nothing can be heard until it can.
+  void audioDeviceFailed();
+  // The media opened last ended in an error (unreadable, undecodable or unreachable).
+  void mediaFailed();
   void audioDevicesChanged(const QList<lirafon::AudioOutputDevice>& devices);
   void audioDeviceChanged(const lirafon::AudioOutputDevice& device);
 

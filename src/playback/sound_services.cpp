@@ -50,9 +50,11 @@ AudioCacheManagerConfig programCacheConfig(PlaybackController& controller) {
 
 }  // namespace
 
-void createSoundPlayers(PlaybackController& controller) {
+void createSoundPlayers(PlaybackController& controller, std::function<void(const TextPair&)> showPlaybackHalt) {
   const bool allowPlayWithOtherApps = appSettings().personalizationSettings().allowPlayWithOtherApps;
-  controller.addPlayer(PlayerType::local, std::make_shared<MainPlayer>(controller, allowPlayWithOtherApps));
+  PlaybackHost media = MainPlayer::programMedia();
+  media.playbackHalted = std::move(showPlaybackHalt);
+  controller.addPlayer(PlayerType::local, std::make_shared<MainPlayer>(controller, allowPlayWithOtherApps, std::move(media)));
   controller.addPlayer(PlayerType::dlna, std::make_shared<CastPlayer>(controller));
 }
 
