@@ -118,10 +118,12 @@ int main(int argc, char** argv) {
   upstream.on("GET", "/rest/stream.view", FakeAnswer::bytes(songBody()).chunked(1 << 20, std::chrono::milliseconds(0)));
   HttpClient client;
   const auto cacheFileOf = [&](const AudioInfo& song) { return cacheFolder + u'/' + song.id + QStringLiteral(".mp3"); };
-  AudioProxy cachingProxy({cacheFolder, cacheFileOf, [&] { return upstream.baseUrl(); }, [] { return false; }, &client});
+  const auto server = std::make_shared<int>(1);
+  const auto currentUpstream = [&] { return lirafon::ProxyUpstream{server, upstream.baseUrl()}; };
+  AudioProxy cachingProxy({cacheFolder, cacheFileOf, currentUpstream, [] { return false; }, &client});
   // Its cache files would lie outside the cache folder: it only relays.
   AudioProxy relayingProxy({cacheFolder, [](const AudioInfo&) { return QStringLiteral("/nowhere/x.mp3"); },
-                            [&] { return upstream.baseUrl(); }, [] { return false; }, &client});
+                            currentUpstream, [] { return false; }, &client});
   cachingProxy.start();
   relayingProxy.start();
 

@@ -1,5 +1,7 @@
 #include "app/playback_start.h"
 
+#include "app/shell_notices.h"
+
 #include "playback/audio_cache_manager.h"
 #include "playback/playback_controller.h"
 #include "playback/playback_starter.h"
@@ -15,6 +17,10 @@ QCoro::Task<void> enforceAudioCacheLimit() {
   }
 }
 
+void createSoundPlayersOfTheProcess(PlaybackController& controller) {
+  createSoundPlayers(controller, [](const TextPair& text) { showShellNotice(NoticeKind::error, text); });
+}
+
 QCoro::Task<void> startSoundServicesOfTheProcess() {
   auto starting = startSoundServices(PlaybackController::instance());
   co_await starting;
@@ -25,7 +31,7 @@ QCoro::Task<void> startSoundServicesOfTheProcess() {
 QCoro::Task<> startPlayback() {
   PlaybackStarter& starter = PlaybackStarter::instance();
   PlaybackStartHooks hooks;
-  hooks.createPlayers = createSoundPlayers;
+  hooks.createPlayers = createSoundPlayersOfTheProcess;
   hooks.startPlayerServices = startSoundServicesOfTheProcess;
   hooks.enforceAudioCacheLimit = enforceAudioCacheLimit;
   starter.setHooks(std::move(hooks));

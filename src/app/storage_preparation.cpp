@@ -2,36 +2,58 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "core/logger.h"
-#include "core/storage_folders.h"
+#include "core/private_folder.h"
 #include "library/song_store.h"
 
 namespace lirafon {
 namespace {
 
-void makeIfMissing(const QString& path) {
-  if (!QFileInfo::exists(path)) {
-    QDir().mkdir(path);
+// The first refusal among the cache folders, from the cache directory down.
+std::optional<QString> refusalOfCacheFolders(const StorageFolders& folders, uid_t owner) {
+  for (const QString& folder : {folders.cache, folders.cacheRoot(), folders.audioCache(), folders.metadataCache()}) {
+    if (auto refusal = preparePrivateFolder(folder, owner)) {
+      return refusal;
+    }
   }
+  return std::nullopt;
+}
+
+// Lives until the process ends, and takes the caches of the run with it.
+QString runPrivateFolder() {
+  static const QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/lirafon-caches-XXXXXX"));
+  return folder.isValid() ? folder.path() : QString();
 }
 
 }  // namespace
 
-void ensureAudioCacheFolder(const QString& rootPath) {
-  const QString caches = QDir(rootPath).filePath(QStringLiteral("lf_caches"));
-  makeIfMissing(caches);
-  makeIfMissing(QDir(caches).filePath(QStringLiteral("songs")));
+StorageFolders preparePrivateCaches(StorageFolders folders, uid_t owner) {
+  const std::optional<QString> refusal = refusalOfCacheFolders(folders, owner);
+  if (!refusal) {
+    return folders;
+  }
+  // mkdtemp makes a folder of a fresh name, 0700: nobody can have made it first. Should even
+  // that fail, the program's own data folder holds the caches.
+  const QString fallback = runPrivateFolder();
+  folders.cache = fallback.isEmpty() ? folders.support : fallback;
+  logError(QStringLiteral("缓存目录不安全，本次运行改用: ") + folders.cache + QStringLiteral("（") + *refusal +
+           QStringLiteral("）"));
+  // Made by this process a moment ago.
+  if (auto again = refusalOfCacheFolders(folders, ::geteuid())) {
+    logError(QStringLiteral("创建缓存目录失败: ") + *again);
+  }
+  return folders;
 }
 
 QCoro::Task<> prepareStoragePaths() {
-  setStorageFolders(StorageFolders::fromPlatform());
+  setStorageFolders(preparePrivateCaches(StorageFolders::fromPlatform()));
   const StorageFolders& folders = storageFolders();
-  logTrace(QStringLiteral("缓存文件保存路径: ") + folders.temporary);
+  logTrace(QStringLiteral("缓存文件保存路径: ") + folders.cacheRoot());
   QDir().mkpath(folders.defaultDownloads());
   QDir().mkpath(folders.backgrounds());
   logTrace(QStringLiteral("音乐文件保存路径: ") + folders.defaultDownloads());
-  ensureAudioCacheFolder(folders.temporary);
   auto repairing = repairLocalSongPaths();
   co_await repairing;
 }

@@ -4,10 +4,19 @@
 
 #include <QCoro/QCoroTask>
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "core/storage_folders.h"
+
 namespace lirafon {
 
-// Creates lf_caches under the root and songs inside it, each only when missing.
-void ensureAudioCacheFolder(const QString& rootPath);
+// Makes the cache folders (the cache directory itself, lf_caches, songs and assets) private to
+// the user. When one of them is refused (another user owns it), the refusal is logged and the
+// caches of this run go to a fresh private folder in the temporary directory instead, removed
+// when the process ends; the folders given back say which root is in use. `owner`: the user the
+// platform's folders must belong to.
+StorageFolders preparePrivateCaches(StorageFolders folders, uid_t owner = ::geteuid());
 
 // Fixes the process's storage folders from the platform's directories (`storageFolders`) and
 // creates them, then clears the cached-file paths of songs whose file is gone.

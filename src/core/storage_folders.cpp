@@ -21,20 +21,20 @@ QString joined(const QString& root, const QString& path) {
 }  // namespace
 
 StorageFolders StorageFolders::fromPlatform() {
-  return {QStandardPaths::writableLocation(QStandardPaths::TempLocation),
+  return {QStandardPaths::writableLocation(QStandardPaths::CacheLocation),
           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)};
 }
 
 QString StorageFolders::cacheRoot() const {
-  return joined(temporary, QStringLiteral("lf_caches"));
+  return joined(cache, QStringLiteral("lf_caches"));
 }
 
 QString StorageFolders::audioCache() const {
-  return joined(temporary, QStringLiteral("lf_caches/songs"));
+  return joined(cache, QStringLiteral("lf_caches/songs"));
 }
 
 QString StorageFolders::metadataCache() const {
-  return joined(temporary, QStringLiteral("lf_caches/assets"));
+  return joined(cache, QStringLiteral("lf_caches/assets"));
 }
 
 QString StorageFolders::defaultDownloads() const {

@@ -22,6 +22,8 @@ QCoro::Task<LibraryResetCounts> deleteLibraryRows() {
     counts.playlistRelations = deleteAll("song_list_relation");
     counts.downloadTasks = deleteAll("download_task");
     counts.folders = deleteAll("folder");
+    // The saved queue is the old server's: its song ids would name other songs on the new one.
+    executeStatement(c, QStringLiteral("UPDATE local_song SET last_queue_order = NULL"));
     transaction.commit();
     return counts;
   });

@@ -17,7 +17,7 @@ struct LibraryResetCounts {
 
 // Deletes every row of artist, album, song, song_list, song_list_relation, download_task and
 // folder in one transaction, through `appDatabase`: a failure of any of them leaves all seven
-// tables as they were. The local song states stay.
+// tables as they were. The local song states stay, but for their place in the saved queue.
 QCoro::Task<LibraryResetCounts> deleteLibraryRows();
 
 }  // namespace lirafon

@@ -5,7 +5,9 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -34,8 +36,8 @@ QString errorText(const std::exception_ptr& error) {
 
 }  // namespace
 
-AudioCacheManager::AudioCacheManager(AudioCacheManagerConfig config, QObject* parent)
-    : QObject(parent), config_(std::move(config)) {
+AudioCacheManager::AudioCacheManager(AudioCacheManagerConfig config, Clock& clock, QObject* parent)
+    : QObject(parent), config_(std::move(config)), songChange_(kSongChangeWindow, clock) {
   usageTimer_.setSingleShot(true);
   usageTimer_.setInterval(kUsageInterval);
   connect(&usageTimer_, &QTimer::timeout, this, [this] { measureCacheUsage(); });
@@ -81,9 +83,17 @@ QCoro::Task<void> AudioCacheManager::precacheAfter(QString songId) {
     co_return;
   }
   CancelToken(token).cancel();
-  logDebug(QStringLiteral("[server_notify]缓存完成：") + next->title);
   // rename(2) replaces the final path in one step; the file is whole either way.
-  std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(finalPath).constData());
+  if (std::rename(QFile::encodeName(tempPath).constData(), QFile::encodeName(finalPath).constData()) != 0) {
+    logError(QStringLiteral("下载歌曲失败：") + finalPath + QStringLiteral(": ") +
+             QString::fromLocal8Bit(std::strerror(errno)));
+    QFile::remove(tempPath);
+    if (self) {
+      emit self->precacheFinished(next->id, false);
+    }
+    co_return;
+  }
+  logDebug(QStringLiteral("[server_notify]缓存完成：") + next->title);
   if (!self) {
     co_return;
   }
@@ -98,11 +108,7 @@ QCoro::Task<void> AudioCacheManager::precacheAfter(QString songId) {
 }
 
 void AudioCacheManager::songChanged() {
-  if (lastSongChange_.isValid() && lastSongChange_.elapsed() < kSongChangeWindow.count()) {
-    return;
-  }
-  lastSongChange_.start();
-  runSongChange();
+  songChange_.run([this] { runSongChange(); });
 }
 
 void AudioCacheManager::runSongChange() {

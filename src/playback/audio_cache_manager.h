@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -15,6 +14,8 @@
 
 #include "core/records/audio_info.h"
 #include "playback/audio_cache_files.h"
+#include "playback/clock.h"
+#include "playback/throttle.h"
 #include "servers/cancel_token.h"
 #include "servers/http_headers.h"
 
@@ -49,8 +50,9 @@ class AudioCacheManager : public QObject {
   static constexpr std::chrono::milliseconds kSongChangeWindow{500};
   static constexpr std::chrono::seconds kUsageInterval{300};
 
-  // Subscribes to SongCachedEvent and removes ".temp" files an earlier run left.
-  explicit AudioCacheManager(AudioCacheManagerConfig config, QObject* parent = nullptr);
+  // Subscribes to SongCachedEvent and removes ".temp" files an earlier run left. `clock` times
+  // the song-change throttle.
+  explicit AudioCacheManager(AudioCacheManagerConfig config, Clock& clock = systemClock(), QObject* parent = nullptr);
 
   // The song with this id was completed in the cache: when it is the current song, fetch the
   // next one.
@@ -82,7 +84,7 @@ class AudioCacheManager : public QObject {
   QHash<QString, Job> jobs_;
   CacheUsage usage_;
   QTimer usageTimer_;
-  QElapsedTimer lastSongChange_;
+  Throttle songChange_;
 };
 
 }  // namespace lirafon

@@ -13,11 +13,11 @@ QSet<QString>& pathsBeingWritten() {
 
 }  // namespace
 
-std::unique_ptr<AudioCacheTee> AudioCacheTee::open(const QString& finalPath, std::optional<qint64> expectedLength) {
+std::unique_ptr<AudioCacheTee> AudioCacheTee::open(const QString& finalPath, qint64 announcedLength) {
   if (pathsBeingWritten().contains(finalPath)) {
     return nullptr;
   }
-  std::unique_ptr<AudioCacheTee> tee(new AudioCacheTee(finalPath, expectedLength));
+  std::unique_ptr<AudioCacheTee> tee(new AudioCacheTee(finalPath, announcedLength));
   if (!tee->file_.open()) {
     return nullptr;
   }
@@ -25,22 +25,24 @@ std::unique_ptr<AudioCacheTee> AudioCacheTee::open(const QString& finalPath, std
   return tee;
 }
 
-AudioCacheTee::AudioCacheTee(QString finalPath, std::optional<qint64> expectedLength)
-    : finalPath_(std::move(finalPath)), expectedLength_(expectedLength), file_(finalPath_) {}
+AudioCacheTee::AudioCacheTee(QString finalPath, qint64 announcedLength)
+    : finalPath_(std::move(finalPath)), announcedLength_(announcedLength), file_(finalPath_) {}
 
 AudioCacheTee::~AudioCacheTee() {
   pathsBeingWritten().remove(finalPath_);
 }
 
-void AudioCacheTee::write(const QByteArray& bytes) {
-  if (!failed_ && !file_.write(bytes)) {
-    failed_ = true;
+bool AudioCacheTee::write(const QByteArray& bytes) {
+  if (failed_) {
+    return false;
   }
   written_ += bytes.size();
+  failed_ = written_ > announcedLength_ || !file_.write(bytes);
+  return !failed_;
 }
 
 bool AudioCacheTee::finish() {
-  const bool whole = !failed_ && (!expectedLength_ || *expectedLength_ == written_);
+  const bool whole = !failed_ && written_ == announcedLength_;
   return whole && file_.commit();
 }
 

@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 #include "servers/part_file.h"
 
@@ -16,23 +15,26 @@ namespace lirafon {
 // partial file goes away with a copy that was not finished.
 class AudioCacheTee {
  public:
-  // None when another copy writes the path or the partial file cannot be made.
-  static std::unique_ptr<AudioCacheTee> open(const QString& finalPath, std::optional<qint64> expectedLength);
+  // `announcedLength`: the answer's Content-Length. None when another copy writes the path or the
+  // partial file cannot be made.
+  static std::unique_ptr<AudioCacheTee> open(const QString& finalPath, qint64 announcedLength);
   ~AudioCacheTee();
   AudioCacheTee(const AudioCacheTee&) = delete;
   AudioCacheTee& operator=(const AudioCacheTee&) = delete;
 
-  void write(const QByteArray& bytes);
+  // False once the copy failed: the file could not be written, or more came than announced (the
+  // copy then stops writing).
+  bool write(const QByteArray& bytes);
   // True when the file is now complete under its final name.
   bool finish();
 
   const QString& finalPath() const { return finalPath_; }
 
  private:
-  AudioCacheTee(QString finalPath, std::optional<qint64> expectedLength);
+  AudioCacheTee(QString finalPath, qint64 announcedLength);
 
   QString finalPath_;
-  std::optional<qint64> expectedLength_;
+  qint64 announcedLength_;
   PartFile file_;
   qint64 written_ = 0;
   bool failed_ = false;

@@ -31,6 +31,12 @@ AudioProxyConnection::AudioProxyConnection(AudioProxy& proxy, QTcpSocket* socket
     : QObject(&proxy), proxy_(proxy), socket_(socket) {
   socket_->setParent(this);
   elapsed_.start();
+  headDeadline_.setSingleShot(true);
+  connect(&headDeadline_, &QTimer::timeout, this, [this] {
+    headRead_ = true;
+    refuse(408, "Request Timeout");
+  });
+  headDeadline_.start(proxy_.config().headDeadline);
   connect(socket_, &QTcpSocket::readyRead, this, &AudioProxyConnection::readHead);
   connect(socket_, &QTcpSocket::bytesWritten, this, &AudioProxyConnection::relay);
   connect(socket_, &QTcpSocket::disconnected, this, &AudioProxyConnection::playerLeft);
@@ -56,11 +62,13 @@ void AudioProxyConnection::readHead() {
   if (end < 0) {
     if (head_.size() > kMaxProxyRequestHeadBytes) {
       headRead_ = true;
+      headDeadline_.stop();
       refuse(431, "Request Header Fields Too Large");
     }
     return;
   }
   headRead_ = true;
+  headDeadline_.stop();
   const auto head = parseProxyRequestHead(head_.left(end));
   head_.clear();
   if (!head) {
@@ -76,26 +84,28 @@ void AudioProxyConnection::handle(const ProxyRequestHead& head) {
     refuse(405, "Method Not Allowed");
     return;
   }
-  const AudioProxy::Stream* stream = proxy_.streamFor(head.target);
-  if (!proxy_.acceptsHost(head.headers.value(QStringLiteral("host")).value_or(QString())) || !stream) {
+  if (!proxy_.acceptsHost(head.headers.value(QStringLiteral("host")).value_or(QString()))) {
     refuse(403, "Forbidden");
     return;
   }
-  song_ = stream->song;
-  mediaHeaders_ = stream->mediaHeaders;
-  const QString base = proxy_.config().currentHostUrl ? proxy_.config().currentHostUrl() : QString();
+  stream_ = proxy_.streamFor(head.target);
+  if (!stream_) {
+    refuse(403, "Forbidden");
+    return;
+  }
+  const QString base = proxy_.currentUpstream().hostUrl;
   if (base.isEmpty() || !proxy_.config().client) {
     logError(QStringLiteral("缓存失败：") + QStringLiteral("no current server"));
     refuse(502, "Bad Gateway");
     return;
   }
   base_ = QUrl(base);
-  target_ = base_.resolved(QUrl(stream->pathAndQuery));
+  target_ = base_.resolved(QUrl(stream_->pathAndQuery));
   wholeBody_ = method_ == QStringLiteral("GET") && asksWholeBody(head.headers);
   HttpRequest request;
   request.method = method_;
   request.url = target_;
-  request.headers = upstreamHeadersFor(head.headers, stream->mediaHeaders);
+  request.headers = upstreamHeadersFor(head.headers, stream_->mediaHeaders);
   reply_ = openHttpStream(*proxy_.config().client, request);
   reply_->setReadBufferSize(kRelayBufferBytes);
   connect(reply_, &QNetworkReply::metaDataChanged, this, &AudioProxyConnection::answerHeaders);
@@ -123,21 +133,15 @@ void AudioProxyConnection::answerHeaders() {
     // A hop within the server goes through the proxy again, as a new stream of the same song;
     // a hop elsewhere stays absolute.
     if (const auto within = redirectWithinBase(base_, target_, *location)) {
-      headers.set(QStringLiteral("location"), proxyPathOf(proxy_.registerStream({*song_, *within, mediaHeaders_})));
+      AudioProxy::Stream hop = *stream_;
+      hop.pathAndQuery = *within;
+      headers.set(QStringLiteral("location"), proxyPathOf(proxy_.registerStream(std::move(hop))));
     } else {
       headers.set(QStringLiteral("location"), target_.resolved(QUrl(*location)).toString(QUrl::FullyEncoded));
     }
   }
   if (wholeBody_ && status_ == 200) {
-    if (const auto path = proxy_.cachePathFor(*song_)) {
-      std::optional<qint64> length;
-      if (const auto announced = headers.value(QStringLiteral("content-length"))) {
-        bool ok = false;
-        const qint64 value = announced->toLongLong(&ok);
-        length = ok ? std::optional<qint64>(value) : std::optional<qint64>(-1);
-      }
-      tee_ = AudioCacheTee::open(*path, length);
-    }
+    openCacheCopy();
   }
   QByteArray head = statusLine(status_, reason.isEmpty() ? QByteArray("OK") : reason);
   for (const auto& [name, value] : headers.entries()) {
@@ -149,19 +153,47 @@ void AudioProxyConnection::answerHeaders() {
   }
 }
 
+void AudioProxyConnection::openCacheCopy() {
+  if (!stream_->cachePath) {
+    return;
+  }
+  // Only a body whose end is known can be told whole: one without a length (the end of the
+  // connection ends it) may have been cut anywhere, and one without end would fill the disk. A
+  // gzip body arrives decoded, and the client drops its length with the encoding.
+  bool known = false;
+  const qint64 announced = QString::fromLatin1(reply_->rawHeader("Content-Length")).trimmed().toLongLong(&known);
+  if (known && announced >= 0) {
+    tee_ = AudioCacheTee::open(*stream_->cachePath, announced);
+  }
+}
+
 void AudioProxyConnection::relay() {
+  relayAvailable(false);
+  // Without the player and without a cache copy, nobody wants the rest of the body.
+  if (playerGone_ && !tee_ && reply_) {
+    reply_->disconnect(this);
+    reply_->abort();
+    reply_->deleteLater();
+    reply_ = nullptr;
+    endIfDone();
+  }
+}
+
+void AudioProxyConnection::relayAvailable(bool toTheEnd) {
   if (!reply_ || !headersSent_) {
     return;
   }
-  while (reply_->bytesAvailable() > 0 && (playerGone_ || socket_->bytesToWrite() < kRelayBufferBytes)) {
+  while (reply_->bytesAvailable() > 0 &&
+         (toTheEnd || playerGone_ || socket_->bytesToWrite() < kRelayBufferBytes)) {
     // What arrived, as the pieces the client received: a piece is handed on without copying
     // it, where reading a fixed amount would copy every byte once more.
     const QByteArray chunk = reply_->readAll();
     if (method_ == QStringLiteral("HEAD")) {
       continue;
     }
-    if (tee_) {
-      tee_->write(chunk);
+    if (tee_ && !tee_->write(chunk)) {
+      // Longer than announced: not the file the server said it sends.
+      tee_.reset();
     }
     if (!playerGone_) {
       socket_->write(chunk);
@@ -172,10 +204,8 @@ void AudioProxyConnection::relay() {
 void AudioProxyConnection::finishRelay() {
   answerHeaders();
   // Everything the server sent goes out before the end is judged.
-  const bool playerGone = playerGone_;
-  playerGone_ = true;
-  relay();
-  playerGone_ = playerGone || socket_->state() != QAbstractSocket::ConnectedState;
+  relayAvailable(true);
+  playerGone_ = playerGone_ || socket_->state() != QAbstractSocket::ConnectedState;
   const bool transportFailed = isTransportError(reply_->error());
   if (transportFailed) {
     logError(QStringLiteral("缓存失败：") + serverErrorText());
@@ -190,7 +220,7 @@ void AudioProxyConnection::finishRelay() {
     if (tee_ && !transportFailed && tee_->finish()) {
       const QString path = tee_->finalPath();
       tee_.reset();
-      proxy_.completeCachedFile(song_->id, path);
+      proxy_.completeCachedFile(stream_->songId, path);
     }
     tee_.reset();
     logLine(status_, transportFailed);
@@ -201,12 +231,6 @@ void AudioProxyConnection::finishRelay() {
 
 void AudioProxyConnection::playerLeft() {
   playerGone_ = true;
-  if (reply_ && !tee_) {
-    reply_->disconnect(this);
-    reply_->abort();
-    reply_->deleteLater();
-    reply_ = nullptr;
-  }
   // The cache copy reads on without the player.
   relay();
   endIfDone();
@@ -228,7 +252,7 @@ QString AudioProxyConnection::serverErrorText() const {
 
 void AudioProxyConnection::logLine(int status, bool failed) {
   const QString line = method_ + QStringLiteral(" [") + QString::number(status) + QStringLiteral("] ") +
-                       (song_ ? song_->id : QStringLiteral("-")) + u' ' + QString::number(elapsed_.elapsed()) +
+                       (stream_ ? stream_->songId : QStringLiteral("-")) + u' ' + QString::number(elapsed_.elapsed()) +
                        QStringLiteral(" ms");
   proxy_.reportRequest(line, failed);
 }

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -18,10 +19,11 @@ class QTcpSocket;
 
 namespace lirafon {
 
-// One request of the player through the proxy: read its head, check it, relay the server's
-// answer and, for a whole-body 200, copy it into the cache. Answers with "Connection: close"
-// and ends after one request, so a body needs neither a length nor chunks. When the player
-// leaves while the cache copy runs, the body is still read to its end into the file.
+// One request of the player through the proxy: read its head within the proxy's deadline, check
+// it, relay the server's answer and, for a whole-body 200 of announced length, copy it into the
+// cache. Answers with "Connection: close" and ends after one request, so a body needs neither a
+// length nor chunks. When the player leaves while the cache copy runs, the body is still read,
+// up to its announced length, into the file.
 class AudioProxyConnection : public QObject {
   Q_OBJECT
 
@@ -29,12 +31,18 @@ class AudioProxyConnection : public QObject {
   AudioProxyConnection(AudioProxy& proxy, QTcpSocket* socket);
   ~AudioProxyConnection() override;
 
+  // Connected, and its request not complete yet.
+  bool waitsForRequest() const { return !headRead_; }
+
  private:
   void readHead();
   void handle(const ProxyRequestHead& head);
   void refuse(int status, const QByteArray& reason);
   void answerHeaders();
+  void openCacheCopy();
   void relay();
+  // Hands on what the server sent so far; `toTheEnd` also past the player's backpressure.
+  void relayAvailable(bool toTheEnd);
   void finishRelay();
   void playerLeft();
   void endIfDone();
@@ -43,12 +51,12 @@ class AudioProxyConnection : public QObject {
 
   AudioProxy& proxy_;
   QTcpSocket* socket_;
+  QTimer headDeadline_;
   bool playerGone_ = false;
   QByteArray head_;
   bool headRead_ = false;
   QString method_;
-  std::optional<AudioInfo> song_;
-  HttpHeaders mediaHeaders_;
+  std::optional<AudioProxy::Stream> stream_;
   bool wholeBody_ = false;
   QUrl base_;
   QUrl target_;

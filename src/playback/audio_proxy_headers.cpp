@@ -14,7 +14,10 @@ const QSet<QString> kHopByHopHeaders = {
     QStringLiteral("trailer"),           QStringLiteral("transfer-encoding"),
     QStringLiteral("upgrade")};
 
-const QString kProxyHeaderPrefix = QStringLiteral("x-lirafon-");
+// All a stream needs of the player's request; anything else a local process puts in its
+// request (cookies, credentials, headers that change what the server does) stays here.
+const QSet<QString> kForwardedPlayerHeaders = {QStringLiteral("range"), QStringLiteral("if-range"),
+                                               QStringLiteral("accept"), QStringLiteral("user-agent")};
 
 // The hop-by-hop names of a header set: the fixed ones and those its Connection header lists.
 QSet<QString> hopByHopNames(const HttpHeaders& headers) {
@@ -57,16 +60,13 @@ bool asksWholeBody(const HttpHeaders& playerHeaders) {
 }
 
 HttpHeaders upstreamHeadersFor(const HttpHeaders& playerHeaders, const HttpHeaders& mediaHeaders) {
-  const QSet<QString> dropped = hopByHopNames(playerHeaders);
   const bool wholeBody = asksWholeBody(playerHeaders);
   HttpHeaders upstream;
   for (const auto& [name, value] : playerHeaders.entries()) {
     const QString lower = name.toLower();
-    if (dropped.contains(lower) || lower == QStringLiteral("host") || lower == QStringLiteral("accept-encoding") ||
-        lower.startsWith(kProxyHeaderPrefix) || (wholeBody && lower == QStringLiteral("range"))) {
-      continue;
+    if (kForwardedPlayerHeaders.contains(lower) && !(wholeBody && lower == QStringLiteral("range"))) {
+      upstream.add(name, value);
     }
-    upstream.add(name, value);
   }
   upstream.merge(mediaHeaders);
   return upstream;

@@ -32,10 +32,10 @@ std::optional<ProxyRequestHead> parseProxyRequestHead(const QByteArray& head);
 // with every first request.
 bool asksWholeBody(const HttpHeaders& playerHeaders);
 
-// The headers that go to the server: the player's, without the hop-by-hop ones, Host (set from
-// the server's address), the proxy's own X-Lirafon-* names and Accept-Encoding (the client asks
-// for gzip itself and decodes it); a Range for the whole body is dropped too, so the answer is
-// a 200 that can fill the cache. The song's media headers are put on top.
+// The headers that go to the server: of the player's only Range, If-Range, Accept and
+// User-Agent (Host comes from the server's address, and the client asks for gzip itself and
+// decodes it); a Range for the whole body is dropped too, so the answer is a 200 that can fill
+// the cache. The song's media headers are put on top.
 HttpHeaders upstreamHeadersFor(const HttpHeaders& playerHeaders, const HttpHeaders& mediaHeaders);
 
 // The server's answer headers as the player gets them: without hop-by-hop headers; a gzip

@@ -16,7 +16,7 @@ namespace lirafon {
 
 // What finding a song's local file depends on besides the song.
 struct CachedAudioLookup {
-  // The audio cache (temp/lf_caches/songs) and the default download folder (support/songs).
+  // The audio cache (cache/lf_caches/songs) and the default download folder (support/songs).
   QString audioCacheFolder;
   QString downloadFolder;
   AudioFormat transcodeFormat = AudioFormat::mp3;

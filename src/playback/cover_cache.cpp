@@ -8,10 +8,10 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <algorithm>
 
+#include "core/storage_folders.h"
 #include "core/text_format.h"
 #include "servers/credential_mask.h"
 #include "servers/general_http_client.h"
@@ -255,9 +255,7 @@ QDateTime CoverCache::oldestKeptUse() const {
 }
 
 std::shared_ptr<CoverCache> coverCache() {
-  static const auto cache = std::make_shared<CoverCache>(
-      QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/lf_caches/assets"),
-      generalHttpClient());
+  static const auto cache = std::make_shared<CoverCache>(storageFolders().metadataCache(), generalHttpClient());
   return cache;
 }
 

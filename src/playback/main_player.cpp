@@ -36,9 +36,9 @@ PlaybackHost MainPlayer::programMedia() {
     AudioProxyConfig config;
     config.audioCacheFolder = storageFolders().audioCache();
     config.cacheFileOf = [](const AudioInfo& song) { return cachedAudioPath(song); };
-    config.currentHostUrl = [] {
+    config.currentUpstream = [] {
       const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
-      return service ? service->currentHostUrl() : QString();
+      return ProxyUpstream{service, service ? service->currentHostUrl() : QString()};
     };
     config.keepStreamedFiles = [] { return appSettings().transformSettings().saveWhenStreaming; };
     config.client = &ServerManager::instance().httpClient();

@@ -1,5 +1,8 @@
 #include "playback/mpris_adaptors.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "core/logger.h"
 #include "playback/position_text.h"
 #include "playback/mpris_service.h"
@@ -25,10 +28,13 @@ double MprisPlayerAdaptor::rate() const {
 }
 
 void MprisPlayerAdaptor::setRate(double rate) {
-  logInfo(QStringLiteral("设置播放速度：") + QString::number(rate));
-  if (rate > 0) {
-    service_->commands().setSpeed(rate);
+  // Also refuses NaN.
+  if (!(rate >= minimumRate() && rate <= maximumRate())) {
+    logWarning(QStringLiteral("拒绝播放速度：") + QString::number(rate));
+    return;
   }
+  logInfo(QStringLiteral("设置播放速度：") + QString::number(rate));
+  service_->commands().setSpeed(rate);
 }
 
 bool MprisPlayerAdaptor::shuffle() const {
@@ -99,15 +105,31 @@ void MprisPlayerAdaptor::Play() {
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong offset) {
-  SetPosition(QDBusObjectPath(service_->trackId()),
-              std::max<qlonglong>(0, service_->positionMicroseconds() + offset));
+  // Any caller on the bus may send any offset: the sum saturates instead of overflowing.
+  qlonglong target = 0;
+  if (__builtin_add_overflow(service_->positionMicroseconds(), offset, &target)) {
+    target = offset > 0 ? std::numeric_limits<qlonglong>::max() : 0;
+  }
+  const qlonglong length = service_->lengthMicroseconds();
+  // Past the end of the track a seek is a skip to the next (MPRIS).
+  if (length > 0 && target > length) {
+    Next();
+    return;
+  }
+  seekWithin(std::max<qlonglong>(0, target));
 }
 
 void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& trackId, qlonglong position) {
-  // A position for another track than the one shown is stale: MPRIS says to ignore it.
-  if (trackId.path() != service_->trackId() || position < 0) {
+  // A position for another track than the one shown is stale, and one outside the track is
+  // none: MPRIS says to ignore both.
+  const qlonglong length = service_->lengthMicroseconds();
+  if (trackId.path() != service_->trackId() || position < 0 || (length > 0 && position > length)) {
     return;
   }
+  seekWithin(position);
+}
+
+void MprisPlayerAdaptor::seekWithin(qlonglong position) {
   const std::chrono::microseconds target(position);
   logInfo(QStringLiteral("跳转到指定位置：") + positionText(target));
   service_->commands().seekTo(target);

@@ -65,6 +65,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
   // Repeat and shuffle follow the queue's play mode; the bus cannot change it.
   void setLoopStatus(const QString&) {}
   double rate() const;
+  // A rate outside MinimumRate..MaximumRate is refused.
   void setRate(double rate);
   bool shuffle() const;
   void setShuffle(bool) {}
@@ -96,6 +97,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
   void Seeked(qlonglong position);
 
  private:
+  void seekWithin(qlonglong position);
+
   MprisService* service_;
 };
 

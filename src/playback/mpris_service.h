@@ -43,6 +43,8 @@ class MprisService : public QObject {
   QVariantMap metadata() const;
   // The current position when the commands can tell it, else the published one.
   qint64 positionMicroseconds() const;
+  // The published item's length; 0 without an item or a known length.
+  qint64 lengthMicroseconds() const { return item_ ? item_->duration.count() : 0; }
   // The track id of the published item ("/org/mpris/MediaPlayer2/TrackList/NoTrack" without).
   QString trackId() const;
 

@@ -1,8 +1,10 @@
 #include "playback/mpv_instance.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QRegularExpression>
 
+#include "playback/audio_proxy.h"
 #include "playback/mpv_library.h"
 
 #include <clocale>
@@ -23,6 +25,18 @@ enum Property : uint64_t { pauseId = 1, timePosId, durationId, cacheTimeId, spee
 enum Hook : uint64_t { onLoadId = 1, onUnloadId };
 
 const char* const kServerProtocols = "protocol_whitelist=[http,https,tcp,tls]";
+
+// The system's bundle of trusted certificates, where the distributions keep it.
+QByteArray systemCaFile() {
+  for (const char* path : {"/etc/ssl/certs/ca-certificates.crt", "/etc/pki/tls/certs/ca-bundle.crt",
+                           "/etc/ssl/ca-bundle.pem", "/etc/pki/ca-trust/extracted/pem/tls-ca-bundle.pem",
+                           "/etc/ssl/cert.pem"}) {
+    if (QFileInfo::exists(QString::fromLatin1(path))) {
+      return path;
+    }
+  }
+  return {};
+}
 
 std::chrono::microseconds fromSeconds(double seconds) {
   return std::chrono::microseconds(static_cast<qint64>(seconds * 1e6));
@@ -59,7 +73,7 @@ QString maskedAddressesIn(QString text) {
   for (const auto& [start, length] : spans) {
     text.replace(start, length, maskedUri(text.mid(start, length)));
   }
-  return text;
+  return maskedProxyTokens(text);
 }
 
 MpvInstance::MpvInstance(const QString& title, MpvOptions extraOptions, QObject* parent)
@@ -81,7 +95,13 @@ MpvInstance::MpvInstance(const QString& title, MpvOptions extraOptions, QObject*
                         {"demuxer-lavf-o", lavfOptions},    {"stream-lavf-o", kServerProtocols},
                         {"sub-ass", "no"},       {"sub-visibility", "no"},
                         {"secondary-sub-visibility", "no"}, {"load-scripts", "no"},
-                        {"config", "no"},        {"input-default-bindings", "no"}};
+                        {"config", "no"},        {"input-default-bindings", "no"},
+                        // libmpv's own https (without the proxy, and redirects it follows itself)
+                        // checks certificates as the program's client does.
+                        {"tls-verify", "yes"}};
+  if (const QByteArray caFile = systemCaFile(); !caFile.isEmpty()) {
+    options.append({"tls-ca-file", caFile});
+  }
   options.append(extraOptions);
   for (const auto& [name, value] : options) {
     library_.setOptionString(handle_, name.constData(), value.constData());
@@ -255,6 +275,13 @@ void MpvInstance::handle(const mpv_event& event) {
         seek(*std::exchange(pendingSeek_, std::nullopt));
       }
       break;
+    case MPV_EVENT_END_FILE: {
+      const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+      if (end->reason == MPV_END_FILE_REASON_ERROR && end->playlist_entry_id == expectedEntry_ && media_) {
+        emit mediaFailed();
+      }
+      break;
+    }
     default:
       break;
   }
@@ -339,8 +366,13 @@ void MpvInstance::handleLogMessage(const mpv_event& event) {
     return;
   }
   const QString text = QString::fromUtf8(message->text).trimmed();
-  if (isPlayerError(QByteArray(message->prefix), text)) {
+  const QByteArray module(message->prefix);
+  if (isPlayerError(module, text)) {
     emit errorText(maskedAddressesIn(text));
+  }
+  // libmpv goes on without sound and, with nothing left to play, reports the file as ended.
+  if (module == "cplayer" && text.contains(QStringLiteral("audio device"))) {
+    emit audioDeviceFailed();
   }
 }
 

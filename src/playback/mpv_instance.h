@@ -68,8 +68,12 @@ class MpvInstance : public QObject {
   void durationChanged(std::chrono::microseconds duration);
   // The song played to its end (it stays loaded).
   void completed();
-  // An error text of libmpv, trimmed, with credentials in addresses masked.
+  // An error text of libmpv, trimmed, with credentials in addresses and proxy tokens masked.
   void errorText(const QString& text);
+  // The audio device could not be opened: nothing can be heard until it can.
+  void audioDeviceFailed();
+  // The media opened last ended in an error (unreadable, undecodable or unreachable).
+  void mediaFailed();
   void audioDevicesChanged(const QList<lirafon::AudioOutputDevice>& devices);
   void audioDeviceChanged(const lirafon::AudioOutputDevice& device);
 
@@ -102,7 +106,7 @@ class MpvInstance : public QObject {
   QList<AudioOutputDevice> devices_;
 };
 
-// Every http or https address in the text with its credentials masked.
+// Every http or https address in the text with its credentials masked, and every proxy token.
 QString maskedAddressesIn(QString text);
 
 }  // namespace lirafon

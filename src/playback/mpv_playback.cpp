@@ -28,15 +28,25 @@ MpvPlayback::MpvPlayback(PlaybackHost host, QString title, MpvOptions extraOptio
   connect(&syncDebounce_, &QTimer::timeout, this, [this] { syncMedia(); });
   connect(&mpv_, &MpvInstance::errorText, this, [this](const QString& text) { handleErrorText(text); });
   connect(&mpv_, &MpvInstance::completed, this, [this] {
+    // libmpv reports a file it could not play as ended: a halt keeps the queue where it is.
+    if (halted_) {
+      return;
+    }
+    failures_.clear();
     if (host_.songCompleted) {
       host_.songCompleted();
     }
   });
+  connect(&mpv_, &MpvInstance::audioDeviceFailed, this, [this] {
+    halt({QStringLiteral("无法打开音频设备，已停止播放"), QStringLiteral("The audio device cannot be opened; playback stopped")});
+  });
+  connect(&mpv_, &MpvInstance::mediaFailed, this, [this] { handleMediaFailure(); });
 }
 
 MpvPlayback::~MpvPlayback() = default;
 
 QCoro::Task<void> MpvPlayback::play() {
+  halted_ = false;
   startGuard_ = true;
   const quint64 start = ++startCount_;
   QPointer<MpvPlayback> self(this);
@@ -284,6 +294,36 @@ QCoro::Task<void> MpvPlayback::handleErrorText(QString text) {
   const double target = host_.outputVolume();
   auto fading = fadeIn(target, fadeStepFor(remaining(), target));
   co_await fading;
+}
+
+void MpvPlayback::handleMediaFailure() {
+  const auto now = std::chrono::steady_clock::now();
+  failures_.append(now);
+  while (now - failures_.first() > kFailureWindow) {
+    failures_.removeFirst();
+  }
+  if (failures_.size() >= kFailuresInARow) {
+    halt({QStringLiteral("连续多首歌曲无法播放，已停止播放"),
+          QStringLiteral("Several songs in a row could not be played; playback stopped")});
+  }
+}
+
+void MpvPlayback::halt(const TextPair& text) {
+  if (halted_) {
+    return;
+  }
+  halted_ = true;
+  failures_.clear();
+  playIntent_ = false;
+  // The next start opens the song anew.
+  lastStartedSongId_.reset();
+  mpv_.stop();
+  logError(QStringLiteral("[player]") + text.zh);
+  if (host_.playbackHalted) {
+    host_.playbackHalted(text);
+  } else {
+    logError(QStringLiteral("播放停止的提示未安装"));
+  }
 }
 
 void MpvPlayback::endStartGuard() {

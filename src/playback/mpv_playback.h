@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "core/enums.h"
+#include "core/text_pair.h"
 #include "core/records/audio_info.h"
 #include "playback/audio_proxy.h"
 #include "playback/media_source.h"
@@ -35,17 +36,25 @@ struct PlaybackHost {
   std::function<std::unique_ptr<AudioProxy>()> makeProxy;
   // The song played to its end: the controller moves on (and calls `playAfterCompletion`).
   std::function<void()> songCompleted;
+  // Playback stopped on the current song because nothing can be heard: shown to the user.
+  std::function<void(const TextPair&)> playbackHalted;
 };
 
 // The local player's playback over one libmpv instance: opens the controller's current song
 // from its file or through the local proxy, fades in on every start and out on every pause,
 // and restarts the proxy when libmpv reports it refused a connection right after a start.
+//
+// When the audio device cannot be opened, or several songs in a row fail within a few seconds,
+// it stops on the current song and says so once: running on through the queue would fetch every
+// song and play none.
 class MpvPlayback : public QObject {
   Q_OBJECT
 
  public:
   static constexpr std::chrono::milliseconds kSyncDebounce{200};
   static constexpr std::chrono::seconds kStartGuard{1};
+  static constexpr int kFailuresInARow = 3;
+  static constexpr std::chrono::seconds kFailureWindow{10};
 
   MpvPlayback(PlaybackHost host, QString title, MpvOptions extraOptions = {}, QObject* parent = nullptr);
   ~MpvPlayback() override;
@@ -78,6 +87,8 @@ class MpvPlayback : public QObject {
   bool isPlaying() const { return mpv_.playing(); }
   bool playIntent() const { return playIntent_; }
   bool startGuard() const { return startGuard_; }
+  // Stopped on a failure until the next start.
+  bool halted() const { return halted_; }
   const AudioProxy* proxy() const { return proxy_.get(); }
   MpvInstance& mpv() { return mpv_; }
   const MpvInstance& mpv() const { return mpv_; }
@@ -94,6 +105,8 @@ class MpvPlayback : public QObject {
                                 std::chrono::milliseconds step);
   std::chrono::milliseconds remaining() const;
   void endStartGuard();
+  void handleMediaFailure();
+  void halt(const TextPair& text);
 
   PlaybackHost host_;
   MpvInstance mpv_;
@@ -102,6 +115,9 @@ class MpvPlayback : public QObject {
   bool playIntent_ = false;
   bool forceReload_ = false;
   bool startGuard_ = false;
+  bool halted_ = false;
+  // When the songs that failed since the last one that played to its end failed.
+  QList<std::chrono::steady_clock::time_point> failures_;
   quint64 startCount_ = 0;
   QTimer syncDebounce_;
 };

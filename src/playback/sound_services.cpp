@@ -50,16 +50,18 @@ AudioCacheManagerConfig programCacheConfig(PlaybackController& controller) {
 
 }  // namespace
 
-void createSoundPlayers(PlaybackController& controller) {
+void createSoundPlayers(PlaybackController& controller, std::function<void(const TextPair&)> showPlaybackHalt) {
   const bool allowPlayWithOtherApps = appSettings().personalizationSettings().allowPlayWithOtherApps;
-  controller.addPlayer(PlayerType::local, std::make_shared<MainPlayer>(controller, allowPlayWithOtherApps));
+  PlaybackHost media = MainPlayer::programMedia();
+  media.playbackHalted = std::move(showPlaybackHalt);
+  controller.addPlayer(PlayerType::local, std::make_shared<MainPlayer>(controller, allowPlayWithOtherApps, std::move(media)));
   controller.addPlayer(PlayerType::dlna, std::make_shared<CastPlayer>(controller));
 }
 
 QCoro::Task<void> startSoundServices(PlaybackController& controller) {
   SoundServices& running = services();
   QObject* application = QCoreApplication::instance();
-  running.cacheManager = new AudioCacheManager(programCacheConfig(controller), application);
+  running.cacheManager = new AudioCacheManager(programCacheConfig(controller), systemClock(), application);
   running.tracker = new PlayTracker(controller);
   running.tracker->setParent(application);
   running.tracker->onSongChange = [manager = running.cacheManager] {

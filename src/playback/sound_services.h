@@ -2,6 +2,10 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
+#include "core/text_pair.h"
+
 namespace lirafon {
 
 class AudioCacheManager;
@@ -12,8 +16,9 @@ class PlaybackController;
 // ::startPlayerServices).
 //
 // The local player (allowPlayWithOtherApps from the personalization settings), then the
-// DLNA-side player over the null cast facility.
-void createSoundPlayers(PlaybackController& controller);
+// DLNA-side player over the null cast facility. `showPlaybackHalt` tells the user why the local
+// player stopped on a failure.
+void createSoundPlayers(PlaybackController& controller, std::function<void(const TextPair&)> showPlaybackHalt);
 // The audio cache manager, with the play tracker that tells it of song changes, and the media
 // session; both live as long as the process.
 QCoro::Task<void> startSoundServices(PlaybackController& controller);

@@ -104,6 +104,9 @@ class StartUpTest : public ::testing::Test {
   static QString appDataFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
   }
+  static QString cacheFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  }
   // Logs into a folder of this test, for the steps that run without the logger set-up.
   QString installTestLogger() {
     const QString folder = home_.filePath("test-logs");
@@ -152,10 +155,18 @@ TEST_F(StartUpTest, RunsItsStepsInOrderAndWiresTheServices) {
   }));
 
   for (const QString& folder : {appDataFolder() + "/songs", appDataFolder() + "/lf_caches/bg",
-                                home_.filePath("tmp/lf_caches/songs")}) {
+                                cacheFolder() + "/lf_caches/songs"}) {
     EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
   }
-  EXPECT_EQ(storageFolders().temporary, home_.filePath("tmp"));
+  EXPECT_EQ(storageFolders().cache, cacheFolder());
+  for (const QString& folder : {cacheFolder(), storageFolders().cacheRoot(), storageFolders().audioCache(),
+                                storageFolders().metadataCache()}) {
+    // The user's, group's and others' bits (the owner's come again above them): rwx------.
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0fff,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser)
+        << folder.toStdString() << " is open to other users";
+  }
+  EXPECT_FALSE(QFileInfo::exists(home_.filePath("tmp/lf_caches"))) << "nothing in the shared temporary folder";
   EXPECT_EQ(storageFolders().defaultDownloads(), appDataFolder() + "/songs");
   EXPECT_EQ(storageFolders().backgrounds(), appDataFolder() + "/lf_caches/bg");
 
@@ -264,11 +275,24 @@ TEST_F(StartUpTest, GoneCachedFilesAreClearedInOneBatch) {
   setAppDatabase(nullptr);
 }
 
-TEST_F(StartUpTest, TheAudioCacheFolderIsMadeInsideAnExistingRootOnly) {
-  ensureAudioCacheFolder(home_.filePath("tmp"));
-  EXPECT_TRUE(QFileInfo(home_.filePath("tmp/lf_caches/songs")).isDir());
-  ensureAudioCacheFolder(home_.filePath("missing/root"));
-  EXPECT_FALSE(QFileInfo::exists(home_.filePath("missing"))) << "no parents are made";
+TEST_F(StartUpTest, ACacheFolderOfAnotherUserIsRefusedAndTheRunCachesInAPrivateFolder) {
+  const QString logFolder = installTestLogger();
+  const StorageFolders platform{home_.filePath("cache/Lirafon"), home_.filePath("support")};
+  ASSERT_TRUE(QDir().mkpath(platform.cacheRoot()));
+  // As though another user had made the folder before this one: it must not be used.
+  const StorageFolders chosen = preparePrivateCaches(platform, ::geteuid() + 1);
+  EXPECT_NE(chosen.cache, platform.cache);
+  EXPECT_FALSE(chosen.cache.startsWith(home_.filePath("cache"))) << chosen.cache.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(platform.audioCache())) << "nothing is made in a refused folder";
+  EXPECT_TRUE(textOfFiles(logFolder).contains("缓存目录不安全")) << textOfFiles(logFolder).toStdString();
+
+  // The private folder of the run is the user's and closed to others, as the normal one is.
+  for (const QString& folder : {chosen.cache, chosen.audioCache(), chosen.metadataCache()}) {
+    EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+    EXPECT_EQ(QFileInfo(folder).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0)
+        << folder.toStdString();
+  }
+  EXPECT_EQ(preparePrivateCaches(chosen).cache, chosen.cache) << "the user's own folders are taken as they are";
 }
 
 TEST_F(StartUpTest, LifecycleMessagesSetTheBackgroundFlagAndReachTheMonitor) {

@@ -9,6 +9,7 @@
 #include "servers/http_client.h"
 #include "signal_record.h"
 #include "support/fake_http_server.h"
+#include "support/manual_clock.h"
 #include "support/task_outcome.h"
 
 namespace lirafon {
@@ -68,6 +69,7 @@ class AudioCacheManagerTest : public ::testing::Test {
 
   QString cacheFile(const QString& id) const { return folders_.audioCache() + u'/' + id + QStringLiteral(".mp3"); }
 
+  testing::ManualClock clock_;
   QTemporaryDir dir_;
   StorageFolders folders_;
   AudioInfo current_;
@@ -117,10 +119,24 @@ TEST_F(AudioCacheManagerTest, AFailedPrecacheLeavesNoFile) {
   EXPECT_TRUE(QDir(folders_.audioCache()).entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(AudioCacheManagerTest, AFileThatCannotTakeItsFinalNameIsAFailedPrecache) {
+  // While the song downloads, a folder takes its final name: the finished file cannot move there.
+  upstream_.on("GET", "/rest/stream.view", [this](const testing::ReceivedRequest&) {
+    QDir().mkpath(cacheFile(QStringLiteral("2")) + QStringLiteral("/taken"));
+    return FakeAnswer::bytes(QByteArray(5000, 'a'));
+  });
+  AudioCacheManager manager(config());
+  testing::SignalRecord finished(&manager, &AudioCacheManager::precacheFinished);
+  testing::run(manager.precacheAfter(QStringLiteral("1")));
+  ASSERT_EQ(finished.count(), 1);
+  EXPECT_FALSE(finished.first().at(1).toBool());
+  EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("2")) + QStringLiteral(".temp")));
+}
+
 TEST_F(AudioCacheManagerTest, ASongChangeDropsTheJobsOfOtherSongs) {
   upstream_.on("GET", "/rest/stream.view", FakeAnswer::bytes(QByteArray(100, 'a')));
   keepFiles_ = false;
-  AudioCacheManager manager(config());
+  AudioCacheManager manager(config(), clock_);
   testing::run(manager.precacheAfter(QStringLiteral("1")));
   ASSERT_EQ(manager.jobIds(), QStringList{QStringLiteral("2")});
 
@@ -137,10 +153,13 @@ TEST_F(AudioCacheManagerTest, ASongChangeDropsTheJobsOfOtherSongs) {
   EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("2"))));
   EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("3"))));
 
-  // A later change to an unrelated song deletes it, streamed files not being kept.
+  // A change within the throttle's window is dropped; a later change to an unrelated song
+  // deletes them, streamed files not being kept.
   current_.id = QStringLiteral("8");
   next_.id = QStringLiteral("9");
-  QThread::msleep(AudioCacheManager::kSongChangeWindow.count() + 10);
+  manager.songChanged();
+  EXPECT_EQ(manager.jobIds().size(), 2);
+  clock_.advance(AudioCacheManager::kSongChangeWindow);
   manager.songChanged();
   EXPECT_TRUE(manager.jobIds().isEmpty());
   EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("2"))));
@@ -148,9 +167,16 @@ TEST_F(AudioCacheManagerTest, ASongChangeDropsTheJobsOfOtherSongs) {
 }
 
 TEST_F(AudioCacheManagerTest, TheLimitRemovesTheOldestFilesAndUsageIsMeasured) {
+  // Each file changed after the one before it, as the file system tells the times apart.
+  QDateTime previous;
   for (int i = 1; i <= 4; ++i) {
-    writeFile(cacheFile(QString::number(i)), 1000);
-    QThread::msleep(20);
+    const QString path = cacheFile(QString::number(i));
+    writeFile(path, 1000);
+    while (QFileInfo(path).metadataChangeTime() <= previous) {
+      QThread::yieldCurrentThread();
+      writeFile(path, 1000);
+    }
+    previous = QFileInfo(path).metadataChangeTime();
   }
   writeFile(folders_.metadataCache() + QStringLiteral("/cover"), 300);
   writeFile(folders_.cacheRoot() + QStringLiteral("/other"), 20);

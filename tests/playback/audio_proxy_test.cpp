@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -6,6 +7,13 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +38,13 @@ QByteArray bodyOf(qsizetype size) {
   return body;
 }
 
+// Runs the event loop for a while, so both ends of the connections of a test move.
+void runLoopFor(int milliseconds) {
+  QEventLoop loop;
+  QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 QByteArray gzipped(const QByteArray& bytes) {
   QProcess gzip;
   gzip.start(QStringLiteral("gzip"), {QStringLiteral("-c")});
@@ -48,20 +63,19 @@ struct PlayerAnswer {
   int status() const { return head.mid(9, 3).toInt(); }
 };
 
-// Sends `request` to the proxy as libmpv would and reads the answer until the proxy closes.
+// Sends `request` to the proxy as libmpv would and reads the answer until the proxy closes. The
+// loop runs all along: the proxy lives on this thread and must accept while the player waits.
 PlayerAnswer exchangeWith(quint16 port, const QByteArray& request) {
   QTcpSocket socket;
-  socket.connectToHost(QHostAddress::LocalHost, port);
-  EXPECT_TRUE(socket.waitForConnected(5000));
-  socket.write(request);
   QByteArray all;
   QEventLoop loop;
+  QObject::connect(&socket, &QTcpSocket::connected, [&] { socket.write(request); });
   QObject::connect(&socket, &QTcpSocket::readyRead, [&] { all += socket.readAll(); });
   QObject::connect(&socket, &QTcpSocket::disconnected, &loop, &QEventLoop::quit);
+  QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
   QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-  if (socket.state() == QAbstractSocket::ConnectedState) {
-    loop.exec();
-  }
+  socket.connectToHost(QHostAddress::LocalHost, port);
+  loop.exec();
   all += socket.readAll();
   const qsizetype end = all.indexOf("\r\n\r\n");
   return {all.left(end + 2), all.mid(end + 4)};
@@ -85,7 +99,8 @@ class AudioProxyTest : public ::testing::Test {
     AudioProxyConfig config;
     config.audioCacheFolder = cacheFolder_;
     config.cacheFileOf = [this](const AudioInfo& song) { return cacheFolder_ + u'/' + song.id + QStringLiteral(".mp3"); };
-    config.currentHostUrl = [this] { return hostUrl_; };
+    config.currentUpstream = [this] { return ProxyUpstream{server_, hostUrl_}; };
+    config.headDeadline = headDeadline_;
     config.keepStreamedFiles = [this] { return keepFiles_; };
     config.client = &client_;
     proxy_ = std::make_unique<AudioProxy>(config);
@@ -113,7 +128,10 @@ class AudioProxyTest : public ::testing::Test {
   QTemporaryDir dir_;
   QString cacheFolder_;
   FakeHttpServer upstream_;
+  // The signed-in server and its address.
+  std::shared_ptr<const void> server_ = std::make_shared<int>(1);
   QString hostUrl_ = upstream_.baseUrl();
+  std::chrono::milliseconds headDeadline_ = AudioProxyConfig().headDeadline;
   bool keepFiles_ = true;
   HttpClient client_;
   std::unique_ptr<AudioProxy> proxy_;
@@ -130,7 +148,9 @@ TEST_F(AudioProxyTest, RelaysTheWholeBodyAndCachesItUnderItsFinalName) {
   const PlayerAnswer answer = exchangeWith(
       url.port(), getRequest(url, "Range: bytes=0-\r\nX-Lirafon-SavePath: /tmp/elsewhere.mp3\r\n"
                                   "X-Lirafon-AudioId: 9\r\nConnection: keep-alive, X-Drop\r\nX-Drop: 1\r\n"
-                                  "Accept-Encoding: identity\r\nUser-Agent: libmpv\r\n"));
+                                  "Accept-Encoding: identity\r\nUser-Agent: libmpv\r\nAccept: */*\r\n"
+                                  "Cookie: session=local\r\nX-Forwarded-For: 10.0.0.1\r\nIcy-MetaData: 1\r\n"
+                                  "Authorization: Basic bG9jYWw=\r\n"));
 
   EXPECT_EQ(answer.status(), 200);
   EXPECT_EQ(answer.body, body);
@@ -142,7 +162,11 @@ TEST_F(AudioProxyTest, RelaysTheWholeBodyAndCachesItUnderItsFinalName) {
   EXPECT_EQ(sent.header(QStringLiteral("Authorization")), QStringLiteral("Bearer media"));
   EXPECT_EQ(sent.header(QStringLiteral("User-Agent")), QStringLiteral("libmpv"));
   EXPECT_EQ(sent.header(QStringLiteral("Host")), QStringLiteral("127.0.0.1:%1").arg(upstream_.port()));
-  for (const char* name : {"Range", "X-Lirafon-SavePath", "X-Lirafon-AudioId", "X-Drop"}) {
+  EXPECT_EQ(sent.header(QStringLiteral("Accept")), QStringLiteral("*/*"));
+  // Only what a stream needs goes on: a local process's cookies, credentials and other headers
+  // stay here; the song's own media headers win.
+  for (const char* name : {"Range", "X-Lirafon-SavePath", "X-Lirafon-AudioId", "X-Drop", "Cookie", "X-Forwarded-For",
+                           "Icy-MetaData"}) {
     EXPECT_FALSE(sent.header(QString::fromLatin1(name))) << name;
   }
   EXPECT_NE(sent.header(QStringLiteral("Connection")).value_or(QString()), QStringLiteral("keep-alive, X-Drop"));
@@ -154,6 +178,18 @@ TEST_F(AudioProxyTest, RelaysTheWholeBodyAndCachesItUnderItsFinalName) {
   EXPECT_EQ(cached.readAll(), body);
   EXPECT_EQ(cacheEntries(), QStringList{QStringLiteral("7.mp3")});
   EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/elsewhere.mp3")));
+}
+
+TEST_F(AudioProxyTest, ABodyWithoutALengthReachesThePlayerButNeverTheCache) {
+  // Without a length the end of the connection ends the body: one cut at 30,000 bytes looks
+  // just like a whole one.
+  const QByteArray body = bodyOf(30000);
+  upstream_.on("GET", "/rest/stream.view", FakeAnswer::bytes(body).withoutLength());
+  testing::SignalRecord completed(proxy_.get(), &AudioProxy::cacheFileCompleted);
+  const QUrl url = streamOf(QStringLiteral("20"));
+  EXPECT_EQ(exchangeWith(url.port(), getRequest(url)).body, body);
+  EXPECT_FALSE(completed.wait(300));
+  EXPECT_TRUE(cacheEntries().isEmpty()) << cacheEntries().join(u',').toStdString();
 }
 
 TEST_F(AudioProxyTest, AStreamedFileIsRemovedWhenStreamedFilesAreNotKept) {
@@ -179,7 +215,7 @@ TEST_F(AudioProxyTest, APartialRangeIsAnsweredButNotCached) {
   EXPECT_TRUE(cacheEntries().isEmpty());
 }
 
-TEST_F(AudioProxyTest, AGzipAnswerArrivesDecodedWithTheWarningAndIsCached) {
+TEST_F(AudioProxyTest, AGzipAnswerArrivesDecodedWithTheWarningButIsNotCached) {
   const QByteArray body = bodyOf(5000);
   upstream_.on("GET", "/rest/stream.view",
                FakeAnswer::bytes(gzipped(body)).withHeader("Content-Encoding", "gzip").withHeader("Warning", "199 - old"));
@@ -190,8 +226,9 @@ TEST_F(AudioProxyTest, AGzipAnswerArrivesDecodedWithTheWarningAndIsCached) {
   EXPECT_FALSE(answer.head.toLower().contains("content-encoding"));
   EXPECT_FALSE(answer.head.toLower().contains("content-length"));
   EXPECT_TRUE(answer.hasHeaderLine("warning: 199 - old, " + kGzipDecodedWarning.toLatin1()));
-  ASSERT_TRUE(completed.reach(1, 5000));
-  EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("10"))));
+  // Decoded, the body has no announced length left to prove it whole.
+  EXPECT_FALSE(completed.wait(300));
+  EXPECT_TRUE(cacheEntries().isEmpty());
 }
 
 TEST_F(AudioProxyTest, RedirectsWithinTheServerComeBackThroughTheProxy) {
@@ -313,6 +350,175 @@ TEST_F(AudioProxyTest, ThePlayerLeavingEarlyStillCompletesTheCacheFile) {
   }
   ASSERT_TRUE(completed.reach(1, 10000));
   EXPECT_EQ(QFileInfo(cacheFile(QStringLiteral("12"))).size(), body.size());
+}
+
+// Raises the process's descriptor limit to `count` for a test, and back.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(rlim_t count) {
+    ::getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit raised = saved_;
+    raised.rlim_cur = std::min(count, saved_.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &raised);
+  }
+  ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+  rlim_t current() const {
+    rlimit now{};
+    ::getrlimit(RLIMIT_NOFILE, &now);
+    return now.rlim_cur;
+  }
+
+ private:
+  rlimit saved_{};
+};
+
+TEST_F(AudioProxyTest, ThousandsOfIdleConnectionsLeaveRoomForAStream) {
+  // Any local process can open connections that never send a whole request. The test's own
+  // ends of them count against the same limit: there is room for them and a few hundred more,
+  // not for the proxy to keep them all.
+  constexpr int kIdle = 3000;
+  const DescriptorLimit limit(kIdle + 300);
+  if (limit.current() < kIdle + 300) {
+    GTEST_SKIP() << "the hard descriptor limit is " << limit.current();
+  }
+  upstream_.on("GET", "/rest/stream.view", FakeAnswer::bytes(bodyOf(20000)));
+  const QUrl url = streamOf(QStringLiteral("7"));
+  std::vector<std::unique_ptr<QTcpSocket>> idle;
+  int connected = 0;
+  // In batches the listen queue takes without dropping a connection attempt, so none of them
+  // comes late, after the stream.
+  for (int i = 0; i < kIdle; ++i) {
+    auto& socket = idle.emplace_back(std::make_unique<QTcpSocket>());
+    QObject::connect(socket.get(), &QTcpSocket::connected, [&connected, raw = socket.get()] {
+      ++connected;
+      raw->write("GET /s/ HTTP/1.1\r\n");
+    });
+    socket->connectToHost(QHostAddress::LocalHost, url.port());
+    for (int wait = 0; (i + 1) % 25 == 0 && connected <= i && wait < 100; ++wait) {
+      runLoopFor(10);
+    }
+  }
+  runLoopFor(100);
+  ASSERT_EQ(connected, kIdle);
+  EXPECT_LE(proxy_->connectionCount(), AudioProxy::kMaxConnections);
+
+  testing::SignalRecord completed(proxy_.get(), &AudioProxy::cacheFileCompleted);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  const PlayerAnswer answer = exchangeWith(url.port(), getRequest(url));
+  EXPECT_EQ(answer.status(), 200);
+  EXPECT_EQ(answer.body.size(), 20000);
+  EXPECT_LT(elapsed.elapsed(), 5000);
+  EXPECT_TRUE(completed.reach(1));
+}
+
+TEST_F(AudioProxyTest, AConnectionThatSendsNoWholeRequestIsClosedAtTheDeadline) {
+  headDeadline_ = std::chrono::milliseconds(300);
+  makeProxy();
+  const QUrl url = streamOf(QStringLiteral("7"));
+  QElapsedTimer elapsed;
+  elapsed.start();
+  const PlayerAnswer answer = exchangeWith(url.port(), "GET " + url.path().toLatin1() + " HTTP/1.1\r\n");
+  EXPECT_EQ(answer.status(), 408);
+  EXPECT_LT(elapsed.elapsed(), 5000);
+  EXPECT_TRUE(upstream_.requests().isEmpty());
+}
+
+// An upstream that never ends its body, with or without announcing a length; it counts what it
+// sent and notes when the proxy hung up.
+class EndlessUpstream : public QTcpServer {
+ public:
+  explicit EndlessUpstream(std::optional<qint64> announced) {
+    listen(QHostAddress::LocalHost, 0);
+    connect(this, &QTcpServer::newConnection, this, [this, announced] {
+      QTcpSocket* socket = nextPendingConnection();
+      connect(socket, &QTcpSocket::disconnected, this, [this] { hungUp = true; });
+      connect(socket, &QTcpSocket::readyRead, socket, [this, socket, announced] {
+        socket->readAll();
+        socket->write("HTTP/1.1 200 OK\r\n" +
+                      (announced ? "Content-Length: " + QByteArray::number(*announced) + "\r\n" : QByteArray()) +
+                      "\r\n");
+        feed(socket);
+      });
+      connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket] { feed(socket); });
+    });
+  }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(serverPort()); }
+
+  qint64 sent = 0;
+  bool hungUp = false;
+
+ private:
+  void feed(QTcpSocket* socket) {
+    if (socket->bytesToWrite() < 256 * 1024) {
+      const QByteArray piece = bodyOf(64 * 1024);
+      socket->write(piece);
+      sent += piece.size();
+    }
+  }
+};
+
+TEST_F(AudioProxyTest, WithThePlayerGoneAnEndlessBodyIsReadNoFurtherThanItsAnnouncedLength) {
+  struct Case {
+    std::optional<qint64> announced;
+    bool cached;
+  };
+  for (const Case& c : {Case{1'000'000, true}, Case{std::nullopt, false}}) {
+    SCOPED_TRACE(c.announced ? "announced" : "unannounced");
+    EndlessUpstream endless(c.announced);
+    hostUrl_ = endless.url();
+    const QString id = c.announced ? QStringLiteral("30") : QStringLiteral("31");
+    const QUrl url = streamOf(id);
+    {
+      QTcpSocket player;
+      player.connectToHost(QHostAddress::LocalHost, url.port());
+      ASSERT_TRUE(player.waitForConnected(5000));
+      player.write(getRequest(url));
+      testing::SignalRecord arrived(static_cast<QIODevice*>(&player), &QIODevice::readyRead);
+      ASSERT_TRUE(arrived.reach(1, 5000));
+      player.abort();
+    }
+    // Read on without end, the proxy takes tens of megabytes a second.
+    runLoopFor(3000);
+    EXPECT_LT(endless.sent, 32 * 1024 * 1024) << "the proxy still reads";
+    EXPECT_TRUE(endless.hungUp || c.announced) << "nobody wants the rest of an endless body";
+    EXPECT_EQ(QFileInfo(cacheFile(id)).size(), c.cached ? 1'000'000 : 0);
+    EXPECT_FALSE(QFile::exists(cacheFile(id) + QStringLiteral(".part")));
+  }
+}
+
+TEST_F(AudioProxyTest, AStreamNeverReachesAnotherServerThanItsOwn) {
+  upstream_.on("GET", "/rest/stream.view", FakeAnswer::bytes(bodyOf(100)));
+  const QUrl ofFirst = streamOf(QStringLiteral("7"));
+
+  // A new sign-in: another server is current now.
+  FakeHttpServer second;
+  second.on("GET", "/rest/stream.view", FakeAnswer::bytes(bodyOf(50)));
+  server_ = std::make_shared<int>(2);
+  hostUrl_ = second.baseUrl();
+  EXPECT_EQ(exchangeWith(ofFirst.port(), getRequest(ofFirst)).status(), 403);
+  EXPECT_TRUE(second.requests().isEmpty()) << "the first server's query and token stay here";
+  EXPECT_TRUE(upstream_.requests().isEmpty());
+  EXPECT_EQ(proxy_->streamCount(), 0) << "the first server's streams are forgotten";
+
+  testing::SignalRecord completed(proxy_.get(), &AudioProxy::cacheFileCompleted);
+  const QUrl ofSecond = streamOf(QStringLiteral("8"));
+  EXPECT_EQ(exchangeWith(ofSecond.port(), getRequest(ofSecond)).body.size(), 50);
+  EXPECT_TRUE(completed.reach(1));
+}
+
+TEST_F(AudioProxyTest, OnlyTheNewestStreamsAreKept) {
+  upstream_.on("GET", "/rest/stream.view", FakeAnswer::bytes(bodyOf(100)));
+  const QUrl oldest = streamOf(QStringLiteral("1"));
+  QUrl newest;
+  for (int i = 2; i <= 500; ++i) {
+    newest = streamOf(QString::number(i));
+  }
+  EXPECT_EQ(proxy_->streamCount(), AudioProxy::kMaxStreams);
+  EXPECT_EQ(exchangeWith(oldest.port(), getRequest(oldest)).status(), 403);
+  testing::SignalRecord completed(proxy_.get(), &AudioProxy::cacheFileCompleted);
+  EXPECT_EQ(exchangeWith(newest.port(), getRequest(newest)).body.size(), 100);
+  EXPECT_TRUE(completed.reach(1));
 }
 
 TEST(AudioProxyHeadersTest, RedirectsWithinTheServerBaseBecomeRelative) {

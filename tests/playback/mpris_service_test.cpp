@@ -1,6 +1,10 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -22,14 +26,22 @@ QString playerctl(const QStringList& arguments) {
   return testing::playerctl(playerName(), arguments);
 }
 
-// Records the PropertiesChanged signals the service sends, from a second connection.
+// A second connection to the bus, as another program on the desktop has.
+QDBusConnection otherClient(const QString& name) {
+  return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+}
+
+// Records the PropertiesChanged signals the service of this process sends, from a second
+// connection. Other test processes publish on the same path of the same bus: only this
+// process's connection counts as the sender.
 class PropertiesObserver : public QObject {
   Q_OBJECT
 
  public:
-  PropertiesObserver() : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("observer"))) {
-    bus_.connect(QString(), MprisService::kObjectPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                 QStringLiteral("PropertiesChanged"), this, SLOT(record(QString, QVariantMap, QStringList)));
+  PropertiesObserver() : bus_(otherClient(QStringLiteral("observer"))) {
+    bus_.connect(QDBusConnection::sessionBus().baseService(), MprisService::kObjectPath,
+                 QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), this,
+                 SLOT(record(QString, QVariantMap, QStringList)));
   }
   ~PropertiesObserver() override { QDBusConnection::disconnectFromBus(QStringLiteral("observer")); }
 
@@ -61,8 +73,7 @@ class MprisServiceTest : public ::testing::Test {
     commands.previous = [this] { calls_.append(QStringLiteral("previous")); };
     commands.seekTo = [this](std::chrono::microseconds at) { calls_.append(QStringLiteral("seek %1").arg(at.count())); };
     commands.setSpeed = [this](double rate) { calls_.append(QStringLiteral("speed %1").arg(rate)); };
-    service_ = std::make_unique<MprisService>(commands, QDBusConnection::sessionBus(),
-                                              QStringLiteral("org.mpris.MediaPlayer2.") + playerName());
+    service_ = std::make_unique<MprisService>(commands, QDBusConnection::sessionBus(), serviceName());
     ASSERT_TRUE(service_->isRegistered());
   }
 
@@ -77,6 +88,24 @@ class MprisServiceTest : public ::testing::Test {
     state.canGoPrevious = true;
     service_->publish(state);
   }
+
+  // A method of the player interface called from another connection, as a desktop's client
+  // calls it; the loop runs meanwhile so the service can answer.
+  QDBusMessage callPlayer(const QString& method, const QVariantList& arguments) {
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), MprisService::kObjectPath,
+                                                       QStringLiteral("org.mpris.MediaPlayer2.Player"), method);
+    call.setArguments(arguments);
+    return otherClient(QStringLiteral("caller")).call(call, QDBus::BlockWithGui, 5000);
+  }
+  QDBusMessage setRate(double rate) {
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), MprisService::kObjectPath,
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Set"));
+    call << QStringLiteral("org.mpris.MediaPlayer2.Player") << QStringLiteral("Rate")
+         << QVariant::fromValue(QDBusVariant(rate));
+    return otherClient(QStringLiteral("caller")).call(call, QDBus::BlockWithGui, 5000);
+  }
+  static QString serviceName() { return QStringLiteral("org.mpris.MediaPlayer2.") + playerName(); }
 
   QStringList calls_;
   std::unique_ptr<MprisService> service_;
@@ -111,6 +140,49 @@ TEST_F(MprisServiceTest, CommandsFromTheBusReachThePlayer) {
   playerctl({QStringLiteral("position"), QStringLiteral("10+")});
   playerctl({QStringLiteral("play-pause")});
   EXPECT_EQ(calls_, (QStringList{"play", "pause", "next", "previous", "seek 5000000", "seek 40000000", "play"}));
+}
+
+TEST_F(MprisServiceTest, SeeksAndRatesAtTheExtremesStayInsideTheTrack) {
+  // The song is 200 s long and at 30 s.
+  publishSong(true);
+  const QDBusObjectPath track(service_->trackId());
+  struct Case {
+    QString method;
+    QVariantList arguments;
+    QString call;  // what reaches the player; empty: nothing
+  };
+  const qlonglong most = std::numeric_limits<qlonglong>::max();
+  const qlonglong least = std::numeric_limits<qlonglong>::min();
+  const QList<Case> cases = {
+      {QStringLiteral("Seek"), {most}, QStringLiteral("next")},
+      {QStringLiteral("Seek"), {least}, QStringLiteral("seek 0")},
+      {QStringLiteral("Seek"), {qlonglong(-40'000'000)}, QStringLiteral("seek 0")},
+      {QStringLiteral("Seek"), {qlonglong(171'000'000)}, QStringLiteral("next")},
+      {QStringLiteral("Seek"), {qlonglong(170'000'000)}, QStringLiteral("seek 200000000")},
+      {QStringLiteral("SetPosition"), {QVariant::fromValue(track), most}, QString()},
+      {QStringLiteral("SetPosition"), {QVariant::fromValue(track), qlonglong(200'000'001)}, QString()},
+      {QStringLiteral("SetPosition"), {QVariant::fromValue(track), qlonglong(-1)}, QString()},
+      {QStringLiteral("SetPosition"), {QVariant::fromValue(track), least}, QString()},
+      {QStringLiteral("SetPosition"), {QVariant::fromValue(track), qlonglong(200'000'000)},
+       QStringLiteral("seek 200000000")},
+  };
+  for (const Case& c : cases) {
+    calls_.clear();
+    const QDBusMessage answer = callPlayer(c.method, c.arguments);
+    EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+    EXPECT_EQ(calls_, c.call.isEmpty() ? QStringList() : QStringList{c.call})
+        << c.method.toStdString() << " " << c.arguments.last().toLongLong();
+  }
+
+  calls_.clear();
+  for (const double refused : {0.0, 0.1, 4.5, -1.0, std::numeric_limits<double>::quiet_NaN(),
+                               std::numeric_limits<double>::infinity()}) {
+    setRate(refused);
+  }
+  EXPECT_TRUE(calls_.isEmpty()) << calls_.join(u',').toStdString();
+  setRate(0.25);
+  setRate(4.0);
+  EXPECT_EQ(calls_, (QStringList{"speed 0.25", "speed 4"}));
 }
 
 TEST_F(MprisServiceTest, ChangesAreAnnouncedWithPropertiesChanged) {

@@ -1,4 +1,9 @@
 #include <QFile>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -90,7 +95,10 @@ TEST_F(MpvInstanceTest, VolumeAndSpeedReachLibmpv) {
   mpv_.setSpeed(0.0);
   testing::SignalRecord positions(&mpv_, &MpvInstance::positionChanged);
   mpv_.open(fileSource(QStringLiteral("1")), false);
-  positions.wait(2000);
+  // libmpv tells its rate with the events of the opened file.
+  for (int i = 0; i < 50 && mpv_.speed() != 1.5; ++i) {
+    positions.wait(100);
+  }
   EXPECT_DOUBLE_EQ(mpv_.speed(), 1.5);
 }
 
@@ -103,8 +111,9 @@ TEST_F(MpvInstanceTest, AStreamPlaysThroughTheProxy) {
   HttpClient client;
   const QString cacheFolder = dir_.filePath(QStringLiteral("songs"));
   QDir().mkpath(cacheFolder);
+  const auto server = std::make_shared<int>(1);
   AudioProxyConfig config{cacheFolder, [&](const AudioInfo& s) { return cacheFolder + u'/' + s.id + ".mp3"; },
-                          [&] { return upstream.baseUrl(); }, [] { return true; }, &client};
+                          [&] { return ProxyUpstream{server, upstream.baseUrl()}; }, [] { return true; }, &client};
   AudioProxy proxy(config);
   ASSERT_TRUE(proxy.start());
   AudioInfo song;
@@ -115,6 +124,33 @@ TEST_F(MpvInstanceTest, AStreamPlaysThroughTheProxy) {
   ASSERT_TRUE(completed.reach(1, 15000));
   ASSERT_TRUE(cached.reach(1, 5000));
   EXPECT_EQ(QFileInfo(cacheFolder + QStringLiteral("/5.mp3")).size(), QFileInfo(tone_).size());
+}
+
+TEST_F(MpvInstanceTest, AFailedProxyStreamIsReportedWithoutItsToken) {
+  HttpClient client;
+  const auto server = std::make_shared<int>(1);
+  testing::FakeHttpServer upstream;
+  upstream.on("GET", "/rest/stream.view", testing::FakeAnswer::statusOnly(500));
+  AudioProxyConfig config{dir_.path(), {}, [&] { return ProxyUpstream{server, upstream.baseUrl()}; },
+                          [] { return true; }, &client};
+  AudioProxy proxy(config);
+  ASSERT_TRUE(proxy.start());
+  AudioInfo song;
+  song.id = QStringLiteral("5");
+  const QUrl url = proxy.urlFor(song, upstream.baseUrl() + "rest/stream.view?id=5", {});
+  const QString token = url.path().section(u'/', -1);
+  ASSERT_EQ(token.size(), 32);
+  testing::SignalRecord errors(&mpv_, &MpvInstance::errorText);
+  mpv_.open({url.toString(), {}, song}, true);
+  ASSERT_TRUE(errors.reach(1, 10000));
+  errors.wait(500);
+  bool namesTheAddress = false;
+  for (const auto& arguments : errors.all()) {
+    const QString text = arguments.at(0).toString();
+    EXPECT_FALSE(text.contains(token)) << text.toStdString();
+    namesTheAddress = namesTheAddress || text.contains(QStringLiteral("/s/******"));
+  }
+  EXPECT_TRUE(namesTheAddress) << "libmpv names the address it failed to open";
 }
 
 TEST_F(MpvInstanceTest, ARefusedConnectionIsReportedAsAnErrorText) {
@@ -141,10 +177,94 @@ TEST_F(MpvInstanceTest, ARefusedConnectionIsReportedAsAnErrorText) {
   EXPECT_TRUE(refused);
 }
 
+// An https server on loopback with a certificate of its own making, serving one file.
+class SelfSignedServer : public QObject {
+ public:
+  SelfSignedServer(const QString& folder, QByteArray body) : body_(std::move(body)) {
+    certificate_ = folder + QStringLiteral("/cert.pem");
+    const QString key = folder + QStringLiteral("/key.pem");
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", certificate_, "-days", "1",
+                   "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+      return;
+    }
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    QFile certificate(certificate_);
+    QFile privateKey(key);
+    if (!certificate.open(QIODevice::ReadOnly) || !privateKey.open(QIODevice::ReadOnly)) {
+      return;
+    }
+    tls.setLocalCertificate(QSslCertificate(&certificate, QSsl::Pem));
+    tls.setPrivateKey(QSslKey(&privateKey, QSsl::Rsa, QSsl::Pem));
+    server_.setSslConfiguration(tls);
+    connect(&server_, &QSslServer::pendingConnectionAvailable, this, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+          if (socket->readAll().contains("\r\n\r\n")) {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nContent-Length: " +
+                          QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
+            socket->disconnectFromHost();
+          }
+        });
+      }
+    });
+    ready_ = server_.listen(QHostAddress::LocalHost, 0);
+  }
+
+  bool ready() const { return ready_; }
+  QString url() const { return QStringLiteral("https://127.0.0.1:%1/tone.mp3").arg(server_.serverPort()); }
+  const QString& certificate() const { return certificate_; }
+
+ private:
+  QSslServer server_;
+  QByteArray body_;
+  QString certificate_;
+  bool ready_ = false;
+};
+
+TEST_F(MpvInstanceTest, ItsOwnHttpsTrustsOnlyCertificatesTheSystemTrusts) {
+  QFile tone(tone_);
+  ASSERT_TRUE(tone.open(QIODevice::ReadOnly));
+  SelfSignedServer server(dir_.path(), tone.readAll());
+  if (!server.ready()) {
+    GTEST_SKIP() << "no openssl to make a certificate with";
+  }
+  struct Case {
+    bool trusted;
+  };
+  for (const Case& c : {Case{false}, Case{true}}) {
+    SCOPED_TRACE(c.trusted ? "trusted" : "self-signed");
+    MpvOptions options = kSilentFast;
+    if (c.trusted) {
+      // Where the system's bundle would name the server's issuer.
+      options.append({"tls-ca-file", QFile::encodeName(server.certificate())});
+    }
+    MpvInstance mpv(QStringLiteral("Lirafon"), options);
+    testing::SignalRecord completed(&mpv, &MpvInstance::completed);
+    testing::SignalRecord errors(&mpv, &MpvInstance::errorText);
+    AudioInfo song;
+    song.id = QStringLiteral("1");
+    mpv.open({server.url(), {}, song}, true);
+    if (c.trusted) {
+      EXPECT_TRUE(completed.reach(1, 15000));
+    } else {
+      EXPECT_TRUE(errors.reach(1, 15000));
+      EXPECT_FALSE(completed.wait(1000)) << "a server nobody vouches for was played";
+    }
+  }
+}
+
 TEST(MaskedAddressesTest, CredentialsInQuotedAddressesAreMasked) {
   EXPECT_EQ(maskedAddressesIn(QStringLiteral("Failed to open http://h/rest/stream.view?id=1&t=abc&s=x.")),
             QStringLiteral("Failed to open http://h/rest/stream.view?id=1&t=******&s=x."));
   EXPECT_EQ(maskedAddressesIn(QStringLiteral("no address")), QStringLiteral("no address"));
+  // The proxy's token opens its stream to anyone on this computer.
+  EXPECT_EQ(maskedAddressesIn(QStringLiteral("Failed to open http://127.0.0.1:4711/s/0123456789abcdef0123456789abcdef.")),
+            QStringLiteral("Failed to open http://127.0.0.1:4711/s/******."));
+  EXPECT_EQ(maskedAddressesIn(QStringLiteral("http: HTTP error 403 on /s/0123456789abcdef0123456789abcdef")),
+            QStringLiteral("http: HTTP error 403 on /s/******"));
 }
 
 }  // namespace

@@ -73,8 +73,8 @@ class MpvPlaybackTest : public ::testing::Test {
     h.mediaHeadersOf = [](const AudioInfo&) { return HttpHeaders{}; };
     h.makeProxy = [this] {
       return std::make_unique<AudioProxy>(AudioProxyConfig{
-          cacheFolder_, [this](const AudioInfo& s) { return cacheFile(s.id); }, [this] { return upstream_.baseUrl(); },
-          [] { return true; }, &client_});
+          cacheFolder_, [this](const AudioInfo& s) { return cacheFile(s.id); },
+          [this] { return ProxyUpstream{server_, upstream_.baseUrl()}; }, [] { return true; }, &client_});
     };
     // As the controller does: move on and start the next song.
     h.songCompleted = [this] {
@@ -82,6 +82,7 @@ class MpvPlaybackTest : public ::testing::Test {
         playback_->playAfterCompletion();
       }
     };
+    h.playbackHalted = [this](const TextPair& text) { halts_.append(text); };
     return h;
   }
 
@@ -98,10 +99,12 @@ class MpvPlaybackTest : public ::testing::Test {
   QString cacheFolder_;
   QString tone_;
   testing::FakeHttpServer upstream_;
+  const std::shared_ptr<int> server_ = std::make_shared<int>(1);
   HttpClient client_;
   QList<AudioInfo> queue_;
   qsizetype current_ = 0;
   double volume_ = 1.0;
+  QList<TextPair> halts_;
   std::unique_ptr<MpvPlayback> playback_;
 };
 
@@ -193,6 +196,52 @@ TEST_F(MpvPlaybackTest, AnEmptyQueuePausesThePlayer) {
   playback_->queueChanged({}, PlayMode::all);
   waitUntil([this] { return !playback_->isPlaying(); }, 3000);
   EXPECT_FALSE(playback_->isPlaying());
+}
+
+TEST_F(MpvPlaybackTest, AnAudioDeviceThatCannotBeOpenedStopsOnTheSongAndSaysSoOnce) {
+  // An output whose file cannot be written fails to open as a missing sound server does.
+  playback_ = std::make_unique<MpvPlayback>(
+      host(), QStringLiteral("Lirafon"),
+      MpvOptions{{"ao", "pcm"}, {"ao-pcm-file", dir_.filePath(QStringLiteral("missing/out.wav")).toUtf8()}});
+  QFile::copy(tone_, cacheFile(QStringLiteral("1")));
+  testing::SignalRecord deviceFailed(&playback_->mpv(), &MpvInstance::audioDeviceFailed);
+  testing::SignalRecord ended(&playback_->mpv(), &MpvInstance::completed);
+  testing::run(playback_->play());
+  ASSERT_TRUE(deviceFailed.reach(1, 10000));
+  EXPECT_TRUE(playback_->halted());
+  // However libmpv reports the file's end, the queue stays on the song and nothing is fetched.
+  ended.wait(1500);
+  EXPECT_EQ(current_, 0);
+  EXPECT_FALSE(playback_->isPlaying());
+  EXPECT_FALSE(playback_->mpv().media());
+  EXPECT_TRUE(upstream_.requests().isEmpty());
+  ASSERT_EQ(halts_.size(), 1);
+  EXPECT_EQ(halts_[0].en, QStringLiteral("The audio device cannot be opened; playback stopped"));
+}
+
+TEST_F(MpvPlaybackTest, ThreeSongsFailingInARowStopThePlayerOnTheThird) {
+  testing::SignalRecord failed(&playback_->mpv(), &MpvInstance::mediaFailed);
+  for (qsizetype song = 0; song < 3; ++song) {
+    QFile file(cacheFile(queue_[song].id));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    current_ = song;
+    testing::run(playback_->play());
+    ASSERT_TRUE(failed.reach(static_cast<int>(song) + 1, 10000));
+    EXPECT_EQ(playback_->halted(), song == 2) << song;
+  }
+  ASSERT_EQ(halts_.size(), 1);
+  EXPECT_EQ(halts_[0].en, QStringLiteral("Several songs in a row could not be played; playback stopped"));
+  EXPECT_FALSE(playback_->mpv().media());
+
+  // A start by the user plays again.
+  QFile::remove(cacheFile(QStringLiteral("3")));
+  QFile::copy(tone_, cacheFile(QStringLiteral("3")));
+  testing::run(playback_->play());
+  EXPECT_FALSE(playback_->halted());
+  ASSERT_TRUE(playback_->mpv().media());
+  EXPECT_EQ(playback_->mpv().media()->audioInfo.id, QStringLiteral("3"));
 }
 
 }  // namespace

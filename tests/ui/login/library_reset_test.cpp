@@ -54,7 +54,7 @@ class LibraryResetTest : public LoginTest {
     testing::run(appDatabase()->run([](SQLite::Database& c) {
       c.exec("INSERT INTO song (_id, title, album, artist, album_id, artist_id, type) "
              "VALUES ('s1', 'One', 'Al', '/a/', 'al1', '/ar1/', 'music')");
-      c.exec("INSERT INTO local_song (_id, cached_file_path) VALUES ('s1', '/cache/s1.mp3')");
+      c.exec("INSERT INTO local_song (_id, cached_file_path, last_queue_order) VALUES ('s1', '/cache/s1.mp3', 0)");
       c.exec("INSERT INTO song_list (_id, name, owner, create_time, update_time) "
              "VALUES ('p1', 'Mix', 'me', '2024-01-01', '2024-01-01')");
       c.exec("INSERT INTO song_list_relation (song_list_id, song_list_name, song_id, song_title, list_index, remove_id) "
@@ -96,8 +96,11 @@ TEST_F(LibraryResetTest, EmptiesTheLibraryAndLogsEachCount) {
   for (const QString& table : kLibraryTables) {
     EXPECT_EQ(rowsOf(table), 0) << table.toStdString();
   }
-  // The local song states stay.
+  // The local song states stay, but not the old server's queue: its ids would name other songs
+  // of the new server at the next start.
   EXPECT_EQ(rowsOf("local_song"), 1);
+  EXPECT_EQ(rowsOf("local_song WHERE cached_file_path IS NOT NULL"), 1);
+  EXPECT_EQ(rowsOf("local_song WHERE last_queue_order IS NOT NULL"), 0);
   const QString logged = log.text();
   for (const char* line : {"登录成功，开始清理旧数据", "清理1条艺术家记录", "清理1条专辑记录", "清理1条歌曲记录",
                            "清理1条歌单记录", "清理2条歌单关联记录", "清理0个缓存文件", "清理1个下载任务",
