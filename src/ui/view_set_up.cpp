@@ -12,9 +12,11 @@
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toasts.h"
+#include "ui/library/browse_pages.h"
 #include "ui/library/library_song_list_page.h"
 #include "ui/login/login_page.h"
 #include "ui/placeholder_page.h"
+#include "ui/shell_page_host.h"
 #include "ui/sidebar/main_layout_panels.h"
 
 namespace lirafon {
@@ -26,11 +28,13 @@ void registerViews() {
     pages.add(route.path, buildPlaceholderPage);
   }
   registerLibrarySongListPage();
+  registerLibraryBrowsePages();
   setRootAppSetUp(setUpRootViews);
 }
 
 void setUpRootViews(RootApp& root) {
   WindowShell& shell = root.shell();
+  PageHost::install(new ShellPageHost(shell.navigator(), &shell));
   new SidePanelView(&shell, &shell.notifiers().get<SidePanelNotifier>());
   new ToastOverlay(&shell);
   shell.setLoginPage(new LoginPage(LoginServices::ofProcess(), shell.notifiers()));
