@@ -67,7 +67,8 @@ class BrowseService : public ScriptedLibraryService {
 struct RecordingPageHost : PageHost {
   QStringList pushedLocations;
   QList<QVariantMap> pushedQueries;
-  bool canPop(const QWidget*) const override { return true; }
+  bool poppable = true;
+  bool canPop(const QWidget*) const override { return poppable; }
   void pop(QWidget*) override {}
   void push(const QString& location, const QVariantMap& query) override {
     pushedLocations << location;

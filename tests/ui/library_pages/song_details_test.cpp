@@ -179,5 +179,15 @@ TEST_F(SongDetailsTest, ThePageHidesInfoUntilTheSongHasADetailLink) {
   EXPECT_TRUE(page.rowTexts().contains("File Path: /a.mp3"));
 }
 
+// A pushed page is built before the navigator holds it; the back button must still appear.
+TEST_F(SongDetailsTest, APageBuiltBeforeItWasPushedShowsTheBackButtonOnceShown) {
+  host.poppable = false;
+  SongDetailsPage page("s1", sources());
+  EXPECT_FALSE(page.toolbar()->hasBackButton());
+  host.poppable = true;
+  page.show();
+  EXPECT_TRUE(page.toolbar()->hasBackButton());
+}
+
 }  // namespace
 }  // namespace lirafon

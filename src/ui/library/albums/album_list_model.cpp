@@ -19,13 +19,6 @@ namespace {
 
 constexpr int kFirstDecade = 1970;
 
-QString starsLabel(int stars) {
-  if (stars == 1) {
-    return tr2(QStringLiteral("1 星"), QStringLiteral("1 Star"));
-  }
-  return tr2(QString::number(stars) + QStringLiteral(" 星"), QString::number(stars) + QStringLiteral(" Stars"));
-}
-
 bool sameCondition(const ListFilter& a, const ListFilter& b) {
   return a.type == b.type && a.value == b.value;
 }
@@ -205,6 +198,13 @@ QList<FilterOption> AlbumListModel::albumTypeOptions() const {
     options << FilterOption{tr2(zh, en), enabled, isCurrentFilter(condition), condition};
   }
   return options;
+}
+
+QString AlbumListModel::starsLabel(int stars) {
+  if (stars == 1) {
+    return tr2(QStringLiteral("1 星"), QStringLiteral("1 Star"));
+  }
+  return tr2(QString::number(stars) + QStringLiteral(" 星"), QString::number(stars) + QStringLiteral(" Stars"));
 }
 
 QString AlbumListModel::cardSubtitle(const AlbumEntity& album) {

@@ -95,6 +95,8 @@ class AlbumListModel : public QObject {
   QList<FilterOption> decadeOptions(QDate today = QDate::currentDate()) const;
   QList<FilterOption> albumTypeOptions() const;
 
+  // "5 Stars" ... "1 Star".
+  static QString starsLabel(int stars);
   // The card's second line: the album artists, else the artists, joined by "/".
   static QString cardSubtitle(const AlbumEntity& album);
 

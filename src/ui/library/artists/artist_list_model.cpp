@@ -17,6 +17,7 @@
 #include "servers/music_service.h"
 #include "servers/server_manager.h"
 #include "ui/common/loop_wait.h"
+#include "ui/library/albums/album_list_model.h"
 #include "ui/library/artists/page_colors_extraction.h"
 #include "ui/library/browse_navigation.h"
 #include "ui/library/library_capabilities.h"
@@ -26,13 +27,6 @@ namespace lirafon {
 namespace {
 
 constexpr int kFavouriteValue = 5;
-
-QString starsLabel(int stars) {
-  if (stars == 1) {
-    return tr2(QStringLiteral("1 星"), QStringLiteral("1 Star"));
-  }
-  return tr2(QString::number(stars) + QStringLiteral(" 星"), QString::number(stars) + QStringLiteral(" Stars"));
-}
 
 }  // namespace
 
@@ -155,7 +149,7 @@ QList<ArtistRatingMenuItem> ArtistListModel::ratingMenu() const {
   items << ArtistRatingMenuItem{tr2(QStringLiteral("按评分筛选"), QStringLiteral("Filter by Rating")), std::nullopt, false};
   for (int stars = 5; stars >= 1; --stars) {
     const AppIcon icon = stars == 5 ? AppIcon::star : stars == 1 ? AppIcon::starBorder : AppIcon::starHalf;
-    items << ArtistRatingMenuItem{starsLabel(stars), ListFilter{FilterType::stars, stars}, true, icon};
+    items << ArtistRatingMenuItem{AlbumListModel::starsLabel(stars), ListFilter{FilterType::stars, stars}, true, icon};
   }
   ArtistRatingMenuItem clear{tr2(QStringLiteral("清除筛选"), QStringLiteral("Clear Filter")), std::nullopt,
                              filter_.has_value()};
@@ -295,13 +289,9 @@ QCoro::Task<std::optional<PageColors>> ArtistListModel::pageColorsOf(int positio
   if (position < 0 || position >= artists_.size()) {
     co_return std::nullopt;
   }
-  PageColors colors{.isDark = dark};
   const auto file = imageFiles_.constFind(position);
-  if (file != imageFiles_.constEnd()) {
-    auto extracting = extractPageColors(colors, *file);
-    colors = co_await extracting;
-  }
-  co_return colors;
+  auto colouring = artistPageColors(dark, file != imageFiles_.constEnd() ? std::optional(*file) : std::nullopt);
+  co_return co_await colouring;
 }
 
 QCoro::Task<void> ArtistListModel::openArtist(int position) {

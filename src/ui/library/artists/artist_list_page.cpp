@@ -279,6 +279,12 @@ void ArtistListPage::onIndexReleased() {
   bubble_->setLetter(QString());
 }
 
+void ArtistListPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Built before the page was on the stack, the toolbar learns now whether it can go back.
+  toolbar_->rebuild();
+}
+
 void ArtistListPage::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placeOverlays();

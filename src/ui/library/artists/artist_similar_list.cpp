@@ -155,12 +155,9 @@ QCoro::Task<void> ArtistSimilarList::openArtist(int index) {
   }
   QPointer<ArtistSimilarList> self(this);
   const ArtistEntity artist = similar_.at(index);
-  PageColors colors{.isDark = appearanceIsDark()};
   const auto file = imageFiles_.constFind(index);
-  if (file != imageFiles_.constEnd()) {
-    auto extracting = extractPageColors(colors, *file);
-    colors = co_await extracting;
-  }
+  auto colouring = artistPageColors(appearanceIsDark(), file != imageFiles_.constEnd() ? std::optional(*file) : std::nullopt);
+  const PageColors colors = co_await colouring;
   if (self) {
     openArtistInfo(artist, colors);
   }

@@ -79,11 +79,8 @@ QCoro::Task<void> openArtistPage(std::optional<QString> songId) {
   }
   auto picturing = artistPicture(*artist);
   const std::optional<QString> picture = co_await picturing;
-  PageColors colors{.isDark = appearanceIsDark()};
-  if (picture) {
-    auto extracting = extractPageColors(colors, *picture);
-    colors = co_await extracting;
-  }
+  auto colouring = artistPageColors(appearanceIsDark(), picture);
+  const PageColors colors = co_await colouring;
   openArtistInfo(*artist, colors);
   hideNowPlaying();
 }

@@ -50,4 +50,13 @@ QCoro::Task<PageColors> extractPageColors(PageColors colors, QString pictureFile
   co_return pageColorsFromPalette(colors, palette);
 }
 
+QCoro::Task<PageColors> artistPageColors(bool dark, std::optional<QString> pictureFile) {
+  const PageColors colors{.isDark = dark};
+  if (!pictureFile) {
+    co_return colors;
+  }
+  auto extracting = extractPageColors(colors, *pictureFile);
+  co_return co_await extracting;
+}
+
 }  // namespace lirafon

@@ -18,4 +18,8 @@ PageColors pageColorsFromPalette(PageColors colors, const PicturePalette& palett
 // The same for a picture file, decoded off the event loop; an unreadable file changes nothing.
 QCoro::Task<PageColors> extractPageColors(PageColors colors, QString pictureFile);
 
+// The colours an artist page opens with: the appearance's dark flag, and those of the artist's
+// picture when the list that opens it has loaded one.
+QCoro::Task<PageColors> artistPageColors(bool dark, std::optional<QString> pictureFile);
+
 }  // namespace lirafon

@@ -151,6 +151,12 @@ SearchPage::SearchPage(QString routeKeyword, SearchPageModel::Search search, Son
   });
 }
 
+void SearchPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Built before the page was on the stack, the toolbar learns now whether it can go back.
+  toolbar_->rebuild();
+}
+
 SearchPage::~SearchPage() {
   delete selectionToolbar_;
 }

@@ -39,6 +39,9 @@ class SearchPage : public QWidget {
   QToolButton* selectionButton() const { return selectionButton_; }
   QScrollArea* scrollArea() const { return scroll_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   QWidget* buildHistory();
   QWidget* buildSongsHeading();

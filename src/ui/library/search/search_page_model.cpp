@@ -136,12 +136,10 @@ QCoro::Task<void> SearchPageModel::openArtist(int index) {
   }
   QPointer<SearchPageModel> self(this);
   const ArtistEntity artist = result_->artists.at(index);
-  PageColors colors{.isDark = appearanceIsDark()};
   const auto file = artistImages_.constFind(index);
-  if (file != artistImages_.constEnd()) {
-    auto extracting = extractPageColors(colors, *file);
-    colors = co_await extracting;
-  }
+  auto colouring =
+      artistPageColors(appearanceIsDark(), file != artistImages_.constEnd() ? std::optional(*file) : std::nullopt);
+  const PageColors colors = co_await colouring;
   if (self) {
     openArtistInfo(artist, colors);
   }

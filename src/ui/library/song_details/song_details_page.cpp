@@ -68,6 +68,12 @@ SongDetailsPage::SongDetailsPage(std::optional<QString> id, SongDetailsModel::So
   });
 }
 
+void SongDetailsPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Built before the page was on the stack, the toolbar learns now whether it can go back.
+  toolbar_->rebuild();
+}
+
 void SongDetailsPage::rebuildToolbar() {
   const bool info = model_->hasDetailLink();
   if (toolbar_ != nullptr && info == toolbarHasInfo_) {

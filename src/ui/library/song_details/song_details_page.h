@@ -24,6 +24,9 @@ class SongDetailsPage : public QWidget {
   // Each shown row as "label: value", group by group.
   QStringList rowTexts() const;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void rebuildToolbar();
   void rebuildRows();
