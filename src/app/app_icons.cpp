@@ -135,6 +135,11 @@ char16_t iconCodePoint(AppIcon icon) {
     case AppIcon::fullScreen: return 0xe5d0;
     case AppIcon::minimize: return 0xe931;
     case AppIcon::logout: return 0xe9ba;
+    case AppIcon::filterSet: return 0xef4f;
+    case AppIcon::gridView: return 0xe8f0;
+    case AppIcon::listView: return 0xe8ef;
+    case AppIcon::copy: return 0xe14d;
+    case AppIcon::schedule: return 0xe8b5;
   }
   return 0xe88e;
 }

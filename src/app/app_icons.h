@@ -19,7 +19,7 @@ enum class AppIcon {
   downloadDone, cloudDownload, offline, settings, themeSettings, update, reconnect, menu, more,
   moreVertical, refresh, sort, filter, expand, chevronRight, pointerArrow, reorder, add, edit,
   remove, close, check, info, warning, error, success, noData, disabled, timer, speed, history,
-  openLink, help, feedback, fullScreen, minimize, logout
+  openLink, help, feedback, fullScreen, minimize, logout, filterSet, gridView, listView, copy, schedule
 };
 
 // The font's code point of the icon.

@@ -1,5 +1,7 @@
 #include "library/album_artist_repository.h"
 
+#include <algorithm>
+
 #include "library/album_store.h"
 #include "library/artist_store.h"
 #include "library/server_filters.h"
@@ -56,6 +58,60 @@ QCoro::Task<PageResult<AlbumEntity>> albumsFromDatabase(MusicServerType kind, Al
   return localAlbumsPage(options.filters, options.page, options.pageSize, options.sortTypes, kind);
 }
 
+// What the artist list asks for, the stars on the server's scale.
+struct ArtistConditions {
+  std::optional<QString> keyword;
+  std::optional<double> rating;
+  bool favorite = false;
+};
+
+ArtistConditions artistConditionsOf(const QList<ListFilter>& conditions, MusicServerType kind) {
+  ArtistConditions read;
+  for (const ListFilter& condition : conditions) {
+    if (condition.type == FilterType::keyword) {
+      read.keyword = condition.value.toString();
+    } else if (condition.type == FilterType::stars) {
+      read.rating = condition.value.toDouble() * (ratingScaleOf(kind) / 5.0);
+    } else if (condition.type == FilterType::favorite) {
+      read.favorite = true;
+    }
+  }
+  return read;
+}
+
+bool meets(const ArtistEntity& artist, const ArtistConditions& conditions) {
+  if (conditions.keyword && !artist.name.contains(*conditions.keyword, Qt::CaseInsensitive)) {
+    return false;
+  }
+  if (conditions.rating && !(artist.rating && static_cast<double>(*artist.rating) == *conditions.rating)) {
+    return false;
+  }
+  return !conditions.favorite || artist.starred.has_value();
+}
+
+QCoro::Task<std::optional<QList<ArtistEntity>>> artistsFromServer(std::shared_ptr<MusicService> service,
+                                                                  ArtistConditions conditions) {
+  auto asking = service->getArtists(
+      ArtistQuery{.keyword = conditions.keyword, .minRating = conditions.rating, .starredOnly = conditions.favorite});
+  const QList<Artist> answer = co_await asking;
+  QList<ArtistEntity> artists;
+  artists.reserve(answer.size());
+  for (const Artist& artist : answer) {
+    artists << artistEntityFromArtist(artist);
+  }
+  auto storing = saveArtists(artists);
+  co_await storing;
+  std::stable_sort(artists.begin(), artists.end(), compareByIndexType);
+  co_return artists;
+}
+
+QCoro::Task<QList<ArtistEntity>> artistsFromDatabase(ArtistConditions conditions) {
+  auto reading = allArtists();
+  QList<ArtistEntity> artists = co_await reading;
+  artists.removeIf([&conditions](const ArtistEntity& artist) { return !meets(artist, conditions); });
+  co_return artists;
+}
+
 QCoro::Task<ArtistEntity> storeServerArtist(Artist artist) {
   const ArtistEntity entity = ArtistEntity::fromArtist(artist);
   auto storing = saveArtist(entity);
@@ -83,6 +139,14 @@ QCoro::Task<std::optional<ArtistEntity>> artistDetailExt(std::shared_ptr<MusicSe
             service->getArtist(key), [key] { return deleteArtist(key); }, storeServerArtist);
       },
       [key] { return findArtistById(key); });
+  co_return co_await task;
+}
+
+QCoro::Task<QList<ArtistEntity>> artistsExt(std::shared_ptr<MusicService> service, QList<ListFilter> conditions) {
+  const ArtistConditions read = artistConditionsOf(conditions, service->serverType());
+  auto task = readServerOrLocal<QList<ArtistEntity>>(
+      QStringLiteral("artistsExt"), service->isDirectMode(), [service, read] { return artistsFromServer(service, read); },
+      [read] { return artistsFromDatabase(read); });
   co_return co_await task;
 }
 

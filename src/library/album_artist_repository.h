@@ -35,6 +35,12 @@ QCoro::Task<PageResult<AlbumEntity>> albumsExt(std::shared_ptr<MusicService> ser
 QCoro::Task<std::optional<ArtistEntity>> artistDetailExt(std::shared_ptr<MusicService> service, QString artistId,
                                                          std::optional<QString> artistName);
 
+// The artists that meet every condition (keyword, stars, favorite; others are ignored). In
+// direct mode the server's, stored and ordered by index letter; otherwise, or when that fails,
+// the artist table's rows by index letter and name. A keyword matches names that contain it in
+// any letter case; stars match the rating on the server's scale; favorite, a starred time.
+QCoro::Task<QList<ArtistEntity>> artistsExt(std::shared_ptr<MusicService> service, QList<ListFilter> conditions = {});
+
 // The album as a row without sync id.
 AlbumEntity albumEntityFromAlbum(const Album& album);
 

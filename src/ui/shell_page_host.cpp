@@ -15,6 +15,9 @@ ShellPageHost::ShellPageHost(Navigator& navigator, LatestVersionNotifier& latest
                              QObject* parent)
     : PageHost(parent), navigator_(navigator), latestVersion_(latestVersion), panel_(panel) {
   connect(&latestVersion_, &LatestVersionNotifier::changed, this, &PageHost::changed);
+  // The navigator shows a page before it records its entry, so a toolbar built on show cannot
+  // yet offer its back button; every route change lets the toolbars ask again.
+  connect(&navigator_, &Navigator::changed, this, &PageHost::changed);
 }
 
 bool ShellPageHost::isCurrent(const QWidget* page) const {
@@ -64,7 +67,9 @@ void ShellPageHost::openUpdatePanel() {
 }
 
 void ShellPageHost::reconnect() {
-  LibrarySyncService::instance()->checkServerThenRefreshScanStatus();
+  if (const std::shared_ptr<LibrarySyncService> sync = LibrarySyncService::instance()) {
+    sync->checkServerThenRefreshScanStatus();
+  }
 }
 
 }  // namespace lirafon

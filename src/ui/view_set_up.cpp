@@ -19,6 +19,7 @@
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toasts.h"
+#include "ui/library/browse_pages.h"
 #include "ui/library/library_song_list_page.h"
 #include "ui/login/login_page.h"
 #include "ui/placeholder_page.h"
@@ -36,6 +37,7 @@ void registerViews() {
   }
   registerLibrarySongListPage();
   registerSettingsPages();
+  registerLibraryBrowsePages();
   setRootAppSetUp(setUpRootViews);
 }
 

@@ -10,6 +10,7 @@
 #include "ui/library/delete_songs_dialog.h"
 #include "ui/library/add_to_playlist_dialog.h"
 #include "ui/library/song_actions.h"
+#include "ui/library/song_links.h"
 #include "ui/library/song_list_model.h"
 #include "ui/library/song_list_playback.h"
 #include "ui/library/song_tile_delegate.h"
@@ -95,6 +96,7 @@ void SongListView::openSongMenu(int row, QPoint globalPosition) {
   if (downloaded || song.cacheFilePath || currentServerDeletesSongs()) {
     menu->addAction(tr2("删除文件", "Delete File"), [song] { openDeleteSongsDialog({song}); });
   }
+  addSongLinks(*menu, song);
   menu->popup(globalPosition);
 }
 

@@ -15,6 +15,7 @@
 #include "playback/sleep_timer.h"
 #include "servers/server_connection_monitor.h"
 #include "ui/common/side_panel_notifier.h"
+#include "ui/library/artists/open_artist_page.h"
 #include "ui/player_bar/player_bar_model.h"
 #include "ui/player_bar/player_control_bar.h"
 #include "ui/player_bar/screen_playback.h"
@@ -91,6 +92,7 @@ PlayerControlBar* playerBar(WindowShell& shell, std::function<void()> toggleFavo
             }
           },
       .openQueuePanel = [&panel] { panel.open(new PlayQueuePanel(new PlayQueueModel(ScreenPlayback::instance()))); },
+      .openArtistPage = [](const QString& songId) { openArtistPage(songId); },
       .push = [&navigator](const QString& location) { navigator.push(location); },
       .pushNamed = [&navigator](const QString& name, const RouteParameters& query) { navigator.pushNamed(name, query); },
       .later = [](std::chrono::milliseconds delay, std::function<void()> action) {

@@ -1,0 +1,166 @@
+#include "ui/library/artists/artist_similar_list.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "core/logger.h"
+#include "core/text_pair.h"
+#include "servers/music_service.h"
+#include "servers/server_connection_monitor.h"
+#include "servers/server_manager.h"
+#include "ui/common/busy_spinner.h"
+#include "ui/common/cover_view.h"
+#include "ui/common/elided_label.h"
+#include "ui/common/letter_placeholder.h"
+#include "ui/common/list_footer.h"
+#include "ui/common/page_scaffold.h"
+#include "ui/common/tap_area.h"
+#include "ui/common/view_colors.h"
+#include "ui/library/artists/page_colors_extraction.h"
+#include "ui/library/browse_navigation.h"
+
+namespace lirafon {
+
+namespace {
+
+constexpr int kAvatar = 40;
+constexpr int kRowHeight = 60;
+
+QWidget* centred(QWidget* content, int bottomRoom) {
+  auto* box = new QWidget();
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, bottomRoom);
+  column->addWidget(content, 0, Qt::AlignCenter);
+  return box;
+}
+
+}  // namespace
+
+ArtistSimilarList::ArtistSimilarList(ArtistEntity artist, ArtistAsk ask, QWidget* parent)
+    : QWidget(parent), artist_(std::move(artist)), ask_(std::move(ask)), stack_(new QStackedWidget(this)) {
+  if (!ask_) {
+    ask_ = [](std::shared_ptr<MusicService> service, QString id) { return service->getArtist(std::move(id)); };
+  }
+  const int room = qRound(playerBarAllowance());
+  stack_->addWidget(centred(new BusySpinner(28), room));
+  auto* noData = new QLabel(tr2(QStringLiteral("暂无数据"), QStringLiteral("No Data")));
+  stack_->addWidget(centred(noData, room));
+  auto* scroll = new QScrollArea();
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->viewport()->setAutoFillBackground(false);
+  rows_ = new QWidget();
+  rows_->setAutoFillBackground(false);
+  rowColumn_ = new QVBoxLayout(rows_);
+  rowColumn_->setContentsMargins(0, 8, 0, 0);
+  rowColumn_->setSpacing(0);
+  scroll->setWidget(rows_);
+  rows_->setAutoFillBackground(false);
+  stack_->addWidget(scroll);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(stack_);
+  load();
+  rebuild();
+}
+
+QCoro::Task<void> ArtistSimilarList::load() {
+  const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
+  if (!artist_.id || !isOnline() || !service) {
+    co_return;
+  }
+  QPointer<ArtistSimilarList> self(this);
+  loading_ = true;
+  rebuild();
+  std::optional<Artist> answer;
+  try {
+    auto asking = ask_(service, *artist_.id);
+    answer = co_await asking;
+  } catch (const std::exception& error) {
+    // The tab keeps its indicator: the list is not known.
+    logError(QStringLiteral("获取相似歌手失败：") + QString::fromUtf8(error.what()));
+    co_return;
+  }
+  if (!self) {
+    co_return;
+  }
+  self->similar_.clear();
+  if (answer && answer->similarArtists) {
+    for (const Artist& similar : *answer->similarArtists) {
+      self->similar_ << artistEntityFromArtist(similar);
+    }
+  }
+  self->imageFiles_.clear();
+  self->loading_ = false;
+  self->rebuild();
+  emit self->loaded();
+}
+
+void ArtistSimilarList::rebuild() {
+  while (QLayoutItem* item = rowColumn_->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  if (similar_.isEmpty()) {
+    stack_->setCurrentIndex(loading_ ? 0 : 1);
+    return;
+  }
+  for (int i = 0; i < similar_.size(); ++i) {
+    rowColumn_->addWidget(buildRow(i));
+  }
+  rowColumn_->addWidget(new ListFooter(true, false, false));
+  rowColumn_->addStretch(1);
+  stack_->setCurrentIndex(2);
+}
+
+QWidget* ArtistSimilarList::buildRow(int index) {
+  const ArtistEntity& artist = similar_.at(index);
+  auto* row = new QWidget();
+  row->setFixedHeight(kRowHeight);
+  auto* line = new QHBoxLayout(row);
+  line->setContentsMargins(16, 0, 16, 0);
+  line->setSpacing(16);
+  QPointer<ArtistSimilarList> self(this);
+  auto* avatar = new CoverView(CoverSource{CoverType::artist, artist.id.value_or(QString()),
+                                           artist.artistImageUrl.value_or(QString()), QString(), artist.name},
+                               {.width = kAvatar,
+                                .cornerRadius = kAvatar / 2.0,
+                                .placeholder = new LetterPlaceholder(artist.name, kAvatar / 2.0, true),
+                                .onLoaded = [self, index](const QString& file) {
+                                  if (self) {
+                                    self->imageFiles_.insert(index, file);
+                                  }
+                                }});
+  line->addWidget(avatar);
+  auto* name = new ElidedLabel(artist.name);
+  line->addWidget(name, 1);
+  auto* chevron = new QLabel();
+  chevron->setPixmap(iconPixmap(AppIcon::chevronRight, withOpacity(textColor(this), 0.6), 20, devicePixelRatioF()));
+  line->addWidget(chevron);
+  return new TapArea(row, [self, index] {
+    if (self) {
+      self->openArtist(index);
+    }
+  });
+}
+
+QCoro::Task<void> ArtistSimilarList::openArtist(int index) {
+  if (index < 0 || index >= similar_.size()) {
+    co_return;
+  }
+  QPointer<ArtistSimilarList> self(this);
+  const ArtistEntity artist = similar_.at(index);
+  const auto file = imageFiles_.constFind(index);
+  auto colouring = artistPageColors(appearanceIsDark(), file != imageFiles_.constEnd() ? std::optional(*file) : std::nullopt);
+  const PageColors colors = co_await colouring;
+  if (self) {
+    openArtistInfo(artist, colors);
+  }
+}
+
+}  // namespace lirafon

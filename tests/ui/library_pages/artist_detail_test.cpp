@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QTabWidget>
+
+#include "browse_fixture.h"
+#include "core/event_bus.h"
+#include "library/artist_store.h"
+#include "library/song_updated_event.h"
+#include "servers/run_server_action.h"
+#include "ui/common/rating_bar.h"
+#include "ui/library/artists/artist_detail_model.h"
+#include "ui/library/artists/artist_detail_page.h"
+#include "ui/library/artists/artist_similar_list.h"
+#include "ui/library/artists/biography_text.h"
+
+namespace lirafon {
+namespace {
+
+ArtistEntity pageArtist(std::optional<qint64> songCount = 0, qint64 albumCount = 0) {
+  ArtistEntity artist;
+  artist.id = "ar-1";
+  artist.name = "Artist";
+  artist.indexType = "A";
+  artist.songCount = songCount;
+  artist.albumCount = albumCount;
+  return artist;
+}
+
+class ArtistDetailTest : public BrowseTest {
+ protected:
+  void SetUp() override {
+    BrowseTest::SetUp();
+    setCurrentNetworkType(NetworkType::wifi);
+    setServerActionToast([this](const std::optional<TextPair>& text) { toasts << (text ? text->en : "error"); });
+  }
+  void TearDown() override {
+    setServerActionToast({});
+    BrowseTest::TearDown();
+  }
+
+  // Reads of the model answered from scripts; each is recorded.
+  ArtistDetailModel::Sources sources() {
+    return {.songs = [this](std::shared_ptr<MusicService>, int pageSize, SongsOptions) -> QCoro::Task<PageResult<SongEntity>> {
+              songPages << pageSize;
+              PageResult<SongEntity> page{{}, 42, 1, pageSize};
+              if (pageSize == 0) {
+                page.items = artistSongs;
+              }
+              co_return page;
+            },
+            .albums = [this](std::shared_ptr<MusicService>, AlbumsOptions options) -> QCoro::Task<PageResult<AlbumEntity>> {
+              albumPages << options.pageSize;
+              co_return PageResult<AlbumEntity>{{}, 6, 1, options.pageSize};
+            },
+            .artistDetail = [this](std::shared_ptr<MusicService>, QString, std::optional<QString>)
+                -> QCoro::Task<std::optional<ArtistEntity>> {
+              ++detailReads;
+              co_return detailAnswers.isEmpty() ? reloaded : detailAnswers.takeFirst();
+            },
+            .wait = waits.wait()};
+  }
+
+  QList<int> songPages;
+  QList<int> albumPages;
+  QList<SongEntity> artistSongs;
+  std::optional<ArtistEntity> reloaded;
+  QList<std::optional<ArtistEntity>> detailAnswers;
+  int detailReads = 0;
+  QStringList toasts;
+};
+
+TEST(BiographyTextTest, OneLineElementsGoAndWhatRemainsIsPlainText) {
+  const struct {
+    const char* biography;
+    const char* stripped;
+  } cases[] = {
+      {"A band. <a href=\"https://www.last.fm/music/A\">Read more on Last.fm</a>", "A band. "},
+      {"No closing tags <b>here</bold> at all", "No closing tags <b>here</bold> at all"},
+      {"<p>Intro <b>bold</b> tail</p>", " tail</p>"},
+      {"<a href=\"x\">two\nlines</a>", "<a href=\"x\">two\nlines</a>"},
+  };
+  for (const auto& [biography, stripped] : cases) {
+    EXPECT_EQ(stripBiographyTags(QString::fromUtf8(biography)), QString::fromUtf8(stripped)) << biography;
+  }
+  EXPECT_EQ(biographyPlainText("<p>Intro <b>bold</b> tail</p><script>alert(1)</script>x &amp; y &#169; &lt;i&gt;"),
+            "tail\nalert(1)x & y \u00a9 <i>");
+  EXPECT_EQ(biographyPlainText("<a href=\"x\">two\nlines</a>"), "two\nlines");
+  const QString markup = biographyLinkMarkup("See https://example.org/a?b=1&c=2 <b>not bold</b>\njavascript:alert(1)");
+  EXPECT_EQ(markup, "See <a href=\"https://example.org/a?b=1&amp;c=2\">https://example.org/a?b=1&amp;c=2</a> "
+                    "&lt;b&gt;not bold&lt;/b&gt;<br>javascript:alert(1)");
+}
+
+TEST_F(ArtistDetailTest, LoadingFillsMissingCountsOnceAndTheToolFlags) {
+  useBrowse(MusicServerType::navidrome);
+  for (int i = 0; i < 12; ++i) {
+    SongEntity song = makeSong(QString::number(i), i < 2 ? "Twin" : QStringLiteral("Song %1").arg(i));
+    song.path = i == 11 ? "Artist/x.mp3" : "Artist/Album/x.mp3";
+    artistSongs << song;
+  }
+  ArtistDetailModel model(pageArtist(0, 0), {}, sources());
+  ASSERT_TRUE(testing::processUntil([&] { return model.loaded(); }));
+  EXPECT_EQ(model.artist().songCount, 42);
+  EXPECT_EQ(model.artist().albumCount, 6);
+  EXPECT_EQ(songPages, (QList<int>{1, 0})) << "a count by one song, then all of them";
+  EXPECT_EQ(albumPages, QList<int>{1});
+  EXPECT_TRUE(model.hasDuplicates());
+  EXPECT_TRUE(model.hasUnorganized());
+
+  songPages.clear();
+  albumPages.clear();
+  setDirectMode(true);
+  ArtistDetailModel direct(pageArtist(9, 2), {}, sources());
+  ASSERT_TRUE(testing::processUntil([&] { return direct.loaded(); }));
+  EXPECT_TRUE(songPages.isEmpty()) << "known counts are not asked; direct mode looks for no duplicates";
+  EXPECT_TRUE(albumPages.isEmpty());
+  EXPECT_FALSE(direct.hasDuplicates());
+}
+
+TEST_F(ArtistDetailTest, ABlankBiographyIsCompletedAndAnnounced) {
+  useBrowse(MusicServerType::subsonic);
+  ArtistEntity detail = pageArtist();
+  detail.biography = "From the server";
+  reloaded = detail;
+  std::optional<ArtistEntity> announced;
+  QObject context;
+  appEventBus().subscribe<SongUpdatedEvent>(&context, [&](const SongUpdatedEvent& event) { announced = event.artist; });
+  ArtistDetailModel model(pageArtist(5, 1), {}, sources());
+  ASSERT_TRUE(testing::processUntil([&] { return model.artist().biography.has_value() && announced.has_value(); }));
+  EXPECT_EQ(*model.artist().biography, "From the server");
+
+  setCurrentNetworkType(NetworkType::none);
+  detailReads = 0;
+  ArtistDetailModel offline(pageArtist(5, 1), {}, sources());
+  ASSERT_TRUE(testing::processUntil([&] { return offline.loaded(); }));
+  EXPECT_EQ(detailReads, 0) << "offline the biography is not asked for";
+}
+
+TEST_F(ArtistDetailTest, RatingsGoInTheServersScaleAndAFailureRestoresWhatWasShown) {
+  auto plex = useBrowse(MusicServerType::plex);
+  ArtistEntity withRating = pageArtist(5, 1);
+  withRating.rating = 6;
+  ArtistEntity after = withRating;
+  after.rating = 9;
+  reloaded = after;
+  ArtistDetailModel model(withRating, {}, sources());
+  testing::run(model.updateArtist(4.5, std::nullopt));
+  ASSERT_EQ(plex->ratings.size(), 1);
+  EXPECT_EQ(plex->ratings.first().first, 9);
+  EXPECT_EQ(plex->ratings.first().second.artistId, "ar-1");
+  EXPECT_EQ(model.artist().rating, 9);
+  EXPECT_FALSE(model.busy());
+
+  plex->onSetRating = [](int, const RatingTarget&) -> bool { throw std::runtime_error("Server error"); };
+  testing::run(model.updateArtist(1, std::nullopt));
+  EXPECT_EQ(model.artist().rating, 9) << "the rating from before the failed change";
+  EXPECT_EQ(toasts, QStringList{"Server error"}) << "the request's own error says why";
+
+  auto subsonic = useBrowse(MusicServerType::subsonic);
+  ArtistDetailModel whole(withRating, {}, sources());
+  reloaded = withRating;
+  testing::run(whole.updateArtist(3.5, std::nullopt));
+  EXPECT_EQ(subsonic->ratings.first().first, 3) << "whole stars on a five-point server";
+}
+
+TEST_F(ArtistDetailTest, OnAMirroredLibraryTheRatingStaysAfterTheReloadFromTheTable) {
+  auto navidrome = useBrowse(MusicServerType::navidrome);
+  ArtistEntity stored = pageArtist(5, 1);
+  stored.rating = 2;
+  stored.syncId = "sync-7";
+  run(saveArtists({stored}));
+  ArtistDetailModel model(stored, {}, {});
+  testing::run(model.updateArtist(4, std::nullopt));
+  EXPECT_EQ(model.artist().rating, 4) << "the reload reads the row, which now holds the change";
+  const std::optional<ArtistEntity> row = run(findArtistById("ar-1"));
+  EXPECT_EQ(row->rating, 4);
+  EXPECT_EQ(row->syncId, "sync-7") << "the sync keeps its row";
+
+  testing::run(model.updateArtist(0, true, QString("Added"), QString("Operation failed")));
+  EXPECT_TRUE(model.artist().starred.has_value());
+  EXPECT_EQ(navidrome->stars.size(), 1);
+  navidrome->onStar = [](const StarTarget&) { return false; };
+  testing::run(model.updateArtist(0, false, QString("Removed"), QString("Operation failed")));
+  EXPECT_TRUE(model.artist().starred.has_value()) << "refused: the mark stays";
+}
+
+TEST_F(ArtistDetailTest, AutoMatchAppliesTheBestScoreAndPollsThreeTimesForTheBiography) {
+  auto plex = useBrowse(MusicServerType::plex);
+  plex->onMatches = [](const QString&) {
+    return QList<MetadataMatch>{{"guid-low", "Low", 40}, {"guid-best", "Best", 98}, {"guid-mid", "Mid", 70}};
+  };
+  ArtistEntity matched = pageArtist(5, 1);
+  matched.biography = "  ";
+  ArtistEntity done = matched;
+  done.biography = "Now with a story";
+  ArtistDetailModel model(pageArtist(5, 1), {}, sources());
+  ASSERT_TRUE(testing::processUntil([&] { return model.loaded(); }));
+  detailReads = 0;
+  detailAnswers = {std::nullopt, matched, done};
+  waits.pending.clear();
+  std::optional<bool> result;
+  auto matching = [&]() -> QCoro::Task<void> {
+    auto task = model.autoMatch("agent");
+    result = co_await task;
+  };
+  auto running = matching();
+  ASSERT_TRUE(testing::processUntil([&] { return waits.pending.size() == 1; }));
+  EXPECT_EQ(plex->appliedMatches, QStringList{"guid-best"});
+  waits.releaseFirst();
+  ASSERT_TRUE(testing::processUntil([&] { return waits.pending.size() == 1; }));
+  waits.releaseFirst();
+  ASSERT_TRUE(testing::processUntil([&] { return waits.pending.size() == 1; }));
+  waits.releaseFirst();
+  ASSERT_TRUE(testing::processUntil([&] { return result.has_value(); }));
+  EXPECT_TRUE(*result);
+  EXPECT_EQ(detailReads, 3);
+  EXPECT_EQ(model.artist().biography, "Now with a story");
+
+  plex->onApplyMatch = [](const QString&) { return false; };
+  EXPECT_FALSE(testing::run(model.autoMatch("agent")));
+  plex->onMatches = [](const QString&) { return QList<MetadataMatch>(); };
+  EXPECT_FALSE(testing::run(model.autoMatch("agent")));
+}
+
+TEST_F(ArtistDetailTest, NoPollRunsOnOnceThePageHasClosed) {
+  auto plex = useBrowse(MusicServerType::plex);
+  plex->onMatches = [](const QString&) { return QList<MetadataMatch>{{"guid", "One", 1}}; };
+  auto model = std::make_unique<ArtistDetailModel>(pageArtist(5, 1), PageColors{}, sources());
+  ASSERT_TRUE(testing::processUntil([&] { return model->loaded(); }));
+  detailReads = 0;
+  waits.pending.clear();
+  auto matching = model->autoMatch("agent");
+  ASSERT_TRUE(testing::processUntil([&] { return waits.pending.size() == 1; }));
+  model.reset();
+  waits.releaseAll();
+  EXPECT_FALSE(testing::run(std::move(matching)));
+  EXPECT_EQ(detailReads, 0);
+  EXPECT_TRUE(waits.pending.isEmpty()) << "no further poll";
+}
+
+TEST_F(ArtistDetailTest, ThePageOffersTabsAndToolsAsTheServerKindAllows) {
+  const testing::LanguageScope english(QLocale::English);
+  const struct {
+    MusicServerType kind;
+    QStringList tabs;
+    QStringList tools;
+    bool stars;
+  } cases[] = {
+      {MusicServerType::subsonic, {"Albums", "Songs", "Similar"}, {"Artist", "Add to Favorites", "Duplicate Song Detection",
+                                                                  "Unorganized Songs Detection"}, true},
+      {MusicServerType::plex, {"Albums", "Songs", "Similar"}, {"Artist", "Add to Favorites", "Auto Match",
+                                                              "Duplicate Song Detection", "Unorganized Songs Detection"}, true},
+      {MusicServerType::jellyfin, {"Albums", "Songs", "Similar"}, {"Artist", "Add to Favorites", "Duplicate Song Detection",
+                                                                  "Unorganized Songs Detection"}, false},
+      {MusicServerType::audioStation, {"Albums", "Songs"}, {"Artist", "Duplicate Song Detection", "Unorganized Songs Detection"},
+       false},
+  };
+  for (const auto& [kind, tabs, tools, stars] : cases) {
+    useBrowse(kind);
+    ArtistDetailPage page(pageArtist(5, 1), PageColors{.isDark = true, .backgroundColor = 0xFF203040}, sources());
+    EXPECT_EQ(page.tabLabels(), tabs);
+    QMenu* menu = page.buildArtistToolsMenu();
+    QStringList labels;
+    for (const QAction* action : menu->actions()) {
+      labels << action->text();
+    }
+    EXPECT_EQ(labels, tools);
+    if (kind == MusicServerType::plex) {
+      EXPECT_FALSE(menu->actions().at(2)->isEnabled()) << "no agents";
+    }
+    EXPECT_EQ(page.header()->ratingBar() != nullptr, stars);
+    delete menu;
+  }
+}
+
+TEST_F(ArtistDetailTest, TheSimilarTabListsTheServersSimilarArtists) {
+  auto subsonic = useBrowse(MusicServerType::subsonic);
+  subsonic->onGetArtist = [](const QString& id) {
+    Artist artist;
+    artist.id = id;
+    artist.name = "Artist";
+    Artist similar;
+    similar.id = "ar-2";
+    similar.name = "neighbour";
+    artist.similarArtists = QList<Artist>{similar};
+    return std::optional(artist);
+  };
+  ArtistSimilarList list(pageArtist());
+  ASSERT_TRUE(testing::processUntil([&] { return !list.loading(); }));
+  ASSERT_EQ(list.similarArtists().size(), 1);
+  testing::run(list.openArtist(0));
+  ASSERT_EQ(host.pushedLocations, QStringList{"/artist_info"});
+  EXPECT_EQ(host.pushedQueries.first().value("_id"), "ar-2");
+
+  ArtistEntity withoutId = pageArtist();
+  withoutId.id.reset();
+  ArtistSimilarList none(withoutId);
+  EXPECT_EQ(subsonic->artistsAsked.size(), 1) << "no id, no request";
+}
+
+}  // namespace
+}  // namespace lirafon
