@@ -35,6 +35,17 @@ QCoro::Task<int> deleteStaleArtists(QString syncId) {
   return executeOnDatabase(QStringLiteral("DELETE FROM artist WHERE sync_id is null OR sync_id != ?"), {syncId});
 }
 
+QCoro::Task<int> deleteStaleSongs(QString syncId) {
+  return executeOnDatabase(QStringLiteral("DELETE FROM song WHERE sync_id is null OR sync_id != ?"), {syncId});
+}
+
+QCoro::Task<int> deleteEmptyFolders() {
+  return executeOnDatabase(QStringLiteral(
+      "WITH RECURSIVE kept(id) AS (SELECT folder_id FROM song WHERE folder_id IS NOT NULL "
+      "UNION SELECT f.parent_id FROM folder f JOIN kept ON f._id = kept.id WHERE f.parent_id IS NOT NULL) "
+      "DELETE FROM folder WHERE _id NOT IN (SELECT id FROM kept)"));
+}
+
 QCoro::Task<int> deleteAllSongs() {
   return executeOnDatabase(QStringLiteral("DELETE FROM song"));
 }

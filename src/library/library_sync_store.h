@@ -17,6 +17,10 @@ QCoro::Task<qint64> countSongRows();
 // Every album (artist) row whose sync_id is null or differs from `syncId`; the rows deleted.
 QCoro::Task<int> deleteStaleAlbums(QString syncId);
 QCoro::Task<int> deleteStaleArtists(QString syncId);
+// The same for song rows (their local state stays).
+QCoro::Task<int> deleteStaleSongs(QString syncId);
+// Every folder row that holds no song row, neither itself nor in a folder below it.
+QCoro::Task<int> deleteEmptyFolders();
 
 // Every row of song, folder, artist, song_list (not song_list_relation), download_task; the
 // rows deleted.

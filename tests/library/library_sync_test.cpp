@@ -123,10 +123,11 @@ TEST_F(LibrarySyncTest, AFullRunMirrorsTheServerWithItsEventsInOrder) {
   EXPECT_EQ(rowCount("song_list"), 2);
   EXPECT_EQ(column("SELECT folder_id FROM song WHERE _id = 'so000011'"), QStringList({"Artist 1/Album 1"}));
   EXPECT_EQ(column("SELECT count(*) FROM folder WHERE _id = 'Artist 1/Album 1'"), QStringList({"1"}));
-  // Songs written by the song job carry no sync id; albums and artists the run's.
-  EXPECT_EQ(column("SELECT count(*) FROM song WHERE sync_id is not null"), QStringList({"0"}));
+  // Songs, albums and artists carry the run's sync id (a playlist refresh writes none).
   EXPECT_EQ(column("SELECT DISTINCT length(sync_id) FROM album"), QStringList({"10"}));
   EXPECT_EQ(column("SELECT DISTINCT sync_id FROM album"), column("SELECT DISTINCT sync_id FROM artist"));
+  EXPECT_EQ(column("SELECT DISTINCT sync_id FROM song WHERE _id NOT IN (SELECT song_id FROM song_list_relation)"),
+            column("SELECT DISTINCT sync_id FROM album"));
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingSong),
             QStringList({"Syncing song data (0)", "Syncing song data (1000)", "end"}));
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingAlbum),
@@ -322,6 +323,26 @@ TEST_F(SyncRunTest, AForcedRunEmptiesSongsAndFoldersButKeepsLocalStates) {
   EXPECT_EQ(column("SELECT count(*) FROM artist WHERE _id = 'gone-artist'"), QStringList({"0"}));
 }
 
+TEST_F(SyncRunTest, AForcedRunFailingOnItsThirdPageKeepsTheWholeLibrary) {
+  serve({.songs = 1500, .albums = 3, .artists = 2}).failRequest("search2", 3);
+  storeOldLibrary();
+
+  syncAll(true);
+
+  EXPECT_EQ(column("SELECT count(*) FROM song WHERE _id LIKE 'old-%'"), QStringList({"3"}));
+  EXPECT_EQ(column("SELECT count(*) FROM folder WHERE _id LIKE '/old%'"), QStringList({"2"}));
+  EXPECT_EQ(rowCount("song"), 3 + 1000);
+  EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfSong.has_value());
+  EXPECT_TRUE(loggedInOrder({"歌曲数据同步失败(id: ", "服务器数据同步未完成"}));
+
+  serve({.songs = 1500, .albums = 3, .artists = 2});
+  syncAll(true);
+
+  EXPECT_EQ(rowCount("song"), 1500);
+  EXPECT_EQ(column("SELECT count(*) FROM folder WHERE _id LIKE '/old%'"), QStringList({"0"}));
+  EXPECT_EQ(column("SELECT cached_file_path FROM local_song WHERE _id = 'old-0'"), QStringList({"/cache/old-0.mp3"}));
+}
+
 TEST_F(SyncRunTest, AForcedRunWhoseServerFailsAtOnceLeavesTheLibraryAsItWas) {
   serve(kSmallLibrary).failRequest("search2", 1);
   storeOldLibrary();
@@ -398,9 +419,11 @@ TEST_F(SyncRunTest, TheAlbumPathKeepsWhatItReadBeforeAFailedAlbum) {
 
   syncAll();
 
-  // The first album's songs had arrived: the table was emptied and holds them.
-  EXPECT_EQ(column("SELECT _id FROM song ORDER BY _id").mid(0, 1), QStringList({"so000000"}));
-  EXPECT_EQ(rowCount("song"), 10);
+  // The first album's songs are in beside every song stored before: the list was not read to its
+  // end, so nothing is stale yet.
+  EXPECT_EQ(column("SELECT _id FROM song WHERE _id LIKE 'so%' ORDER BY _id").mid(0, 1), QStringList({"so000000"}));
+  EXPECT_EQ(rowCount("song"), 3 + 10);
+  EXPECT_EQ(column("SELECT count(*) FROM song WHERE _id LIKE 'old-%'"), QStringList({"3"}));
   EXPECT_EQ(column("SELECT count(*) FROM album WHERE _id = 'gone-album'"), QStringList({"1"}));
   EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfAlbum.has_value());
   EXPECT_EQ(server.countOf("getAlbum"), 2);
@@ -469,7 +492,7 @@ TEST_F(LibrarySyncTest, AFailureOutsideTheJobsStillEndsTheRun) {
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingData), QStringList({"start", "end"}));
 }
 
-TEST_F(SyncRunTest, ARunWhoseIdTheLoginResetClearedDeletesNoStaleRows) {
+TEST_F(SyncRunTest, ARunWhoseIdTheLoginResetClearedWritesNothing) {
   serve(kSmallLibrary);
   storeOldLibrary();
   auto first = sync->syncAll(true);
@@ -479,11 +502,44 @@ TEST_F(SyncRunTest, ARunWhoseIdTheLoginResetClearedDeletesNoStaleRows) {
   run(std::move(first));
   deliverEvents();
 
-  EXPECT_EQ(column("SELECT count(*) FROM album WHERE _id = 'gone-album'"), QStringList({"1"}));
-  EXPECT_EQ(column("SELECT count(*) FROM artist WHERE _id = 'gone-artist'"), QStringList({"1"}));
-  EXPECT_EQ(rowCount("album"), 4);
+  EXPECT_EQ(column("SELECT _id FROM album"), QStringList({"gone-album"}));
+  EXPECT_EQ(column("SELECT _id FROM artist"), QStringList({"gone-artist"}));
+  EXPECT_EQ(rowCount("song"), 3);
+  EXPECT_EQ(rowCount("song_list"), 0);
+  EXPECT_TRUE(logged("取消同步任务"));
+  EXPECT_FALSE(logged("服务器数据同步完成"));
+  EXPECT_FALSE(appSettings().librarySettings()->value().lastFetchedTime.has_value());
+  EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfSong.has_value());
   EXPECT_FALSE(sync->isSyncRunning());
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingData), QStringList({"start", "end"}));
+}
+
+TEST_F(SyncRunTest, ASignInDuringARunStopsItAndTheNextRunMirrorsTheNewLibrary) {
+  serve(kSmallLibrary);
+  storeOldLibrary();
+  auto first = sync->syncAll(true);
+  const QString firstId = *sync->syncId();
+  // What the login reset does to a running sync, then the new library's first sync.
+  sync->requestCancel();
+  sync->clearSyncId();
+  auto second = sync->syncAll(true);
+  const QString secondId = *sync->syncId();
+
+  run(std::move(first));
+  run(std::move(second));
+  deliverEvents();
+
+  EXPECT_EQ(rowCount("song"), 30);
+  EXPECT_EQ(rowCount("album"), 3);
+  EXPECT_EQ(rowCount("song_list"), 2);
+  for (const char* table : {"song", "album", "artist"}) {
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM %1 WHERE sync_id = '%2'").arg(table, firstId)),
+              QStringList({"0"}))
+        << table;
+  }
+  EXPECT_EQ(column("SELECT DISTINCT sync_id FROM album"), QStringList({secondId}));
+  EXPECT_EQ(log.text().count(QStringLiteral("服务器数据同步完成")), 1);
+  EXPECT_FALSE(sync->isSyncRunning());
 }
 
 TEST_F(LibrarySyncTest, SongsAndFoldersOfOnePassAreWrittenTogetherOrNotAtAll) {
@@ -516,14 +572,34 @@ TEST_F(LibrarySyncTest, ALogoutStopsTheLoopsAtTheirNextCheckAndTheRunEnds) {
   EXPECT_EQ(rowCount("song"), 1000);
   EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfSong.has_value());
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingSong), QStringList({"Syncing song data (0)", "Syncing song data (1000)"}));
-  EXPECT_EQ(eventsOf(BackgroundTaskType::loadingArtist).last(), QStringLiteral("end"));
-  EXPECT_EQ(rowCount("artist"), 2);
-  // The playlist step stops at its first playlist.
+  // The playlist step does not begin.
   EXPECT_EQ(rowCount("song_list"), 0);
-  EXPECT_EQ(server.countOf("getPlaylist"), 0);
-  EXPECT_TRUE(loggedInOrder({"取消同步任务", "服务器数据同步完成"}));
+  EXPECT_EQ(server.countOf("getPlaylists"), 0);
+  EXPECT_TRUE(logged("取消同步任务"));
+  // A cancelled run is not a finished one.
+  EXPECT_FALSE(logged("服务器数据同步完成"));
+  EXPECT_FALSE(appSettings().librarySettings()->value().lastFetchedTime.has_value());
   EXPECT_FALSE(sync->isSyncRunning());
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingData), QStringList({"start", "end"}));
+}
+
+TEST_F(SyncRunTest, TheArtistJobChecksTheCancelBeforeItWrites) {
+  serve(kSmallLibrary);
+  storeOldLibrary();
+  QObject::connect(&server.http(), &testing::FakeHttpServer::requestReceived, &server.http(),
+                   [this](const testing::ReceivedRequest& request) {
+                     if (request.path == "/rest/getArtists") {
+                       sync->requestCancel();
+                     }
+                   });
+
+  syncAll(true);
+
+  EXPECT_EQ(column("SELECT _id FROM artist"), QStringList({"gone-artist"}));
+  EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfArtist.has_value());
+  EXPECT_EQ(eventsOf(BackgroundTaskType::loadingArtist), QStringList({"Syncing artist data (0)"}));
+  EXPECT_FALSE(logged("歌手数据同步完成"));
+  EXPECT_FALSE(logged("服务器数据同步完成"));
 }
 
 TEST_F(LibrarySyncTest, APlaylistOnlyRunReplacesThePlaylistRows) {
