@@ -4,6 +4,8 @@
 
 #include "library/folder_store.h"
 #include "library/library_database.h"
+#include "library/library_schema.h"
+#include "library/song_search_index.h"
 #include "library/song_store.h"
 #include "library/sql_values.h"
 
@@ -47,7 +49,14 @@ QCoro::Task<int> deleteEmptyFolders() {
 }
 
 QCoro::Task<int> deleteAllSongs() {
-  return executeOnDatabase(QStringLiteral("DELETE FROM song"));
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    const int deleted = deleteAllSongRows(c);
+    transaction.commit();
+    return deleted;
+  });
+  co_return co_await task;
 }
 
 QCoro::Task<int> deleteAllFolders() {
