@@ -249,6 +249,13 @@ QCoro::Task<void> LibrarySyncService::syncAll(bool force) {
 
 QCoro::Task<bool> LibrarySyncService::runJobs(RunTicket ticket, QString syncId, qint64 localCount, bool force) {
   const auto self = shared_from_this();
+  // A first sync fills the song table before it builds the table's indices, whatever way the run
+  // ends: writing 100,000 rows into 14 indices one by one costs twice building them once.
+  bool indicesDeferred = false;
+  if (localCount == 0) {
+    auto deferring = deferSongIndices();
+    indicesDeferred = co_await deferring;
+  }
   auto songs = jobOutcome(withId("歌曲数据同步失败(id: ", syncId), songJob(ticket, syncId, localCount, force));
   auto albums = jobOutcome(withId("专辑数据同步失败(id: ", syncId), albumJob(ticket, syncId));
   auto artists = jobOutcome(withId("歌手数据同步失败(id: ", syncId), artistJob(ticket, syncId));
@@ -257,6 +264,10 @@ QCoro::Task<bool> LibrarySyncService::runJobs(RunTicket ticket, QString syncId, 
   const bool artistsDone = co_await artists;
   auto playlists = jobOutcome(withId("歌单数据同步失败(id: ", syncId), playlistJob(ticket, syncId));
   const bool playlistsDone = co_await playlists;
+  if (indicesDeferred) {
+    auto building = buildSongIndices();
+    co_await building;
+  }
   co_return songsDone && albumsDone && artistsDone && playlistsDone;
 }
 

@@ -87,7 +87,8 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
   QCoro::Task<void> albumJob(RunTicket ticket, QString syncId);
   QCoro::Task<void> artistJob(RunTicket ticket, QString syncId);
   QCoro::Task<void> playlistJob(RunTicket ticket, QString runId);
-  // The three jobs at once, then the playlists; false when one of them failed.
+  // The three jobs at once, then the playlists; false when one of them failed. Into an empty
+  // song table the rows go first and the table's indices are built after them.
   QCoro::Task<bool> runJobs(RunTicket ticket, QString syncId, qint64 localCount, bool force);
   // Asks for each album's songs in order, the next album's request already out, and writes them
   // in that order; a failed album ends it after the songs read before it are written. True

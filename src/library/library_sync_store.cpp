@@ -75,6 +75,38 @@ QCoro::Task<int> deleteAllDownloadTasks() {
   return executeOnDatabase(QStringLiteral("DELETE FROM download_task"));
 }
 
+QCoro::Task<bool> deferSongIndices() {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    if (queryInteger(c, QStringLiteral("PRAGMA user_version")) != kLibrarySchemaVersion ||
+        queryInteger(c, QStringLiteral("SELECT EXISTS (SELECT 1 FROM song)")) != 0) {
+      return false;
+    }
+    for (const LibraryIndex& index : libraryIndices()) {
+      if (index.onSongs) {
+        c.exec(index.dropStatement().toStdString());
+      }
+    }
+    transaction.commit();
+    return true;
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<void> buildSongIndices() {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    for (const QString& statement : libraryIndexStatements()) {
+      c.exec(statement.toStdString());
+    }
+    createSongSearchIndex(c);
+    transaction.commit();
+  });
+  co_await task;
+}
+
 QCoro::Task<void> saveSongsWithFolders(QList<SongEntity> songs) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   const QList<FolderEntity> folders = assignFoldersFromPaths(songs);

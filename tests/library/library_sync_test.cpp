@@ -6,6 +6,7 @@
 #include "library/artist_store.h"
 #include "library/library_sync_store.h"
 #include "library/playlist_store.h"
+#include "library/song_search_index.h"
 #include "library/song_store.h"
 #include "library_sync_fixture.h"
 
@@ -149,6 +150,68 @@ TEST_F(LibrarySyncTest, AFullRunMirrorsTheServerWithItsEventsInOrder) {
   const DataFetchSettings& times = appSettings().dataFetchSettings();
   EXPECT_TRUE(times.lastFetchTimeOfSong && times.lastFetchTimeOfAlbum && times.lastFetchTimeOfArtist &&
               times.lastFetchTimeOfSongList);
+}
+
+// The song table's own indices, by name.
+QStringList songIndexNames(SQLite::Database& c) {
+  QStringList names;
+  for (const QVariantMap& row : queryRows(c, "SELECT name FROM sqlite_master WHERE tbl_name = 'song' AND "
+                                             "type = 'index' AND sql IS NOT NULL ORDER BY name")) {
+    names << row.value("name").toString();
+  }
+  return names;
+}
+
+TEST_F(LibrarySyncTest, AFirstSyncWritesItsSongsBeforeItBuildsTheIndices) {
+  serve({.songs = 1500, .albums = 3, .artists = 2, .playlists = 1, .songsPerPlaylist = 2});
+  const QStringList indices = onDb([](SQLite::Database& c) { return songIndexNames(c); });
+  ASSERT_EQ(indices.size(), 14);
+  std::optional<QStringList> duringTheRun;
+  bool searchIndexDuringTheRun = false;
+  QObject probe;
+  appEventBus().subscribe<BackgroundTaskEvent>(&probe, [&](const BackgroundTaskEvent& event) {
+    if (event.message == QStringLiteral("Syncing song data (1000)")) {
+      // Read beside the run, through a connection of its own.
+      const auto beside = rawConnection(dbPath());
+      duringTheRun = songIndexNames(*beside);
+      searchIndexDuringTheRun = hasSongSearchIndex(*beside);
+    }
+  });
+
+  syncAll();
+
+  ASSERT_TRUE(duringTheRun.has_value());
+  EXPECT_EQ(*duringTheRun, QStringList());
+  EXPECT_TRUE(searchIndexDuringTheRun) << "the search index takes the rows as they come";
+  EXPECT_EQ(onDb([](SQLite::Database& c) { return songIndexNames(c); }), indices);
+  EXPECT_TRUE(onDb([](SQLite::Database& c) { return hasSongSearchIndex(c); }));
+  const auto rebuilt = onDb([](SQLite::Database& c) {
+    return queryInteger(c, "SELECT count(*) FROM song_search") * 1000 +
+           queryInteger(c, "SELECT count(DISTINCT song_rowid) FROM song_artist");
+  });
+  EXPECT_EQ(rebuilt, 1500 * 1000 + 1500);
+  const QString artist = FakeSubsonicLibrary::artistId(1);
+  const QString pattern = "%/" + artist + "/%";
+  const qint64 scanned = onDb([pattern](SQLite::Database& c) {
+    return queryInteger(c, "SELECT count(*) FROM song WHERE artist_id LIKE ? OR album_artist_id LIKE ?",
+                        {pattern, pattern});
+  });
+  EXPECT_GT(scanned, 0);
+  EXPECT_EQ(run(localSongsPage({{FilterType::artist, artist}}, 1, 0, {SortType::idAsc}, MusicServerType::subsonic)).total,
+            scanned);
+  EXPECT_TRUE(logged("服务器数据同步完成"));
+}
+
+TEST_F(LibrarySyncTest, AFirstSyncThatFailsStillBuildsTheIndices) {
+  serve({.songs = 1500, .albums = 3, .artists = 2}).failRequest("search2", 3);
+  const QStringList indices = onDb([](SQLite::Database& c) { return songIndexNames(c); });
+
+  syncAll();
+
+  EXPECT_EQ(rowCount("song"), 1000);
+  EXPECT_TRUE(logged("服务器数据同步未完成"));
+  EXPECT_EQ(onDb([](SQLite::Database& c) { return songIndexNames(c); }), indices);
+  EXPECT_TRUE(onDb([](SQLite::Database& c) { return hasSongSearchIndex(c); }));
 }
 
 TEST_F(LibrarySyncTest, ProgressTextsFollowTheLocale) {
