@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <deque>
 #include <exception>
 #include <stdexcept>
 #include <type_traits>
@@ -139,6 +140,14 @@ auto rowsOf(const QList<Record>& records, ToRow toRow) {
 
 QList<SongEntity> songEntitiesOf(const QList<Song>& songs, const std::optional<QString>& syncId) {
   return rowsOf(songs, [&syncId](const Song& song) { return SongEntity::fromSong(song, syncId); });
+}
+
+// Playlists read and written at once by a playlist run (the HTTP client keeps six connections to
+// a server).
+constexpr qsizetype kPlaylistsAtOnce = 6;
+
+QCoro::Task<void> nothingToRefresh() {
+  co_return;
 }
 
 // An album page failed: the album list was not read to its end.
@@ -498,18 +507,37 @@ QCoro::Task<void> LibrarySyncService::playlistJob(RunTicket ticket, QString runI
   }
   auto clearing = deleteAllPlaylists();
   co_await clearing;
+  // Several playlists are read at once, each written in one transaction when its answers are in;
+  // a full sync's own songs are not written again.
+  PlaylistRefreshOptions options{ticket.fullSyncId, [self, ticket] { return !self->isStopped(ticket); }};
+  std::deque<QCoro::Task<void>> refreshing;
   qint64 refreshed = 0;
+  bool stopped = false;
   for (const Playlist& playlist : playlists) {
-    if (end.stopsFor(stops(ticket))) {
-      co_return;
+    if (refreshing.size() == kPlaylistsAtOnce) {
+      auto oldest = std::move(refreshing.front());
+      refreshing.pop_front();
+      co_await oldest;
+      if (!isStopped(ticket)) {
+        fireProgress(BackgroundTaskType::loadingSongList, kPlaylistProgress, ++refreshed);
+      }
     }
-    if (playlist.id) {
-      auto refreshing = refreshPlaylist(*playlist.id);
-      co_await refreshing;
+    stopped = stops(ticket);
+    if (stopped) {
+      break;
     }
-    fireProgress(BackgroundTaskType::loadingSongList, kPlaylistProgress, ++refreshed);
+    refreshing.push_back(playlist.id ? refreshPlaylist(*playlist.id, options) : nothingToRefresh());
   }
-  if (end.stopsFor(stops(ticket))) {
+  // A refresh asks before it writes, so those still out after a cancel write nothing.
+  while (!refreshing.empty()) {
+    auto oldest = std::move(refreshing.front());
+    refreshing.pop_front();
+    co_await oldest;
+    if (!stopped && !isStopped(ticket)) {
+      fireProgress(BackgroundTaskType::loadingSongList, kPlaylistProgress, ++refreshed);
+    }
+  }
+  if (end.stopsFor(stopped || stops(ticket))) {
     co_return;
   }
   markFetched(&DataFetchSettings::lastFetchTimeOfSongList);
@@ -576,9 +604,13 @@ LibrarySyncService::RunTicket LibrarySyncService::ticketFor(const QString& id) c
   return RunTicket{syncId_ == id ? std::optional(id) : std::nullopt, cancelGeneration_};
 }
 
-bool LibrarySyncService::stops(const RunTicket& ticket) const {
+bool LibrarySyncService::isStopped(const RunTicket& ticket) const {
   const bool replaced = ticket.fullSyncId && syncId_ != ticket.fullSyncId;
-  if (!cancelRequested_ && ticket.cancelGeneration == cancelGeneration_ && !replaced) {
+  return cancelRequested_ || ticket.cancelGeneration != cancelGeneration_ || replaced;
+}
+
+bool LibrarySyncService::stops(const RunTicket& ticket) const {
+  if (!isStopped(ticket)) {
     return false;
   }
   logWarning(QStringLiteral("取消同步任务"));

@@ -97,6 +97,7 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
                                      QString syncId);
   // Whether the run must stop; logs "取消同步任务" when it must.
   bool stops(const RunTicket& ticket) const;
+  bool isStopped(const RunTicket& ticket) const;
   // Only while the run still holds its id: once the login reset cleared it, or a later run holds
   // another, this run's id no longer marks what is current, and its stale-row step would delete
   // the rows the later run writes.

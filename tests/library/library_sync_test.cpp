@@ -124,11 +124,12 @@ TEST_F(LibrarySyncTest, AFullRunMirrorsTheServerWithItsEventsInOrder) {
   EXPECT_EQ(rowCount("song_list"), 2);
   EXPECT_EQ(column("SELECT folder_id FROM song WHERE _id = 'so000011'"), QStringList({"Artist 1/Album 1"}));
   EXPECT_EQ(column("SELECT count(*) FROM folder WHERE _id = 'Artist 1/Album 1'"), QStringList({"1"}));
-  // Songs, albums and artists carry the run's sync id (a playlist refresh writes none).
+  // Songs, albums and artists carry the run's sync id; the playlists' songs were not written
+  // again by their refresh, which writes none.
   EXPECT_EQ(column("SELECT DISTINCT length(sync_id) FROM album"), QStringList({"10"}));
   EXPECT_EQ(column("SELECT DISTINCT sync_id FROM album"), column("SELECT DISTINCT sync_id FROM artist"));
-  EXPECT_EQ(column("SELECT DISTINCT sync_id FROM song WHERE _id NOT IN (SELECT song_id FROM song_list_relation)"),
-            column("SELECT DISTINCT sync_id FROM album"));
+  EXPECT_EQ(column("SELECT DISTINCT sync_id FROM song"), column("SELECT DISTINCT sync_id FROM album"));
+  EXPECT_EQ(rowCount("song_list_relation"), 8);
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingSong),
             QStringList({"Syncing song data (0)", "Syncing song data (1000)", "end"}));
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingAlbum),
@@ -710,6 +711,35 @@ TEST_F(LibrarySyncTest, APlaylistRunAfterALogoutStopsAtItsFirstPlaylist) {
   EXPECT_TRUE(logged("取消同步任务"));
   EXPECT_EQ(server.countOf("getPlaylist"), 0);
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingSongList), QStringList({"Syncing playlist data (0)"}));
+}
+
+TEST_F(LibrarySyncTest, APlaylistIsWrittenWholeOrNotAtAll) {
+  serve(kSmallLibrary);
+  // Playlist pl001 holds the songs so000007 to so000010.
+  onDb([](SQLite::Database& c) {
+    c.exec("CREATE TRIGGER refuse_song BEFORE INSERT ON song WHEN NEW._id = 'so000007' "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  });
+
+  EXPECT_FALSE(run(sync->syncPlaylists("abcdef")));
+  deliverEvents();
+
+  EXPECT_EQ(column("SELECT count(*) FROM song_list WHERE _id = 'pl001'"), QStringList({"0"}));
+  EXPECT_EQ(column("SELECT count(*) FROM song_list_relation WHERE song_list_id = 'pl001'"), QStringList({"0"}));
+  EXPECT_TRUE(logged("歌单数据同步失败(id: abcdef)"));
+}
+
+TEST_F(LibrarySyncTest, APlaylistOnlyRunWritesTheSongsOfItsPlaylists) {
+  serve(kSmallLibrary);
+  syncAll(true);
+  const QString id = column("SELECT DISTINCT sync_id FROM album").value(0);
+
+  EXPECT_TRUE(run(sync->syncPlaylists("abcdef")));
+
+  // Not its own songs: the full sync's mark goes from the entries that the run wrote again.
+  EXPECT_EQ(column("SELECT count(*) FROM song WHERE sync_id IS NULL"),
+            column("SELECT count(DISTINCT song_id) FROM song_list_relation"));
+  EXPECT_EQ(column("SELECT count(*) FROM song WHERE sync_id = '" + id + "'"), QStringList({QString::number(30 - 8)}));
 }
 
 TEST_F(LibrarySyncTest, AFailedPlaylistListKeepsThePlaylistRows) {
