@@ -45,6 +45,7 @@
 #include "library/library_database.h"
 #include "library/library_schema.h"
 #include "library/song_rows.h"
+#include "library/song_search_index.h"
 #include "library/sql_values.h"
 #include "core/records/sort_key.h"
 #include "library/song_store.h"
@@ -255,15 +256,25 @@ void songReads() {
   }
 }
 
-// The filter indices of the schema, taken away and put back, to show what they do.
+// The filter indices of the schema and the search index beside it, taken away and put back, to
+// show what they do.
 void setFilterIndices(bool present) {
+  static const QStringList filterIndices = {"song_text_index",     "song_rating_time_index", "song_suffix_time_index",
+                                            "song_year_time_index", "song_folder_index",      "folder_parent_index",
+                                            "song_list_relation_order_index", "local_song_recommended_index"};
   QStringList statements;
-  for (const QString& create : libraryFilterIndexStatements()) {
-    // "CREATE INDEX IF NOT EXISTS <name> ON ..."
-    statements << (present ? create : QStringLiteral("DROP INDEX IF EXISTS ") + create.section(' ', 5, 5));
+  for (const LibraryIndex& index : libraryIndices()) {
+    if (filterIndices.contains(index.name)) {
+      statements << (present ? index.createStatement() : index.dropStatement());
+    }
   }
-  QCoro::waitFor(appDatabase()->run([statements](SQLite::Database& c) {
+  QCoro::waitFor(appDatabase()->run([statements, present](SQLite::Database& c) {
     for (const QString& statement : statements) c.exec(statement.toStdString());
+    if (present) {
+      createSongSearchIndex(c);
+    } else {
+      dropSongSearchIndex(c);
+    }
   }));
 }
 

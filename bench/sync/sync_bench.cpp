@@ -1,12 +1,16 @@
 // Syncs a generated library of 100,000 songs (10,000 albums, 3,000 artists, 200 playlists) from a
 // loopback fake Subsonic server into a fresh library file, twice: by song listing (token
 // sign-in) and album by album (legacy sign-in: every album's songs asked for). Beside each sync
-// it makes the same requests with a bare QNetworkAccessManager loop that neither parses nor
-// writes: the floor that the server and the loopback set. It prints, per path, the total time
-// and its ratio to the floor, the time from syncAll to the first 500 committed songs, the
-// requests made, the peak resident memory above the start, the CPU time (all threads, the
-// event-loop thread alone, where the answers are parsed, and the database thread), and when each
-// job ended.
+// it measures three bare floors in the same run: the same requests with a bare
+// QNetworkAccessManager loop that neither parses nor writes (what the server and the loopback
+// cost), a bare QXmlStreamReader pass over those same answers that reads every attribute and
+// builds nothing, and a bare prepared insert of the rows the sync stored into a fresh file with
+// the project's tables, bound from plain values in transactions of 1,000 rows. It prints, per
+// path, the total time and its ratio to the sum of the three floors and to the largest, the time
+// from syncAll to the first 500 committed songs, the time of the playlist phase, the requests
+// made, the peak resident memory above the start, the CPU time (all threads, the event-loop
+// thread alone, where the answers are parsed, and the database thread), and when each job
+// ended.
 //
 // The fake server runs in a child process, so that neither its CPU time nor its memory counts
 // for the client. It stops when this process closes its pipe, and by itself after 20 minutes.
@@ -20,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QXmlStreamReader>
 
 #include <QCoroNetworkReply>
 #include <QCoroTask>
@@ -29,13 +34,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/background_task_event.h"
 #include "core/enums.h"
@@ -48,6 +56,7 @@
 #include "core/settings/data_fetch_settings.h"
 #include "core/settings/library_settings_notifier.h"
 #include "library/library_database.h"
+#include "library/library_schema.h"
 #include "library/library_sync_service.h"
 #include "library/sql_values.h"
 #include "servers/interceptor.h"
@@ -140,16 +149,21 @@ double threadCpuSeconds(const QString& threadName) {
   return seconds;
 }
 
+class StoredRows;
+
 struct Figures {
   // When each job of a sync ended, from its start.
   QString jobEnds;
   double seconds = 0;
+  double playlistSeconds = -1;
   double firstSongsSeconds = -1;
   qint64 requests = 0;
   double peakMegabytes = 0;
   double cpu = 0;
   double loopCpu = 0;
   double databaseCpu = 0;
+  // The song rows a sync stored, for the insert floor.
+  std::shared_ptr<StoredRows> stored;
 };
 
 // Counts every request the program's HTTP client sends.
@@ -204,6 +218,61 @@ Figures measured(const std::function<void()>& work) {
   return figures;
 }
 
+// ---- the insert floor: the rows a sync stored, as plain values, into the project's tables
+
+class StoredRows {
+ public:
+  StoredRows() = default;
+  StoredRows(const StoredRows&) = delete;
+  StoredRows& operator=(const StoredRows&) = delete;
+  ~StoredRows() {
+    for (sqlite3_value* value : values_) sqlite3_value_free(value);
+  }
+
+  static std::shared_ptr<StoredRows> of(SQLite::Database& c) {
+    auto rows = std::make_shared<StoredRows>();
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(c.getHandle(), "SELECT * FROM song", -1, &statement, nullptr);
+    rows->columns_ = sqlite3_column_count(statement);
+    for (int i = 0; i < rows->columns_; ++i) rows->names_ << QString::fromUtf8(sqlite3_column_name(statement, i));
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      for (int i = 0; i < rows->columns_; ++i) rows->values_.push_back(sqlite3_value_dup(sqlite3_column_value(statement, i)));
+    }
+    sqlite3_finalize(statement);
+    return rows;
+  }
+
+  // Seconds to insert every row, 1,000 to a transaction, through one prepared statement.
+  double insertInto(const QString& path) const {
+    SQLite::Database connection(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    connection.exec("PRAGMA journal_mode = WAL");
+    connection.exec("PRAGMA synchronous = NORMAL");
+    for (const QString& create : libraryCreateStatements()) connection.exec(create.toStdString());
+    const std::string sql = QStringLiteral("INSERT INTO song (%1) VALUES (%2)")
+                                .arg(names_.join(','), placeholders(columns_))
+                                .toStdString();
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(connection.getHandle(), sql.c_str(), -1, &insert, nullptr);
+    const Clock::time_point start = Clock::now();
+    const size_t rowCount = columns_ ? values_.size() / columns_ : 0;
+    for (size_t row = 0; row < rowCount; ++row) {
+      if (row % 1000 == 0) connection.exec("BEGIN");
+      sqlite3_reset(insert);
+      for (int i = 0; i < columns_; ++i) sqlite3_bind_value(insert, i + 1, values_[row * columns_ + i]);
+      if (sqlite3_step(insert) != SQLITE_DONE) std::fprintf(stderr, "insert floor: %s\n", sqlite3_errmsg(connection.getHandle()));
+      if (row % 1000 == 999 || row + 1 == rowCount) connection.exec("COMMIT");
+    }
+    const double seconds = secondsSince(start);
+    sqlite3_finalize(insert);
+    return seconds;
+  }
+
+ private:
+  int columns_ = 0;
+  QStringList names_;
+  std::vector<sqlite3_value*> values_;
+};
+
 // ---- the sync
 
 class SyncRun {
@@ -223,9 +292,12 @@ class SyncRun {
     ServerManager::instance().attachRegistry(registry_);
   }
 
-  Figures run(bool legacySignIn) {
-    QTemporaryDir dir;
-    setAppDatabase(QCoro::waitFor(LibraryDatabase::open(dir.filePath("lirafon.db"), MusicServerType::subsonic)));
+  // Into a fresh file, or (`again`) into the file of the run before, which holds the library.
+  Figures run(bool legacySignIn, bool again = false) {
+    if (!again) {
+      dir_ = std::make_unique<QTemporaryDir>();
+    }
+    setAppDatabase(QCoro::waitFor(LibraryDatabase::open(dir_->filePath("lirafon.db"), MusicServerType::subsonic)));
     auto watch = std::make_shared<CommitWatch>();
     QCoro::waitFor(appDatabase()->run([watch](SQLite::Database& c) {
       sqlite3_update_hook(c.getHandle(), CommitWatch::onUpdate, watch.get());
@@ -238,14 +310,19 @@ class SyncRun {
     const qint64 requestsBefore = counter_->count;
     auto sync = std::make_shared<LibrarySyncService>();
     QStringList jobEnds;
+    double playlistStart = -1;
+    double playlistEnd = -1;
     QObject listener;
     appEventBus().subscribe<BackgroundTaskEvent>(&listener, [&](const BackgroundTaskEvent& event) {
-      const bool playlistStart = event.type == BackgroundTaskType::loadingSongList && event.message &&
-                                 event.message->endsWith(QStringLiteral("(0)"));
-      if ((!event.active && event.type != BackgroundTaskType::loadingData) || playlistStart) {
-        jobEnds << QStringLiteral("%1 %2 %3 s")
-                       .arg(enumName(event.type), playlistStart ? "started" : "ended")
-                       .arg(secondsSince(watch->start), 0, 'f', 2);
+      const bool playlistsStart = event.type == BackgroundTaskType::loadingSongList && event.message &&
+                                  event.message->endsWith(QStringLiteral("(0)"));
+      const bool ended = !event.active && event.type != BackgroundTaskType::loadingData;
+      if (ended || playlistsStart) {
+        const double at = secondsSince(watch->start);
+        jobEnds << QStringLiteral("%1 %2 %3 s").arg(enumName(event.type), playlistsStart ? "started" : "ended").arg(at, 0, 'f', 2);
+        if (event.type == BackgroundTaskType::loadingSongList) {
+          (playlistsStart ? playlistStart : playlistEnd) = at;
+        }
       }
     });
     Figures figures = measured([&] {
@@ -255,8 +332,10 @@ class SyncRun {
     });
     figures.jobEnds = jobEnds.join(QStringLiteral(", "));
     figures.firstSongsSeconds = watch->firstSongsSeconds;
+    figures.playlistSeconds = playlistStart >= 0 && playlistEnd >= 0 ? playlistEnd - playlistStart : -1;
     figures.requests = counter_->count - requestsBefore;
     checkStored();
+    figures.stored = QCoro::waitFor(appDatabase()->run([](SQLite::Database& c) { return StoredRows::of(c); }));
     QCoro::waitFor(appDatabase()->run([](SQLite::Database& c) {
       sqlite3_update_hook(c.getHandle(), nullptr, nullptr);
       sqlite3_commit_hook(c.getHandle(), nullptr, nullptr);
@@ -285,6 +364,7 @@ class SyncRun {
   ServerRegistry registry_;
   std::shared_ptr<ServerProfile> profile_;
   std::shared_ptr<RequestCounter> counter_;
+  std::unique_ptr<QTemporaryDir> dir_;
 };
 
 // ---- the floor: the same requests, answers read and dropped
@@ -295,6 +375,8 @@ class BareLoop {
       : base_(QStringLiteral("http://127.0.0.1:%1/rest/").arg(port)), legacySignIn_(legacySignIn) {}
 
   qint64 requests() const { return requests_; }
+  // Every answer body, for the parse floor.
+  const QList<QByteArray>& answers() const { return answers_; }
 
   QCoro::Task<void> run() {
     auto scan = get(QStringLiteral("getScanStatus"));
@@ -405,7 +487,7 @@ class BareLoop {
     ++requests_;
     QNetworkReply* reply = network_.get(QNetworkRequest(url));
     co_await qCoro(reply).waitForFinished();
-    reply->readAll();
+    answers_ << reply->readAll();
     reply->deleteLater();
   }
 
@@ -413,19 +495,50 @@ class BareLoop {
   QString base_;
   bool legacySignIn_;
   qint64 requests_ = 0;
+  QList<QByteArray> answers_;
 };
 
-Figures floorOf(quint16 port, bool legacySignIn) {
-  BareLoop loop(port, legacySignIn);
-  Figures figures = measured([&] { QCoro::waitFor(loop.run()); });
-  figures.requests = loop.requests();
-  return figures;
+// Seconds to tokenise every answer, every attribute read, nothing built.
+double bareParse(const QList<QByteArray>& answers) {
+  const Clock::time_point start = Clock::now();
+  qint64 attributes = 0;
+  for (const QByteArray& answer : answers) {
+    QXmlStreamReader reader(answer);
+    while (!reader.atEnd()) {
+      if (reader.readNext() == QXmlStreamReader::StartElement) {
+        for (const QXmlStreamAttribute& attribute : reader.attributes()) attributes += attribute.value().size() > 0;
+      }
+    }
+    if (reader.hasError()) std::fprintf(stderr, "parse floor: %s\n", qPrintable(reader.errorString()));
+  }
+  const double seconds = secondsSince(start);
+  return attributes > 0 ? seconds : -1;
 }
 
-void printRow(const char* path, const Figures& sync, const Figures& floor) {
-  std::printf("%-22s %8.2f %8.2f %6.2f %10.3f %9lld %9lld %8.1f %7.2f %9.2f %7.2f %8.2f\n", path, sync.seconds,
-              floor.seconds, sync.seconds / floor.seconds, sync.firstSongsSeconds, sync.requests, floor.requests,
-              sync.peakMegabytes, sync.cpu, sync.loopCpu, sync.databaseCpu, floor.cpu);
+struct Floors {
+  Figures network;
+  double parse = 0;
+  double insert = 0;
+
+  double sum() const { return network.seconds + parse + insert; }
+  double largest() const { return std::max({network.seconds, parse, insert}); }
+};
+
+Floors floorsOf(quint16 port, bool legacySignIn) {
+  BareLoop loop(port, legacySignIn);
+  Floors floors;
+  floors.network = measured([&] { QCoro::waitFor(loop.run()); });
+  floors.network.requests = loop.requests();
+  floors.parse = bareParse(loop.answers());
+  return floors;
+}
+
+void printRow(const char* path, const Figures& sync, const Floors& floors) {
+  std::printf("%-22s %7.2f %6.2f %6.2f %6.2f %6.2f %6.2f %8.3f %7.2f %9lld %9lld %8.1f %6.2f %8.2f %6.2f %6.2f\n", path,
+              sync.seconds, floors.network.seconds, floors.parse, floors.insert, sync.seconds / floors.sum(),
+              sync.seconds / floors.largest(), sync.firstSongsSeconds, sync.playlistSeconds, sync.requests,
+              floors.network.requests, sync.peakMegabytes, sync.cpu, sync.loopCpu, sync.databaseCpu,
+              floors.network.cpu);
   std::printf("  %s\n", qPrintable(sync.jobEnds));
 }
 
@@ -447,17 +560,31 @@ int runBench(quint16 port, Paths paths) {
 
   std::printf("library sync of %d songs, %d albums, %d artists, %d playlists from a loopback fake server\n",
               kShape.songs, kShape.albums, kShape.artists, kShape.playlists);
-  std::printf("%-22s %8s %8s %6s %10s %9s %9s %8s %7s %9s %7s %8s\n", "path", "total s", "floor s", "ratio",
-              "first 500", "requests", "floor req", "peak MB", "cpu s", "loop cpu", "db cpu", "floor cpu");
+  std::printf("floors in the same run: net = the bare network loop, parse = a bare XML pass over its answers, "
+              "insert = a bare prepared insert of the stored rows\n");
+  std::printf("%-22s %7s %6s %6s %6s %6s %6s %8s %7s %9s %9s %8s %6s %8s %6s %6s\n", "path", "total s", "net s",
+              "parse", "insert", "x sum", "x max", "first500", "lists s", "requests", "floor req", "peak MB", "cpu s",
+              "loop cpu", "db cpu", "net cpu");
+  QTemporaryDir floorFiles;
+  const auto runPath = [&](const char* name, bool legacySignIn) {
+    Floors floors = floorsOf(port, legacySignIn);
+    Figures figures = sync.run(legacySignIn);
+    floors.insert = figures.stored->insertInto(floorFiles.filePath(legacySignIn ? "legacy.db" : "token.db"));
+    figures.stored.reset();
+    printRow(name, figures, floors);
+  };
   if (paths != Paths::legacy) {
-    const Figures floor = floorOf(port, false);
-    printRow("song listing (token)", sync.run(false), floor);
+    runPath("song listing (token)", false);
+    // A forced sync over the library it stored: every row replaced, every index kept in step.
+    const Figures again = sync.run(false, true);
+    std::printf("%-22s %7.2f %69s %6.2f %8.2f %6.2f\n", "again, full library", again.seconds, "", again.cpu,
+                again.loopCpu, again.databaseCpu);
   }
   if (paths != Paths::token) {
-    const Figures floor = floorOf(port, true);
-    printRow("album path (legacy)", sync.run(true), floor);
+    runPath("album path (legacy)", true);
   }
-  std::printf("targets: ratio <= 1.20, first 500 songs < 1 s, peak growth < 150 MB\n");
+  std::printf("targets: song listing <= 1.0 x sum; album path <= 1.5 x net; playlist phase (lists s) <= 0.5 s; "
+              "first 500 songs < 1 s; peak growth < 150 MB\n");
   flushLogs();
   return 0;
 }

@@ -15,6 +15,7 @@
 
 #include "core/logger.h"
 #include "library/library_schema.h"
+#include "library/song_search_index.h"
 #include "servers/server_manager.h"
 
 namespace lirafon {
@@ -52,7 +53,10 @@ void onOpenDatabase(SQLite::Database& connection) {
   logInfo(QStringLiteral("数据库版本：%1").arg(version));
   // A newer build's file is left exactly as that build wrote it.
   if (version == kLibrarySchemaVersion) {
+    SQLite::Transaction transaction(connection);
     executeAll(connection, libraryIndexStatements());
+    createSongSearchIndex(connection);
+    transaction.commit();
   }
 }
 
@@ -67,6 +71,8 @@ void tuneConnection(SQLite::Database& connection) {
   connection.exec("PRAGMA mmap_size = 268435456");
   connection.exec("PRAGMA temp_store = MEMORY");
   connection.exec("PRAGMA wal_autocheckpoint = 16384");
+  // A replaced song row then fires the delete triggers that keep the search index in step.
+  connection.exec("PRAGMA recursive_triggers = ON");
 }
 
 // True when the file exists and is not a database or fails SQLite's quick integrity check.

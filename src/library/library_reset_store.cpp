@@ -3,6 +3,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include "library/library_database.h"
+#include "library/song_search_index.h"
 #include "library/sql_values.h"
 
 namespace lirafon {
@@ -17,7 +18,7 @@ QCoro::Task<LibraryResetCounts> deleteLibraryRows() {
     LibraryResetCounts counts;
     counts.artists = deleteAll("artist");
     counts.albums = deleteAll("album");
-    counts.songs = deleteAll("song");
+    counts.songs = deleteAllSongRows(c);
     counts.playlists = deleteAll("song_list");
     counts.playlistRelations = deleteAll("song_list_relation");
     counts.downloadTasks = deleteAll("download_task");

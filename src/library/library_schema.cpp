@@ -4,6 +4,20 @@ namespace lirafon {
 
 namespace {
 
+// Written as a braced list of texts.
+struct LibraryIndexList : QList<LibraryIndex> {
+  struct Entry {
+    const char* name;
+    const char* definition;
+    bool onSongs;
+  };
+  LibraryIndexList(std::initializer_list<Entry> entries) {
+    for (const Entry& entry : entries) {
+      append(LibraryIndex{QString::fromLatin1(entry.name), QString::fromLatin1(entry.definition), entry.onSongs});
+    }
+  }
+};
+
 const QString kCreateSong = QStringLiteral(
     "CREATE TABLE song (_id text primary key, title text not null, album text not null, "
     "artist text not null, album_artist text, disc_number integer, disc_subtitle text, "
@@ -131,37 +145,58 @@ QStringList libraryUpgradeStatements(int oldVersion, MusicServerType serverType)
   return statements;
 }
 
-QStringList libraryIndexStatements() {
+const QList<LibraryIndex>& libraryIndices() {
   // One index per song column that a list sorts or filters by, so that a 50-row page of a
   // 100,000-song library reads a few index entries instead of sorting the whole table. Rating,
   // year and file type are led by filter indices below, which serve their sorts as well: every
   // index costs each song written in a sync.
-  QStringList statements;
-  for (const char* column : {"create_time", "title_alpha", "artist_alpha", "album_alpha", "starred",
-                             "last_play_time", "play_count", "album_id", "duration"}) {
-    statements << QStringLiteral("CREATE INDEX IF NOT EXISTS song_%1_index ON song (%1)")
-                      .arg(QLatin1String(column));
-  }
-  return statements + libraryFilterIndexStatements();
+  static const QList<LibraryIndex> indices = [] {
+    QList<LibraryIndex> list;
+    for (const char* column : {"create_time", "title_alpha", "artist_alpha", "album_alpha", "starred",
+                               "last_play_time", "play_count", "album_id", "duration"}) {
+      list << LibraryIndex{QStringLiteral("song_%1_index").arg(QLatin1String(column)),
+                           QStringLiteral("song (%1)").arg(QLatin1String(column)), true};
+    }
+    list << LibraryIndexList{
+        // A keyword the search index cannot answer (a wildcard, a very common short one) and the
+        // versions filter look at every song: this holds their columns in the list's usual order,
+        // so that they read a narrow index instead of the wide rows. The keyword and artist
+        // filters themselves read the search index beside the schema.
+        {"song_text_index", "song (create_time, title, album, artist, album_artist)", true},
+        {"song_rating_time_index", "song (rating, create_time)", true},
+        // A filter on one value, newest first, without sorting every song that has it.
+        {"song_suffix_time_index", "song (suffix, create_time)", true},
+        {"song_year_time_index", "song (year, create_time)", true},
+        // A folder's songs, its subfolders, a playlist's entries in order, the day's suggestions.
+        {"song_folder_index", "song (folder_id, title_alpha)", true},
+        {"folder_parent_index", "folder (parent_id, folder_name_alpha)", false},
+        {"song_list_relation_order_index", "song_list_relation (song_list_id, list_index)", false},
+        // Most songs were never suggested.
+        {"local_song_recommended_index", "local_song (recommend_date) WHERE recommend_date IS NOT NULL", false},
+    };
+    return list;
+  }();
+  return indices;
 }
 
-QStringList libraryFilterIndexStatements() {
-  return {
-      // A text filter (keyword, artist, versions) has to look at every song: these hold its columns
-      // in the list's usual orders, so that it reads a narrow index instead of the wide rows.
-      "CREATE INDEX IF NOT EXISTS song_text_filter_index ON song "
-      "(create_time, title, album, artist, album_artist, artist_id, album_artist_id)",
-      "CREATE INDEX IF NOT EXISTS song_rating_filter_index ON song "
-      "(rating, create_time, artist_id, album_artist_id)",
-      // A filter on one value, newest first, without sorting every song that has it.
-      "CREATE INDEX IF NOT EXISTS song_suffix_time_index ON song (suffix, create_time)",
-      "CREATE INDEX IF NOT EXISTS song_year_time_index ON song (year, create_time)",
-      // A folder's songs, its subfolders, a playlist's entries in order, the day's suggestions.
-      "CREATE INDEX IF NOT EXISTS song_folder_index ON song (folder_id, title_alpha)",
-      "CREATE INDEX IF NOT EXISTS folder_parent_index ON folder (parent_id, folder_name_alpha)",
-      "CREATE INDEX IF NOT EXISTS song_list_relation_order_index ON song_list_relation (song_list_id, list_index)",
-      "CREATE INDEX IF NOT EXISTS local_song_recommend_date_index ON local_song (recommend_date)",
-  };
+QStringList libraryIndexStatements() {
+  QStringList statements;
+  // Indices of earlier builds that newer ones replaced.
+  for (const char* replaced : {"song_text_filter_index", "song_rating_filter_index", "local_song_recommend_date_index"}) {
+    statements << QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(replaced);
+  }
+  for (const LibraryIndex& index : libraryIndices()) {
+    statements << index.createStatement();
+  }
+  return statements;
+}
+
+QString LibraryIndex::createStatement() const {
+  return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2").arg(name, definition);
+}
+
+QString LibraryIndex::dropStatement() const {
+  return QStringLiteral("DROP INDEX IF EXISTS ") + name;
 }
 
 }  // namespace lirafon

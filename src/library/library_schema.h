@@ -16,9 +16,20 @@ QStringList libraryCreateStatements();
 // `serverType` is the kind of the current server at upgrade time (one step depends on it).
 QStringList libraryUpgradeStatements(int oldVersion, MusicServerType serverType);
 
-// Index statements that only speed up the list queries; they change no table and no version.
+// An index that only speeds up the list queries; it changes no table and no version.
+struct LibraryIndex {
+  QString name;
+  // "table (columns)", with the WHERE of a partial index.
+  QString definition;
+  // On the song table, which a first sync fills before its indices are built.
+  bool onSongs = false;
+
+  QString createStatement() const;
+  QString dropStatement() const;
+};
+
+const QList<LibraryIndex>& libraryIndices();
+// Every index made where it is missing (and those of earlier builds that these replace dropped).
 QStringList libraryIndexStatements();
-// Those of them that serve the filters, the folder tree, playlist pages and the suggestions.
-QStringList libraryFilterIndexStatements();
 
 }  // namespace lirafon

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <deque>
 #include <exception>
 #include <stdexcept>
 #include <type_traits>
@@ -141,6 +142,14 @@ QList<SongEntity> songEntitiesOf(const QList<Song>& songs, const std::optional<Q
   return rowsOf(songs, [&syncId](const Song& song) { return SongEntity::fromSong(song, syncId); });
 }
 
+// Playlists read and written at once by a playlist run (the HTTP client keeps six connections to
+// a server).
+constexpr qsizetype kPlaylistsAtOnce = 6;
+
+QCoro::Task<void> nothingToRefresh() {
+  co_return;
+}
+
 // An album page failed: the album list was not read to its end.
 class AlbumListIncomplete : public std::runtime_error {
  public:
@@ -196,11 +205,15 @@ QCoro::Task<void> LibrarySyncService::syncAll(bool force) {
   cancelRequested_ = false;
   const QString id = randomSalt(10);
   syncId_ = id;
+  const RunTicket ticket{id, cancelGeneration_};
   fireTaskEvent(BackgroundTaskType::loadingData, true);
   RunScope scope(self, id);
   try {
     auto refreshing = refreshScanStatus();
     co_await refreshing;
+    if (stops(ticket)) {
+      co_return;
+    }
     const std::shared_ptr<MusicService> service = currentService();
     if (service && service->isDirectMode()) {
       scope.releaseSyncId();
@@ -222,8 +235,12 @@ QCoro::Task<void> LibrarySyncService::syncAll(bool force) {
     } else if (decision == SyncDecision::incrementalOff) {
       logWarning(QStringLiteral("增量同步未开启，无需同步数据"));
     } else {
-      auto running = runJobs(id, localCount, force);
+      auto running = runJobs(ticket, id, localCount, force);
       complete = co_await running;
+    }
+    // A cancelled or replaced run did not mirror what is current: it is not done.
+    if (stops(ticket)) {
+      co_return;
     }
     scope.releaseSyncId();
     if (!complete) {
@@ -239,36 +256,47 @@ QCoro::Task<void> LibrarySyncService::syncAll(bool force) {
   }
 }
 
-QCoro::Task<bool> LibrarySyncService::runJobs(QString syncId, qint64 localCount, bool force) {
+QCoro::Task<bool> LibrarySyncService::runJobs(RunTicket ticket, QString syncId, qint64 localCount, bool force) {
   const auto self = shared_from_this();
-  auto songs = syncSongs(syncId, localCount, force);
-  auto albums = syncAlbums(syncId);
-  auto artists = syncArtists(syncId);
+  // A first sync fills the song table before it builds the table's indices, whatever way the run
+  // ends: writing 100,000 rows into 14 indices one by one costs twice building them once.
+  bool indicesDeferred = false;
+  if (localCount == 0) {
+    auto deferring = deferSongIndices();
+    indicesDeferred = co_await deferring;
+  }
+  auto songs = jobOutcome(withId("歌曲数据同步失败(id: ", syncId), songJob(ticket, syncId, localCount, force));
+  auto albums = jobOutcome(withId("专辑数据同步失败(id: ", syncId), albumJob(ticket, syncId));
+  auto artists = jobOutcome(withId("歌手数据同步失败(id: ", syncId), artistJob(ticket, syncId));
   const bool songsDone = co_await songs;
   const bool albumsDone = co_await albums;
   const bool artistsDone = co_await artists;
-  auto playlists = syncPlaylists(syncId);
+  auto playlists = jobOutcome(withId("歌单数据同步失败(id: ", syncId), playlistJob(ticket, syncId));
   const bool playlistsDone = co_await playlists;
+  if (indicesDeferred) {
+    auto building = buildSongIndices();
+    co_await building;
+  }
   co_return songsDone && albumsDone && artistsDone && playlistsDone;
 }
 
 QCoro::Task<bool> LibrarySyncService::syncSongs(QString syncId, qint64 localCount, bool force) {
-  return jobOutcome(withId("歌曲数据同步失败(id: ", syncId), songJob(syncId, localCount, force));
+  return jobOutcome(withId("歌曲数据同步失败(id: ", syncId), songJob(ticketFor(syncId), syncId, localCount, force));
 }
 
 QCoro::Task<bool> LibrarySyncService::syncAlbums(QString syncId) {
-  return jobOutcome(withId("专辑数据同步失败(id: ", syncId), albumJob(syncId));
+  return jobOutcome(withId("专辑数据同步失败(id: ", syncId), albumJob(ticketFor(syncId), syncId));
 }
 
 QCoro::Task<bool> LibrarySyncService::syncArtists(QString syncId) {
-  return jobOutcome(withId("歌手数据同步失败(id: ", syncId), artistJob(syncId));
+  return jobOutcome(withId("歌手数据同步失败(id: ", syncId), artistJob(ticketFor(syncId), syncId));
 }
 
 QCoro::Task<bool> LibrarySyncService::syncPlaylists(QString runId) {
-  return jobOutcome(withId("歌单数据同步失败(id: ", runId), playlistJob(runId));
+  return jobOutcome(withId("歌单数据同步失败(id: ", runId), playlistJob(ticketFor(runId), runId));
 }
 
-QCoro::Task<void> LibrarySyncService::songJob(QString syncId, qint64 localCount, bool force) {
+QCoro::Task<void> LibrarySyncService::songJob(RunTicket ticket, QString syncId, qint64 localCount, bool force) {
   const auto self = shared_from_this();
   const std::shared_ptr<MusicService> service = currentService();
   if (!service || !service->supportsSongListing()) {
@@ -279,24 +307,14 @@ QCoro::Task<void> LibrarySyncService::songJob(QString syncId, qint64 localCount,
   fireProgress(BackgroundTaskType::loadingSong, kSongProgress, 0);
   JobEnd end(BackgroundTaskType::loadingSong);
   int page = firstSongPage(force, localCount);
-  // A forced run empties the song and folder tables only once the server answered its first
-  // pass, so that a server that fails at once leaves the library as it was.
-  bool emptied = !force;
-  if (end.stopsFor(stopsForCancel())) {
+  if (end.stopsFor(stops(ticket))) {
     co_return;
   }
   auto fetching = fetchSongPages(page);
   for (;;) {
     SyncPass<Song> pass = co_await fetching;
-    if (end.stopsFor(stopsForCancel())) {
+    if (end.stopsFor(stops(ticket))) {
       co_return;
-    }
-    if (!emptied) {
-      auto clearingSongs = deleteAllSongs();
-      co_await clearingSongs;
-      auto clearingFolders = deleteAllFolders();
-      co_await clearingFolders;
-      emptied = true;
     }
     if (pass.items.isEmpty()) {
       break;
@@ -306,7 +324,8 @@ QCoro::Task<void> LibrarySyncService::songJob(QString syncId, qint64 localCount,
     if (pass.morePages) {
       next.emplace(fetchSongPages(page + 2));
     }
-    auto writing = saveSongsWithFolders(songEntitiesOf(pass.items, std::nullopt));
+    // Marked with the run, so that a forced run can tell the songs it did not read again.
+    auto writing = saveSongsWithFolders(songEntitiesOf(pass.items, syncId));
     pass.items.clear();
     co_await writing;
     fireProgress(BackgroundTaskType::loadingSong, kSongProgress, passProgress(page));
@@ -316,11 +335,22 @@ QCoro::Task<void> LibrarySyncService::songJob(QString syncId, qint64 localCount,
     }
     fetching = std::move(*next);
   }
+  if (end.stopsFor(stops(ticket))) {
+    co_return;
+  }
   markFetched(&DataFetchSettings::lastFetchTimeOfSong);
+  // A forced run removes what the server no longer has only now that it has read the whole
+  // list: a failure on any page before leaves every song of the library in place.
+  if (force && mayDeleteStaleRows(syncId)) {
+    auto deletingSongs = deleteStaleSongs(syncId);
+    co_await deletingSongs;
+    auto deletingFolders = deleteEmptyFolders();
+    co_await deletingFolders;
+  }
   logInfo(withId("歌曲数据同步完成(id: ", syncId));
 }
 
-QCoro::Task<void> LibrarySyncService::albumJob(QString syncId) {
+QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId) {
   const auto self = shared_from_this();
   const std::shared_ptr<MusicService> service = currentService();
   // Without a server nothing can be read again, so nothing may be deleted as stale.
@@ -331,15 +361,14 @@ QCoro::Task<void> LibrarySyncService::albumJob(QString syncId) {
   logInfo(withId("同步专辑数据中(id: ", syncId));
   fireProgress(BackgroundTaskType::loadingAlbum, kAlbumProgress, 0);
   JobEnd end(BackgroundTaskType::loadingAlbum);
-  bool songsCleared = false;
   int page = 1;
-  if (end.stopsFor(stopsForCancel())) {
+  if (end.stopsFor(stops(ticket))) {
     co_return;
   }
   auto fetching = fetchAlbumPages(page);
   for (;;) {
     SyncPass<Album> pass = co_await fetching;
-    if (end.stopsFor(stopsForCancel())) {
+    if (end.stopsFor(stops(ticket))) {
       co_return;
     }
     if (pass.failed) {
@@ -356,10 +385,9 @@ QCoro::Task<void> LibrarySyncService::albumJob(QString syncId) {
         saveAlbums(rowsOf(pass.items, [&syncId](const Album& album) { return AlbumEntity::fromAlbum(album, syncId); }));
     co_await saving;
     if (gatherSongs) {
-      auto gathering = gatherAlbumSongs(service, std::move(pass.items), syncId, songsCleared);
-      const GatheredSongs gathered = co_await gathering;
-      songsCleared = gathered.songsCleared;
-      if (end.stopsFor(gathered.cancelled)) {
+      auto gathering = gatherAlbumSongs(ticket, service, std::move(pass.items), syncId);
+      const bool cancelled = co_await gathering;
+      if (end.stopsFor(cancelled)) {
         co_return;
       }
     }
@@ -370,20 +398,27 @@ QCoro::Task<void> LibrarySyncService::albumJob(QString syncId) {
     }
     fetching = std::move(*next);
   }
+  if (end.stopsFor(stops(ticket))) {
+    co_return;
+  }
   markFetched(&DataFetchSettings::lastFetchTimeOfAlbum);
   if (mayDeleteStaleRows(syncId)) {
     auto deleting = deleteStaleAlbums(syncId);
     co_await deleting;
+    // Gathered album by album, the songs of every album are in now, each marked with the run.
+    if (gatherSongs) {
+      auto deletingSongs = deleteStaleSongs(syncId);
+      co_await deletingSongs;
+    }
   }
   logInfo(withId("专辑数据同步完成(id: ", syncId));
 }
 
-QCoro::Task<LibrarySyncService::GatheredSongs> LibrarySyncService::gatherAlbumSongs(
-    std::shared_ptr<MusicService> service, QList<Album> albums, QString syncId, bool songsCleared) {
+QCoro::Task<bool> LibrarySyncService::gatherAlbumSongs(RunTicket ticket, std::shared_ptr<MusicService> service,
+                                                      QList<Album> albums, QString syncId) {
   const auto self = shared_from_this();
-  GatheredSongs gathered{songsCleared, false};
   if (albums.isEmpty()) {
-    co_return gathered;
+    co_return false;
   }
   // One transaction per album would write the song table's indexes ten thousand times over for
   // a large library: the songs go in batches of about a page, in album order.
@@ -398,19 +433,11 @@ QCoro::Task<LibrarySyncService::GatheredSongs> LibrarySyncService::gatherAlbumSo
       failure = std::current_exception();
       break;
     }
-    if (stopsForCancel()) {
-      gathered.cancelled = true;
-      co_return gathered;
+    if (stops(ticket)) {
+      co_return true;
     }
     if (i + 1 < albums.size()) {
       fetching = service->getAlbumSongs(albums.at(i + 1).id.value_or(QString()), 0);
-    }
-    // The songs are only ever gathered album by album here, so the table is emptied once the
-    // server gave the first album's songs, never before.
-    if (!gathered.songsCleared) {
-      auto clearing = deleteAllSongs();
-      co_await clearing;
-      gathered.songsCleared = true;
     }
     batch << songEntitiesOf(songs.items, syncId);
     if (batch.size() >= kSyncPageSize) {
@@ -419,17 +446,17 @@ QCoro::Task<LibrarySyncService::GatheredSongs> LibrarySyncService::gatherAlbumSo
     }
   }
   // What was read before a failure is kept.
-  if (!batch.isEmpty()) {
+  if (!batch.isEmpty() && !stops(ticket)) {
     auto writing = saveSongsWithFolders(std::move(batch));
     co_await writing;
   }
   if (failure) {
     std::rethrow_exception(failure);
   }
-  co_return gathered;
+  co_return false;
 }
 
-QCoro::Task<void> LibrarySyncService::artistJob(QString syncId) {
+QCoro::Task<void> LibrarySyncService::artistJob(RunTicket ticket, QString syncId) {
   const auto self = shared_from_this();
   const std::shared_ptr<MusicService> service = currentService();
   if (!service) {
@@ -440,9 +467,15 @@ QCoro::Task<void> LibrarySyncService::artistJob(QString syncId) {
   JobEnd end(BackgroundTaskType::loadingArtist);
   auto listing = service->getArtists({});
   const QList<Artist> artists = co_await listing;
+  if (end.stopsFor(stops(ticket))) {
+    co_return;
+  }
   auto saving = saveArtists(
       rowsOf(artists, [&syncId](const Artist& artist) { return ArtistEntity::fromArtist(artist, syncId); }));
   co_await saving;
+  if (end.stopsFor(stops(ticket))) {
+    co_return;
+  }
   markFetched(&DataFetchSettings::lastFetchTimeOfArtist);
   if (mayDeleteStaleRows(syncId)) {
     auto deleting = deleteStaleArtists(syncId);
@@ -451,7 +484,7 @@ QCoro::Task<void> LibrarySyncService::artistJob(QString syncId) {
   logInfo(withId("歌手数据同步完成(id: ", syncId));
 }
 
-QCoro::Task<void> LibrarySyncService::playlistJob(QString runId) {
+QCoro::Task<void> LibrarySyncService::playlistJob(RunTicket ticket, QString runId) {
   const auto self = shared_from_this();
   const std::shared_ptr<MusicService> service = currentService();
   if (!service) {
@@ -464,20 +497,48 @@ QCoro::Task<void> LibrarySyncService::playlistJob(QString runId) {
   logInfo(withId("同步歌单数据中(id: ", runId));
   fireProgress(BackgroundTaskType::loadingSongList, kPlaylistProgress, 0);
   JobEnd end(BackgroundTaskType::loadingSongList);
+  if (end.stopsFor(stops(ticket))) {
+    co_return;
+  }
   auto listing = service->getPlaylists();
   const QList<Playlist> playlists = co_await listing;
+  if (end.stopsFor(stops(ticket))) {
+    co_return;
+  }
   auto clearing = deleteAllPlaylists();
   co_await clearing;
+  // Several playlists are read at once, each written in one transaction when its answers are in;
+  // a full sync's own songs are not written again.
+  PlaylistRefreshOptions options{ticket.fullSyncId, [self, ticket] { return !self->isStopped(ticket); }};
+  std::deque<QCoro::Task<void>> refreshing;
   qint64 refreshed = 0;
+  bool stopped = false;
   for (const Playlist& playlist : playlists) {
-    if (end.stopsFor(stopsForCancel())) {
-      co_return;
+    if (refreshing.size() == kPlaylistsAtOnce) {
+      auto oldest = std::move(refreshing.front());
+      refreshing.pop_front();
+      co_await oldest;
+      if (!isStopped(ticket)) {
+        fireProgress(BackgroundTaskType::loadingSongList, kPlaylistProgress, ++refreshed);
+      }
     }
-    if (playlist.id) {
-      auto refreshing = refreshPlaylist(*playlist.id);
-      co_await refreshing;
+    stopped = stops(ticket);
+    if (stopped) {
+      break;
     }
-    fireProgress(BackgroundTaskType::loadingSongList, kPlaylistProgress, ++refreshed);
+    refreshing.push_back(playlist.id ? refreshPlaylist(*playlist.id, options) : nothingToRefresh());
+  }
+  // A refresh asks before it writes, so those still out after a cancel write nothing.
+  while (!refreshing.empty()) {
+    auto oldest = std::move(refreshing.front());
+    refreshing.pop_front();
+    co_await oldest;
+    if (!stopped && !isStopped(ticket)) {
+      fireProgress(BackgroundTaskType::loadingSongList, kPlaylistProgress, ++refreshed);
+    }
+  }
+  if (end.stopsFor(stopped || stops(ticket))) {
+    co_return;
   }
   markFetched(&DataFetchSettings::lastFetchTimeOfSongList);
   logInfo(withId("歌单数据同步完成(id: ", runId));
@@ -539,8 +600,17 @@ QCoro::Task<void> LibrarySyncService::checkServerThenRefreshScanStatus() {
   co_await refreshing;
 }
 
-bool LibrarySyncService::stopsForCancel() const {
-  if (!cancelRequested_) {
+LibrarySyncService::RunTicket LibrarySyncService::ticketFor(const QString& id) const {
+  return RunTicket{syncId_ == id ? std::optional(id) : std::nullopt, cancelGeneration_};
+}
+
+bool LibrarySyncService::isStopped(const RunTicket& ticket) const {
+  const bool replaced = ticket.fullSyncId && syncId_ != ticket.fullSyncId;
+  return cancelRequested_ || ticket.cancelGeneration != cancelGeneration_ || replaced;
+}
+
+bool LibrarySyncService::stops(const RunTicket& ticket) const {
+  if (!isStopped(ticket)) {
     return false;
   }
   logWarning(QStringLiteral("取消同步任务"));

@@ -22,7 +22,10 @@ class MusicService;
 // A job that fails (a page request, an album's songs, the artist or playlist list) logs the
 // failure, fires its end event and returns without its fetch time and without deleting stale
 // rows: an interrupted sync never deletes rows it did not read again. A full sync that had a
-// failing job does not count as done (no lastFetchedTime, "服务器数据同步未完成").
+// failing job does not count as done (no lastFetchedTime, "服务器数据同步未完成"). A run that was
+// cancelled, or whose id the login reset or a later run replaced, stops before its next write,
+// with no fetch time, no stale-row step and no "服务器数据同步完成": what it would write belongs to
+// a library that is no longer current.
 class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncService> {
  public:
   static constexpr int pageSize = kSyncPageSize;
@@ -58,32 +61,43 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
   bool isSyncRunning() const { return syncId_.has_value(); }
   const std::optional<QString>& syncId() const { return syncId_; }
   bool cancelRequested() const { return cancelRequested_; }
-  // The logout flow: the song, album and playlist loops stop at their next check.
-  void requestCancel() { cancelRequested_ = true; }
+  // The logout flow and a new sign-in: every run in flight stops before its next write, even
+  // once a later full sync has cleared the flag again.
+  void requestCancel() {
+    cancelRequested_ = true;
+    ++cancelGeneration_;
+  }
   // The login reset: a new server may be synced even while an earlier run is still marked.
   void clearSyncId() { syncId_.reset(); }
 
  private:
   class RunScope;
 
-  // The jobs' bodies; they throw what fails them.
-  QCoro::Task<void> songJob(QString syncId, qint64 localCount, bool force);
-  QCoro::Task<void> albumJob(QString syncId);
-  QCoro::Task<void> artistJob(QString syncId);
-  QCoro::Task<void> playlistJob(QString runId);
-  // The three jobs at once, then the playlists; false when one of them failed.
-  QCoro::Task<bool> runJobs(QString syncId, qint64 localCount, bool force);
-  struct GatheredSongs {
-    // The song table was emptied (it is, once the first album's songs arrived).
-    bool songsCleared = false;
-    bool cancelled = false;
+  // What a run checks before each write: a cancel since it began, or, for a full sync's run,
+  // its id replaced (by the login reset or a later run).
+  struct RunTicket {
+    std::optional<QString> fullSyncId;
+    quint64 cancelGeneration = 0;
   };
+  // The ticket of a job started with `id`: part of the full sync when that sync holds the id.
+  RunTicket ticketFor(const QString& id) const;
+
+  // The jobs' bodies; they throw what fails them.
+  QCoro::Task<void> songJob(RunTicket ticket, QString syncId, qint64 localCount, bool force);
+  QCoro::Task<void> albumJob(RunTicket ticket, QString syncId);
+  QCoro::Task<void> artistJob(RunTicket ticket, QString syncId);
+  QCoro::Task<void> playlistJob(RunTicket ticket, QString runId);
+  // The three jobs at once, then the playlists; false when one of them failed. Into an empty
+  // song table the rows go first and the table's indices are built after them.
+  QCoro::Task<bool> runJobs(RunTicket ticket, QString syncId, qint64 localCount, bool force);
   // Asks for each album's songs in order, the next album's request already out, and writes them
-  // in that order; a failed album ends it after the songs read before it are written.
-  QCoro::Task<GatheredSongs> gatherAlbumSongs(std::shared_ptr<MusicService> service, QList<Album> albums,
-                                              QString syncId, bool songsCleared);
-  // Whether the loop must stop; logs "取消同步任务" when it must.
-  bool stopsForCancel() const;
+  // in that order; a failed album ends it after the songs read before it are written. True
+  // when it stopped for a cancel.
+  QCoro::Task<bool> gatherAlbumSongs(RunTicket ticket, std::shared_ptr<MusicService> service, QList<Album> albums,
+                                     QString syncId);
+  // Whether the run must stop; logs "取消同步任务" when it must.
+  bool stops(const RunTicket& ticket) const;
+  bool isStopped(const RunTicket& ticket) const;
   // Only while the run still holds its id: once the login reset cleared it, or a later run holds
   // another, this run's id no longer marks what is current, and its stale-row step would delete
   // the rows the later run writes.
@@ -91,6 +105,7 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
 
   std::optional<QString> syncId_;
   bool cancelRequested_ = false;
+  quint64 cancelGeneration_ = 0;
 };
 
 }  // namespace lirafon

@@ -4,6 +4,8 @@
 
 #include "library/folder_store.h"
 #include "library/library_database.h"
+#include "library/library_schema.h"
+#include "library/song_search_index.h"
 #include "library/song_store.h"
 #include "library/sql_values.h"
 
@@ -35,8 +37,26 @@ QCoro::Task<int> deleteStaleArtists(QString syncId) {
   return executeOnDatabase(QStringLiteral("DELETE FROM artist WHERE sync_id is null OR sync_id != ?"), {syncId});
 }
 
+QCoro::Task<int> deleteStaleSongs(QString syncId) {
+  return executeOnDatabase(QStringLiteral("DELETE FROM song WHERE sync_id is null OR sync_id != ?"), {syncId});
+}
+
+QCoro::Task<int> deleteEmptyFolders() {
+  return executeOnDatabase(QStringLiteral(
+      "WITH RECURSIVE kept(id) AS (SELECT folder_id FROM song WHERE folder_id IS NOT NULL "
+      "UNION SELECT f.parent_id FROM folder f JOIN kept ON f._id = kept.id WHERE f.parent_id IS NOT NULL) "
+      "DELETE FROM folder WHERE _id NOT IN (SELECT id FROM kept)"));
+}
+
 QCoro::Task<int> deleteAllSongs() {
-  return executeOnDatabase(QStringLiteral("DELETE FROM song"));
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    const int deleted = deleteAllSongRows(c);
+    transaction.commit();
+    return deleted;
+  });
+  co_return co_await task;
 }
 
 QCoro::Task<int> deleteAllFolders() {
@@ -53,6 +73,38 @@ QCoro::Task<int> deleteAllPlaylists() {
 
 QCoro::Task<int> deleteAllDownloadTasks() {
   return executeOnDatabase(QStringLiteral("DELETE FROM download_task"));
+}
+
+QCoro::Task<bool> deferSongIndices() {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    if (queryInteger(c, QStringLiteral("PRAGMA user_version")) != kLibrarySchemaVersion ||
+        queryInteger(c, QStringLiteral("SELECT EXISTS (SELECT 1 FROM song)")) != 0) {
+      return false;
+    }
+    for (const LibraryIndex& index : libraryIndices()) {
+      if (index.onSongs) {
+        c.exec(index.dropStatement().toStdString());
+      }
+    }
+    transaction.commit();
+    return true;
+  });
+  co_return co_await task;
+}
+
+QCoro::Task<void> buildSongIndices() {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    for (const QString& statement : libraryIndexStatements()) {
+      c.exec(statement.toStdString());
+    }
+    createSongSearchIndex(c);
+    transaction.commit();
+  });
+  co_await task;
 }
 
 QCoro::Task<void> saveSongsWithFolders(QList<SongEntity> songs) {

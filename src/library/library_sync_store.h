@@ -17,6 +17,10 @@ QCoro::Task<qint64> countSongRows();
 // Every album (artist) row whose sync_id is null or differs from `syncId`; the rows deleted.
 QCoro::Task<int> deleteStaleAlbums(QString syncId);
 QCoro::Task<int> deleteStaleArtists(QString syncId);
+// The same for song rows (their local state stays).
+QCoro::Task<int> deleteStaleSongs(QString syncId);
+// Every folder row that holds no song row, neither itself nor in a folder below it.
+QCoro::Task<int> deleteEmptyFolders();
 
 // Every row of song, folder, artist, song_list (not song_list_relation), download_task; the
 // rows deleted.
@@ -25,6 +29,14 @@ QCoro::Task<int> deleteAllFolders();
 QCoro::Task<int> deleteAllArtists();
 QCoro::Task<int> deleteAllPlaylists();
 QCoro::Task<int> deleteAllDownloadTasks();
+
+// A first sync: while the song table is empty, drops the song table's indices, so that its rows
+// go in without them; true when it did (never on a file of another schema version). The search
+// index stays and takes the rows as they come: building it afresh afterwards costs more than
+// the rows' own inserts, while keeping it up runs beside the parsing of the next pages.
+QCoro::Task<bool> deferSongIndices();
+// Builds every index that is missing (the search index too, were it missing), in one transaction.
+QCoro::Task<void> buildSongIndices();
 
 // The songs of one sync pass and the folder rows of their paths (each song's folder id set
 // first), in one transaction, so that a pass is never stored half.

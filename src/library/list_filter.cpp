@@ -44,9 +44,37 @@ std::optional<Condition> decadeCondition(const QVariant& value) {
   return Condition{"year >= ? AND year <= ?", {range->min, range->max}};
 }
 
-std::optional<Condition> songCondition(const ListFilter& filter, double ratingFactor) {
+// The keyword through the search index: the songs whose lowered texts hold it, which is what
+// lower(column) LIKE '%keyword%' keeps when the keyword has no wildcard.
+std::optional<Condition> indexedKeywordCondition(const QString& keyword, const SongSearchLookup* search) {
+  if (!search) {
+    return std::nullopt;
+  }
+  const std::optional<QString> expression = search->keywordExpression(keyword);
+  if (!expression) {
+    return std::nullopt;
+  }
+  if (expression->isEmpty()) {
+    return Condition{"0", {}};
+  }
+  return Condition{"a.rowid IN (SELECT rowid FROM song_search WHERE song_search MATCH ?)", {*expression}};
+}
+
+// LIKE '%/id/%' finds one whole item of the id lists, ASCII letters in any case, as song_artist
+// (NOCASE) does; an id with a "/" spans items, which only the scan sees.
+std::optional<Condition> indexedArtistCondition(const QString& id, const SongSearchLookup* search) {
+  if (!search || id.contains(QLatin1Char('/'))) {
+    return std::nullopt;
+  }
+  return Condition{"a.rowid IN (SELECT song_rowid FROM song_artist WHERE artist_id = ?)", {id}};
+}
+
+std::optional<Condition> songCondition(const ListFilter& filter, double ratingFactor, const SongSearchLookup* search) {
   switch (filter.type) {
     case FilterType::keyword: {
+      if (std::optional<Condition> indexed = indexedKeywordCondition(filter.value.toString().toLower(), search)) {
+        return indexed;
+      }
       const QString pattern = keywordPattern(filter.value);
       return Condition{
           "(lower(a.title) like ? OR lower(a.album) like ? OR lower(a.artist) like ? OR "
@@ -58,6 +86,9 @@ std::optional<Condition> songCondition(const ListFilter& filter, double ratingFa
     case FilterType::favorite:
       return Condition{"a.starred is not null", {}};
     case FilterType::artist: {
+      if (std::optional<Condition> indexed = indexedArtistCondition(filter.value.toString(), search)) {
+        return indexed;
+      }
       const QString pattern = framedItemPattern(filter.value.toString());
       return Condition{"(a.artist_id like ? ESCAPE '\\' OR a.album_artist_id like ? ESCAPE '\\')",
                        {pattern, pattern}};
@@ -179,8 +210,10 @@ double ratingScaleOf(MusicServerType type) {
   }
 }
 
-std::optional<WhereClause> songWhere(const QList<ListFilter>& filters, MusicServerType serverType) {
-  return joinConditions(filters, serverType, songCondition);
+std::optional<WhereClause> songWhere(const QList<ListFilter>& filters, MusicServerType serverType,
+                                     const SongSearchLookup* search) {
+  return joinConditions(filters, serverType,
+                        [search](const ListFilter& filter, double factor) { return songCondition(filter, factor, search); });
 }
 
 std::optional<WhereClause> albumWhere(const QList<ListFilter>& filters,

@@ -5,6 +5,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 #include "core/enums.h"
@@ -31,8 +32,18 @@ using WhereClause = Pair<QString, QVariantList>;
 // 10.0 for Jellyfin, Emby and Plex, 5.0 for the others; stored ratings use their server's scale.
 double ratingScaleOf(MusicServerType type);
 
-// The WHERE of a song query whose song table has the alias a; none without any condition.
-std::optional<WhereClause> songWhere(const QList<ListFilter>& filters, MusicServerType serverType);
+// What the song filters may read beside the song table instead of scanning it: the FTS5
+// expression over song_search for a lower-cased keyword (as `keywordSearchExpression` gives it;
+// "" when no song holds it, none when the filter must scan), and the song_artist table.
+struct SongSearchLookup {
+  std::function<std::optional<QString>(const QString& keyword)> keywordExpression;
+};
+
+// The WHERE of a song query whose song table has the alias a; none without any condition. With
+// `search`, the keyword and artist filters read the search index where it gives the same rows
+// as their scan.
+std::optional<WhereClause> songWhere(const QList<ListFilter>& filters, MusicServerType serverType,
+                                     const SongSearchLookup* search = nullptr);
 // The WHERE of a query on the album table (no alias); none without any condition.
 std::optional<WhereClause> albumWhere(const QList<ListFilter>& filters,
                                       MusicServerType serverType);

@@ -131,6 +131,31 @@ QCoro::Task<QList<Song>> entriesInRange(std::shared_ptr<MusicService> service, Q
   co_return byPosition.values();
 }
 
+// The first entry of a playlist as the server lists it by id: its relation and song to store, and
+// the number of entries on that page.
+struct FirstEntry {
+  QList<PlaylistSongRelation> relations;
+  QList<SongEntity> songs;
+  qsizetype count = 0;
+};
+
+// A failed read (or an entry without song id or key) is logged as songsInPlaylist's, and the
+// stored entries give the count.
+QCoro::Task<FirstEntry> firstEntryOf(std::shared_ptr<MusicService> service, PlaylistEntity playlist) {
+  const QString id = playlist.id.value_or(QString());
+  try {
+    auto reading = playlistPages(service, id, {sortTypeToSortField(SortType::idAsc)}, 1, 1);
+    const PageResult<Song> answer = co_await reading;
+    FirstEntry first{relationsOf(answer, id, playlist.name), songEntitiesFromSongs(answer.items), answer.items.size()};
+    co_return first;
+  } catch (const std::exception& error) {
+    logReadError(QStringLiteral("songsInPlaylist"), error);
+  }
+  auto stored = localPlaylistSongsPage(1, 1, id, SortType::idAsc);
+  const PageResult<SongEntity> page = co_await stored;
+  co_return FirstEntry{{}, {}, page.items.size()};
+}
+
 }  // namespace
 
 QCoro::Task<QList<PlaylistEntity>> playlistsExt(std::shared_ptr<MusicService> service) {
@@ -161,27 +186,43 @@ QCoro::Task<PageResult<SongEntity>> songsInPlaylist(std::shared_ptr<MusicService
   co_return co_await task;
 }
 
-QCoro::Task<void> refreshPlaylist(QString playlistId) {
+QCoro::Task<void> refreshPlaylist(QString playlistId, PlaylistRefreshOptions options) {
   const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
   if (!service) {
     co_return;
   }
-  auto reading = playlistDetailExt(service, playlistId);
-  std::optional<PlaylistEntity> playlist = co_await reading;
-  if (!playlist) {
+  const auto mayWrite = [&options] { return !options.mayWrite || options.mayWrite(); };
+  std::optional<Playlist> detail;
+  try {
+    auto reading = service->getPlaylist(playlistId);
+    detail = co_await reading;
+  } catch (const std::exception& error) {
+    logReadError(QStringLiteral("playlistDetailExt"), error);
     co_return;
   }
+  if (!detail) {
+    if (mayWrite()) {
+      auto forgetting = deletePlaylistRow(playlistId);
+      co_await forgetting;
+    }
+    co_return;
+  }
+  PlaylistEntity playlist = PlaylistEntity::fromPlaylist(*detail);
+  FirstEntry first;
   if (!service->isDirectMode()) {
-    auto firstEntry = songsInPlaylist(service, playlistId, playlist->name, 1, SortType::idAsc, 1);
-    const PageResult<SongEntity> first = co_await firstEntry;
+    auto reading = firstEntryOf(service, playlist);
+    first = co_await reading;
     // Some servers list a playlist with a song count of 0 although it holds songs.
-    if (playlist->songCount == 0) {
-      playlist->songCount = first.items.size();
-      auto storing = savePlaylistRow(*playlist);
-      co_await storing;
+    if (playlist.songCount == 0) {
+      playlist.songCount = first.count;
     }
   }
-  appEventBus().fire(PlaylistChangedEvent{*playlist, OperationType::add});
+  if (!mayWrite()) {
+    co_return;
+  }
+  auto storing = savePlaylistRefresh(playlist, first.relations, first.songs, options.songsWrittenBySync);
+  co_await storing;
+  appEventBus().fire(PlaylistChangedEvent{playlist, OperationType::add});
 }
 
 QCoro::Task<bool> removeSongsFromPlaylistByRange(QString playlistId, QStringList removeIds) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,10 +37,21 @@ QCoro::Task<PageResult<SongEntity>> songsInPlaylist(std::shared_ptr<MusicService
                                                     QString playlistName, int pageSize, SortType sortType,
                                                     int page = 1);
 
+struct PlaylistRefreshOptions {
+  // Songs whose stored row carries this sync id are not written again: that sync has just
+  // written them from its own song list.
+  std::optional<QString> songsWrittenBySync;
+  // Asked once the server has answered; false writes nothing (a cancelled sync).
+  std::function<bool()> mayWrite;
+};
+
 // Reads the playlist again from the current server and fires PlaylistChangedEvent; outside direct
 // mode it also stores its first entry and gives a song count of 0 the count of that entry.
-// Nothing without a server or when the server has no such playlist.
-QCoro::Task<void> refreshPlaylist(QString playlistId);
+// Nothing without a server or when the server has no such playlist (whose row goes). Everything
+// read is written in one transaction once the server has answered. The server's failures are
+// logged as playlistDetailExt's ("playlistDetailExt error: ", nothing is written) and
+// songsInPlaylist's ("songsInPlaylist error: ", the stored entries give the count).
+QCoro::Task<void> refreshPlaylist(QString playlistId, PlaylistRefreshOptions options = {});
 
 // Audio Station removes entries as one range: its start position and length. The range from the
 // lowest to the highest entry key is read again from the server first, so that the entries in it

@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "core/records/local_song.h"
+#include "library/folder_store.h"
 #include "library/library_database.h"
 #include "library/row_writer.h"
 #include "library/song_rows.h"
+#include "library/song_store.h"
 #include "library/sort_terms.h"
 #include "library/sql_values.h"
 
@@ -101,6 +103,37 @@ QCoro::Task<int> deletePlaylistRow(QString playlistId) {
 
 QCoro::Task<void> savePlaylistSongRelations(QList<PlaylistSongRelation> relations) {
   return saveRecordRows("song_list_relation", kRelationColumns, std::move(relations));
+}
+
+QCoro::Task<void> savePlaylistRefresh(PlaylistEntity playlist, QList<PlaylistSongRelation> relations,
+                                      QList<SongEntity> songs, std::optional<QString> writtenBySync) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  const QList<FolderEntity> folders = assignFoldersFromPaths(songs);
+  auto task = database->run([playlist, relations, songs, folders, writtenBySync](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    RowWriter(c, "song_list", kPlaylistColumns).write(playlist.toMap());
+    RowWriter relationWriter(c, "song_list_relation", kRelationColumns);
+    for (const PlaylistSongRelation& relation : relations) {
+      relationWriter.write(relation.toMap());
+    }
+    writeFoldersIfAbsent(c, folders);
+    QList<SongEntity> unwritten;
+    SQLite::Statement written(c, "SELECT 1 FROM song WHERE _id = ? AND sync_id = ?");
+    for (const SongEntity& song : songs) {
+      if (writtenBySync && song.id) {
+        written.reset();
+        written.bind(1, song.id->toStdString());
+        written.bind(2, writtenBySync->toStdString());
+        if (written.executeStep()) {
+          continue;
+        }
+      }
+      unwritten << song;
+    }
+    writeSongRows(c, unwritten);
+    transaction.commit();
+  });
+  co_await task;
 }
 
 QCoro::Task<void> deleteRelationsOfPlaylist(QString playlistId) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "core/enums.h"
 #include "core/records/playlist_entity.h"
 #include "core/records/playlist_song_relation.h"
@@ -32,6 +34,11 @@ QCoro::Task<int> deletePlaylistRow(QString playlistId);
 
 // One transaction for the whole list.
 QCoro::Task<void> savePlaylistSongRelations(QList<PlaylistSongRelation> relations);
+// What one refresh of a playlist read, in one transaction: the playlist row, the relations of the
+// entries, and the entries' songs with the folder rows of their paths. A song whose stored row
+// carries `writtenBySync` is left as it is: that sync has just written it from its own list.
+QCoro::Task<void> savePlaylistRefresh(PlaylistEntity playlist, QList<PlaylistSongRelation> relations,
+                                      QList<SongEntity> songs, std::optional<QString> writtenBySync);
 QCoro::Task<void> deleteRelationsOfPlaylist(QString playlistId);
 QCoro::Task<void> deleteRelationsOfSongsInPlaylist(QString playlistId, QStringList songIds);
 // Of every playlist; the rows deleted.

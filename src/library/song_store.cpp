@@ -14,7 +14,9 @@
 #include "core/records/stored_value.h"
 #include "library/library_database.h"
 #include "library/row_writer.h"
+#include "library/song_row_writer.h"
 #include "library/song_rows.h"
+#include "library/song_search_index.h"
 #include "library/sort_terms.h"
 #include "library/sql_values.h"
 #include "servers/server_manager.h"
@@ -22,16 +24,6 @@
 namespace lirafon {
 
 namespace {
-
-const QStringList kSongColumns = {
-    "_id",          "title",         "album",        "artist",          "album_artist",
-    "disc_number",  "disc_subtitle", "track",        "year",            "cover_art_id",
-    "size",         "content_type",  "suffix",       "starred",         "duration",
-    "bit_rate",     "path",          "play_count",   "create_time",     "album_id",
-    "artist_id",    "album_artist_id", "type",       "last_play_time",  "lyric",
-    "rating",       "title_alpha",   "artist_alpha", "album_alpha",     "sync_id",
-    "album_peak",   "track_peak",    "album_gain",   "track_gain",      "folder_id",
-    "media_source_id"};
 
 const QStringList kLocalSongColumns = {"_id",          "cached_file_path", "recommend_date",
                                        "last_queue_order", "lyric_offset", "saved_lyrics",
@@ -95,10 +87,12 @@ QString songPageStatement(const QString& condition, const QString& order, int pa
 class SongWriter {
  public:
   explicit SongWriter(SQLite::Database& connection)
-      : songs_(connection, "song", kSongColumns), states_(connection, "local_song", kLocalSongColumns) {}
+      : songs_(connection), artists_(connection), states_(connection, "local_song", kLocalSongColumns) {}
 
   qint64 write(const SongEntity& song) {
-    const qint64 rowId = songs_.write(song.toMap());
+    const qint64 rowId = songs_.write(song);
+    artists_.write(rowId, storedListText(song.artistIds),
+                   song.albumArtistIds.isEmpty() ? std::nullopt : std::optional(storedListText(song.albumArtistIds)));
     if (song.localSong) {
       states_.write(song.localSong->toMap());
     }
@@ -106,7 +100,8 @@ class SongWriter {
   }
 
  private:
-  RowWriter songs_;
+  SongRowWriter songs_;
+  SongArtistWriter artists_;
   RowWriter states_;
 };
 
@@ -197,17 +192,21 @@ QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, in
                                                    int pageSize, QList<SortType> sortTypes,
                                                    MusicServerType serverType) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  const std::optional<WhereClause> where = songWhere(filters, serverType);
-  const QString condition = where ? QStringLiteral(" WHERE ") + where->first : QString();
-  const QVariantList arguments = where ? where->second : QVariantList();
   const QString order = songOrderByAll(sortTypes);
-  const QString rowsSql = songPageStatement(condition, order, pageSize, page);
-  const QString countSql = QStringLiteral("SELECT count(*) AS count FROM song a") + condition;
   PageResult<SongEntity> result;
   result.page = page;
   result.pageSize = pageSize;
-  auto task = database->run([rowsSql, countSql, arguments](SQLite::Database& c) {
-    QList<SongEntity> rows = readSongEntities(c, rowsSql, arguments);
+  auto task = database->run([filters, serverType, order, pageSize, page](SQLite::Database& c) {
+    // The filters read the search index whenever the file has it in full.
+    std::optional<SongSearchLookup> search;
+    if (hasSongSearchIndex(c)) {
+      search = SongSearchLookup{[&c](const QString& keyword) { return keywordSearchExpression(c, keyword); }};
+    }
+    const std::optional<WhereClause> where = songWhere(filters, serverType, search ? &*search : nullptr);
+    const QString condition = where ? QStringLiteral(" WHERE ") + where->first : QString();
+    const QVariantList arguments = where ? where->second : QVariantList();
+    QList<SongEntity> rows = readSongEntities(c, songPageStatement(condition, order, pageSize, page), arguments);
+    const QString countSql = QStringLiteral("SELECT count(*) AS count FROM song a") + condition;
     return std::pair(rows, static_cast<int>(queryInteger(c, countSql, arguments)));
   });
   std::tie(result.items, result.total) = co_await task;

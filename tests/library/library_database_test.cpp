@@ -15,6 +15,7 @@
 #include "core/logger.h"
 #include "library/library_database.h"
 #include "library/library_schema.h"
+#include "library/song_search_index.h"
 #include "library/sql_values.h"
 #include "library_test_support.h"
 #include "support/task_outcome.h"
@@ -149,13 +150,17 @@ class LibraryDatabaseTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-TEST_F(LibraryDatabaseTest, NewFileGetsEightTablesAtVersion16WithItsLogLines) {
+TEST_F(LibraryDatabaseTest, NewFileGetsEightTablesAtVersion16AndTheSearchIndexWithItsLogLines) {
   QTemporaryDir logs;
   installLogger({logs.path(), false});
   open();
   auto c = rawConnection(path());
-  EXPECT_EQ(tableNames(*c), QStringList({"album", "artist", "download_task", "folder", "local_song",
-                                         "song", "song_list", "song_list_relation"}));
+  // The eight tables of the schema, and the search index beside it.
+  EXPECT_EQ(tableNames(*c), QStringList({"album", "artist", "download_task", "folder", "local_song", "song",
+                                         "song_artist", "song_list", "song_list_relation", "song_search",
+                                         "song_search_config", "song_search_content", "song_search_data",
+                                         "song_search_docsize", "song_search_idx", "song_search_terms"}));
+  EXPECT_TRUE(hasSongSearchIndex(*c));
   EXPECT_EQ(fileUserVersion(path()), 16);
   EXPECT_EQ(tableColumns(*c, "song").size(), 36);
   EXPECT_EQ(tableColumns(*c, "album").size(), 18);

@@ -6,6 +6,7 @@
 #include "library/artist_store.h"
 #include "library/library_sync_store.h"
 #include "library/playlist_store.h"
+#include "library/song_search_index.h"
 #include "library/song_store.h"
 #include "library_sync_fixture.h"
 
@@ -123,10 +124,12 @@ TEST_F(LibrarySyncTest, AFullRunMirrorsTheServerWithItsEventsInOrder) {
   EXPECT_EQ(rowCount("song_list"), 2);
   EXPECT_EQ(column("SELECT folder_id FROM song WHERE _id = 'so000011'"), QStringList({"Artist 1/Album 1"}));
   EXPECT_EQ(column("SELECT count(*) FROM folder WHERE _id = 'Artist 1/Album 1'"), QStringList({"1"}));
-  // Songs written by the song job carry no sync id; albums and artists the run's.
-  EXPECT_EQ(column("SELECT count(*) FROM song WHERE sync_id is not null"), QStringList({"0"}));
+  // Songs, albums and artists carry the run's sync id; the playlists' songs were not written
+  // again by their refresh, which writes none.
   EXPECT_EQ(column("SELECT DISTINCT length(sync_id) FROM album"), QStringList({"10"}));
   EXPECT_EQ(column("SELECT DISTINCT sync_id FROM album"), column("SELECT DISTINCT sync_id FROM artist"));
+  EXPECT_EQ(column("SELECT DISTINCT sync_id FROM song"), column("SELECT DISTINCT sync_id FROM album"));
+  EXPECT_EQ(rowCount("song_list_relation"), 8);
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingSong),
             QStringList({"Syncing song data (0)", "Syncing song data (1000)", "end"}));
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingAlbum),
@@ -148,6 +151,68 @@ TEST_F(LibrarySyncTest, AFullRunMirrorsTheServerWithItsEventsInOrder) {
   const DataFetchSettings& times = appSettings().dataFetchSettings();
   EXPECT_TRUE(times.lastFetchTimeOfSong && times.lastFetchTimeOfAlbum && times.lastFetchTimeOfArtist &&
               times.lastFetchTimeOfSongList);
+}
+
+// The song table's own indices, by name.
+QStringList songIndexNames(SQLite::Database& c) {
+  QStringList names;
+  for (const QVariantMap& row : queryRows(c, "SELECT name FROM sqlite_master WHERE tbl_name = 'song' AND "
+                                             "type = 'index' AND sql IS NOT NULL ORDER BY name")) {
+    names << row.value("name").toString();
+  }
+  return names;
+}
+
+TEST_F(LibrarySyncTest, AFirstSyncWritesItsSongsBeforeItBuildsTheIndices) {
+  serve({.songs = 1500, .albums = 3, .artists = 2, .playlists = 1, .songsPerPlaylist = 2});
+  const QStringList indices = onDb([](SQLite::Database& c) { return songIndexNames(c); });
+  ASSERT_EQ(indices.size(), 14);
+  std::optional<QStringList> duringTheRun;
+  bool searchIndexDuringTheRun = false;
+  QObject probe;
+  appEventBus().subscribe<BackgroundTaskEvent>(&probe, [&](const BackgroundTaskEvent& event) {
+    if (event.message == QStringLiteral("Syncing song data (1000)")) {
+      // Read beside the run, through a connection of its own.
+      const auto beside = rawConnection(dbPath());
+      duringTheRun = songIndexNames(*beside);
+      searchIndexDuringTheRun = hasSongSearchIndex(*beside);
+    }
+  });
+
+  syncAll();
+
+  ASSERT_TRUE(duringTheRun.has_value());
+  EXPECT_EQ(*duringTheRun, QStringList());
+  EXPECT_TRUE(searchIndexDuringTheRun) << "the search index takes the rows as they come";
+  EXPECT_EQ(onDb([](SQLite::Database& c) { return songIndexNames(c); }), indices);
+  EXPECT_TRUE(onDb([](SQLite::Database& c) { return hasSongSearchIndex(c); }));
+  const auto rebuilt = onDb([](SQLite::Database& c) {
+    return queryInteger(c, "SELECT count(*) FROM song_search") * 1000 +
+           queryInteger(c, "SELECT count(DISTINCT song_rowid) FROM song_artist");
+  });
+  EXPECT_EQ(rebuilt, 1500 * 1000 + 1500);
+  const QString artist = FakeSubsonicLibrary::artistId(1);
+  const QString pattern = "%/" + artist + "/%";
+  const qint64 scanned = onDb([pattern](SQLite::Database& c) {
+    return queryInteger(c, "SELECT count(*) FROM song WHERE artist_id LIKE ? OR album_artist_id LIKE ?",
+                        {pattern, pattern});
+  });
+  EXPECT_GT(scanned, 0);
+  EXPECT_EQ(run(localSongsPage({{FilterType::artist, artist}}, 1, 0, {SortType::idAsc}, MusicServerType::subsonic)).total,
+            scanned);
+  EXPECT_TRUE(logged("服务器数据同步完成"));
+}
+
+TEST_F(LibrarySyncTest, AFirstSyncThatFailsStillBuildsTheIndices) {
+  serve({.songs = 1500, .albums = 3, .artists = 2}).failRequest("search2", 3);
+  const QStringList indices = onDb([](SQLite::Database& c) { return songIndexNames(c); });
+
+  syncAll();
+
+  EXPECT_EQ(rowCount("song"), 1000);
+  EXPECT_TRUE(logged("服务器数据同步未完成"));
+  EXPECT_EQ(onDb([](SQLite::Database& c) { return songIndexNames(c); }), indices);
+  EXPECT_TRUE(onDb([](SQLite::Database& c) { return hasSongSearchIndex(c); }));
 }
 
 TEST_F(LibrarySyncTest, ProgressTextsFollowTheLocale) {
@@ -322,6 +387,26 @@ TEST_F(SyncRunTest, AForcedRunEmptiesSongsAndFoldersButKeepsLocalStates) {
   EXPECT_EQ(column("SELECT count(*) FROM artist WHERE _id = 'gone-artist'"), QStringList({"0"}));
 }
 
+TEST_F(SyncRunTest, AForcedRunFailingOnItsThirdPageKeepsTheWholeLibrary) {
+  serve({.songs = 1500, .albums = 3, .artists = 2}).failRequest("search2", 3);
+  storeOldLibrary();
+
+  syncAll(true);
+
+  EXPECT_EQ(column("SELECT count(*) FROM song WHERE _id LIKE 'old-%'"), QStringList({"3"}));
+  EXPECT_EQ(column("SELECT count(*) FROM folder WHERE _id LIKE '/old%'"), QStringList({"2"}));
+  EXPECT_EQ(rowCount("song"), 3 + 1000);
+  EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfSong.has_value());
+  EXPECT_TRUE(loggedInOrder({"歌曲数据同步失败(id: ", "服务器数据同步未完成"}));
+
+  serve({.songs = 1500, .albums = 3, .artists = 2});
+  syncAll(true);
+
+  EXPECT_EQ(rowCount("song"), 1500);
+  EXPECT_EQ(column("SELECT count(*) FROM folder WHERE _id LIKE '/old%'"), QStringList({"0"}));
+  EXPECT_EQ(column("SELECT cached_file_path FROM local_song WHERE _id = 'old-0'"), QStringList({"/cache/old-0.mp3"}));
+}
+
 TEST_F(SyncRunTest, AForcedRunWhoseServerFailsAtOnceLeavesTheLibraryAsItWas) {
   serve(kSmallLibrary).failRequest("search2", 1);
   storeOldLibrary();
@@ -398,9 +483,11 @@ TEST_F(SyncRunTest, TheAlbumPathKeepsWhatItReadBeforeAFailedAlbum) {
 
   syncAll();
 
-  // The first album's songs had arrived: the table was emptied and holds them.
-  EXPECT_EQ(column("SELECT _id FROM song ORDER BY _id").mid(0, 1), QStringList({"so000000"}));
-  EXPECT_EQ(rowCount("song"), 10);
+  // The first album's songs are in beside every song stored before: the list was not read to its
+  // end, so nothing is stale yet.
+  EXPECT_EQ(column("SELECT _id FROM song WHERE _id LIKE 'so%' ORDER BY _id").mid(0, 1), QStringList({"so000000"}));
+  EXPECT_EQ(rowCount("song"), 3 + 10);
+  EXPECT_EQ(column("SELECT count(*) FROM song WHERE _id LIKE 'old-%'"), QStringList({"3"}));
   EXPECT_EQ(column("SELECT count(*) FROM album WHERE _id = 'gone-album'"), QStringList({"1"}));
   EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfAlbum.has_value());
   EXPECT_EQ(server.countOf("getAlbum"), 2);
@@ -469,7 +556,7 @@ TEST_F(LibrarySyncTest, AFailureOutsideTheJobsStillEndsTheRun) {
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingData), QStringList({"start", "end"}));
 }
 
-TEST_F(SyncRunTest, ARunWhoseIdTheLoginResetClearedDeletesNoStaleRows) {
+TEST_F(SyncRunTest, ARunWhoseIdTheLoginResetClearedWritesNothing) {
   serve(kSmallLibrary);
   storeOldLibrary();
   auto first = sync->syncAll(true);
@@ -479,11 +566,44 @@ TEST_F(SyncRunTest, ARunWhoseIdTheLoginResetClearedDeletesNoStaleRows) {
   run(std::move(first));
   deliverEvents();
 
-  EXPECT_EQ(column("SELECT count(*) FROM album WHERE _id = 'gone-album'"), QStringList({"1"}));
-  EXPECT_EQ(column("SELECT count(*) FROM artist WHERE _id = 'gone-artist'"), QStringList({"1"}));
-  EXPECT_EQ(rowCount("album"), 4);
+  EXPECT_EQ(column("SELECT _id FROM album"), QStringList({"gone-album"}));
+  EXPECT_EQ(column("SELECT _id FROM artist"), QStringList({"gone-artist"}));
+  EXPECT_EQ(rowCount("song"), 3);
+  EXPECT_EQ(rowCount("song_list"), 0);
+  EXPECT_TRUE(logged("取消同步任务"));
+  EXPECT_FALSE(logged("服务器数据同步完成"));
+  EXPECT_FALSE(appSettings().librarySettings()->value().lastFetchedTime.has_value());
+  EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfSong.has_value());
   EXPECT_FALSE(sync->isSyncRunning());
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingData), QStringList({"start", "end"}));
+}
+
+TEST_F(SyncRunTest, ASignInDuringARunStopsItAndTheNextRunMirrorsTheNewLibrary) {
+  serve(kSmallLibrary);
+  storeOldLibrary();
+  auto first = sync->syncAll(true);
+  const QString firstId = *sync->syncId();
+  // What the login reset does to a running sync, then the new library's first sync.
+  sync->requestCancel();
+  sync->clearSyncId();
+  auto second = sync->syncAll(true);
+  const QString secondId = *sync->syncId();
+
+  run(std::move(first));
+  run(std::move(second));
+  deliverEvents();
+
+  EXPECT_EQ(rowCount("song"), 30);
+  EXPECT_EQ(rowCount("album"), 3);
+  EXPECT_EQ(rowCount("song_list"), 2);
+  for (const char* table : {"song", "album", "artist"}) {
+    EXPECT_EQ(column(QStringLiteral("SELECT count(*) FROM %1 WHERE sync_id = '%2'").arg(table, firstId)),
+              QStringList({"0"}))
+        << table;
+  }
+  EXPECT_EQ(column("SELECT DISTINCT sync_id FROM album"), QStringList({secondId}));
+  EXPECT_EQ(log.text().count(QStringLiteral("服务器数据同步完成")), 1);
+  EXPECT_FALSE(sync->isSyncRunning());
 }
 
 TEST_F(LibrarySyncTest, SongsAndFoldersOfOnePassAreWrittenTogetherOrNotAtAll) {
@@ -516,14 +636,34 @@ TEST_F(LibrarySyncTest, ALogoutStopsTheLoopsAtTheirNextCheckAndTheRunEnds) {
   EXPECT_EQ(rowCount("song"), 1000);
   EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfSong.has_value());
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingSong), QStringList({"Syncing song data (0)", "Syncing song data (1000)"}));
-  EXPECT_EQ(eventsOf(BackgroundTaskType::loadingArtist).last(), QStringLiteral("end"));
-  EXPECT_EQ(rowCount("artist"), 2);
-  // The playlist step stops at its first playlist.
+  // The playlist step does not begin.
   EXPECT_EQ(rowCount("song_list"), 0);
-  EXPECT_EQ(server.countOf("getPlaylist"), 0);
-  EXPECT_TRUE(loggedInOrder({"取消同步任务", "服务器数据同步完成"}));
+  EXPECT_EQ(server.countOf("getPlaylists"), 0);
+  EXPECT_TRUE(logged("取消同步任务"));
+  // A cancelled run is not a finished one.
+  EXPECT_FALSE(logged("服务器数据同步完成"));
+  EXPECT_FALSE(appSettings().librarySettings()->value().lastFetchedTime.has_value());
   EXPECT_FALSE(sync->isSyncRunning());
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingData), QStringList({"start", "end"}));
+}
+
+TEST_F(SyncRunTest, TheArtistJobChecksTheCancelBeforeItWrites) {
+  serve(kSmallLibrary);
+  storeOldLibrary();
+  QObject::connect(&server.http(), &testing::FakeHttpServer::requestReceived, &server.http(),
+                   [this](const testing::ReceivedRequest& request) {
+                     if (request.path == "/rest/getArtists") {
+                       sync->requestCancel();
+                     }
+                   });
+
+  syncAll(true);
+
+  EXPECT_EQ(column("SELECT _id FROM artist"), QStringList({"gone-artist"}));
+  EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfArtist.has_value());
+  EXPECT_EQ(eventsOf(BackgroundTaskType::loadingArtist), QStringList({"Syncing artist data (0)"}));
+  EXPECT_FALSE(logged("歌手数据同步完成"));
+  EXPECT_FALSE(logged("服务器数据同步完成"));
 }
 
 TEST_F(LibrarySyncTest, APlaylistOnlyRunReplacesThePlaylistRows) {
@@ -571,6 +711,35 @@ TEST_F(LibrarySyncTest, APlaylistRunAfterALogoutStopsAtItsFirstPlaylist) {
   EXPECT_TRUE(logged("取消同步任务"));
   EXPECT_EQ(server.countOf("getPlaylist"), 0);
   EXPECT_EQ(eventsOf(BackgroundTaskType::loadingSongList), QStringList({"Syncing playlist data (0)"}));
+}
+
+TEST_F(LibrarySyncTest, APlaylistIsWrittenWholeOrNotAtAll) {
+  serve(kSmallLibrary);
+  // Playlist pl001 holds the songs so000007 to so000010.
+  onDb([](SQLite::Database& c) {
+    c.exec("CREATE TRIGGER refuse_song BEFORE INSERT ON song WHEN NEW._id = 'so000007' "
+           "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  });
+
+  EXPECT_FALSE(run(sync->syncPlaylists("abcdef")));
+  deliverEvents();
+
+  EXPECT_EQ(column("SELECT count(*) FROM song_list WHERE _id = 'pl001'"), QStringList({"0"}));
+  EXPECT_EQ(column("SELECT count(*) FROM song_list_relation WHERE song_list_id = 'pl001'"), QStringList({"0"}));
+  EXPECT_TRUE(logged("歌单数据同步失败(id: abcdef)"));
+}
+
+TEST_F(LibrarySyncTest, APlaylistOnlyRunWritesTheSongsOfItsPlaylists) {
+  serve(kSmallLibrary);
+  syncAll(true);
+  const QString id = column("SELECT DISTINCT sync_id FROM album").value(0);
+
+  EXPECT_TRUE(run(sync->syncPlaylists("abcdef")));
+
+  // Not its own songs: the full sync's mark goes from the entries that the run wrote again.
+  EXPECT_EQ(column("SELECT count(*) FROM song WHERE sync_id IS NULL"),
+            column("SELECT count(DISTINCT song_id) FROM song_list_relation"));
+  EXPECT_EQ(column("SELECT count(*) FROM song WHERE sync_id = '" + id + "'"), QStringList({QString::number(30 - 8)}));
 }
 
 TEST_F(LibrarySyncTest, AFailedPlaylistListKeepsThePlaylistRows) {

@@ -2,6 +2,7 @@
 
 #include "library/album_store.h"
 #include "library/list_filter.h"
+#include "library/song_search_index.h"
 #include "library/song_store.h"
 #include "library_test_support.h"
 
@@ -63,6 +64,10 @@ class ListFilterTest : public LibraryTest {
       insertSong(c, {{"_id", "extra"}, {"title", "Song (Live) Extra"}, {"artist_id", "/ar4/"},
                      {"duration", 250}});
       insertSong(c, {{"_id", "fullwidth"}, {"title", "版本（现场）"}, {"artist_id", "/ar3/"}});
+      // Capitals outside ASCII that lower() keeps, an id in capitals that LIKE matches in any
+      // case, and an id list whose items "x" and "y" read as the one id "x/y" to LIKE.
+      insertSong(c, {{"_id", "accent"}, {"title", "ÉTÉ Café"}, {"album", "夜"}, {"artist", "/Zoë/"},
+                     {"artist_id", "/AR1/x/y/"}});
 
       insertAlbum(c, {{"_id", "concert"}, {"title", "Alive (LIVE)"}, {"artist", "/Ann/"}, {"artist_id", "/ar1/"},
                       {"song_count", 12}, {"rating", 4.0}, {"starred", "2024-02-01T00:00:00.000"},
@@ -79,7 +84,7 @@ class ListFilterTest : public LibraryTest {
   }
 };
 
-const QStringList kAllSongs = {"extra", "fullwidth", "live", "percent", "quote", "thousand", "underscore"};
+const QStringList kAllSongs = {"accent", "extra", "fullwidth", "live", "percent", "quote", "thousand", "underscore"};
 const QStringList kAllAlbums = {"best", "bestof", "concert", "show", "single"};
 
 struct FilterRow {
@@ -90,7 +95,31 @@ struct FilterRow {
   QStringList albums;
 };
 
-TEST_F(ListFilterTest, EveryFilterKeepsExactlyTheRowsItMatches) {
+// The keyword and artist filters read the search index beside the schema when the file has it,
+// and scan the song table when it does not: both must keep the same rows.
+enum class SearchForm { scan, index };
+
+class FilterFormTest : public ListFilterTest, public ::testing::WithParamInterface<SearchForm> {
+ protected:
+  void SetUp() override {
+    ListFilterTest::SetUp();
+    // The fixture's rows went in past the stores: the index is built afresh from them.
+    onDb([](SQLite::Database& c) {
+      dropSongSearchIndex(c);
+      if (GetParam() == SearchForm::index) {
+        createSongSearchIndex(c);
+      }
+    });
+    ASSERT_EQ(onDb([](SQLite::Database& c) { return hasSongSearchIndex(c); }), GetParam() == SearchForm::index);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, FilterFormTest, ::testing::Values(SearchForm::scan, SearchForm::index),
+                         [](const ::testing::TestParamInfo<SearchForm>& info) {
+                           return info.param == SearchForm::scan ? "Scan" : "SearchIndex";
+                         });
+
+TEST_P(FilterFormTest, EveryFilterKeepsExactlyTheRowsItMatches) {
   constexpr auto subsonic = MusicServerType::subsonic;
   const std::vector<FilterRow> rows = {
       {"keyword with a quote", {filterOf(FilterType::keyword, "IT'S")}, subsonic, {"quote"}, {"single"}},
@@ -102,6 +131,17 @@ TEST_F(ListFilterTest, EveryFilterKeepsExactlyTheRowsItMatches) {
       {"keyword matching an album", {filterOf(FilterType::keyword, "best_of")}, subsonic, {}, {"best", "bestof"}},
       {"keyword in any case", {filterOf(FilterType::keyword, "Road")}, subsonic, {"live", "thousand"}, {}},
       {"keyword in Chinese", {filterOf(FilterType::keyword, "夜曲")}, subsonic, {"underscore"}, {}},
+      // One or two characters are found through the trigrams that start with them, at the end
+      // of a text too.
+      {"keyword of one character", {filterOf(FilterType::keyword, "夜")}, subsonic, {"accent", "underscore"}, {}},
+      {"keyword of two characters", {filterOf(FilterType::keyword, "fé")}, subsonic, {"accent"}, {}},
+      {"keyword of two characters inside words", {filterOf(FilterType::keyword, "ai")}, subsonic, {"extra", "fullwidth"},
+       {}},
+      // lower() changes ASCII letters only, and LIKE compares other letters as they are.
+      {"keyword with capitals outside ASCII", {filterOf(FilterType::keyword, "ÉTÉ")}, subsonic, {}, {}},
+      {"keyword with its capitals typed as stored", {filterOf(FilterType::keyword, "CAFÉ")}, subsonic, {"accent"},
+       {}},
+      {"keyword across the artist frame", {filterOf(FilterType::keyword, "/zoë/")}, subsonic, {"accent"}, {}},
       {"keyword in an artist or album artist", {filterOf(FilterType::keyword, "周杰伦")}, subsonic,
        {"live", "underscore"}, {"best", "show"}},
       {"keyword without a match", {filterOf(FilterType::keyword, "nowhere")}, subsonic, {}, {}},
@@ -114,8 +154,10 @@ TEST_F(ListFilterTest, EveryFilterKeepsExactlyTheRowsItMatches) {
       {"stars on Audio Station", {filterOf(FilterType::stars, 4)}, MusicServerType::audioStation, {"quote"},
        {"concert"}},
       {"favorite", {filterOf(FilterType::favorite)}, subsonic, {"quote"}, {"concert"}},
-      {"artist, also as album artist", {filterOf(FilterType::artist, "ar1")}, subsonic, {"quote", "thousand"},
-       {"concert", "single"}},
+      {"artist, also as album artist", {filterOf(FilterType::artist, "ar1")}, subsonic,
+       {"accent", "quote", "thousand"}, {"concert", "single"}},
+      {"artist id spanning two items", {filterOf(FilterType::artist, "x/y")}, subsonic, {"accent"}, {}},
+      {"artist id of an item inside a list", {filterOf(FilterType::artist, "x")}, subsonic, {"accent"}, {}},
       {"artist id with an underscore", {filterOf(FilterType::artist, "ar_2")}, subsonic, {"percent"}, {"show"}},
       {"artist id with a percent sign", {filterOf(FilterType::artist, "ar%3")}, subsonic, {"live"}, {"best"}},
       {"album", {filterOf(FilterType::album, "al3")}, subsonic, {"live", "thousand"}, kAllAlbums},

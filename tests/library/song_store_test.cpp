@@ -192,6 +192,61 @@ TEST_F(SongStoreTest, IdListsLongerThanSqlitesVariableLimitGoInChunks) {
   EXPECT_EQ(onDb([](SQLite::Database& c) { return queryInteger(c, "SELECT count(*) FROM song"); }), 0);
 }
 
+// Every column of the song table as the row map of each song gives it and as the song writer
+// binds it, with SQLite's own type of each value.
+TEST_F(SongStoreTest, SongRowsAreBoundWithTheValuesOfTheirRowMap) {
+  SongEntity full = makeSong("full", "It's \"quoted\" 夜曲");
+  full.artists = {"A", "周杰伦"};
+  full.albumArtists = {"Various"};
+  full.artistIds = {"a1", "b/2"};
+  full.albumArtistIds = {"v1"};
+  full.discNumber = 2;
+  full.discSubtitle = "Bonus";
+  full.track = 7;
+  full.year = 1999;
+  full.coverArtId = "cover";
+  full.size = 1LL << 40;
+  full.contentType = "audio/flac";
+  full.starred = QDateTime(QDate(2024, 2, 29), QTime(23, 59, 58, 7), Qt::UTC);
+  full.bitRate = 1411;
+  full.path = "/m/a.flac";
+  full.playCount = 3;
+  full.lastPlayTime = QDateTime(QDate(2024, 3, 1), QTime(1, 2));
+  full.lyric = "[00:01.00]line";
+  full.rating = 5;
+  full.syncId = "run";
+  full.folderId = "/m";
+  full.mediaSourceId = "src";
+  full.albumPeak = 0.25;
+  full.trackPeak = 1.0;
+  full.albumGain = -6.5;
+  full.trackGain = 0;
+  SongEntity bare;
+  bare.id = "bare";
+  bare.type = "music";
+  const QList<SongEntity> songs{full, bare, makeSong("plain")};
+
+  const auto rowsOf = [](SQLite::Database& c, const char* table) {
+    QStringList quoted;
+    for (const QString& column : tableColumns(c, "song")) quoted << QStringLiteral("quote(%1)").arg(column);
+    QStringList rows;
+    for (const RowMap& row : queryRows(c, QStringLiteral("SELECT %1 FROM %2 ORDER BY _id").arg(quoted.join(','), table))) {
+      QStringList values;
+      for (const QVariant& value : row) values << value.toString();
+      rows << values.join('|');
+    }
+    return rows;
+  };
+  const auto [bound, mapped] = onDb([&songs, &rowsOf](SQLite::Database& c) {
+    writeSongRows(c, songs);
+    c.exec("CREATE TEMP TABLE mapped AS SELECT * FROM song WHERE 0");
+    for (const SongEntity& song : songs) insertRow(c, "mapped", song.toMap());
+    return std::pair(rowsOf(c, "song"), rowsOf(c, "mapped"));
+  });
+  ASSERT_EQ(bound.size(), 3);
+  EXPECT_EQ(bound, mapped);
+}
+
 TEST(SongStoreWithoutDatabase, ReadsFailAndStarredSettersDoNothing) {
   setAppDatabase(nullptr);
   EXPECT_TRUE(testing::outcomeOf(findSongById("s1")).errorAs<DatabaseUnavailableError>());

@@ -68,6 +68,11 @@ QCoro::Task<void> resetLibraryForLogin(std::shared_ptr<MusicService> service, Lo
   }
   const LibraryFileReset files(services.folders.value_or(storageFolders()));
   logDebug(QStringLiteral("登录成功，开始清理旧数据"));
+  // A sync still running for the old server stops before it writes again: whatever it wrote
+  // before is emptied below with the rest of the old library.
+  if (services.sync) {
+    services.sync->requestCancel();
+  }
   auto deletingRows = deleteLibraryRows();
   const LibraryResetCounts rows = co_await deletingRows;
   logCleared(rows.artists, "条艺术家记录");

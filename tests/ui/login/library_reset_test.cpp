@@ -16,6 +16,7 @@
 #include "core/settings/play_mode_settings.h"
 #include "core/settings/player_settings.h"
 #include "core/settings/transform_settings.h"
+#include "library/library_sync_service.h"
 #include "library/sql_values.h"
 #include "ui/login/library_file_reset.h"
 #include "ui/login/login_changed_event.h"
@@ -109,6 +110,20 @@ TEST_F(LibraryResetTest, EmptiesTheLibraryAndLogsEachCount) {
   }
   EXPECT_LT(logged.indexOf("清理2条歌单关联记录"), logged.indexOf("清理0个缓存文件"));
   EXPECT_LT(logged.indexOf("清理0个缓存文件"), logged.indexOf("清理1个下载任务"));
+}
+
+TEST_F(LibraryResetTest, ASignInStopsTheSyncOfTheOldServer) {
+  LoginServices withOwnSync = services();
+  const auto sync = std::make_shared<LibrarySyncService>();
+  withOwnSync.sync = sync;
+  model = std::make_unique<LoginModel>(withOwnSync);
+  ASSERT_FALSE(sync->cancelRequested());
+
+  EXPECT_EQ(signIn(MusicServerType::navidrome), LoginState::success);
+
+  // A run still in flight stops before its next write; the next full sync clears the flag.
+  EXPECT_TRUE(sync->cancelRequested());
+  EXPECT_FALSE(sync->isSyncRunning());
 }
 
 TEST_F(LibraryResetTest, AFailureHalfWayLeavesTheLibraryAsItWasAndEndsInFail) {

@@ -1,0 +1,168 @@
+#include "library/song_row_writer.h"
+
+#include <SQLiteCpp/Exception.h>
+#include <sqlite3.h>
+
+#include "core/records/stored_value.h"
+#include "library/sql_values.h"
+
+namespace lirafon {
+
+namespace {
+
+// A column of the song table with the binding of its value, as SongEntity::toMap gives it.
+struct SongColumn {
+  const char* name;
+  void (*bind)(SongRowWriter& row, const SongEntity& song);
+};
+
+std::optional<QString> storedListOrNone(const QStringList& items) {
+  return items.isEmpty() ? std::nullopt : std::optional(storedListText(items));
+}
+
+std::optional<QString> storedDateOrNone(const std::optional<QDateTime>& value) {
+  return value ? std::optional(storedDateText(*value)) : std::nullopt;
+}
+
+using Row = SongRowWriter;
+using Entity = SongEntity;
+
+const std::array<SongColumn, 36> kSongColumns = {{
+    {"_id", [](Row& r, const Entity& s) { r.bindText(s.id); }},
+    {"title", [](Row& r, const Entity& s) { r.bindText(s.title); }},
+    {"album", [](Row& r, const Entity& s) { r.bindText(s.album); }},
+    {"artist", [](Row& r, const Entity& s) { r.bindText(storedListText(s.artists)); }},
+    {"album_artist", [](Row& r, const Entity& s) { r.bindText(storedListOrNone(s.albumArtists)); }},
+    {"disc_number", [](Row& r, const Entity& s) { r.bindInteger(s.discNumber); }},
+    {"disc_subtitle", [](Row& r, const Entity& s) { r.bindText(s.discSubtitle); }},
+    {"track", [](Row& r, const Entity& s) { r.bindInteger(s.track); }},
+    {"year", [](Row& r, const Entity& s) { r.bindInteger(s.year); }},
+    {"cover_art_id", [](Row& r, const Entity& s) { r.bindText(s.coverArtId); }},
+    {"size", [](Row& r, const Entity& s) { r.bindInteger(s.size); }},
+    {"content_type", [](Row& r, const Entity& s) { r.bindText(s.contentType); }},
+    {"suffix", [](Row& r, const Entity& s) { r.bindText(s.suffix); }},
+    {"starred", [](Row& r, const Entity& s) { r.bindText(storedDateOrNone(s.starred)); }},
+    {"duration", [](Row& r, const Entity& s) { r.bindInteger(s.duration); }},
+    {"bit_rate", [](Row& r, const Entity& s) { r.bindInteger(s.bitRate); }},
+    {"path", [](Row& r, const Entity& s) { r.bindText(s.path); }},
+    {"play_count", [](Row& r, const Entity& s) { r.bindInteger(s.playCount); }},
+    {"create_time", [](Row& r, const Entity& s) { r.bindText(storedDateOrNone(s.createTime)); }},
+    {"album_id", [](Row& r, const Entity& s) { r.bindText(s.albumId); }},
+    {"artist_id", [](Row& r, const Entity& s) { r.bindText(storedListText(s.artistIds)); }},
+    {"album_artist_id", [](Row& r, const Entity& s) { r.bindText(storedListOrNone(s.albumArtistIds)); }},
+    {"type", [](Row& r, const Entity& s) { r.bindText(s.type); }},
+    {"last_play_time", [](Row& r, const Entity& s) { r.bindText(storedDateOrNone(s.lastPlayTime)); }},
+    {"lyric", [](Row& r, const Entity& s) { r.bindText(s.lyric); }},
+    {"rating", [](Row& r, const Entity& s) { r.bindInteger(s.rating); }},
+    {"title_alpha", [](Row& r, const Entity& s) { r.bindText(s.titleAlpha); }},
+    {"artist_alpha", [](Row& r, const Entity& s) { r.bindText(s.artistAlpha); }},
+    {"album_alpha", [](Row& r, const Entity& s) { r.bindText(s.albumAlpha); }},
+    {"sync_id", [](Row& r, const Entity& s) { r.bindText(s.syncId); }},
+    {"album_peak", [](Row& r, const Entity& s) { r.bindReal(s.albumPeak); }},
+    {"track_peak", [](Row& r, const Entity& s) { r.bindReal(s.trackPeak); }},
+    {"album_gain", [](Row& r, const Entity& s) { r.bindReal(s.albumGain); }},
+    {"track_gain", [](Row& r, const Entity& s) { r.bindReal(s.trackGain); }},
+    {"folder_id", [](Row& r, const Entity& s) { r.bindText(s.folderId); }},
+    {"media_source_id", [](Row& r, const Entity& s) { r.bindText(s.mediaSourceId); }},
+}};
+
+// Insert or replace, as an update of the stored row where there is one: the row then keeps its
+// rowid, and the search index is only written again for texts that changed, instead of for
+// every row a sync or a list writes again.
+std::string insertText() {
+  QStringList assignments;
+  for (const QString& column : songColumnNames().mid(1)) {
+    assignments << column + QStringLiteral(" = excluded.") + column;
+  }
+  return QStringLiteral("INSERT INTO song (%1) VALUES (%2) ON CONFLICT (_id) DO UPDATE SET %3 RETURNING rowid")
+      .arg(songColumnNames().join(','), placeholders(songColumnNames().size()), assignments.join(','))
+      .toStdString();
+}
+
+}  // namespace
+
+const QStringList& songColumnNames() {
+  static const QStringList names = [] {
+    QStringList list;
+    for (const SongColumn& column : kSongColumns) {
+      list << QString::fromLatin1(column.name);
+    }
+    return list;
+  }();
+  return names;
+}
+
+void SongRowWriter::Finalize::operator()(sqlite3_stmt* statement) const {
+  sqlite3_finalize(statement);
+}
+
+SongRowWriter::SongRowWriter(SQLite::Database& connection) : connection_(connection) {
+  const std::string sql = insertText();
+  sqlite3_stmt* statement = nullptr;
+  const int result = sqlite3_prepare_v3(connection.getHandle(), sql.c_str(), static_cast<int>(sql.size()),
+                                        SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+  statement_.reset(statement);
+  if (result != SQLITE_OK) {
+    throw SQLite::Exception(connection.getHandle(), result);
+  }
+}
+
+qint64 SongRowWriter::write(const SongEntity& song) {
+  sqlite3_stmt* statement = statement_.get();
+  sqlite3_reset(statement);
+  next_ = 1;
+  nextText_ = 0;
+  for (const SongColumn& column : kSongColumns) {
+    column.bind(*this, song);
+  }
+  int result = sqlite3_step(statement);
+  const qint64 rowId = result == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+  if (result == SQLITE_ROW) {
+    result = sqlite3_step(statement);
+  }
+  if (result != SQLITE_DONE) {
+    // The error of the step, read before the reset that would replace it.
+    SQLite::Exception error(connection_.getHandle(), result);
+    sqlite3_reset(statement);
+    throw error;
+  }
+  return rowId;
+}
+
+void SongRowWriter::bindText(const QString& text) {
+  QByteArray& utf8 = texts_.at(nextText_++);
+  utf8 = text.toUtf8();
+  // A null QString still binds an empty text, as its QVariant does.
+  sqlite3_bind_text(statement_.get(), next_++, utf8.isNull() ? "" : utf8.constData(), static_cast<int>(utf8.size()),
+                    SQLITE_STATIC);
+}
+
+void SongRowWriter::bindText(const std::optional<QString>& text) {
+  if (text) {
+    bindText(*text);
+  } else {
+    bindNull();
+  }
+}
+
+void SongRowWriter::bindInteger(qint64 value) {
+  sqlite3_bind_int64(statement_.get(), next_++, value);
+}
+
+void SongRowWriter::bindInteger(const std::optional<qint64>& value) {
+  if (value) {
+    bindInteger(*value);
+  } else {
+    bindNull();
+  }
+}
+
+void SongRowWriter::bindReal(double value) {
+  sqlite3_bind_double(statement_.get(), next_++, value);
+}
+
+void SongRowWriter::bindNull() {
+  sqlite3_bind_null(statement_.get(), next_++);
+}
+
+}  // namespace lirafon
