@@ -73,6 +73,9 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
   QCoro::Task<void> playlistJob(QString runId);
   // The three jobs at once, then the playlists; false when one of them failed.
   QCoro::Task<bool> runJobs(QString syncId, qint64 localCount, bool force);
+  // The song job's fall-back on an empty library: the songs of the albums this run stored.
+  QCoro::Task<bool> syncSongsByAlbum(QString syncId);
+  QCoro::Task<void> songsByAlbumJob(QString syncId);
   struct GatheredSongs {
     // The song table was emptied (it is, once the first album's songs arrived).
     bool songsCleared = false;
@@ -91,6 +94,8 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
 
   std::optional<QString> syncId_;
   bool cancelRequested_ = false;
+  // The last song job's first pass was empty.
+  bool songListingWasEmpty_ = false;
 };
 
 }  // namespace lirafon

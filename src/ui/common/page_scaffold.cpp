@@ -147,6 +147,11 @@ void PageToolbar::setLocation(const std::optional<QString>& location) {
   rebuild();
 }
 
+void PageToolbar::setActions(QList<ToolbarItem> actions) {
+  actions_ = std::move(actions);
+  rebuild();
+}
+
 bool PageToolbar::hasBackButton() const {
   return std::any_of(built_.begin(), built_.end(),
                      [](const QWidget* widget) { return widget->objectName() == QLatin1String("back"); });

@@ -63,6 +63,8 @@ class PageToolbar : public QWidget {
               QWidget* parent = nullptr);
 
   void setLocation(const std::optional<QString>& location);
+  // The page's own actions, in place of the ones it had.
+  void setActions(QList<ToolbarItem> actions);
   // Rebuilds the items (after the latest version became known).
   void rebuild();
 
