@@ -22,6 +22,8 @@
 #include "app/window/root_app.h"
 #include "app/window/window_shell.h"
 #include "core/logger.h"
+#include "ui/common/cover_loader.h"
+#include "ui/common/cover_view.h"
 #include "ui/home/home_page.h"
 #include "ui/home/home_sections_view.h"
 #include "ui/library/library_song_list_page.h"
@@ -68,7 +70,24 @@ RoadSession::~RoadSession() {
     std::cerr << "The program's log, its last lines:\n"
               << lines.mid(std::max<qsizetype>(0, lines.size() - 80)).join(QLatin1Char('\n')).toStdString() << "\n";
   }
+  // A cover waits a moment before it loads, and loads still running may rebuild the pages with
+  // new covers: wait until no new cover came for longer than that wait, so no suspended load
+  // outlives the process.
+  QList<CoverView*> covers;
+  for (int round = 0; round < 20; ++round) {
+    const QList<CoverView*> before = covers;
+    QElapsedTimer quiet;
+    quiet.start();
+    while (quiet.elapsed() < 2 * CoverLoader::kDelay.count()) {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    covers = rootApp() ? window().findChildren<CoverView*>() : QList<CoverView*>();
+    if (covers == before) {
+      break;
+    }
+  }
   destroyRootApp();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   qputenv("HOME", oldHome_);
   qputenv("TMPDIR", oldTemporary_);
 }

@@ -1,8 +1,6 @@
 #include "ui/home/home_sections_view.h"
 
 #include <QGridLayout>
-
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -12,6 +10,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include "app/app_icons.h"
 #include "app/notifiers/layout_notifier.h"
@@ -158,11 +158,18 @@ HomeSectionsView::HomeSectionsView(HomeSectionsModel* model, QWidget* header, bo
   column_->addWidget(new ListFooter(true, false, false, content));
   column_->addStretch(1);
   setWidget(content);
-  connect(model_, &HomeSectionsModel::changed, this, &HomeSectionsView::rebuild);
+  connect(model_, &HomeSectionsModel::changed, this, &HomeSectionsView::scheduleRebuild);
   if (layout != nullptr) {
-    connect(layout, &LayoutNotifier::changed, this, &HomeSectionsView::rebuild);
+    connect(layout, &LayoutNotifier::changed, this, &HomeSectionsView::scheduleRebuild);
   }
   rebuild();
+}
+
+void HomeSectionsView::scheduleRebuild() {
+  if (!rebuildPending_) {
+    rebuildPending_ = true;
+    QTimer::singleShot(0, this, &HomeSectionsView::rebuild);
+  }
 }
 
 QList<HomeBlock> HomeSectionsView::shownBlocks() const {
@@ -180,6 +187,7 @@ int HomeSectionsView::availableWidth() const {
 }
 
 void HomeSectionsView::rebuild() {
+  rebuildPending_ = false;
   for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
     if (auto* row = it.value()->findChild<QScrollArea*>()) {
       rowOffsets_[it.key()] = row->horizontalScrollBar()->value();
@@ -316,7 +324,7 @@ void HomeSectionsView::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
   if (blocks_.contains(HomeBlock::suggestions) &&
       HomeSectionsModel::suggestionColumns(availableWidth()) != shownColumns_) {
-    rebuild();
+    scheduleRebuild();
   }
 }
 

@@ -40,6 +40,8 @@ class HomeSectionsView : public QScrollArea {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  // Once per turn of the event loop: the five home loads end one after the other.
+  void scheduleRebuild();
   void rebuild();
   QWidget* buildBlock(HomeBlock block);
   QWidget* buildCardRow(HomeBlock block);
@@ -55,6 +57,7 @@ class HomeSectionsView : public QScrollArea {
   QHash<HomeBlock, int> rowOffsets_;
   std::function<void()> refresh_;
   bool pullToRefresh_;
+  bool rebuildPending_ = false;
   int shownColumns_ = 0;
 };
 

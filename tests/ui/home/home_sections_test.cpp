@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include "app/app_theme.h"
@@ -184,8 +185,10 @@ TEST_P(HomeScreenshotTest, FilledAndAfterALogout) {
   DesktopPageScaffold frame(std::nullopt, {}, page);
   frame.resize(780, 600);
   frame.show();
-  ASSERT_TRUE(testing::processUntil([&] { return page->sections().shownBlocks().size() == 5; }));
-  EXPECT_EQ(page->sections().suggestionColumnsShown(), 2);
+  // The first rebuild after the window takes its size comes on the next turn of the event loop.
+  ASSERT_TRUE(testing::processUntil([&] {
+    return page->sections().shownBlocks().size() == 5 && page->sections().suggestionColumnsShown() == 2;
+  }));
   EXPECT_EQ(page->toolbar().itemLabels().first(), language == QLocale::Chinese ? "刷新" : "Refresh");
   QApplication::processEvents();
   ASSERT_TRUE(frame.grab().save(output + "/home_filled_" + suffix + ".png"));
@@ -199,6 +202,14 @@ TEST_P(HomeScreenshotTest, FilledAndAfterALogout) {
   });
   ASSERT_NE(refresh, buttons.end());
   EXPECT_FALSE((*refresh)->isEnabled()) << "no refresh while a home load runs";
+  // The loads end one after another under the pointer: the bar keeps its button and only its
+  // state follows.
+  const QPointer<QToolButton> shownRefresh = *refresh;
+  data_.homeBusyCount = 0;
+  emit data_.changed();
+  QApplication::processEvents();
+  ASSERT_TRUE(shownRefresh && shownRefresh->isVisible());
+  EXPECT_TRUE(shownRefresh->isEnabled());
 
   data_.clear();
   QApplication::processEvents();
