@@ -87,10 +87,8 @@ TEST_F(SongActionsTest, FavouritesAreMarkedOneAfterTheOtherAndOnlyWrittenWhenAll
   EXPECT_EQ(actions->starCalls, (QStringList{"unstar a", "unstar b"})) << "stops at the first failure";
   EXPECT_TRUE(starredLocally("a") && starredLocally("b") && starredLocally("c")) << "the library is untouched";
 
-  // Without a network only a server on this machine or the local network stays reachable.
-  setCurrentNetworkType(NetworkType::none);
+  setOnline(false);
   actions->starCalls.clear();
-  profile->hosts() = {HostInfo{QStringLiteral("https://music.example.org/"), true}};
   EXPECT_FALSE(run(setFavourite(true, {"a"})));
   EXPECT_TRUE(actions->starCalls.isEmpty()) << "refused offline";
 }
