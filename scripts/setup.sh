@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth sox ffmpeg dbus dbus-x11 gnome-keyring libsecret-tools playerctl
   fonts-noto-cjk fonts-material-design-icons-iconfont qt6-translations-l10n
+  supysonic python3-waitress pulseaudio
 )
 
 missing=()

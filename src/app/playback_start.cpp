@@ -1,8 +1,17 @@
 #include "app/playback_start.h"
 
-#include "app/shell_notices.h"
+#include <QObject>
 
+#include <qcoro/qcorosignal.h>
+
+#include <exception>
+
+#include "app/shell_notices.h"
+#include "core/logger.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/player_settings.h"
 #include "playback/audio_cache_manager.h"
+#include "playback/audio_player.h"
 #include "playback/playback_controller.h"
 #include "playback/playback_starter.h"
 #include "playback/sound_services.h"
@@ -26,17 +35,64 @@ QCoro::Task<void> startSoundServicesOfTheProcess() {
   co_await starting;
 }
 
+// Tells when the sound path is there: libmpv loads on a worker thread after the window shows,
+// and the first connection attempt may end before it.
+class SoundPathGate : public QObject {
+  Q_OBJECT
+
+ public:
+  bool installed = false;
+
+  void open() {
+    installed = true;
+    emit opened();
+  }
+
+ signals:
+  void opened();
+};
+
+SoundPathGate& soundPathGate() {
+  static auto* gate = new SoundPathGate;
+  return *gate;
+}
+
 }  // namespace
 
-QCoro::Task<> startPlayback() {
-  PlaybackStarter& starter = PlaybackStarter::instance();
-  PlaybackStartHooks hooks;
+void installSoundPath() {
+  // The views installed theirs (toasts) already.
+  PlaybackStartHooks hooks = PlaybackStarter::instance().hooks();
   hooks.createPlayers = createSoundPlayersOfTheProcess;
   hooks.startPlayerServices = startSoundServicesOfTheProcess;
   hooks.enforceAudioCacheLimit = enforceAudioCacheLimit;
-  starter.setHooks(std::move(hooks));
-  auto restoring = starter.restoreLastQueueOnStart();
-  co_await restoring;
+  PlaybackStarter::instance().setHooks(std::move(hooks));
+  soundPathGate().open();
+}
+
+QCoro::Task<> initializePlayback() {
+  SoundPathGate& gate = soundPathGate();
+  if (!gate.installed) {
+    co_await qCoro(&gate, &SoundPathGate::opened);
+  }
+  try {
+    auto restoring = PlaybackStarter::instance().restoreLastQueueOnStart();
+    co_await restoring;
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("初始化播放器失败: ") + QString::fromUtf8(error.what()));
+  }
+}
+
+bool wantsAutoPlayOnStart() {
+  return appSettings().playerSettings().autoPlayOnStart &&
+         PlaybackController::instance().currentPlayingSong().has_value();
+}
+
+void playCurrentPlayer() {
+  if (const std::shared_ptr<AudioPlayer> player = currentPlayer()) {
+    player->play();
+  }
 }
 
 }  // namespace lirafon
+
+#include "playback_start.moc"

@@ -5,8 +5,18 @@
 namespace lirafon {
 
 // Gives the playback starter the sound path (libmpv players, audio cache manager, media
-// session) and brings the players up with the queue of the last run, paused where it stopped.
-// Runs once libmpv is known to load; until then nothing can play.
-QCoro::Task<> startPlayback();
+// session), once libmpv is known to load; until then nothing can play.
+void installSoundPath();
+
+// `PlaybackController::initialize`, as the home page starts it after the first connection
+// attempt: once the sound path is installed, the players come up with the queue of the last
+// run, paused where it stopped. Once per process; later calls complete at once.
+QCoro::Task<> initializePlayback();
+
+// Whether a song waits to be played on its own after launch: autoPlayOnStart is on and the
+// restored queue has a current song.
+bool wantsAutoPlayOnStart();
+// The current player plays, when there is one.
+void playCurrentPlayer();
 
 }  // namespace lirafon

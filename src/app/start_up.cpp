@@ -31,6 +31,7 @@
 #include "core/settings/load_settings.h"
 #include "core/settings/settings_savers.h"
 #include "library/library_database.h"
+#include "library/library_sync_service.h"
 #include "servers/credential_mask.h"
 #include "servers/general_http_client.h"
 #include "servers/request_log_interceptor.h"
@@ -65,6 +66,7 @@ void attachServers() {
   monitor.onCheckActive = [](bool active) {
     appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::connectServer, .active = active});
   };
+  monitor.refreshScanStatus = [] { return LibrarySyncService::instance()->refreshScanStatus(); };
   followLifecycleAndHostSwitches(monitor);
   applyStoredOfflineMode(monitor);
 }
@@ -149,22 +151,21 @@ QCoro::Task<> startApp() {
     QCoreApplication::exit(1);
     co_return;
   }
-  try {
-    auto playing = startPlayback();
-    co_await playing;
-  } catch (const std::exception& error) {
-    logError(QStringLiteral("初始化播放器失败: ") + errorText(error));
-  }
+  installSoundPath();
 }
 
-int runMainWindow() {
+QCoro::Task<> beginMainWindow() {
   QApplication::setApplicationName(QStringLiteral("Lirafon"));
   QApplication::setApplicationVersion(QStringLiteral(LIRAFON_VERSION));
   // A window hidden to the tray is no reason to quit; closing without a tray quits explicitly.
   QApplication::setQuitOnLastWindowClosed(false);
-  quitOnSignals();
   prepareProcess();
-  startApp();
+  return startApp();
+}
+
+int runMainWindow() {
+  quitOnSignals();
+  beginMainWindow();
   const int status = QApplication::exec();
   // libmpv may still be loading on a worker thread: a process that exits halfway through
   // loading a library can crash in its initialisers.

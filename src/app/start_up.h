@@ -1,14 +1,19 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QString>
 
 namespace lirafon {
 
 // The main window's process once the application object exists and the views registered their
-// pages: names the application, quits on SIGTERM and SIGINT (closing to the tray does not),
-// runs the start-up and the event loop, and ends the root view and writes pending settings and
+// pages: quits on SIGTERM and SIGINT (closing to the tray does not), runs `beginMainWindow` and
+// the event loop, and ends the root view and writes pending settings and
 // log entries before the application object goes. Returns the loop's exit status.
 int runMainWindow();
+
+// What the main window's process runs before its event loop: names the application, then
+// `prepareProcess` and `startApp`, whose task it returns (the road tests run it too).
+QCoro::Task<> beginMainWindow();
 
 // The first steps of the main window's process, run once the application object exists and
 // its name and version are set, in this order: open the preferences store, set up the logger,
@@ -18,9 +23,9 @@ int runMainWindow();
 void prepareProcess();
 
 // The rest: `startServices`, then the root view, whose window is shown also when the sequence
-// ended before it restored the window, then libmpv, loaded once the window is up. Without a
-// usable libmpv the install hint is printed, the failure logged and the program ends with
-// status 1.
+// ended before it restored the window, then libmpv, loaded once the window is up, and the sound
+// path that the home page's first connection brings up. Without a usable libmpv the install
+// hint is printed, the failure logged and the program ends with status 1.
 QCoro::Task<> startApp();
 
 // `initGlobalInfo` inside the start-up's guard: a failure is logged as "初始化全局信息失败: "

@@ -3,12 +3,15 @@
 #include <chrono>
 #include <exception>
 
+#include "core/background_task_event.h"
+#include "core/event_bus.h"
 #include "core/logger.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/data_fetch_settings.h"
 #include "core/settings/personalization_settings.h"
 #include "core/settings/player_settings.h"
 #include "core/settings/sort_type_settings.h"
+#include "core/suggestions_refreshed_event.h"
 #include "core/text_format.h"
 #include "library/album_artist_repository.h"
 #include "library/daily_recommendation.h"
@@ -23,16 +26,18 @@ namespace {
 constexpr int kSectionSize = 20;
 
 // Counts one load as running for as long as it lives, and tells the notifier when it ends, so
-// that a failed load cannot keep the home sections from loading again.
+// that a failed load cannot keep the home sections from loading again. A load of a round that a
+// logout ended counts no more.
 class RunningHomeLoad {
  public:
-  explicit RunningHomeLoad(QPointer<HomeDataNotifier> notifier) : notifier_(std::move(notifier)) {
+  explicit RunningHomeLoad(QPointer<HomeDataNotifier> notifier)
+      : notifier_(std::move(notifier)), round_(notifier_ ? notifier_->round() : 0) {
     if (notifier_) {
       ++notifier_->homeBusyCount;
     }
   }
   ~RunningHomeLoad() {
-    if (notifier_) {
+    if (current()) {
       --notifier_->homeBusyCount;
       emit notifier_->changed();
     }
@@ -40,8 +45,11 @@ class RunningHomeLoad {
   RunningHomeLoad(const RunningHomeLoad&) = delete;
   RunningHomeLoad& operator=(const RunningHomeLoad&) = delete;
 
+  bool current() const { return notifier_ && notifier_->round() == round_; }
+
  private:
   QPointer<HomeDataNotifier> notifier_;
+  int round_;
 };
 
 template <typename T>
@@ -62,7 +70,7 @@ QCoro::Task<void> runHomeLoad(QPointer<HomeDataNotifier> notifier, QString name,
     }
     auto reading = read(service);
     T result = co_await reading;
-    if (notifier) {
+    if (running.current()) {
       store(*notifier, std::move(result));
     }
   } catch (const std::exception& error) {
@@ -96,6 +104,31 @@ QCoro::Task<void> playedSection(QPointer<HomeDataNotifier> notifier, QString nam
 }
 
 }  // namespace
+
+HomeDataNotifier::HomeDataNotifier(QObject* parent) : QObject(parent) {
+  appEventBus().subscribe<BackgroundTaskEvent>(this, [this](const BackgroundTaskEvent& event) {
+    if (event.type == BackgroundTaskType::loadingData && !event.active) {
+      loadHomeSections(this);
+    }
+  });
+  appEventBus().subscribe<SuggestionsRefreshedEvent>(this, [this](const SuggestionsRefreshedEvent&) {
+    loadDailyRecommendation(this);
+  });
+}
+
+void HomeDataNotifier::clear() {
+  ++round_;
+  homeBusyCount = 0;
+  todayText.clear();
+  suggestions.clear();
+  recentlyPlayedSongs.clear();
+  oftenPlayedSongs.clear();
+  recentlyAddedAlbums.clear();
+  recentlyPlayedAlbums.clear();
+  oftenPlayedAlbums.clear();
+  randomAlbums.clear();
+  emit changed();
+}
 
 QCoro::Task<void> loadDailyRecommendation(QPointer<HomeDataNotifier> notifier) {
   const qint64 start = wallClockMs();

@@ -17,12 +17,13 @@ namespace lirafon {
 
 // What the home page shows: the daily suggestions, recently added albums, recently and often
 // played songs or albums, and random albums, filled by the home loads below. `changed` is
-// emitted whenever a load ends.
+// emitted whenever a load ends. It loads the sections again whenever a library sync ends, and
+// the suggestions whenever the song-list page drew a new daily list.
 class HomeDataNotifier : public QObject {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
+  explicit HomeDataNotifier(QObject* parent = nullptr);
 
   // The number of home loads running; a new round starts only at 0.
   int homeBusyCount = 0;
@@ -40,8 +41,17 @@ class HomeDataNotifier : public QObject {
   std::function<QDateTime()> clock;
   QDateTime now() const { return clock ? clock() : QDateTime::currentDateTime(); }
 
+  // After a logout: every list empty and no load counted as running, then `changed`. The loads
+  // still running store nothing when they end.
+  void clear();
+  // Bumped by `clear`: a load belongs to the round it started in.
+  int round() const { return round_; }
+
  signals:
   void changed();
+
+ private:
+  int round_ = 0;
 };
 
 // With a current server and no home load running, starts the five loads without waiting for

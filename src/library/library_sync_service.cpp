@@ -91,12 +91,16 @@ std::shared_ptr<MusicService> currentService() {
   return ServerManager::instance().currentService();
 }
 
-// The count of the current profile's scan status; 0 without profile, information or status.
-qint64 serverSongCount() {
+// The count of the current profile's scan status; 0 without a profile, unknown when the server
+// reported no scan status.
+std::optional<qint64> serverSongCount() {
   const ServerRegistry* registry = ServerManager::instance().registry();
   const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
-  if (!profile || !profile->info || !profile->info->scanStatus) {
+  if (!profile) {
     return 0;
+  }
+  if (!profile->info || !profile->info->scanStatus) {
+    return std::nullopt;
   }
   return profile->info->scanStatus->count;
 }
@@ -224,9 +228,10 @@ QCoro::Task<void> LibrarySyncService::syncAll(bool force) {
     }
     auto counting = countSongRows();
     const qint64 localCount = co_await counting;
-    const qint64 serverCount = serverSongCount();
-    logInfo(QStringLiteral("服务器歌曲数量：") + QString::number(serverCount) + QStringLiteral("，本地歌曲数量：") +
-            QString::number(localCount));
+    const std::optional<qint64> serverCount = serverSongCount();
+    logInfo(QStringLiteral("服务器歌曲数量：") +
+            (serverCount ? QString::number(*serverCount) : QStringLiteral("未知")) +
+            QStringLiteral("，本地歌曲数量：") + QString::number(localCount));
     const SyncDecision decision =
         decideSync(force, appSettings().dataFetchSettings().incrementalSync, localCount, serverCount);
     bool complete = true;
@@ -268,9 +273,14 @@ QCoro::Task<bool> LibrarySyncService::runJobs(RunTicket ticket, QString syncId, 
   auto songs = jobOutcome(withId("歌曲数据同步失败(id: ", syncId), songJob(ticket, syncId, localCount, force));
   auto albums = jobOutcome(withId("专辑数据同步失败(id: ", syncId), albumJob(ticket, syncId));
   auto artists = jobOutcome(withId("歌手数据同步失败(id: ", syncId), artistJob(ticket, syncId));
-  const bool songsDone = co_await songs;
+  const bool songsListed = co_await songs;
   const bool albumsDone = co_await albums;
   const bool artistsDone = co_await artists;
+  bool songsDone = songsListed;
+  if (songsListed && albumsDone && localCount < 1 && songListingWasEmpty_) {
+    auto reading = jobOutcome(withId("歌曲数据同步失败(id: ", syncId), songsByAlbumJob(ticket, syncId));
+    songsDone = co_await reading;
+  }
   auto playlists = jobOutcome(withId("歌单数据同步失败(id: ", syncId), playlistJob(ticket, syncId));
   const bool playlistsDone = co_await playlists;
   if (indicesDeferred) {
@@ -278,6 +288,40 @@ QCoro::Task<bool> LibrarySyncService::runJobs(RunTicket ticket, QString syncId, 
     co_await building;
   }
   co_return songsDone && albumsDone && artistsDone && playlistsDone;
+}
+
+// Some servers read the song listing's empty search as "matches nothing": on an empty library
+// whose albums hold songs, an empty first song pass is no empty server, and the songs are read
+// album by album instead.
+QCoro::Task<void> LibrarySyncService::songsByAlbumJob(RunTicket ticket, QString syncId) {
+  const auto self = shared_from_this();
+  const std::shared_ptr<MusicService> service = currentService();
+  if (!service) {
+    co_return;
+  }
+  auto listing = albumIdsHoldingSongs(syncId);
+  const QStringList albumIds = co_await listing;
+  if (albumIds.isEmpty()) {
+    co_return;
+  }
+  logWarning(QStringLiteral("服务器的歌曲列表为空，但有 ") + QString::number(albumIds.size()) +
+             QStringLiteral(" 张专辑含有歌曲，改为按专辑读取歌曲(id: ") + syncId + QLatin1Char(')'));
+  fireProgress(BackgroundTaskType::loadingSong, kSongProgress, 0);
+  JobEnd end(BackgroundTaskType::loadingSong);
+  QList<Album> albums;
+  albums.reserve(albumIds.size());
+  for (const QString& id : albumIds) {
+    Album album;
+    album.id = id;
+    albums << album;
+  }
+  auto gathering = gatherAlbumSongs(ticket, service, std::move(albums), syncId);
+  const bool cancelled = co_await gathering;
+  if (end.stopsFor(cancelled)) {
+    co_return;
+  }
+  markFetched(&DataFetchSettings::lastFetchTimeOfSong);
+  logInfo(withId("歌曲数据同步完成(id: ", syncId));
 }
 
 QCoro::Task<bool> LibrarySyncService::syncSongs(QString syncId, qint64 localCount, bool force) {
@@ -307,6 +351,7 @@ QCoro::Task<void> LibrarySyncService::songJob(RunTicket ticket, QString syncId, 
   fireProgress(BackgroundTaskType::loadingSong, kSongProgress, 0);
   JobEnd end(BackgroundTaskType::loadingSong);
   int page = firstSongPage(force, localCount);
+  songListingWasEmpty_ = false;
   if (end.stopsFor(stops(ticket))) {
     co_return;
   }
@@ -317,6 +362,7 @@ QCoro::Task<void> LibrarySyncService::songJob(RunTicket ticket, QString syncId, 
       co_return;
     }
     if (pass.items.isEmpty()) {
+      songListingWasEmpty_ = page == 1;
       break;
     }
     // The next pass is asked for while this one is written.

@@ -90,6 +90,8 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
   // The three jobs at once, then the playlists; false when one of them failed. Into an empty
   // song table the rows go first and the table's indices are built after them.
   QCoro::Task<bool> runJobs(RunTicket ticket, QString syncId, qint64 localCount, bool force);
+  // The song job's fall-back on an empty library: the songs of the albums this run stored.
+  QCoro::Task<void> songsByAlbumJob(RunTicket ticket, QString syncId);
   // Asks for each album's songs in order, the next album's request already out, and writes them
   // in that order; a failed album ends it after the songs read before it are written. True
   // when it stopped for a cancel.
@@ -106,6 +108,8 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
   std::optional<QString> syncId_;
   bool cancelRequested_ = false;
   quint64 cancelGeneration_ = 0;
+  // The last song job's first pass was empty.
+  bool songListingWasEmpty_ = false;
 };
 
 }  // namespace lirafon

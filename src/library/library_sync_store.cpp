@@ -119,4 +119,17 @@ QCoro::Task<void> saveSongsWithFolders(QList<SongEntity> songs) {
   co_await task;
 }
 
+QCoro::Task<QStringList> albumIdsHoldingSongs(QString syncId) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  auto task = database->run([syncId](SQLite::Database& c) {
+    QStringList ids;
+    for (const QVariantMap& row : queryRows(
+             c, QStringLiteral("SELECT _id FROM album WHERE sync_id = ? AND song_count > 0 ORDER BY rowid"), {syncId})) {
+      ids << row.value(QStringLiteral("_id")).toString();
+    }
+    return ids;
+  });
+  co_return co_await task;
+}
+
 }  // namespace lirafon

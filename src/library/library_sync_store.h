@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "core/records/song_entity.h"
 
@@ -41,5 +42,8 @@ QCoro::Task<void> buildSongIndices();
 // The songs of one sync pass and the folder rows of their paths (each song's folder id set
 // first), in one transaction, so that a pass is never stored half.
 QCoro::Task<void> saveSongsWithFolders(QList<SongEntity> songs);
+
+// The ids of the album rows the sync `syncId` wrote whose song count is above 0, in row order.
+QCoro::Task<QStringList> albumIdsHoldingSongs(QString syncId);
 
 }  // namespace lirafon

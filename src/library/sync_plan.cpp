@@ -2,8 +2,11 @@
 
 namespace lirafon {
 
-SyncDecision decideSync(bool force, bool incrementalSync, qint64 localCount, qint64 serverCount) {
-  if (!force && localCount >= serverCount) {
+SyncDecision decideSync(bool force, bool incrementalSync, qint64 localCount, std::optional<qint64> serverCount) {
+  if (!serverCount && localCount < 1) {
+    return SyncDecision::runJobs;
+  }
+  if (!force && localCount >= serverCount.value_or(0)) {
     return SyncDecision::upToDate;
   }
   if (incrementalSync || force || localCount < 1) {

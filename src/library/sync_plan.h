@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <optional>
+
 #include "servers/page_result.h"
 
 namespace lirafon {
@@ -59,6 +61,9 @@ enum class SyncDecision {
   incrementalOff,
 };
 
-SyncDecision decideSync(bool force, bool incrementalSync, qint64 localCount, qint64 serverCount);
+// `serverCount` is none when the server reported no scan status (a Subsonic server whose scan
+// daemon does not run answers getScanStatus with an error). An unknown count is not a count of
+// 0: an empty library then syncs, as a forced run would; a library with songs counts it as 0.
+SyncDecision decideSync(bool force, bool incrementalSync, qint64 localCount, std::optional<qint64> serverCount);
 
 }  // namespace lirafon

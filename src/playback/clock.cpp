@@ -1,5 +1,6 @@
 #include "playback/clock.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace lirafon {
@@ -20,7 +21,12 @@ class QtClockTimer : public ClockTimer {
   ~QtClockTimer() override {
     timer_->stop();
     timer_->disconnect();
-    timer_->deleteLater();
+    // While the application object goes, no event loop is left to run a later deletion.
+    if (QCoreApplication::closingDown() || QCoreApplication::instance() == nullptr) {
+      delete timer_;
+    } else {
+      timer_->deleteLater();
+    }
   }
   QtClockTimer(const QtClockTimer&) = delete;
   QtClockTimer& operator=(const QtClockTimer&) = delete;

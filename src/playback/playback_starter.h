@@ -39,6 +39,7 @@ class PlaybackStarter : public QObject {
   static PlaybackStarter& instance();
 
   void setHooks(PlaybackStartHooks hooks) { hooks_ = std::move(hooks); }
+  const PlaybackStartHooks& hooks() const { return hooks_; }
 
   // Plays the list from the song at `index` (its first song when not given). Over a mobile
   // connection with mobile streaming off (and not the local-music list) the user is asked first.

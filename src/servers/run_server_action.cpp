@@ -1,13 +1,14 @@
 #include "servers/run_server_action.h"
 
+#include "core/up_hook.h"
 #include "servers/request_error.h"
 
 namespace lirafon {
 
 namespace {
 
-std::function<void(const std::optional<TextPair>&)>& toastHook() {
-  static std::function<void(const std::optional<TextPair>&)> hook;
+UpHook<void(const std::optional<TextPair>&)>& toastHook() {
+  static UpHook<void(const std::optional<TextPair>&)> hook("setServerActionToast");
   return hook;
 }
 
@@ -21,7 +22,7 @@ std::optional<TextPair> sameInBoth(const QString& text) {
 }  // namespace
 
 void setServerActionToast(std::function<void(const std::optional<TextPair>&)> toast) {
-  toastHook() = std::move(toast);
+  toastHook().install(std::move(toast));
 }
 
 QCoro::Task<bool> runServerAction(std::function<QCoro::Task<void>()> action) {
@@ -37,9 +38,7 @@ QCoro::Task<bool> runServerAction(std::function<QCoro::Task<void>()> action) {
   } catch (const std::exception& error) {
     message = sameInBoth(QString::fromUtf8(error.what()));
   }
-  if (toastHook()) {
-    toastHook()(message);
-  }
+  toastHook()(message);
   co_return false;
 }
 

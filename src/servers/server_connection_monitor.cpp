@@ -3,6 +3,8 @@
 #include <QScopeGuard>
 
 #include "core/logger.h"
+#include "servers/local_network_address.h"
+#include "servers/music_service.h"
 #include "servers/network_type.h"
 #include "servers/server_manager.h"
 
@@ -35,9 +37,7 @@ bool ServerConnectionMonitor::checkedRecently() const {
 }
 
 void ServerConnectionMonitor::setActive(bool active) {
-  if (onCheckActive) {
-    onCheckActive(active);
-  }
+  onCheckActive(active);
 }
 
 QCoro::Task<void> ServerConnectionMonitor::checkConnection(bool force) {
@@ -67,7 +67,7 @@ QCoro::Task<void> ServerConnectionMonitor::checkConnection(bool force) {
     const bool result = co_await pinging;
     logDebug(QStringLiteral("ping server result: ") +
              (result ? QStringLiteral("true") : QStringLiteral("false")));
-    if (result && refreshScanStatus) {
+    if (result) {
       auto refreshing = refreshScanStatus();
       co_await refreshing;
     }
@@ -77,7 +77,14 @@ QCoro::Task<void> ServerConnectionMonitor::checkConnection(bool force) {
 }
 
 bool isOnline() {
-  return currentNetworkType() != NetworkType::none && !ServerConnectionMonitor::instance().offlineMode();
+  if (ServerConnectionMonitor::instance().offlineMode()) {
+    return false;
+  }
+  if (currentNetworkType() != NetworkType::none) {
+    return true;
+  }
+  const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
+  return service && isLocalNetworkAddress(service->currentHostUrl());
 }
 
 }  // namespace lirafon

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/up_hook.h"
+
 namespace lirafon {
 
 class ServerManager;
@@ -42,9 +44,9 @@ class ServerConnectionMonitor : public QObject {
   QCoro::Task<void> checkConnection(bool force = false);
 
   // Fires the BackgroundTaskEvent of type connectServer with the given active flag.
-  std::function<void(bool active)> onCheckActive;
+  UpHook<void(bool active)> onCheckActive{"ServerConnectionMonitor::onCheckActive"};
   // Refreshes the server's scan status (the library store's refreshScanStatus).
-  std::function<QCoro::Task<void>()> refreshScanStatus;
+  UpHook<QCoro::Task<void>()> refreshScanStatus{"ServerConnectionMonitor::refreshScanStatus"};
   // The clock; the local clock when not set.
   std::function<QDateTime()> clock;
 
@@ -64,7 +66,8 @@ class ServerConnectionMonitor : public QObject {
   std::optional<QDateTime> lastCheckTime_;
 };
 
-// True when the network type is not none and the user has not chosen offline mode.
+// False in offline mode; otherwise true when the network type is not none, or when the current
+// server is on this machine or a local network (reachable without a default route).
 bool isOnline();
 
 }  // namespace lirafon

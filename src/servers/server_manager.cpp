@@ -59,11 +59,7 @@ ServerManager& ServerManager::instance() {
 
 void ServerManager::installInterceptors() {
   httpClient_.addInterceptor(std::make_shared<TokenRefreshInterceptor>(
-      [this] {
-        if (onTokenExpired) {
-          onTokenExpired();
-        }
-      },
+      [this] { onTokenExpired(); },
       httpClient_.connectTimeout(), httpClient_.transferTimeout()));
   for (const MusicServerType kind : {MusicServerType::navidrome, MusicServerType::subsonic,
                                      MusicServerType::audioStation, MusicServerType::plex}) {

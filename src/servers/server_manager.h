@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/up_hook.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -76,7 +78,7 @@ class ServerManager : public QObject {
   void setServiceFactory(ServiceFactory factory) { serviceFactory_ = std::move(factory); }
 
   // Run when a request got status 401 and its token refresh starts.
-  std::function<void()> onTokenExpired;
+  UpHook<void()> onTokenExpired{"ServerManager::onTokenExpired"};
 
   // The handler of connectivity changes: stores the preferred type, logs it, and on mobile
   // starts a forced connection check.

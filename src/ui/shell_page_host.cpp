@@ -6,53 +6,64 @@
 #include "app/notifiers/latest_version_notifier.h"
 #include "app/routes/navigator.h"
 #include "app/routes/route_table.h"
+#include "core/logger.h"
 #include "library/library_sync_service.h"
+#include "ui/common/side_panel_notifier.h"
 #include "ui/common/update_panel.h"
 
 namespace lirafon {
 
-ShellPageHost::ShellPageHost(Navigator& navigator, LatestVersionNotifier& latestVersion, SidePanelNotifier& panel,
-                             QObject* parent)
-    : PageHost(parent), navigator_(navigator), latestVersion_(latestVersion), panel_(panel) {
-  connect(&latestVersion_, &LatestVersionNotifier::changed, this, &PageHost::changed);
+void ShellPageHost::attach(Navigator& navigator, LatestVersionNotifier& latestVersion, SidePanelNotifier& panel) {
+  navigator_ = &navigator;
+  latestVersion_ = &latestVersion;
+  panel_ = &panel;
+  connect(&latestVersion, &LatestVersionNotifier::changed, this, &PageHost::changed);
   // The navigator shows a page before it records its entry, so a toolbar built on show cannot
   // yet offer its back button; every route change lets the toolbars ask again.
-  connect(&navigator_, &Navigator::changed, this, &PageHost::changed);
+  connect(&navigator, &Navigator::changed, this, &PageHost::changed);
+  emit changed();
 }
 
 bool ShellPageHost::isCurrent(const QWidget* page) const {
-  const QWidget* current = navigator_.currentPage();
+  const QWidget* current = navigator_ ? navigator_->currentPage() : nullptr;
   return page != nullptr && current != nullptr && (current == page || current->isAncestorOf(page));
 }
 
 bool ShellPageHost::canPop(const QWidget* page) const {
-  return navigator_.canPop() && isCurrent(page);
+  return navigator_ && navigator_->canPop() && isCurrent(page);
 }
 
 void ShellPageHost::pop(QWidget* page) {
   if (canPop(page)) {
-    navigator_.pop();
+    navigator_->pop();
   }
 }
 
 void ShellPageHost::push(const QString& location, const QVariantMap& query) {
+  if (!navigator_) {
+    logError(QStringLiteral("页面跳转需要主窗口：") + location);
+    return;
+  }
   RouteParameters parameters;
   for (auto it = query.constBegin(); it != query.constEnd(); ++it) {
     parameters.insert(it.key(), it.value().toString());
   }
-  navigator_.push(locationWithQuery(location, parameters));
+  navigator_->push(locationWithQuery(location, parameters));
 }
 
 std::optional<QString> ShellPageHost::locationOf(const QWidget* page) const {
   if (!isCurrent(page)) {
     return std::nullopt;
   }
-  const QString& location = navigator_.current().location;
+  const QString& location = navigator_->current().location;
   return location.section(u'?', 0, 0);
 }
 
 std::optional<int> ShellPageHost::latestBuild() const {
-  const std::optional<LatestVersionInfo>& info = latestVersion_.info();
+  if (!latestVersion_) {
+    return std::nullopt;
+  }
+  const std::optional<LatestVersionInfo>& info = latestVersion_->info();
   return info ? std::optional(info->build) : std::nullopt;
 }
 
@@ -61,8 +72,11 @@ QString ShellPageHost::localBuildNumber() const {
 }
 
 void ShellPageHost::openUpdatePanel() {
-  if (const std::optional<LatestVersionInfo>& info = latestVersion_.info()) {
-    lirafon::openUpdatePanel(panel_, *info);
+  if (!latestVersion_ || !panel_) {
+    return;
+  }
+  if (const std::optional<LatestVersionInfo>& info = latestVersion_->info()) {
+    lirafon::openUpdatePanel(*panel_, *info);
   }
 }
 

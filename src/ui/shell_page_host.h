@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "ui/common/page_host.h"
 
 namespace lirafon {
@@ -10,14 +12,17 @@ class SidePanelNotifier;
 
 // The main window's page host: the pages' back buttons and shared toolbar actions go to the
 // shell's navigator, the Update action to the update panel of the latest version known, and
-// Reconnect to a forced connection check with its scan-status refresh. Tells the toolbars when
-// the latest version changes.
+// Reconnect to a forced connection check with its scan-status refresh. It is installed before
+// the window exists, because the window builds its first page with it, and is attached to the
+// window's parts once they are there; until then it offers no back, no push and no update.
 class ShellPageHost : public PageHost {
   Q_OBJECT
 
  public:
-  ShellPageHost(Navigator& navigator, LatestVersionNotifier& latestVersion, SidePanelNotifier& panel,
-                QObject* parent = nullptr);
+  using PageHost::PageHost;
+
+  // Tells the toolbars when the latest version changes and after every route change.
+  void attach(Navigator& navigator, LatestVersionNotifier& latestVersion, SidePanelNotifier& panel);
 
   bool canPop(const QWidget* page) const override;
   void pop(QWidget* page) override;
@@ -32,9 +37,9 @@ class ShellPageHost : public PageHost {
   // The page is the navigator's current page or lies inside it.
   bool isCurrent(const QWidget* page) const;
 
-  Navigator& navigator_;
-  LatestVersionNotifier& latestVersion_;
-  SidePanelNotifier& panel_;
+  QPointer<Navigator> navigator_;
+  QPointer<LatestVersionNotifier> latestVersion_;
+  QPointer<SidePanelNotifier> panel_;
 };
 
 }  // namespace lirafon

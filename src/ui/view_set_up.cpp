@@ -1,26 +1,40 @@
 #include "ui/view_set_up.h"
 
+#include <QApplication>
 #include <QPointer>
 
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/latest_version_notifier.h"
+#include "app/notifiers/playlists_notifier.h"
 #include "app/notifiers/quote_notifier.h"
+#include "app/playback_start.h"
+#include "app/routes/navigator.h"
 #include "app/routes/route_pages.h"
+#include "app/routes/route_query.h"
 #include "app/routes/route_table.h"
 #include "app/shell_notices.h"
 #include "app/window/root_app.h"
 #include "app/window/shell_playback.h"
 #include "app/window/window_shell.h"
+#include "core/logger.h"
 #include "core/text_pair.h"
+#include "library/home_data_notifier.h"
+#include "library/library_sync_service.h"
+#include "playback/playback_starter.h"
 #include "servers/run_server_action.h"
+#include "servers/server_connection_monitor.h"
 #include "ui/common/list_footer.h"
 #include "ui/common/page_host.h"
+#include "ui/common/page_scaffold.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toasts.h"
+#include "ui/home/home_page.h"
 #include "ui/library/browse_pages.h"
 #include "ui/library/library_song_list_page.h"
+#include "ui/library/song_list_controller.h"
+#include "ui/library/song_list_playback.h"
 #include "ui/login/login_page.h"
 #include "ui/placeholder_page.h"
 #include "ui/settings/settings_routes.h"
@@ -29,12 +43,104 @@
 
 namespace lirafon {
 
+namespace {
+
+// The window's navigator, found when a hook runs: the first page is built with the window.
+Navigator* shellNavigator() {
+  RootApp* root = rootApp();
+  return root ? &root->navigator() : nullptr;
+}
+
+QCoro::Task<void> refreshPlaylists() {
+  if (AppNotifiers* notifiers = appNotifiers()) {
+    auto refreshing = notifiers->get<PlaylistsNotifier>().refreshPlaylistsWithSongs();
+    co_await refreshing;
+  }
+}
+
+HomeConnections processHomeConnections() {
+  return {
+      .refreshPlaylists = refreshPlaylists,
+      .autoDownloadSongs = [] { logInfo(QStringLiteral("自动下载：下载功能尚未提供")); },
+      .syncLibrary = [] { LibrarySyncService::instance()->syncAll(false); },
+      .refreshDownloadQueueCount = []() -> QCoro::Task<void> { co_return; },
+      .initializePlayback = initializePlayback,
+      .wantsAutoPlay = wantsAutoPlayOnStart,
+      .autoPlayCountdown = []() -> QCoro::Task<bool> {
+        logInfo(QStringLiteral("自动播放：倒计时对话框尚未提供"));
+        co_return false;
+      },
+      .play = playCurrentPlayer,
+      .checkConnection = [] { ServerConnectionMonitor::instance().checkConnection(); },
+      .clearHomeData =
+          [] {
+            if (AppNotifiers* notifiers = appNotifiers()) {
+              notifiers->get<HomeDataNotifier>().clear();
+            }
+          },
+      .clearPlaylists =
+          [] {
+            if (AppNotifiers* notifiers = appNotifiers()) {
+              notifiers->get<PlaylistsNotifier>().setPlaylists({});
+            }
+          },
+      .goHome =
+          [] {
+            if (Navigator* navigator = shellNavigator()) {
+              while (navigator->canPop()) {
+                navigator->pop();
+              }
+            }
+          },
+      // The update file is not read yet: the first connection check is all there is.
+      .checkForUpdateAfterFirstFrame = [] { ServerConnectionMonitor::instance().checkConnection(); },
+  };
+}
+
+HomeSectionsModel::Hooks processHomeSectionHooks() {
+  return {
+      .openSongList =
+          [](const PageInfo& source) {
+            if (Navigator* navigator = shellNavigator()) {
+              navigator->pushNamed(QStringLiteral("songs"), routeQueryOf(source));
+            }
+          },
+      .play = [](SongListController& list, int row) { songListPlayback().playSongList(list.playableList(), row); },
+  };
+}
+
+QWidget* buildHomePage(const RouteMatch&) {
+  AppNotifiers* notifiers = appNotifiers();
+  if (notifiers == nullptr) {
+    logError(QStringLiteral("首页需要主窗口的通知器"));
+    return new QWidget;
+  }
+  auto* home = new HomePage(processHomeConnections(), notifiers->get<HomeDataNotifier>(), processHomeSectionHooks(),
+                            notifiers);
+  return new DesktopPageScaffold(std::nullopt, {}, home);
+}
+
+// What starting playback shows: the loading toast while a queue is built, and its notes.
+void installPlaybackStartViews() {
+  PlaybackStarter& starter = PlaybackStarter::instance();
+  PlaybackStartHooks hooks = starter.hooks();
+  hooks.showLoadingToast = [] { showLoadingToast(); };
+  hooks.hideLoadingToast = hideLoadingToast;
+  hooks.showInfoToast = [](const TextPair& text) { showInfoToast(textOf(text)); };
+  starter.setHooks(std::move(hooks));
+}
+
+}  // namespace
+
 void registerViews() {
   RoutePages& pages = appRoutePages();
   // Every route first gets the placeholder; each page below replaces it with its own screen.
   for (const RouteSpec& route : appRoutes()) {
     pages.add(route.path, buildPlaceholderPage);
   }
+  PageHost::install(new ShellPageHost(qApp));
+  installPlaybackStartViews();
+  pages.add(QStringLiteral("/"), buildHomePage);
   registerLibrarySongListPage();
   registerSettingsPages();
   registerLibraryBrowsePages();
@@ -46,8 +152,12 @@ namespace {
 // The pages' toolbars reach the shell through the page host; the lists' footers show the quote.
 void installPageHost(WindowShell& shell) {
   AppNotifiers& notifiers = shell.notifiers();
-  PageHost::install(new ShellPageHost(shell.navigator(), notifiers.get<LatestVersionNotifier>(),
-                                      notifiers.get<SidePanelNotifier>(), &shell));
+  // Installed when the views were registered, since the window builds its first page with it.
+  if (auto* host = qobject_cast<ShellPageHost*>(PageHost::current())) {
+    host->attach(shell.navigator(), notifiers.get<LatestVersionNotifier>(), notifiers.get<SidePanelNotifier>());
+  } else {
+    logError(QStringLiteral("主窗口的页面宿主未安装"));
+  }
   // The footers may outlive the shell's notifiers during tear-down; then they show no quote.
   ListFooter::setQuoteLookup(
       [notifiers = QPointer<AppNotifiers>(&notifiers)](const QWidget*) -> std::optional<QString> {

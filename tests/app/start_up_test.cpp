@@ -173,10 +173,8 @@ TEST_F(StartUpTest, RunsItsStepsInOrderAndWiresTheServices) {
   ASSERT_NE(rootApp(), nullptr);
   const MainWindow& window = rootApp()->window();
   EXPECT_TRUE(window.isVisible());
-  // "Lirafon" when shown; once the playback controller publishes its state, the state text comes
-  // first ("Paused - Lirafon": no song plays).
-  EXPECT_TRUE(window.windowTitle() == "Lirafon" || window.windowTitle() == "Paused - Lirafon")
-      << window.windowTitle().toStdString();
+  // No song is loaded: the program's name alone, also once the playback state is published.
+  EXPECT_EQ(window.windowTitle(), "Lirafon");
   EXPECT_EQ(window.minimumSize(), QSize(1000, 600));
   EXPECT_FALSE(textOfFiles(logFolder).contains("libmpv")) << "libmpv loaded after the window";
 }

@@ -113,7 +113,8 @@ TEST_F(WindowTest, TheTitleNamesThePlayingSongAndItsState) {
   const PlayingSong song{.id = "s1", .title = "Blue", .artist = "Ann"};
   EXPECT_EQ(windowTitleText(true, song), "Playing - Blue");
   EXPECT_EQ(windowTitleText(false, song), "Paused - Blue");
-  EXPECT_EQ(windowTitleText(false, std::nullopt), "Paused - Lirafon");
+  EXPECT_EQ(windowTitleText(false, std::nullopt), "Lirafon") << "nothing loaded is nothing paused";
+  EXPECT_EQ(windowTitleText(true, std::nullopt), "Lirafon");
   QLocale::setDefault(QLocale(QLocale::Chinese));
   EXPECT_EQ(windowTitleText(true, song), "正在播放 - Blue");
   EXPECT_EQ(windowTitleText(false, song), "已暂停 - Blue");

@@ -9,6 +9,7 @@
 #include "library/song_search_index.h"
 #include "library/song_store.h"
 #include "library_sync_fixture.h"
+#include "servers/server_connection_monitor.h"
 
 namespace lirafon {
 namespace {
@@ -255,10 +256,12 @@ TEST_F(LibrarySyncTest, IsRefusedWhileRunningOrOffline) {
   run(std::move(first));
   EXPECT_EQ(server.countOf("getScanStatus"), 1);
 
-  setCurrentNetworkType(NetworkType::none);
+  // The fake is on loopback, which counts as reachable without a network: offline mode it is.
+  ServerConnectionMonitor::instance().setOfflineMode(true);
   deliverEvents();
   events.clear();
   syncAll(true);
+  ServerConnectionMonitor::instance().setOfflineMode(false);
   EXPECT_TRUE(events.isEmpty());
   EXPECT_EQ(server.countOf("getScanStatus"), 1);
 }

@@ -247,7 +247,7 @@ TEST_F(PlaylistFileTest, StopsWithItsToastBeforeChangingAnything) {
   for (const Case& row : cases) {
     ui->shown.clear();
     ui->fileToOpen = row.file;
-    setCurrentNetworkType(row.online ? NetworkType::wifi : NetworkType::none);
+    setOnline(row.online);
     importFile();
     EXPECT_EQ(ui->shown, row.shown) << row.name;
   }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "core/registry/server_registry.h"
 #include "core/storage_folders.h"
@@ -139,6 +140,18 @@ class RepositoryTest : public LibraryTest {
     return testing::run(std::move(task));
   }
 
+  // No network, or the network back. A server on this machine stays reachable without a network,
+  // so while offline the current server's address is one elsewhere.
+  void setOnline(bool online) {
+    if (!online && onlineHosts_.isEmpty()) {
+      onlineHosts_ = profile->hosts();
+      profile->hosts() = {HostInfo{QStringLiteral("https://music.example.org/"), true}};
+    } else if (online && !onlineHosts_.isEmpty()) {
+      profile->hosts() = std::exchange(onlineHosts_, {});
+    }
+    setCurrentNetworkType(online ? NetworkType::wifi : NetworkType::none);
+  }
+
   static ServerRegistry& emptyRegistry() {
     static ServerRegistry registry("device-id", "Lirafon", "1.0.0", "Linux", "test-host");
     return registry;
@@ -154,6 +167,7 @@ class RepositoryTest : public LibraryTest {
   HttpClient client_;
   QTemporaryDir storage_;
   int profiles_ = 0;
+  QList<HostInfo> onlineHosts_;
 };
 
 }  // namespace lirafon

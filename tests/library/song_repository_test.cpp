@@ -227,11 +227,11 @@ TEST_F(SongRepositoryTest, RatingASongRefreshesItsRowAndAnnouncesIt) {
   QList<SongUpdatedEvent> events;
   appEventBus().subscribe<SongUpdatedEvent>(&listener, [&events](const SongUpdatedEvent& e) { events << e; });
 
-  setCurrentNetworkType(NetworkType::none);
+  setOnline(false);
   EXPECT_FALSE(run(setSongRating("101", 4)));
   EXPECT_EQ(server.countOf("setRating"), 0) << "offline nothing is asked";
 
-  setCurrentNetworkType(NetworkType::wifi);
+  setOnline(true);
   setDirectMode(true);
   server.answer("setRating", {});
   server.answer("getSong", subsonicSongElements({"101"}).replace("duration=", "userRating=\"4\" duration="));
@@ -256,7 +256,7 @@ TEST_F(SongRepositoryTest, RefreshReadsTheFreshRowWhileOnline) {
   SongEntity stale = makeSong("s1", "Stale");
   run(saveSongs({makeSong("s1", "Fresh")}));
   EXPECT_EQ(run(refreshSongDetail(stale)).title, "Fresh");
-  setCurrentNetworkType(NetworkType::none);
+  setOnline(false);
   EXPECT_EQ(run(refreshSongDetail(stale)).title, "Stale");
 }
 

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include "servers/local_network_address.h"
+#include "servers/network_type.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
 #include "scripted_service.h"
@@ -124,6 +126,53 @@ TEST(MonitorHostTest, UsingBackupHostFollowsHostSwitches) {
   EXPECT_TRUE(monitor.usingBackupHost());
   monitor.onHostSwitched(true);
   EXPECT_FALSE(monitor.usingBackupHost());
+}
+
+TEST(LocalNetworkAddressTest, CountsThisMachineAndLocalNetworksOnly) {
+  const QList<std::pair<QString, bool>> cases = {
+      {"http://127.0.0.1:4040", true},       {"http://127.8.9.1/", true},
+      {"http://localhost:4533", true},        {"https://LocalHost", true},
+      {"http://[::1]:8096/jellyfin", true},   {"http://10.1.2.3", true},
+      {"http://172.16.0.9:5000", true},       {"http://172.31.255.1", true},
+      {"http://172.32.0.1", false},           {"http://192.168.178.20:32400", true},
+      {"http://169.254.3.4", true},           {"http://[fe80::1]", true},
+      {"http://[fd12:3456::7]", true},        {"http://[::ffff:192.168.1.2]", true},
+      {"http://8.8.8.8", false},              {"http://[2001:db8::1]", false},
+      {"https://music.example.org", false},   {"http://nas.local", false},
+      {"", false},                            {"not an address", false},
+  };
+  for (const auto& [url, local] : cases) {
+    EXPECT_EQ(isLocalNetworkAddress(url), local) << url.toStdString();
+  }
+}
+
+// With no network reported (a machine whose only interface is loopback), a server on this
+// machine is still reached; one elsewhere is not, and offline mode holds for both.
+TEST(IsOnlineTest, ALocalServerIsReachableWithoutANetwork) {
+  const std::unique_ptr<ServerRegistry> registry = testing::makeRegistry();
+  ServerManager& manager = ServerManager::instance();
+  manager.setServiceFactory([](std::shared_ptr<ServerProfile> profile, HttpClient& client) {
+    return std::make_shared<ScriptedService>(MusicServerType::subsonic, profile, client);
+  });
+  manager.attachRegistry(*registry);
+  setCurrentNetworkType(NetworkType::none);
+  EXPECT_FALSE(isOnline()) << "no server";
+
+  testing::addProfile(*registry, MusicServerType::subsonic, {"http://127.0.0.1:4040"});
+  EXPECT_TRUE(isOnline());
+  ServerConnectionMonitor::instance().setOfflineMode(true);
+  EXPECT_FALSE(isOnline());
+  ServerConnectionMonitor::instance().setOfflineMode(false);
+
+  testing::addProfile(*registry, MusicServerType::subsonic, {"https://music.example.org"});
+  EXPECT_FALSE(isOnline());
+  setCurrentNetworkType(NetworkType::wifi);
+  EXPECT_TRUE(isOnline());
+
+  setCurrentNetworkType(NetworkType::none);
+  static ServerRegistry empty("d", "Lirafon", "1", "PC", "h");
+  manager.attachRegistry(empty);
+  manager.setServiceFactory({});
 }
 
 }  // namespace

@@ -45,6 +45,15 @@ void Navigator::announce(RouteChangedType type, const RouteMatch& route, const R
   emit changed();
 }
 
+std::optional<RouteMatch> Navigator::matchOf(const QWidget* page) const {
+  for (const Entry& entry : entries_) {
+    if (page != nullptr && entry.page == page) {
+      return entry.match;
+    }
+  }
+  return std::nullopt;
+}
+
 bool Navigator::push(const QString& location) {
   std::optional<RouteMatch> match = matchOrLog(location);
   if (!match) {

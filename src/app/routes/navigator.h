@@ -31,6 +31,8 @@ class Navigator : public QObject {
   bool canPop() const { return entries_.size() > 1; }
 
   const RouteMatch& current() const { return entries_.back().match; }
+  // The route of a page in the history, none for a widget that is no page of it.
+  std::optional<RouteMatch> matchOf(const QWidget* page) const;
   QWidget* currentPage() const { return entries_.back().page; }
   int depth() const { return static_cast<int>(entries_.size()); }
 

@@ -1,5 +1,7 @@
 #include "app/window/controller_playback.h"
 
+#include "core/up_hook.h"
+
 #include <utility>
 
 #include "core/event_bus.h"
@@ -10,8 +12,8 @@
 namespace lirafon {
 namespace {
 
-std::function<void()>& favouriteToggle() {
-  static std::function<void()> toggle;
+UpHook<void()>& favouriteToggle() {
+  static UpHook<void()> toggle("setFavouriteToggle");
   return toggle;
 }
 
@@ -64,9 +66,7 @@ void ControllerPlayback::setPlayMode(PlayMode mode) {
 }
 
 void ControllerPlayback::toggleFavouriteOfCurrentSong() {
-  if (favouriteToggle()) {
-    favouriteToggle()();
-  }
+  favouriteToggle()();
 }
 
 void ControllerPlayback::applyVolume() {
@@ -78,7 +78,7 @@ std::unique_ptr<ShellPlayback> createShellPlayback() {
 }
 
 void setFavouriteToggle(std::function<void()> toggle) {
-  favouriteToggle() = std::move(toggle);
+  favouriteToggle().install(std::move(toggle));
 }
 
 }  // namespace lirafon

@@ -12,6 +12,7 @@
 #include "core/event_bus.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
+#include "library/home_data_notifier.h"
 
 namespace lirafon {
 
@@ -19,9 +20,7 @@ WindowShell::WindowShell(QWidget* parent)
     : QWidget(parent),
       notifiers_(new AppNotifiers(this)),
       mainLayout_(new MainLayout(this)),
-      layers_(new ShellLayers(*this, *mainLayout_)),
-      navigator_(new Navigator(mainLayout_->pages(), appRoutePages(), this)),
-      keys_(*navigator_) {
+      layers_(new ShellLayers(*this, *mainLayout_)) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(mainLayout_);
@@ -31,7 +30,15 @@ WindowShell::WindowShell(QWidget* parent)
     notifier->update(width(), height());
     return notifier;
   });
+  notifiers_->setFactory<HomeDataNotifier>([](AppNotifiers& notifiers) {
+    auto* notifier = new HomeDataNotifier(&notifiers);
+    loadHomeSections(notifier);
+    return notifier;
+  });
   setAppNotifiers(notifiers_);
+  // The first page is built with the navigator, and looks its notifiers up.
+  navigator_ = new Navigator(mainLayout_->pages(), appRoutePages(), this);
+  keys_.emplace(*navigator_);
   connect(&notifiers_->get<ServerSetupNotifier>(), &ServerSetupNotifier::changed, this, &WindowShell::showLayers);
   connect(&nowPlayingVisible(), &NowPlayingVisibility::changed, this, &WindowShell::showLayers);
   appEventBus().subscribe<ThemeChangedEvent>(this, [this](const ThemeChangedEvent&) { applyThemeSettings(); });
@@ -75,7 +82,7 @@ void WindowShell::applyThemeSettings() {
 }
 
 void WindowShell::keyPressEvent(QKeyEvent* event) {
-  keys_.onKey(*event);
+  keys_->onKey(*event);
   QWidget::keyPressEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "app/notifiers/app_notifiers.h"
 #include "app/window/app_key_handler.h"
@@ -49,8 +50,8 @@ class WindowShell : public QWidget {
   AppNotifiers* notifiers_;
   MainLayout* mainLayout_;
   ShellLayers* layers_;
-  Navigator* navigator_;
-  AppKeyHandler keys_;
+  Navigator* navigator_ = nullptr;
+  std::optional<AppKeyHandler> keys_;
   QPointer<QWidget> nowPlayingPage_;
   QPointer<QWidget> loginPage_;
 };

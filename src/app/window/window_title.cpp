@@ -19,9 +19,13 @@ QString joinWithDash(const QString& a, const QString& b) {
 }  // namespace
 
 QString windowTitleText(bool playing, const std::optional<PlayingSong>& song) {
+  // Without a song there is nothing paused or playing: the program's name alone.
+  if (!song) {
+    return QStringLiteral("Lirafon");
+  }
   const QString state = playing ? tr2(QStringLiteral("正在播放"), QStringLiteral("Playing"))
                                 : tr2(QStringLiteral("已暂停"), QStringLiteral("Paused"));
-  return state + QStringLiteral(" - ") + (song ? song->title : QStringLiteral("Lirafon"));
+  return state + QStringLiteral(" - ") + song->title;
 }
 
 QStringList statusItemButtons(bool playing, const std::optional<PlayingSong>& song) {

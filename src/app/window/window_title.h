@@ -14,8 +14,8 @@ class ShellPlayback;
 class StatusBarChannel;
 struct PlayingSong;
 
-// "正在播放" / "Playing" or "已暂停" / "Paused", " - ", and the playing song's title, or
-// "Lirafon" when no song plays.
+// "正在播放" / "Playing" or "已暂停" / "Paused", " - ", and the playing song's title; "Lirafon"
+// alone when no song is loaded.
 QString windowTitleText(bool playing, const std::optional<PlayingSong>& song);
 // The status items' four buttons: "previous", "pause" while playing else "play", "next", and
 // "unlove" for a favourite playing song, else "love".

@@ -148,8 +148,29 @@ void PageToolbar::setLocation(const std::optional<QString>& location) {
 }
 
 void PageToolbar::setActions(QList<ToolbarItem> actions) {
+  const bool sameItems = std::equal(actions.begin(), actions.end(), actions_.begin(), actions_.end(),
+                                    [](const ToolbarItem& a, const ToolbarItem& b) {
+                                      return a.label == b.label && a.icon == b.icon && a.iconRotation == b.iconRotation;
+                                    });
   actions_ = std::move(actions);
-  rebuild();
+  if (!sameItems) {
+    rebuild();
+    return;
+  }
+  // The same items: only their state changes, without building the bar again under the pointer.
+  for (const ToolbarItem& item : std::as_const(actions_)) {
+    for (QWidget* widget : std::as_const(built_)) {
+      if (auto* button = qobject_cast<QToolButton*>(widget); button && button->toolTip() == item.label) {
+        button->setEnabled(item.enabled);
+        disconnect(button, &QToolButton::clicked, this, nullptr);
+        connect(button, &QToolButton::clicked, this, [action = item.onPressed] {
+          if (action) {
+            action();
+          }
+        });
+      }
+    }
+  }
 }
 
 bool PageToolbar::hasBackButton() const {

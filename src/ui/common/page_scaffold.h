@@ -64,7 +64,7 @@ class PageToolbar : public QWidget {
 
   void setLocation(const std::optional<QString>& location);
   // The page's own actions change with its state (a Save shown only while there is something
-  // to save).
+  // to save); the same items only take their new state, without building the bar again.
   void setActions(QList<ToolbarItem> actions);
   // Rebuilds the items (after the latest version became known).
   void rebuild();

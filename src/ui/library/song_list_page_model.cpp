@@ -20,7 +20,7 @@
 #include "servers/server_manager.h"
 #include "ui/common/toasts.h"
 #include "ui/library/album_detail.h"
-#include "ui/library/suggestions_refreshed_event.h"
+#include "core/suggestions_refreshed_event.h"
 
 namespace lirafon {
 

@@ -123,6 +123,8 @@ void LoginForm::addField(LoginField field, const QString& text) {
   }
   if (field == LoginField::password) {
     input->setEchoMode(QLineEdit::Password);
+    // Enter in the password signs in, as the Login button does.
+    connect(input, &QLineEdit::returnPressed, this, &LoginForm::login);
     if (storedPassword_) {
       input->setPlaceholderText(tr2("密码（已保存）", "Password (saved)"));
     }

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/app_icons.h"
 #include "app/notifiers/app_notifiers.h"
 #include "core/text_pair.h"
 #include "ui/common/busy_spinner.h"
@@ -23,10 +24,13 @@ constexpr int kPortraitBottom = 80;
 constexpr int kMessageMaxHeight = 90;
 constexpr int kSignSize = 100;
 
-QLabel* sign(const QString& text, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
+// Drawn from the icon font: an emoji needs a colour emoji font that many desktops lack, and
+// shows as a missing-glyph box there.
+QLabel* sign(AppIcon icon, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setObjectName(QStringLiteral("loginResultSign"));
   label->setAlignment(Qt::AlignCenter);
-  label->setStyleSheet(QStringLiteral("color: white; font-size: %1px;").arg(kSignSize));
+  label->setPixmap(iconPixmap(icon, Qt::white, kSignSize, label->devicePixelRatioF()));
   return label;
 }
 
@@ -124,7 +128,7 @@ QWidget* LoginStatusPanel::buildResult(bool success) {
     column->addWidget(scroll);
   }
   column->addStretch(1);
-  column->addWidget(sign(success ? QStringLiteral("🎉") : QStringLiteral("😩"), view));
+  column->addWidget(sign(success ? AppIcon::success : AppIcon::error, view));
   column->addStretch(1);
   resultButton_ = loginButton(success ? tr2("进入首页", "Enter Home Page") : tr2("重新登录", "Relogin"), true, view);
   connect(resultButton_, &QPushButton::clicked, this, [this] {

@@ -15,6 +15,8 @@ namespace lirafon {
 
 namespace {
 
+constexpr int kMaxListWidth = 520;
+
 QPushButton* kindRow(MusicServerType kind, QWidget* parent) {
   auto* row = new QPushButton(parent);
   row->setFlat(true);
@@ -57,7 +59,9 @@ ServerTypeList::ServerTypeList(std::function<void(MusicServerType)> onChosen, QW
   column->addWidget(loginTitle(tr2("连接至", "Connect to"), this));
   column->addSpacing(12);
   auto* panel = loginListBox(this);
-  panel->setMaximumSize(520, QWIDGETSIZE_MAX);
+  // As wide as the page allows, up to 520: left to its size hint, the list shrinks to its icons.
+  panel->setMaximumSize(kMaxListWidth, QWIDGETSIZE_MAX);
+  panel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* rows = new QVBoxLayout(panel);
   rows->setContentsMargins(0, 4, 0, 4);
   rows->setSpacing(0);
@@ -72,7 +76,11 @@ ServerTypeList::ServerTypeList(std::function<void(MusicServerType)> onChosen, QW
       rows->addWidget(divider(panel));
     }
   }
-  column->addWidget(panel, 0, Qt::AlignHCenter);
+  auto* centred = new QHBoxLayout();
+  centred->addStretch(0);
+  centred->addWidget(panel, 1);
+  centred->addStretch(0);
+  column->addLayout(centred);
   column->addStretch(1);
 }
 

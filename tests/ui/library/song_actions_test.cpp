@@ -87,7 +87,7 @@ TEST_F(SongActionsTest, FavouritesAreMarkedOneAfterTheOtherAndOnlyWrittenWhenAll
   EXPECT_EQ(actions->starCalls, (QStringList{"unstar a", "unstar b"})) << "stops at the first failure";
   EXPECT_TRUE(starredLocally("a") && starredLocally("b") && starredLocally("c")) << "the library is untouched";
 
-  setCurrentNetworkType(NetworkType::none);
+  setOnline(false);
   actions->starCalls.clear();
   EXPECT_FALSE(run(setFavourite(true, {"a"})));
   EXPECT_TRUE(actions->starCalls.isEmpty()) << "refused offline";

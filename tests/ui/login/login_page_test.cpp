@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -283,6 +284,37 @@ TEST_F(LoginPageTest, ANewUserSignsInThroughThePageAndThePickerAndEntersTheHomeP
   EXPECT_EQ(pageModel().state(), LoginState::idle);
   EXPECT_FALSE(pageModel().serverType());
   EXPECT_EQ(page->pages().currentWidget(), &page->typeList());
+}
+
+// At the window's default size every kind reads in full, Enter in the password signs in, and the
+// result shows a sign every desktop can draw (an emoji needs a font many lack).
+TEST_F(LoginPageTest, AtTheDefaultSizeTheKindsReadAndEnterInThePasswordSignsIn) {
+  testing::settle();
+  QAbstractButton* row = page->typeList().rowOf(MusicServerType::audioStation);
+  ASSERT_NE(row, nullptr);
+  EXPECT_GE(row->width(), 300) << "the list is squeezed";
+  for (QLabel* label : row->findChildren<QLabel*>()) {
+    if (!label->text().isEmpty()) {
+      EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text())) << label->text().toStdString();
+    }
+  }
+
+  testing::FakeNavidromeServer server("alice", "wonder&land");
+  server.answerSubsonic("ping");
+  choose(MusicServerType::subsonic);
+  page->form()->input(LoginField::hostAddress)->setText(server.baseUrl());
+  page->form()->input(LoginField::username)->setText("alice");
+  QLineEdit* password = page->form()->input(LoginField::password);
+  password->setText("wonder&land");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(password, &enter);
+  EXPECT_NE(pageModel().state(), LoginState::idle) << "Enter signs in as Login does";
+  ASSERT_TRUE(testing::processUntil([this] { return pageModel().state() != LoginState::loading; }));
+  ASSERT_TRUE(panelInPlace());
+  const auto* sign = page->statusPanel().findChild<QLabel*>("loginResultSign");
+  ASSERT_NE(sign, nullptr);
+  EXPECT_TRUE(sign->text().isEmpty());
+  EXPECT_FALSE(sign->pixmap().isNull());
 }
 
 class LoginScreenshotTest : public LoginPageTest, public ::testing::WithParamInterface<QLocale::Language> {

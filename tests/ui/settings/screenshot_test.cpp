@@ -101,7 +101,9 @@ TEST_P(SettingsScreenshotTest, EveryPageInTheWindow) {
   installMainLayoutPanels(shell);
   LatestVersionNotifier& latest = shell.notifiers().get<LatestVersionNotifier>();
   latest.setInfo(LatestVersionInfo{"1.3.0", 99, {"新增连接线路配置", "修复若干问题"}, {"Connection lines", "Bug fixes"}});
-  PageHost::install(new ShellPageHost(shell.navigator(), latest, panel, &shell));
+  auto* host = new ShellPageHost(&shell);
+  host->attach(shell.navigator(), latest, panel);
+  PageHost::install(host);
   window.resize(1000, 600);
   window.show();
 

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace lirafon {
+
+// Whether the address's host is this machine or on a local network: "localhost", a loopback
+// address, or a private (10/8, 172.16/12, 192.168/16), link-local (169.254/16, fe80::/10) or
+// unique local (fc00::/7) one. Such a server answers without a default route, so a computer
+// that reports no network can still reach it. A name other than "localhost" is not counted: only
+// a lookup could tell where it is.
+bool isLocalNetworkAddress(const QString& url);
+
+}  // namespace lirafon

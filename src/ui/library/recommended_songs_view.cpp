@@ -1,0 +1,152 @@
+#include "ui/library/recommended_songs_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/app_icons.h"
+#include "app/notifiers/song_lists_notifier.h"
+#include "core/text_pair.h"
+#include "ui/common/busy_spinner.h"
+#include "ui/common/cover_view.h"
+
+namespace lirafon {
+
+namespace {
+
+constexpr int kCoverWidth = 48;
+constexpr int kColumnWidth = 560;
+
+CoverSource albumCoverOf(const SongEntity& song) {
+  const QStringList artists = song.albumArtists.isEmpty() ? song.artists : song.albumArtists;
+  return {CoverType::album, song.albumId, song.coverArtId.value_or(QString()), song.album,
+          artists.join(QLatin1Char('/'))};
+}
+
+QLabel* whiteText(const QString& text, int alpha, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setText(text);
+  label->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, %1);").arg(alpha));
+  return label;
+}
+
+// A row that plays its song when clicked outside its button.
+class RecommendRow : public QWidget {
+ public:
+  RecommendRow(std::function<void()> onTap, QWidget* parent) : QWidget(parent), onTap_(std::move(onTap)) {
+    setCursor(Qt::PointingHandCursor);
+  }
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+      onTap_();
+    }
+  }
+
+ private:
+  std::function<void()> onTap_;
+};
+
+}  // namespace
+
+RecommendedSongsView::RecommendedSongsView(SongListsNotifier& notifier, RecommendedSongsPlayback playback,
+                                           QWidget* parent)
+    : QScrollArea(parent), notifier_(&notifier), playback_(std::move(playback)) {
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(true);
+  viewport()->setAutoFillBackground(false);
+  auto* outer = new QWidget(this);
+  auto* centred = new QHBoxLayout(outer);
+  column_ = new QWidget(outer);
+  column_->setMaximumWidth(kColumnWidth);
+  auto* layout = new QVBoxLayout(column_);
+  layout->setSpacing(16);
+  centred->addStretch(1);
+  centred->addWidget(column_, 4);
+  centred->addStretch(1);
+  setWidget(outer);
+  connect(&notifier, &SongListsNotifier::changed, this, &RecommendedSongsView::rebuild);
+  rebuild();
+}
+
+void RecommendedSongsView::rebuild() {
+  QLayout* layout = column_->layout();
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    if (QWidget* widget = item->widget()) {
+      // Later: the rebuild may come from a click inside the section.
+      widget->hide();
+      widget->deleteLater();
+    }
+    delete item;
+  }
+  shown_.clear();
+  if (!notifier_) {
+    return;
+  }
+  const std::optional<MusicServerType> kind = playback_.serverKind ? playback_.serverKind() : std::nullopt;
+  for (const RecommendSection& section : recommendSections(*notifier_, kind)) {
+    layout->addWidget(buildRecommendSection(section.title, section.loading, section.songs));
+  }
+  static_cast<QVBoxLayout*>(layout)->addStretch(1);
+}
+
+QWidget* RecommendedSongsView::buildRecommendSection(const QString& title, bool loading,
+                                                     const QList<SongEntity>& songs) {
+  auto* section = new QWidget(column_);
+  auto* column = new QVBoxLayout(section);
+  column->setContentsMargins(0, 0, 0, 0);
+  QLabel* heading = whiteText(title, 255, section);
+  QFont bold = heading->font();
+  bold.setBold(true);
+  heading->setFont(bold);
+  column->addWidget(heading);
+  QList<ShownRow> rows;
+  if (loading) {
+    auto* spinner = new BusySpinner(24, 3, section);
+    spinner->setColour(Qt::white);
+    column->addWidget(spinner, 0, Qt::AlignHCenter);
+  } else if (songs.isEmpty()) {
+    column->addWidget(whiteText(tr2("暂无数据", "No Data"), 180, section));
+  }
+  for (const SongEntity& song : songs) {
+    auto* row = new RecommendRow(
+        [notifier = notifier_, playback = playback_, song] { playRecommendedSong(notifier, playback, song); }, section);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    line->addWidget(new CoverView(albumCoverOf(song), {.width = kCoverWidth, .cornerRadius = 5}, row));
+    auto* texts = new QVBoxLayout();
+    QLabel* name = whiteText(song.title, 255, row);
+    name->setWordWrap(true);
+    name->setMaximumHeight(name->fontMetrics().height() * 2);
+    texts->addWidget(name);
+    QLabel* subtitle = whiteText(QString(), 160, row);
+    subtitle->setText(subtitle->fontMetrics().elidedText(
+        song.artists.join(QLatin1Char('/')) + QStringLiteral(" - ") + song.album, Qt::ElideRight, kColumnWidth - 140));
+    texts->addWidget(subtitle);
+    line->addLayout(texts, 1);
+    const bool queueNext = !isQueued(playback_, song);
+    if (queueNext) {
+      auto* next = new QToolButton(row);
+      next->setObjectName(QStringLiteral("queueNext"));
+      next->setAutoRaise(true);
+      next->setIcon(appIcon(AppIcon::queue, Qt::white));
+      next->setToolTip(tr2("下一首播放", "Play Next"));
+      connect(next, &QToolButton::clicked, this, [this, song] {
+        if (notifier_) {
+          playNext(*notifier_, playback_, song);
+        }
+      });
+      line->addWidget(next);
+    }
+    rows << ShownRow{song.title, queueNext};
+    column->addWidget(row);
+  }
+  shown_ << rows;
+  return section;
+}
+
+}  // namespace lirafon

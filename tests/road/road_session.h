@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "core/enums.h"
+#include "ui/login/login_form_values.h"
+
+class QAbstractItemView;
+class QListView;
+class QWidget;
+
+namespace lirafon {
+
+class HomePage;
+class LibrarySongListPage;
+class LoginPage;
+class MainWindow;
+class PlayerControlBar;
+class SidebarView;
+
+namespace testing {
+
+// The program as a new user starts it: `main`'s views and start-up sequence, its main window
+// offscreen, in a home folder of its own (settings, library, caches, logs), driven only through
+// the widgets that a user's clicks and keys reach. The program's start-up runs once per process,
+// as the program's own does: one road per test process (ctest runs each test on its own).
+class RoadSession {
+ public:
+  RoadSession();
+  ~RoadSession();
+
+  // Runs the start-up and waits for the window; false (with the reason) when it did not show.
+  bool start(QString* problem);
+
+  MainWindow& window() const;
+  LoginPage* loginPage() const;
+  HomePage* homePage() const;
+  SidebarView* sidebar() const;
+  PlayerControlBar* playerBar() const;
+  // The page on top of the navigator when it is the song-list page.
+  LibrarySongListPage* songListPage() const;
+  // What the sidebar's task line showed since the start, each text once, in order.
+  const QStringList& taskLines() const { return taskLines_; }
+  QString taskLineNow() const;
+  // The program's log so far (its daily files), to tell why a road failed.
+  QString logText() const;
+
+  // The login page: clicks the kind, types each field's text into its input, presses Enter in
+  // the password input.
+  void signIn(MusicServerType kind, const QHash<LoginField, QString>& fields);
+  // Clicks the success view's "Enter Home Page".
+  void enterHome();
+  // Clicks the sidebar entry of that index ("Songs" is 2).
+  void clickSidebarEntry(int index);
+  void doubleClickRow(QAbstractItemView& list, int row);
+  // The menu bar's Next, as its shortcut or a click on it gives it.
+  void pressNext();
+
+  // The road's first half: signs in, enters the home page, and waits for the sync that the first
+  // connection starts (its "Syncing …" task lines) to end.
+  void signInAndWaitForTheLibrary(MusicServerType kind, const QHash<LoginField, QString>& fields);
+  // Waits for the home page to show the albums the sync brought (Recently Added).
+  void waitForHomeAlbums();
+  // Opens Songs from the sidebar and waits for its rows; the titles of the loaded rows.
+  QStringList openAllSongs();
+
+  // Runs the event loop until `done` holds or `seconds` pass.
+  static bool waitUntil(const std::function<bool()>& done, int seconds = 20);
+
+ private:
+  void followTaskLine();
+
+  QTemporaryDir home_;
+  QByteArray oldHome_;
+  QByteArray oldTemporary_;
+  QStringList taskLines_;
+};
+
+}  // namespace testing
+}  // namespace lirafon

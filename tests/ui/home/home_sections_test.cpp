@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include "app/app_theme.h"
+#include "app/notifiers/app_notifiers.h"
+#include "core/preferences_store.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/data_fetch_settings.h"
+#include "core/settings/personalization_settings.h"
+#include "core/settings/theme_settings.h"
+#include "library/home_data_notifier.h"
+#include "ui/common/cover_loader.h"
+#include "ui/common/page_scaffold.h"
+#include "ui/common/ui_test_support.h"
+#include "ui/home/home_page.h"
+#include "ui/home/home_sections_model.h"
+#include "ui/home/home_sections_view.h"
+#include "ui/library/song_list_controller.h"
+
+namespace lirafon {
+namespace {
+
+AlbumEntity album(const QString& id, const QString& title, qint64 year, QStringList artists = {"Ann"}) {
+  AlbumEntity entry;
+  entry.id = id;
+  entry.title = title;
+  entry.year = year;
+  entry.artists = std::move(artists);
+  entry.coverArtId = "c-" + id;
+  return entry;
+}
+
+SongEntity song(int index) {
+  static const QStringList titles = {"Nocturne", "So What", "夜曲", "Blue in Green", "稻香", "Take Five",
+                                     "Moon River", "Skylark", "Naima", "Autumn Leaves"};
+  SongEntity entry;
+  entry.id = QStringLiteral("s%1").arg(index);
+  entry.title = titles.at(index % titles.size());
+  entry.artists = index % 2 == 0 ? QStringList{"Miles Davis"} : QStringList{"周杰伦", "Ann"};
+  entry.album = index % 2 == 0 ? QStringLiteral("Kind of Blue") : QStringLiteral("七里香");
+  entry.albumId = QStringLiteral("al%1").arg(index % 4);
+  return entry;
+}
+
+class HomeSectionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    openPreferencesStore(folder_.filePath("prefs.ini"));
+    appSettings() = AppSettings();
+    appSettings().dataFetchSettings().suggestionListId = "2024-06-01 abcdefghi";
+  }
+  void TearDown() override { appSettings() = AppSettings(); }
+
+  void fill() {
+    data_.todayText = "2024-06-01";
+    data_.recentlyAddedAlbums = {album("a1", "Kind of Blue", 1959), album("a2", "七里香", 2004, {"周杰伦"}),
+                                 album("a3", "Moon Safari", 1998)};
+    data_.randomAlbums = {album("a4", "Untitled", 0), album("a5", "Blue Train", 1970), album("a6", "Ok", 1971)};
+    for (int i = 0; i < 10; ++i) {
+      data_.suggestions << song(i);
+    }
+    data_.recentlyPlayedSongs = {song(1), song(2)};
+    data_.oftenPlayedSongs = {song(3)};
+    data_.recentlyPlayedAlbums = {album("a7", "Played", 1970)};
+    emit data_.changed();
+  }
+
+  HomeSectionsModel::Hooks recording() {
+    return {.openSongList = [this](const PageInfo& info) { opened_ << info; },
+            .play = [this](SongListController& list, int row) { played_ << std::pair(&list, row); }};
+  }
+
+  QTemporaryDir folder_;
+  HomeDataNotifier data_;
+  QList<PageInfo> opened_;
+  QList<std::pair<SongListController*, int>> played_;
+};
+
+TEST_F(HomeSectionsTest, EmptyHomeDataShowsOnlyRecentlyAdded) {
+  HomeSectionsModel model(data_, recording());
+  EXPECT_EQ(model.blocks(), QList<HomeBlock>{HomeBlock::recentlyAdded});
+  fill();
+  EXPECT_EQ(model.blocks(), (QList<HomeBlock>{HomeBlock::recentlyAdded, HomeBlock::suggestions, HomeBlock::recentlyPlayed,
+                                              HomeBlock::frequentlyPlayed, HomeBlock::randomAlbums}));
+  data_.clear();
+  EXPECT_EQ(model.blocks(), QList<HomeBlock>{HomeBlock::recentlyAdded}) << "after a logout";
+  EXPECT_TRUE(model.suggestions().loader().rows().isEmpty());
+}
+
+TEST_F(HomeSectionsTest, AlbumsOpenTheirSongListWithTheYearRuleOfTheirBlock) {
+  fill();
+  HomeSectionsModel model(data_, recording());
+  model.open(HomeBlock::randomAlbums, 0);
+  model.open(HomeBlock::randomAlbums, 1);
+  model.open(HomeBlock::randomAlbums, 2);
+  model.open(HomeBlock::recentlyAdded, 1);
+  ASSERT_EQ(opened_.size(), 4);
+  EXPECT_EQ(opened_[0].type, "album");
+  EXPECT_EQ(opened_[0].pageTitle, "Untitled");
+  EXPECT_EQ(opened_[0].pageSubTitle, "year: Unknown");
+  EXPECT_EQ(opened_[0].id, "a4");
+  EXPECT_EQ(opened_[1].pageSubTitle, "year: Unknown") << "1970 is unknown too";
+  EXPECT_EQ(opened_[2].pageSubTitle, "year: 1971");
+  EXPECT_EQ(opened_[3].pageSubTitle, "year: 2004");
+  EXPECT_EQ(model.cardsOf(HomeBlock::recentlyAdded).at(1).subtitle, "周杰伦");
+
+  appSettings().personalizationSettings().homeSuggestionType = HomeSuggestionType::album;
+  EXPECT_EQ(model.blocks(), (QList<HomeBlock>{HomeBlock::recentlyAdded, HomeBlock::suggestions, HomeBlock::recentlyPlayed,
+                                              HomeBlock::randomAlbums}))
+      << "no frequently played albums yet";
+  model.open(HomeBlock::recentlyPlayed, 0);
+  ASSERT_EQ(opened_.size(), 5);
+  EXPECT_EQ(opened_[4].pageSubTitle, "year: 1970") << "played albums show the year as stored";
+  EXPECT_TRUE(played_.isEmpty());
+}
+
+TEST_F(HomeSectionsTest, SongsPlayTheirSectionsListFromTheTappedRow) {
+  fill();
+  HomeSectionsModel model(data_, recording());
+  const QList<HomeCard> played = model.cardsOf(HomeBlock::recentlyPlayed);
+  ASSERT_EQ(played.size(), 2);
+  EXPECT_EQ(played[0].title, "So What");
+  EXPECT_EQ(played[0].subtitle, "周杰伦/Ann");
+  EXPECT_EQ(played[0].cover.id, "al1");
+
+  model.open(HomeBlock::recentlyPlayed, 1);
+  model.open(HomeBlock::suggestions, 4);
+  model.open(HomeBlock::frequentlyPlayed, 3);
+  ASSERT_EQ(played_.size(), 2) << "a row past the list plays nothing";
+  EXPECT_EQ(played_[0], std::pair(&model.recentlyPlayed(), 1));
+  EXPECT_EQ(played_[1], std::pair(&model.suggestions(), 4));
+  EXPECT_EQ(model.suggestions().source().type, "suggest");
+  EXPECT_EQ(model.recentlyPlayed().source().type, "recentlyPlayed");
+  EXPECT_FALSE(model.suggestions().loader().hasMore()) << "the home lists are whole";
+
+  model.openMoreSuggestions();
+  ASSERT_EQ(opened_.size(), 1);
+  EXPECT_EQ(opened_[0].type, "suggest");
+  EXPECT_EQ(opened_[0].pageTitle, "Suggestions");
+  EXPECT_EQ(opened_[0].pageSubTitle, "2024-06-01");
+  EXPECT_EQ(opened_[0].id, "2024-06-01 abcdefghi");
+}
+
+TEST_F(HomeSectionsTest, TheSuggestionsGridFitsItsColumnsToTheWidth) {
+  struct Case {
+    int width;
+    int songs;
+    int columns;
+    int tiles;
+  };
+  for (const Case& c : {Case{250, 10, 1, 3}, Case{650, 10, 2, 6}, Case{2000, 10, 3, 9}, Case{2000, 4, 3, 4},
+                        Case{899, 10, 2, 6}, Case{900, 10, 3, 9}}) {
+    EXPECT_EQ(HomeSectionsModel::suggestionColumns(c.width), c.columns) << c.width;
+    EXPECT_EQ(HomeSectionsModel::suggestionTileCount(c.width, c.songs), c.tiles) << c.width << " " << c.songs;
+  }
+  fill();
+  HomeSectionsModel model(data_, recording());
+  const QList<SuggestionTile> tiles = model.suggestionTiles(650);
+  ASSERT_EQ(tiles.size(), 6);
+  EXPECT_EQ(tiles[1].title, "So What");
+  EXPECT_EQ(tiles[1].subtitle, "周杰伦/Ann - 七里香");
+}
+
+// The home page in a window of the default size, filled and then after a logout, in both
+// languages and brightnesses: screenshots/home_*.png beside the test binary.
+struct HomeScreenshotTest : HomeSectionsTest, ::testing::WithParamInterface<std::tuple<QLocale::Language, bool>> {};
+
+TEST_P(HomeScreenshotTest, FilledAndAfterALogout) {
+  const auto [language, dark] = GetParam();
+  const testing::LanguageScope languageScope(language);
+  const QString suffix = QString(language == QLocale::Chinese ? "zh" : "en") + (dark ? "_dark" : "_light");
+  const QString output = QCoreApplication::applicationDirPath() + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(output));
+  const QPalette before = QApplication::palette();
+  appSettings().themeSettings().themeType = dark ? ThemeType::darkTheme : ThemeType::lightTheme;
+  applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
+  fill();
+  AppNotifiers notifiers;
+  auto* page = new HomePage(HomeConnections{}, data_, recording(), &notifiers);
+  DesktopPageScaffold frame(std::nullopt, {}, page);
+  frame.resize(780, 600);
+  frame.show();
+  // The first rebuild after the window takes its size comes on the next turn of the event loop.
+  ASSERT_TRUE(testing::processUntil([&] {
+    return page->sections().shownBlocks().size() == 5 && page->sections().suggestionColumnsShown() == 2;
+  }));
+  EXPECT_EQ(page->toolbar().itemLabels().first(), language == QLocale::Chinese ? "刷新" : "Refresh");
+  QApplication::processEvents();
+  ASSERT_TRUE(frame.grab().save(output + "/home_filled_" + suffix + ".png"));
+
+  data_.homeBusyCount = 1;
+  emit data_.changed();
+  QApplication::processEvents();
+  const QList<QToolButton*> buttons = page->toolbar().findChildren<QToolButton*>();
+  const auto refresh = std::find_if(buttons.begin(), buttons.end(), [](QToolButton* button) {
+    return button->isVisible() && (button->toolTip() == "Refresh" || button->toolTip() == "刷新");
+  });
+  ASSERT_NE(refresh, buttons.end());
+  EXPECT_FALSE((*refresh)->isEnabled()) << "no refresh while a home load runs";
+  // The loads end one after another under the pointer: the bar keeps its button and only its
+  // state follows.
+  const QPointer<QToolButton> shownRefresh = *refresh;
+  data_.homeBusyCount = 0;
+  emit data_.changed();
+  QApplication::processEvents();
+  ASSERT_TRUE(shownRefresh && shownRefresh->isVisible());
+  EXPECT_TRUE(shownRefresh->isEnabled());
+
+  data_.clear();
+  QApplication::processEvents();
+  EXPECT_EQ(page->sections().shownBlocks(), QList<HomeBlock>{HomeBlock::recentlyAdded});
+  const QList<QLabel*> labels = page->sections().blockWidget(HomeBlock::recentlyAdded)->findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
+    return label->text() == "No Data" || label->text() == "暂无数据";
+  }));
+  ASSERT_TRUE(frame.grab().save(output + "/home_empty_" + suffix + ".png"));
+  // The covers wait half a second before they load: their waits end, and the old blocks go.
+  testing::processUntil([] { return false; }, CoverLoader::kDelay * 2);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QApplication::setPalette(before);
+  qApp->setStyleSheet(QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(LanguagesAndBrightnesses, HomeScreenshotTest,
+                         ::testing::Combine(::testing::Values(QLocale::English, QLocale::Chinese), ::testing::Bool()));
+
+}  // namespace
+}  // namespace lirafon
