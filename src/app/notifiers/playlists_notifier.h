@@ -3,22 +3,30 @@
 #include <QList>
 #include <QObject>
 
+#include <QCoroTask>
+
 #include "core/records/playlist_entity.h"
 
 namespace lirafon {
 
-// The playlists the sidebar and the playlist pickers show.
+// The playlists the sidebar and the playlist pickers show. A playlist read again
+// (PlaylistChangedEvent) takes its place in the list; the end of a playlist load
+// (BackgroundTaskEvent of type loadingSongList that is no longer active) reloads them all.
 class PlaylistsNotifier : public QObject {
   Q_OBJECT
 
  public:
-  using QObject::QObject;
+  explicit PlaylistsNotifier(QObject* parent = nullptr);
 
   const QList<PlaylistEntity>& playlists() const { return playlists_; }
   void setPlaylists(QList<PlaylistEntity> playlists);
   // A playlist read again: it takes the place of the one with its id, or comes first when the
   // list has none. Notifies in both cases.
   void onPlaylistChanged(const PlaylistEntity& playlist);
+  // Reloads every playlist of the current server (the stored ones unless it is read directly)
+  // and then, one after the other, each one's first song; a playlist whose count the server
+  // reports otherwise is stored with the server's count. Empty without a current server.
+  QCoro::Task<void> refreshPlaylistsWithSongs();
 
  signals:
   void changed();

@@ -15,6 +15,8 @@
 #include "playback/sleep_timer.h"
 #include "servers/server_connection_monitor.h"
 #include "ui/common/side_panel_notifier.h"
+#include "ui/library/artist_page_link.h"
+#include "ui/library/playlist_operations.h"
 #include "ui/player_bar/player_bar_model.h"
 #include "ui/player_bar/player_control_bar.h"
 #include "ui/player_bar/screen_playback.h"
@@ -62,6 +64,7 @@ SidebarView* sidebar(WindowShell& shell) {
               navigator.pop();
             }
           },
+      .createPlaylist = [&shell] { showPlaylistNameDialog(&shell); },
       .importPlaylist = [] { importM3uPlaylist(std::make_shared<DialogPlaylistFileUi>(), std::nullopt); },
       .syncPlaylists = [](const QString& runId) { LibrarySyncService::instance()->syncPlaylists(runId); },
   };
@@ -88,6 +91,7 @@ PlayerControlBar* playerBar(WindowShell& shell, std::function<void()> toggleFavo
             }
           },
       .openQueuePanel = [&panel] { panel.open(new PlayQueuePanel(new PlayQueueModel(ScreenPlayback::instance()))); },
+      .openArtistPage = [](const QString& songId) { openArtistPage(songId); },
       .push = [&navigator](const QString& location) { navigator.push(location); },
       .pushNamed = [&navigator](const QString& name, const RouteParameters& query) { navigator.pushNamed(name, query); },
       .later = [](std::chrono::milliseconds delay, std::function<void()> action) {

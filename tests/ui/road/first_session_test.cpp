@@ -198,7 +198,7 @@ TEST_F(FirstSessionTest, SignInSyncOpenAllSongsPlayAndSkip) {
 
   // All songs, read from the mirrored library.
   SongListController allSongs(PageInfo{"all_music", "All songs", "", ""}, PlayMode::all);
-  ASSERT_TRUE(testing::processUntil([&] { return allSongs.loader().rows().size() == kLibrary.songs; }));
+  ASSERT_TRUE(testing::processUntil([&] { return allSongs.loader().heldCount() == kLibrary.songs; }));
   EXPECT_FALSE(allSongs.loader().hasMore());
   const QList<SongEntity> rows = allSongs.loadedSongs();
   QSet<QString> listed;
@@ -215,7 +215,8 @@ TEST_F(FirstSessionTest, SignInSyncOpenAllSongsPlayAndSkip) {
   // Playing the first row, then "next" on the bar.
   PlayerBarModel bar(*playback_, true, PlayerBarModel::Hooks{});
   PlayQueueModel queue(*playback_);
-  testing::run(starter_->playSongList(allSongs.playableList(), 0));
+  const SongListPlayStart start = testing::run(allSongs.playStart(0));
+  testing::run(starter_->playSongList(start.list, start.index));
   ASSERT_TRUE(testing::processUntil([&] { return bar.currentItem() && bar.playing(); }))
       << player_->calls.join(", ").toStdString();
   EXPECT_EQ(bar.currentItem()->id, rows[0].id.value_or(""));
