@@ -25,6 +25,8 @@
 #include "ui/library/song_list_header.h"
 #include "ui/library/song_list_model.h"
 #include "ui/library/song_list_page_model.h"
+#include "library/album_store.h"
+#include "ui/common/star_rating_bar.h"
 #include "ui/library/song_list_choices.h"
 #include "ui/library/song_list_search_row.h"
 #include "core/text_pair.h"
@@ -114,6 +116,53 @@ TEST_F(SongListPageTest, TheEndKeyReachesTheLastRowOfTheSource) {
   EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
   const QModelIndex bottom = list->indexAt(QPoint(1, list->viewport()->height() - 2));
   EXPECT_EQ(bottom.row(), 1999) << "the last row is on screen";
+}
+
+// An album's rating, answered at once.
+class RatingService : public ScriptedLibraryService {
+ public:
+  using ScriptedLibraryService::ScriptedLibraryService;
+  QList<int> ratings;
+  QCoro::Task<bool> setRating(int rating, RatingTarget) override {
+    ratings << rating;
+    co_return true;
+  }
+  QCoro::Task<std::optional<Album>> getAlbum(QString) override { co_return std::nullopt; }
+};
+
+TEST_F(SongListPageTest, AnAlbumsStarsShowItsRatingAndSendTheChoiceInTheServersScale) {
+  struct Case {
+    MusicServerType kind;
+    bool shown;
+    double stars;
+    int sent;
+  };
+  for (const Case& c : {Case{MusicServerType::plex, true, 3.0, 7}, Case{MusicServerType::navidrome, true, 6.0, 3},
+                        Case{MusicServerType::jellyfin, false, 0, 0}, Case{MusicServerType::audioStation, false, 0, 0}}) {
+    std::shared_ptr<RatingService> service;
+    useService(c.kind, [&](std::shared_ptr<ServerProfile> made) {
+      service = std::make_shared<RatingService>(c.kind, std::move(made), client());
+      return service;
+    });
+    AlbumEntity album;
+    album.id = "al";
+    album.title = "Blue";
+    album.rating = 6;
+    run(saveAlbums({album}));
+    source.endRequests();
+    auto page = pageOf({"album", "Blue", "", "al"});
+    ASSERT_TRUE(testing::processUntil([&] { return page->model().album().has_value(); }));
+    StarRatingBar* stars = page->ratingBar();
+    ASSERT_NE(stars, nullptr);
+    EXPECT_EQ(!stars->isHidden(), c.shown) << enumName(c.kind).toStdString();
+    if (!c.shown) {
+      continue;
+    }
+    EXPECT_EQ(stars->rating(), std::min(c.stars, 5.0)) << enumName(c.kind).toStdString();
+    emit stars->ratingChosen(c.kind == MusicServerType::plex ? 3.5 : 3.0);
+    ASSERT_TRUE(testing::processUntil([&] { return !service->ratings.isEmpty(); }));
+    EXPECT_EQ(service->ratings.first(), c.sent) << enumName(c.kind).toStdString();
+  }
 }
 
 TEST_F(SongListPageTest, TheMoreMenuHoldsTheActionsOfTheSource) {
