@@ -387,6 +387,7 @@ TEST_F(SongListPageTest, SheetAndSearchRowScreenshots) {
     const testing::LanguageScope scope(language);
     const QString suffix = language == QLocale::Chinese ? "zh" : "en";
     for (const bool dark : {true, false}) {
+      appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
       const QPalette palette = dark ? testing::darkPalette() : QPalette();
       const QString theme = dark ? "_dark_" : "_light_";
       const std::optional<ListFilter> decade = ListFilter{FilterType::decade, QVariant::fromValue(YearRange{1990, 1999})};
