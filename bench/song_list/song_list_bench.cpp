@@ -1,9 +1,12 @@
 // Opens the song-list page of all songs over a 100,000-song library, offscreen, with the real
-// page, list model, tile delegate and list view, and scrolls it from top to bottom while the
-// list fetches its pages. Prints the time to the first rows, the frame times while scrolling
-// (median and worst) and the resident memory after the scroll.
+// page, list model, tile delegate and list view, and scrolls it from top to bottom a screen at a
+// time, the list reading the pages it shows as it goes. Prints the time to the first rows, the
+// frame times while scrolling (median, p99, worst; the wait for a page read on the database
+// thread is not a frame), the resident memory after the scroll, how long the End key takes to
+// show the last row, and how long the search row's keyword takes to give its first page.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -124,29 +127,80 @@ int main(int argc, char** argv) {
   std::vector<double> frames;
   QScrollBar* bar = list->verticalScrollBar();
   const int step = list->viewport()->height();
+  const PagedListLoader& loader = page.model().controller().loader();
+  const auto shownRowsHeld = [&] {
+    const QModelIndex top = list->indexAt(QPoint(1, 1));
+    const QModelIndex bottom = list->indexAt(QPoint(1, list->viewport()->height() - 2));
+    const int last = bottom.isValid() ? bottom.row() : rows->rowCount() - 1;
+    for (int row = top.isValid() ? top.row() : 0; row <= last; ++row) {
+      if (loader.item(row) == nullptr) {
+        return false;
+      }
+    }
+    return true;
+  };
+  std::printf("rows known at once: %d of %d\n", rows->rowCount(), kSongs);
   QElapsedTimer scrollClock;
   scrollClock.start();
-  const PagedListLoader& loader = page.model().controller().loader();
-  while (rows->rowCount() < kSongs || bar->value() < bar->maximum()) {
+  int waitedFrames = 0;
+  while (bar->value() < bar->maximum()) {
     QElapsedTimer frame;
     frame.start();
     bar->setValue(bar->value() + step);
     QApplication::processEvents();
     list->viewport()->repaint();
     frames.push_back(static_cast<double>(frame.nsecsElapsed()) / 1e6);
-    while (bar->value() >= bar->maximum() && loader.loadInFlight()) {
-      QApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
-    if (bar->value() >= bar->maximum() && !loader.hasMore()) {
-      break;
+    if (!shownRowsHeld()) {
+      ++waitedFrames;
+      while (!shownRowsHeld()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 2);
+      }
     }
   }
   const double scrolled = static_cast<double>(scrollClock.nsecsElapsed()) / 1e9;
-  std::printf("scrolled %lld rows top to bottom in %zu frames, %.1f s with the page loads\n",
-              static_cast<long long>(rows->rowCount()), frames.size(), scrolled);
+  std::printf("scrolled %d rows top to bottom in %zu frames, %.1f s with the page reads (%d frames drew rows still "
+              "being read)\n",
+              rows->rowCount(), frames.size(), scrolled, waitedFrames);
   std::printf("frame time while scrolling: median %.2f ms, p99 %.2f ms, worst %.2f ms\n", percentile(frames, 0.5),
               percentile(frames, 0.99), percentile(frames, 1.0));
-  std::printf("resident memory after the scroll: %.1f MiB\n", static_cast<double>(residentKiB()) / 1024.0);
+  std::printf("resident memory after the scroll: %.1f MiB (%d rows held)\n",
+              static_cast<double>(residentKiB()) / 1024.0, loader.heldCount());
+
+  bar->setValue(0);
+  while (!shownRowsHeld()) {
+    QApplication::processEvents(QEventLoop::AllEvents, 2);
+  }
+  QElapsedTimer endClock;
+  endClock.start();
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+  QApplication::sendEvent(list, &end);
+  while (!(shownRowsHeld() && loader.item(kSongs - 1) != nullptr)) {
+    QApplication::processEvents(QEventLoop::AllEvents, 2);
+  }
+  list->viewport()->repaint();
+  std::printf("End key to the last row (%d) drawn: %.1f ms\n", kSongs, static_cast<double>(endClock.nsecsElapsed()) / 1e6);
+
+  std::vector<double> searches;
+  for (const char* keyword : {"number 4242", "Album 77", "Artist 1234", "no such song", "title"}) {
+    QElapsedTimer searchClock;
+    searchClock.start();
+    SongListController& controller = page.model().controller();
+    controller.loader().request().keyword = QString::fromLatin1(keyword);
+    controller.loader().request().page = 1;
+    bool done = false;
+    auto searching = [&]() -> QCoro::Task<void> {
+      auto task = controller.loader().loadNextPage();
+      co_await task;
+      done = true;
+    };
+    searching();
+    while (!done) {
+      QApplication::processEvents(QEventLoop::AllEvents, 2);
+    }
+    searches.push_back(static_cast<double>(searchClock.nsecsElapsed()) / 1e6);
+  }
+  std::printf("keyword search, first page of the list: median %.1f ms, worst %.1f ms (the library's filter)\n",
+              percentile(searches, 0.5), percentile(searches, 1.0));
   setAppDatabase(nullptr);
   return 0;
 }

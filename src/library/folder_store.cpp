@@ -147,9 +147,9 @@ QCoro::Task<QList<FolderEntity>> childFolders(std::optional<QString> folderId) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   auto task = database->run([folderId](SQLite::Database& c) {
     if (!folderId) {
-      return readFolders(c, QStringLiteral("SELECT * FROM folder WHERE parent_id is null ORDER BY folder_name_alpha"));
+      return readFolders(c, QStringLiteral("SELECT * FROM folder WHERE parent_id is null ORDER BY folder_name_alpha, _id"));
     }
-    return readFolders(c, QStringLiteral("SELECT * FROM folder WHERE parent_id = ? ORDER BY folder_name_alpha"),
+    return readFolders(c, QStringLiteral("SELECT * FROM folder WHERE parent_id = ? ORDER BY folder_name_alpha, _id"),
                        {*folderId});
   });
   co_return co_await task;
@@ -166,7 +166,7 @@ QCoro::Task<std::optional<FolderEntity>> findFolderById(QString folderId) {
 QCoro::Task<QList<SongEntity>> songsInFolder(QString folderId) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   auto task = database->run([folderId](SQLite::Database& c) {
-    return readSongEntities(c, songWithStateSelect() + " WHERE a.folder_id = ? ORDER BY a.title_alpha ASC",
+    return readSongEntities(c, songWithStateSelect() + " WHERE a.folder_id = ? ORDER BY a.title_alpha ASC, a._id ASC",
                             {folderId});
   });
   co_return co_await task;

@@ -1,5 +1,7 @@
 #include "library/m3u_playlist.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -46,7 +48,36 @@ M3uEntry entryOf(const QString& line) {
   return entry;
 }
 
+// Every kind of line break a reader might split at, as one blank.
+QString onOneLine(QString text) {
+  static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{000B}\\x{000C}\\x{0085}\\x{2028}\\x{2029}]+"));
+  return text.replace(breaks, QStringLiteral(" "));
+}
+
 }  // namespace
+
+QByteArray readPlaylistFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    throw PlaylistFileRefused("cannot open " + path.toStdString() + ": " + file.errorString().toStdString(),
+                              {QStringLiteral("无法读取文件"), QStringLiteral("The file cannot be read")});
+  }
+  const TextPair tooLarge{QStringLiteral("文件超过 4 MB，无法导入"),
+                          QStringLiteral("The file is larger than 4 MB and cannot be imported")};
+  if (file.size() > kMaxPlaylistFileBytes) {
+    throw PlaylistFileRefused(path.toStdString() + " holds " + std::to_string(file.size()) + " bytes", tooLarge);
+  }
+  // A file that grows while it is read (or a device without a size) is cut at the limit and refused.
+  QByteArray content = file.read(kMaxPlaylistFileBytes + 1);
+  if (content.size() > kMaxPlaylistFileBytes) {
+    throw PlaylistFileRefused(path.toStdString() + " is larger than the limit", tooLarge);
+  }
+  if (file.error() != QFileDevice::NoError) {
+    throw PlaylistFileRefused("cannot read " + path.toStdString() + ": " + file.errorString().toStdString(),
+                              {QStringLiteral("无法读取文件"), QStringLiteral("The file cannot be read")});
+  }
+  return content;
+}
 
 M3uPlaylist parseM3u(const QByteArray& content) {
   M3uPlaylist playlist;
@@ -70,12 +101,13 @@ M3uPlaylist parseM3u(const QByteArray& content) {
 }
 
 QString m3uText(const QString& playlistName, const QList<SongEntity>& songs) {
-  QStringList lines{QStringLiteral("#EXTM3U"), kNameMark + playlistName};
+  QStringList lines{QStringLiteral("#EXTM3U"), kNameMark + onOneLine(playlistName)};
   for (const SongEntity& song : songs) {
     lines << QStringLiteral("#EXTINF:%1,%2 - %3")
-                 .arg(QString::number(song.duration), song.artists.join(QLatin1Char('/')), song.title);
+                 .arg(QString::number(song.duration), onOneLine(song.artists.join(QLatin1Char('/'))),
+                      onOneLine(song.title));
     if (song.path && !song.path->isEmpty()) {
-      lines << *song.path;
+      lines << onOneLine(*song.path);
     }
   }
   return lines.join(QLatin1Char('\n'));

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/records/song_entity.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 
@@ -32,6 +33,22 @@ class M3uParseError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A playlist file the import will not read; what() is for the log, `text` for the user.
+class PlaylistFileRefused : public std::runtime_error {
+ public:
+  PlaylistFileRefused(const std::string& why, TextPair text) : std::runtime_error(why), text(std::move(text)) {}
+  TextPair text;
+};
+
+// The most a playlist file may hold: far more than any real list, and small enough to read and
+// match without holding up anything.
+inline constexpr qint64 kMaxPlaylistFileBytes = 4 * 1024 * 1024;
+
+// The content of the chosen playlist file. It blocks: run it off the event loop. Throws
+// PlaylistFileRefused for a file larger than kMaxPlaylistFileBytes (without reading it) and for
+// one that cannot be read.
+QByteArray readPlaylistFile(const QString& path);
+
 // Reads the file's bytes as UTF-8 (a leading byte-order mark is skipped) and its lines, each
 // trimmed: "#EXTINF:<seconds>,<display text>" starts an entry (the display text "artist - title",
 // split at every "-", or a title alone when it has no "-"); "#PLAYLIST:<name>" names the
@@ -42,7 +59,9 @@ M3uPlaylist parseM3u(const QByteArray& content);
 
 // The extended m3u text of the songs: "#EXTM3U", "#PLAYLIST:" + name, then per song
 // "#EXTINF:" + seconds + "," + artists joined by "/" + " - " + title and, when it has one, its
-// server path; lines joined by "\n" without a final line break.
+// server path; lines joined by "\n" without a final line break. A line break inside a name, an
+// artist, a title or a path becomes a blank: each value stays on its own line, so that a title
+// can never read as a path or a directive of its own.
 QString m3uText(const QString& playlistName, const QList<SongEntity>& songs);
 
 // Writes m3uText as UTF-8 to `filePath` through a save file, so that a failure leaves any file

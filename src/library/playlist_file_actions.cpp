@@ -89,9 +89,15 @@ QString newPlaylistName(const M3uPlaylist& playlist) {
 
 QCoro::Task<ImportOutcome> importSteps(std::shared_ptr<PlaylistFileUi> ui, std::shared_ptr<MusicService> service,
                                        std::optional<QString> targetPlaylistId) {
-  auto picking =
-      ui->pickFileToOpen({QStringLiteral("导入歌单"), QStringLiteral("Import Playlist")}, kPlaylistFileExtensions);
-  const std::optional<QByteArray> content = co_await picking;
+  std::optional<QByteArray> content;
+  try {
+    auto picking =
+        ui->pickFileToOpen({QStringLiteral("导入歌单"), QStringLiteral("Import Playlist")}, kPlaylistFileExtensions);
+    content = co_await picking;
+  } catch (const PlaylistFileRefused& refused) {
+    logError(QStringLiteral("导入歌单失败：") + QString::fromUtf8(refused.what()));
+    co_return ImportOutcome{ToastKind::error, refused.text};
+  }
   if (!content) {
     co_return ImportOutcome{ToastKind::info, {QStringLiteral("未选择文件"), QStringLiteral("No file selected")}};
   }

@@ -20,7 +20,8 @@ class PlaylistFileUi {
  public:
   virtual ~PlaylistFileUi() = default;
 
-  // The open dialog for one file of the given extensions: its content, none when cancelled.
+  // The open dialog for one file of the given extensions: its content (read off the event loop
+  // with readPlaylistFile), none when cancelled. A file it refuses throws PlaylistFileRefused.
   virtual QCoro::Task<std::optional<QByteArray>> pickFileToOpen(TextPair title, QStringList extensions) = 0;
   // The save dialog proposing `fileName`: the chosen path, none when cancelled.
   virtual QCoro::Task<std::optional<QString>> pickFileToSave(TextPair title, QString fileName,

@@ -30,14 +30,18 @@ const QString kEntriesJoin = QStringLiteral(
     " FROM song_list_relation b INNER JOIN song a ON a._id = b.song_id "
     "LEFT JOIN local_song c ON a._id = c._id WHERE b.song_list_id = ?");
 
+// Every order ends on the entry itself, so that equal values (a song standing twice, entries
+// that share a position after partial reads) come in the same order in every read.
 QString entryOrder(SortType sortType) {
   switch (sortType) {
     case SortType::addTimeAsc:
-      return QStringLiteral("b.list_index");
+      return QStringLiteral("b.list_index, b.remove_id");
     case SortType::addTimeDesc:
-      return QStringLiteral("b.list_index desc");
-    default:
+      return QStringLiteral("b.list_index desc, b.remove_id desc");
+    case SortType::random:
       return songOrderByOfAlias(sortType);
+    default:
+      return songOrderByOfAlias(sortType) + QStringLiteral(", b.list_index");
   }
 }
 

@@ -96,6 +96,17 @@ QCoro::Task<PageResult<SongEntity>> songs(std::shared_ptr<MusicService> service,
   co_return co_await task;
 }
 
+QCoro::Task<int> refreshStarredSongs(std::shared_ptr<MusicService> service) {
+  SongsOptions options;
+  options.filters = {ListFilter{FilterType::favorite, true}};
+  auto reading = songsFromServer(service, 0, options);
+  const std::optional<PageResult<SongEntity>> starred = co_await reading;
+  const QList<SongEntity> songs = starred ? starred->items : QList<SongEntity>{};
+  auto replacing = replaceStarredMarks(songs);
+  co_await replacing;
+  co_return static_cast<int>(songs.size());
+}
+
 QCoro::Task<std::optional<SongEntity>> songDetailExt(std::shared_ptr<MusicService> service, QString id) {
   auto task = readServerOrLocal<std::optional<SongEntity>>(
       QStringLiteral("songDetailExt"), service->isDirectMode(), [service, id] {

@@ -32,6 +32,11 @@ struct SongsOptions {
 QCoro::Task<PageResult<SongEntity>> songs(std::shared_ptr<MusicService> service, int pageSize,
                                           SongsOptions options = {});
 
+// Reads every favourite of the server again, stores the songs and makes the library's favourite
+// marks exactly the server's (replaceStarredMarks). A server that fails throws, and then no mark
+// has changed. Gives how many favourites the server has.
+QCoro::Task<int> refreshStarredSongs(std::shared_ptr<MusicService> service);
+
 // In direct mode the server's copy, stored; a song the server no longer has loses its row.
 QCoro::Task<std::optional<SongEntity>> songDetailExt(std::shared_ptr<MusicService> service, QString id);
 

@@ -116,17 +116,6 @@ QCoro::Task<void> setStarredColumn(QString id, QVariant starred) {
   co_await task;
 }
 
-QCoro::Task<void> clearAllStarredLogged(std::shared_ptr<LibraryDatabase> database) {
-  try {
-    auto task = database->run([](SQLite::Database& c) {
-      executeStatement(c, QStringLiteral("UPDATE song SET starred = null"));
-    });
-    co_await task;
-  } catch (const std::exception& error) {
-    logError(QStringLiteral("clearAllStarred error: ") + QString::fromUtf8(error.what()));
-  }
-}
-
 QCoro::Task<int> deleteByIds(QString table, QStringList ids) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   if (ids.isEmpty()) {
@@ -173,7 +162,7 @@ QCoro::Task<QList<SongEntity>> searchSongs(QString keyword) {
     return readSongEntities(c,
                      songWithStateSelect() +
                          " WHERE a.title LIKE ? OR a.artist LIKE ? OR a.album LIKE ?"
-                         " ORDER BY a.create_time DESC",
+                         " ORDER BY a.create_time DESC, a._id ASC",
                      {pattern, pattern, pattern});
   });
   co_return co_await task;
@@ -384,10 +373,30 @@ QCoro::Task<void> clearSongStarred(QString id) {
   return setStarredColumn(std::move(id), QVariant());
 }
 
-void clearAllStarred() {
-  if (std::shared_ptr<LibraryDatabase> database = appDatabase()) {
-    clearAllStarredLogged(std::move(database));
+QCoro::Task<void> replaceStarredMarks(QList<SongEntity> starred) {
+  const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
+  // A server that lists a favourite without its time (some kinds keep only a flag) marks it now.
+  const QDateTime now = QDateTime::currentDateTime();
+  QVariantList marks;
+  QVariantList ids;
+  for (const SongEntity& song : starred) {
+    if (song.id) {
+      marks << storedDateText(song.starred.value_or(now));
+      ids << *song.id;
+    }
   }
+  auto task = database->run([marks, ids](SQLite::Database& c) {
+    SQLite::Transaction transaction(c);
+    executeStatement(c, QStringLiteral("UPDATE song SET starred = null WHERE starred IS NOT NULL"));
+    SQLite::Statement mark(c, "UPDATE song SET starred = ? WHERE _id = ?");
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+      bindValues(mark, {marks.at(i), ids.at(i)});
+      mark.exec();
+      mark.reset();
+    }
+    transaction.commit();
+  });
+  co_await task;
 }
 
 QCoro::Task<int> deleteSongRows(QStringList ids) {

@@ -71,8 +71,10 @@ QCoro::Task<QList<SongEntity>> attachLocalSongStates(QList<SongEntity> songs);
 
 QCoro::Task<void> setSongStarred(QString id);
 QCoro::Task<void> clearSongStarred(QString id);
-// Issued at once; statements issued after it run after it on the database thread.
-void clearAllStarred();
+// The favourite marks become exactly those of the songs (the server's list of favourites): every
+// other mark is cleared and each song's own (now when it has none) is written, in one transaction, so that a list that
+// never arrived never clears anything.
+QCoro::Task<void> replaceStarredMarks(QList<SongEntity> starred);
 
 QCoro::Task<int> deleteSongRows(QStringList ids);
 QCoro::Task<int> deleteSongRow(QString id);

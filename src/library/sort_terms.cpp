@@ -42,6 +42,18 @@ const SortTerms& termsOf(SortType type) {
   return kTerms.at(static_cast<size_t>(enumIndex(type)));
 }
 
+// Rows with equal sort values (a server that stamps a whole scan with one second) must come in
+// the same order in every read, or a list read again (to play it, after a refresh) shuffles
+// them: the id is the last term of every ordered read.
+const QString kIdTieBreak = QStringLiteral("_id ASC");
+
+QString withIdTieBreak(QStringList terms) {
+  if (terms.isEmpty() || !terms.last().startsWith(QStringLiteral("_id "))) {
+    terms << kIdTieBreak;
+  }
+  return terms.join(QStringLiteral(", "));
+}
+
 }  // namespace
 
 QString songOrderBy(SortType type) {
@@ -49,7 +61,10 @@ QString songOrderBy(SortType type) {
 }
 
 QString songOrderByOfAlias(SortType type) {
-  return type == SortType::random ? songOrderBy(type) : QStringLiteral("a.") + songOrderBy(type);
+  if (type == SortType::random) {
+    return songOrderBy(type);
+  }
+  return QStringLiteral("a.") + songOrderBy(type) + QStringLiteral(", a.") + kIdTieBreak;
 }
 
 QString albumOrderBy(SortType type) {
@@ -69,7 +84,7 @@ QString songOrderByAll(const QList<SortType>& types) {
   for (SortType type : types) {
     terms << songOrderBy(type);
   }
-  return terms.join(QStringLiteral(", "));
+  return withIdTieBreak(terms);
 }
 
 QString albumOrderByAll(const QList<SortType>& types) {
@@ -77,7 +92,7 @@ QString albumOrderByAll(const QList<SortType>& types) {
   for (SortType type : types) {
     terms << albumOrderBy(type);
   }
-  return terms.join(QStringLiteral(", "));
+  return types.contains(SortType::random) ? terms.join(QStringLiteral(", ")) : withIdTieBreak(terms);
 }
 
 }  // namespace lirafon

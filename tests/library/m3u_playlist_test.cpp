@@ -104,6 +104,35 @@ TEST(M3uExport, SongsWithoutPathsWriteOneLineEach) {
   EXPECT_EQ(text.split('\n'), QStringList({"#EXTM3U", "#PLAYLIST:Two", "#EXTINF:1,P - X", "#EXTINF:2,Q - Y"}));
 }
 
+TEST(M3uExport, ALineBreakInsideAValueStaysOnItsLine) {
+  SongEntity song = songWith("1", "First\nSecond", {"A\r\nB"}, 7, "/m/a\nb.flac");
+  const QString text = m3uText("Mix\u2028Two", {song});
+  EXPECT_EQ(text.split('\n'), QStringList({"#EXTM3U", "#PLAYLIST:Mix Two", "#EXTINF:7,A B - First Second", "/m/a b.flac"}));
+  const M3uPlaylist read = parseM3u(text.toUtf8());
+  ASSERT_EQ(read.entries.size(), 1) << "a title can never read as a path or a directive";
+  EXPECT_EQ(read.entries.first().title, "First Second");
+}
+
+TEST(M3uImportFile, AFileLargerThanTheLimitIsRefusedUnread) {
+  QTemporaryDir dir;
+  QFile large(dir.filePath("large.m3u"));
+  ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(large.resize(kMaxPlaylistFileBytes + 1));
+  large.close();
+  try {
+    readPlaylistFile(large.fileName());
+    FAIL() << "read a file over the limit";
+  } catch (const PlaylistFileRefused& refused) {
+    EXPECT_EQ(refused.text.en, "The file is larger than 4 MB and cannot be imported");
+  }
+  QFile small(dir.filePath("small.m3u"));
+  ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+  small.write("#EXTINF:1,One");
+  small.close();
+  EXPECT_EQ(readPlaylistFile(small.fileName()), QByteArray("#EXTINF:1,One"));
+  EXPECT_THROW(readPlaylistFile(dir.filePath("missing.m3u")), PlaylistFileRefused);
+}
+
 TEST(M3uExport, AFileThatCannotBeWrittenIsLoggedAndLeavesTheOldFile) {
   testing::LogCapture log;
   QTemporaryDir dir;
@@ -124,11 +153,16 @@ TEST(M3uExport, AFileThatCannotBeWrittenIsLoggedAndLeavesTheOldFile) {
 class FakePlaylistFileUi : public PlaylistFileUi {
  public:
   std::optional<QByteArray> fileToOpen;
+  // Thrown by the open dialog in place of a file.
+  std::optional<PlaylistFileRefused> refusal;
   std::optional<QString> pathToSave;
   QStringList shown;
 
   QCoro::Task<std::optional<QByteArray>> pickFileToOpen(TextPair title, QStringList extensions) override {
     shown << "open: " + title.en + " " + extensions.join(',');
+    if (refusal) {
+      throw *refusal;
+    }
     // A copy: GCC 12 moves from a member named in co_return.
     std::optional<QByteArray> file = fileToOpen;
     co_return file;
@@ -247,10 +281,16 @@ TEST_F(PlaylistFileTest, StopsWithItsToastBeforeChangingAnything) {
   for (const Case& row : cases) {
     ui->shown.clear();
     ui->fileToOpen = row.file;
+    ui->refusal.reset();
     setOnline(row.online);
     importFile();
     EXPECT_EQ(ui->shown, row.shown) << row.name;
   }
+  ui->shown.clear();
+  ui->refusal = PlaylistFileRefused("too large", {"文件超过 4 MB，无法导入", "The file is larger than 4 MB and cannot be imported"});
+  importFile();
+  EXPECT_EQ(ui->shown, (QStringList{"loading", "open: Import Playlist m3u,m3u8", "loading hidden",
+                                    "error: The file is larger than 4 MB and cannot be imported"}));
   EXPECT_EQ(server.countOf("createPlaylist"), 0);
   EXPECT_EQ(server.countOf("updatePlaylist"), 0);
   EXPECT_EQ(refreshes, 0);

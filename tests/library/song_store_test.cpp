@@ -89,10 +89,18 @@ TEST_F(SongStoreTest, StarAndUnstarSetTheStarredTime) {
   QCoro::waitFor(clearSongStarred("s1"));
   EXPECT_FALSE(QCoro::waitFor(findSongById("s1"))->starred);
 
+}
+
+TEST_F(SongStoreTest, TheServersFavouritesReplaceEveryMarkAtOnce) {
+  QCoro::waitFor(saveSongs({makeSong("s1"), makeSong("s2"), makeSong("s3")}));
   QCoro::waitFor(setSongStarred("s1"));
-  clearAllStarred();
-  // Issued before the read, so it has run when the read answers.
-  EXPECT_FALSE(QCoro::waitFor(findSongById("s1"))->starred);
+  QCoro::waitFor(setSongStarred("s2"));
+  SongEntity listed = makeSong("s2");
+  listed.starred = QDateTime(QDate(2024, 5, 1), QTime(10, 0));
+  QCoro::waitFor(replaceStarredMarks({listed, makeSong("s3")}));
+  EXPECT_FALSE(QCoro::waitFor(findSongById("s1"))->starred) << "no longer a favourite on the server";
+  EXPECT_EQ(QCoro::waitFor(findSongById("s2"))->starred, listed.starred) << "the server's time";
+  EXPECT_TRUE(QCoro::waitFor(findSongById("s3"))->starred) << "listed without a time: marked now";
 }
 
 TEST_F(SongStoreTest, PagesCountTheFilteredSongsAndHonourTheOrder) {
@@ -253,7 +261,7 @@ TEST(SongStoreWithoutDatabase, ReadsFailAndStarredSettersDoNothing) {
   EXPECT_TRUE(testing::outcomeOf(saveSongs({})).errorAs<DatabaseUnavailableError>());
   EXPECT_FALSE(testing::outcomeOf(setSongStarred("s1")).failed());
   EXPECT_FALSE(testing::outcomeOf(clearSongStarred("s1")).failed());
-  clearAllStarred();
+  EXPECT_TRUE(testing::outcomeOf(replaceStarredMarks({})).errorAs<DatabaseUnavailableError>());
 }
 
 }  // namespace

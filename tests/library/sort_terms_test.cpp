@@ -136,5 +136,26 @@ TEST_F(SortTermsTest, LaterTypesBreakTiesAndRandomReplacesASongOrderOnly) {
   EXPECT_EQ(albumOrder({SortType::nameAsc, SortType::random}), ascending("title_alpha"));
 }
 
+TEST_F(SortTermsTest, RowsWithEqualValuesComeInTheSameOrderInEveryRead) {
+  // A server that stamps a whole scan with one second: every song and album shares its time.
+  onDb([](SQLite::Database& c) {
+    executeStatement(c, "UPDATE song SET create_time = '2024-01-01T10:00:00.000'");
+    executeStatement(c, "UPDATE album SET create_time = '2024-01-01T10:00:00.000'");
+  });
+  for (const SortType type : {SortType::addTimeDesc, SortType::addTimeAsc}) {
+    const std::string name = enumName(type).toStdString();
+    EXPECT_EQ(songOrder({type}), ascending("_id")) << name << ": the id decides";
+    EXPECT_EQ(albumOrder({type}), ascending("_id")) << name;
+    // A page of two, as the lists read it, agrees with the whole list read at once.
+    const auto page = [type](int number) {
+      return idsOf(QCoro::waitFor(localSongsPage({}, number, 2, {type}, MusicServerType::subsonic)).items);
+    };
+    EXPECT_EQ(page(1) + page(2), ascending("_id")) << name;
+  }
+  EXPECT_TRUE(songOrderByAll({SortType::addTimeDesc}).endsWith("_id ASC"));
+  EXPECT_EQ(songOrderByAll({SortType::idDesc}), "_id DESC") << "an id order needs no second one";
+  EXPECT_EQ(songOrderByAll({SortType::random}), "random()");
+}
+
 }  // namespace
 }  // namespace lirafon

@@ -43,39 +43,48 @@ void PlaylistsNotifier::onPlaylistChanged(const PlaylistEntity& playlist) {
 }
 
 QCoro::Task<void> PlaylistsNotifier::refreshPlaylistsWithSongs() {
-  const QPointer<PlaylistsNotifier> self(this);
+  QPointer<PlaylistsNotifier> self(this);
   const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
-  if (!service) {
-    setPlaylists({});
-    co_return;
+  QList<PlaylistEntity> playlists;
+  if (service) {
+    try {
+      auto listing = playlistsExt(service);
+      playlists = co_await listing;
+    } catch (const std::exception& error) {
+      logError(QStringLiteral("refreshPlaylistsWithSongs error: ") + QString::fromUtf8(error.what()));
+    }
   }
-  auto listing = playlistsExt(service);
-  QList<PlaylistEntity> playlists = co_await listing;
   if (!self) {
     co_return;
   }
   setPlaylists(playlists);
+  if (!service) {
+    co_return;
+  }
   const SortType sort = appSettings().sortTypeSettings().songListSongSortType;
-  for (PlaylistEntity& playlist : playlists) {
-    if (!playlist.id) {
-      continue;
+  for (PlaylistEntity playlist : playlists) {
+    try {
+      auto reading = songsInPlaylist(service, playlist.id.value_or(QString()), playlist.name, 1, sort);
+      const PageResult<SongEntity> first = co_await reading;
+      // A kind that answers a playlist whole (Subsonic) gives more than the one asked for.
+      playlist.songs = first.items.mid(0, 1);
+      if (first.total && *first.total != playlist.songCount) {
+        playlist.songCount = *first.total;
+        auto storing = updatePlaylistRow(playlist);
+        co_await storing;
+      }
+    } catch (const std::exception& error) {
+      logError(QStringLiteral("refreshPlaylistsWithSongs error: ") + QString::fromUtf8(error.what()));
     }
-    auto reading = songsInPlaylist(service, *playlist.id, playlist.name, 1, sort);
-    const PageResult<SongEntity> page = co_await reading;
     if (!self) {
       co_return;
     }
-    playlist.songs = page.items;
-    if (page.total && *page.total != playlist.songCount) {
-      playlist.songCount = *page.total;
-      auto updating = updatePlaylistRow(playlist);
-      co_await updating;
-      if (!self) {
-        co_return;
-      }
+    const auto held = std::find_if(playlists_.begin(), playlists_.end(),
+                                   [&](const PlaylistEntity& entry) { return entry.id == playlist.id; });
+    if (held != playlists_.end()) {
+      *held = playlist;
     }
   }
-  playlists_ = std::move(playlists);
   logDebug(QStringLiteral("finish"));
   emit changed();
 }

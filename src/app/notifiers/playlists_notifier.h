@@ -9,8 +9,9 @@
 
 namespace lirafon {
 
-// The playlists the sidebar and the playlist pickers show. It takes every playlist read again
-// (PlaylistChangedEvent) and reloads them all whenever a playlist sync ends.
+// The playlists the sidebar and the playlist pickers show. A playlist read again
+// (PlaylistChangedEvent) takes its place in the list; the end of a playlist load
+// (BackgroundTaskEvent of type loadingSongList that is no longer active) reloads them all.
 class PlaylistsNotifier : public QObject {
   Q_OBJECT
 
@@ -22,11 +23,11 @@ class PlaylistsNotifier : public QObject {
   // A playlist read again: it takes the place of the one with its id, or comes first when the
   // list has none. Notifies in both cases.
   void onPlaylistChanged(const PlaylistEntity& playlist);
-
   // Every playlist of the current server (the stored ones outside direct mode), shown at once,
   // then each one's first song in the stored sort, one playlist after the other; a playlist
   // whose count differs from the total its first page reports takes that total, stored. Empty
-  // without a current server. Notifies after the list and again at the end.
+  // without a current server. Notifies after the list and again at the end; a failed read is
+  // logged and leaves the rest in place.
   QCoro::Task<void> refreshPlaylistsWithSongs();
 
  signals:

@@ -1,5 +1,6 @@
 #include "ui/library/add_to_playlist_dialog.h"
 
+#include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -16,6 +17,8 @@
 #include "library/song_repository.h"
 #include "servers/server_manager.h"
 #include "ui/common/side_panel_notifier.h"
+#include "ui/common/view_colors.h"
+#include "ui/library/playlist_operations.h"
 #include "ui/library/side_panel_access.h"
 #include "ui/library/song_actions.h"
 
@@ -141,8 +144,48 @@ void PlaylistPickerView::rebuildRows() {
 AddToPlaylistDialog::AddToPlaylistDialog(QStringList songIds, QWidget* parent)
     : AddToPlaylistDialog(songIds, new PlaylistPickerView(songIds), parent) {}
 
-AddToPlaylistDialog::AddToPlaylistDialog(QStringList, PlaylistPickerView* picker, QWidget* parent)
-    : SheetFrame(SheetFrame::titleText(tr2("添加到", "Add")), picker, {}, parent), picker_(picker) {}
+namespace {
+
+// "Add" in bold, and at the other end "Create Playlist" in the primary colour.
+QWidget* titleRow(QPushButton* create) {
+  auto* row = new QWidget();
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(SheetFrame::titleText(tr2("添加到", "Add")), 1);
+  layout->addWidget(create);
+  return row;
+}
+
+QPushButton* newCreateButton() {
+  auto* button = new QPushButton(tr2("创建歌单", "Create Playlist"));
+  button->setFlat(true);
+  button->setCursor(Qt::PointingHandCursor);
+  return button;
+}
+
+}  // namespace
+
+AddToPlaylistDialog::AddToPlaylistDialog(QStringList songIds, PlaylistPickerView* picker, QWidget* parent)
+    : AddToPlaylistDialog(std::move(songIds), picker, newCreateButton(), parent) {}
+
+AddToPlaylistDialog::AddToPlaylistDialog(QStringList songIds, PlaylistPickerView* picker, QPushButton* create,
+                                         QWidget* parent)
+    : SheetFrame(titleRow(create), picker, {}, parent), picker_(picker), create_(create) {
+  create_->setStyleSheet(QStringLiteral("color: %1; font-weight: bold;").arg(primaryColor(this).name()));
+  connect(create_, &QPushButton::clicked, this, [this, songIds] { createPlaylistWithSongs(songIds); });
+}
+
+QCoro::Task<void> AddToPlaylistDialog::createPlaylistWithSongs(QStringList songIds) {
+  QPointer<QWidget> host(window());
+  if (SidePanelNotifier* panel = mainSidePanel()) {
+    auto closing = panel->close();
+    co_await closing;
+  }
+  if (host) {
+    auto naming = showPlaylistNameDialog(host, {.songIds = songIds});
+    co_await naming;
+  }
+}
 
 QCoro::Task<void> openAddToPlaylistDialog(QStringList songIds) {
   SidePanelNotifier* panel = mainSidePanel();

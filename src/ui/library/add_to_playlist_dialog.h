@@ -8,6 +8,7 @@
 #include "core/records/playlist_entity.h"
 #include "ui/common/sheet_frame.h"
 
+class QPushButton;
 class QVBoxLayout;
 
 namespace lirafon {
@@ -46,17 +47,23 @@ class PlaylistPickerView : public QWidget {
   QVBoxLayout* rows_;
 };
 
-// The sheet "Add" over the picker.
+// The sheet "Add" over the picker, with "Create Playlist": that closes the sheet and asks for
+// the name of a new playlist that holds the songs.
 class AddToPlaylistDialog : public SheetFrame {
   Q_OBJECT
 
  public:
   explicit AddToPlaylistDialog(QStringList songIds, QWidget* parent = nullptr);
   PlaylistPickerView* picker() const { return picker_; }
+  QPushButton* createButton() const { return create_; }
 
  private:
   AddToPlaylistDialog(QStringList songIds, PlaylistPickerView* picker, QWidget* parent);
+  AddToPlaylistDialog(QStringList songIds, PlaylistPickerView* picker, QPushButton* create, QWidget* parent);
+  QCoro::Task<void> createPlaylistWithSongs(QStringList songIds);
+
   PlaylistPickerView* picker_;
+  QPushButton* create_;
 };
 
 // Opens the dialog in the side panel and completes once it has closed.

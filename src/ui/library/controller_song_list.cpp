@@ -5,8 +5,13 @@
 
 namespace lirafon {
 
-ControllerSongList::ControllerSongList(SongListController* controller)
-    : controller_(controller), source_(controller->source()) {}
+ControllerSongList::ControllerSongList(SongListController* controller, QList<SongEntity> songs, bool hasMore,
+                                       int firstRow)
+    : controller_(controller),
+      source_(controller != nullptr ? controller->source() : PageInfo{}),
+      songs_(std::move(songs)),
+      hasMore_(hasMore),
+      firstRow_(firstRow) {}
 
 PageInfo ControllerSongList::pageInfo() const {
   return controller_ ? controller_->source() : source_;
@@ -17,11 +22,11 @@ PlayMode ControllerSongList::playMode() const {
 }
 
 QList<SongEntity> ControllerSongList::loadedSongs() const {
-  return controller_ ? controller_->loadedSongs() : QList<SongEntity>{};
+  return songs_;
 }
 
 bool ControllerSongList::hasMorePages() const {
-  return controller_ && controller_->loader().hasMore();
+  return controller_ && hasMore_;
 }
 
 QCoro::Task<std::optional<QList<SongEntity>>> ControllerSongList::loadAllSongs(bool random) {
@@ -38,7 +43,9 @@ QCoro::Task<std::optional<QList<SongEntity>>> ControllerSongList::loadAllSongs(b
 }
 
 void ControllerSongList::replaceLoadedSongs(QList<SongEntity> songs) {
-  if (!controller_) {
+  songs_ = songs;
+  // Only songs come back: a folder's list, whose rows hold its subfolders too, keeps its rows.
+  if (!controller_ || firstRow_ != 0 || controller_->source().type == QLatin1String("folder")) {
     return;
   }
   QList<LibraryItem> rows;

@@ -8,11 +8,13 @@ namespace lirafon {
 
 class SongListController;
 
-// A song list on screen as playback reads it: its source, play mode and loaded songs; what
-// playback loads whole goes back into the list. Once the list is gone it reads as empty.
+// A song list on screen as playback reads it when it starts: its source and play mode, and the
+// songs of the rows it plays from (read when playing began), `firstRow` being the first of them.
+// What playback loads whole goes back into the list when those rows start at its top. Once the
+// list is gone it reads only its songs.
 class ControllerSongList : public PlayableSongList {
  public:
-  explicit ControllerSongList(SongListController* controller);
+  ControllerSongList(SongListController* controller, QList<SongEntity> songs, bool hasMore, int firstRow);
 
   PageInfo pageInfo() const override;
   PlayMode playMode() const override;
@@ -24,6 +26,9 @@ class ControllerSongList : public PlayableSongList {
  private:
   QPointer<SongListController> controller_;
   PageInfo source_;
+  QList<SongEntity> songs_;
+  bool hasMore_;
+  int firstRow_;
 };
 
 }  // namespace lirafon

@@ -1,42 +1,60 @@
 #include "ui/library/library_song_list_page.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include "app/app_icons.h"
-#include "core/text_pair.h"
+#include "app/notifiers/app_notifiers.h"
+#include "app/notifiers/playlists_notifier.h"
 #include "app/routes/route_pages.h"
 #include "app/routes/route_query.h"
 #include "app/window/controller_playback.h"
 #include "core/logger.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/data_fetch_settings.h"
+#include "core/text_pair.h"
+#include "library/list_filter.h"
+#include "library/playlist_file_actions.h"
 #include "servers/music_service.h"
 #include "servers/server_manager.h"
 #include "ui/common/busy_spinner.h"
-#include "ui/common/cover_view.h"
 #include "ui/common/no_data_view.h"
+#include "ui/common/page_host.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/selection_toolbar.h"
+#include "ui/common/side_panel_notifier.h"
+#include "ui/common/star_rating_bar.h"
 #include "ui/common/toasts.h"
+#include "ui/library/cross_fade_cover.h"
 #include "ui/library/delete_songs_dialog.h"
+#include "ui/library/playlist_operations.h"
+#include "ui/library/side_panel_access.h"
 #include "ui/library/song_actions.h"
+#include "ui/library/song_list_choices.h"
 #include "ui/library/song_list_header.h"
 #include "ui/library/song_list_model.h"
 #include "ui/library/song_list_page_model.h"
 #include "ui/library/song_list_playback.h"
+#include "ui/library/song_list_search_row.h"
 #include "ui/library/song_list_view.h"
 #include "ui/library/song_selection_actions.h"
+#include "ui/sidebar/dialog_playlist_file_ui.h"
 
 namespace lirafon {
 
 namespace {
 
 constexpr int kCoverSize = 120;
+const QColor kDestructiveRed(0xF4, 0x43, 0x36);
 
 QLabel* plainLabel(int pixelSize, bool bold) {
   auto* label = new QLabel();
@@ -49,24 +67,38 @@ QLabel* plainLabel(int pixelSize, bool bold) {
   return label;
 }
 
-// The album of the first loaded song that has a size: the page's cover.
-std::optional<CoverSource> coverOf(const QList<LibraryItem>& rows) {
-  for (const LibraryItem& item : rows) {
-    const auto* song = std::get_if<SongEntity>(&item);
-    if (song == nullptr || song->size <= 0) {
+bool isType(const PageInfo& info, const char* type) {
+  return info.type == QLatin1String(type);
+}
+
+std::optional<MusicServerType> currentKind() {
+  const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
+  return service ? std::optional(service->serverType()) : std::nullopt;
+}
+
+bool currentlyDirect() {
+  const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
+  return service && service->isDirectMode();
+}
+
+// The album of the first held song of the first page that has a size: the page's cover.
+std::optional<CoverSource> coverOf(const PagedListLoader& loader) {
+  const int last = std::min(loader.rowCount(), PagedListLoader::pageSizeFor(loader.request().source.type)) - 1;
+  for (const SongEntity& song : loader.heldSongs(0, last)) {
+    if (song.size <= 0) {
       continue;
     }
-    const QStringList artists = song->albumArtists.isEmpty() ? song->artists : song->albumArtists;
-    return CoverSource{CoverType::album, song->albumId, song->coverArtId.value_or(QString()), song->album,
+    const QStringList artists = song.albumArtists.isEmpty() ? song.artists : song.albumArtists;
+    return CoverSource{CoverType::album, song.albumId, song.coverArtId.value_or(QString()), song.album,
                        artists.join(QLatin1Char('/'))};
   }
   return std::nullopt;
 }
 
-int songRowCount(const QList<LibraryItem>& rows) {
-  return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const LibraryItem& item) {
-    return std::holds_alternative<SongEntity>(item);
-  }));
+int songRowCount(const PagedListLoader& loader) {
+  int songs = 0;
+  loader.forEachHeld([&songs](int, const LibraryItem& item) { songs += std::holds_alternative<SongEntity>(item); });
+  return songs;
 }
 
 QToolButton* toolbarAction(AppIcon icon, const QString& tip, std::function<void()> action) {
@@ -79,13 +111,25 @@ QToolButton* toolbarAction(AppIcon icon, const QString& tip, std::function<void(
   return button;
 }
 
+// Ratings of Jellyfin, Emby and Plex are out of 10, shown as five stars with halves.
+bool ratesOutOfTen(std::optional<MusicServerType> kind) {
+  return kind == MusicServerType::jellyfin || kind == MusicServerType::emby || kind == MusicServerType::plex;
+}
+
+bool showsAlbumRating(std::optional<MusicServerType> kind) {
+  return kind && kind != MusicServerType::jellyfin && kind != MusicServerType::emby &&
+         kind != MusicServerType::audioStation;
+}
+
 }  // namespace
 
 LibrarySongListPage::LibrarySongListPage(QString key, PageInfo pageInfo, SongListPlayback* playback,
-                                         SongSourcePageLoad load, QWidget* parent)
+                                         SongSourcePageLoad load, std::shared_ptr<PlaylistFileUi> files,
+                                         QWidget* parent)
     : QWidget(parent),
       key_(std::move(key)),
       playback_(playback != nullptr ? playback : &songListPlayback()),
+      files_(files ? std::move(files) : std::make_shared<DialogPlaylistFileUi>()),
       model_(std::make_unique<SongListPageModel>(std::move(pageInfo), std::move(load))) {
   rows_ = new SongListModel(&model_->controller(), playback_, this);
   auto* content = new QWidget();
@@ -93,6 +137,7 @@ LibrarySongListPage::LibrarySongListPage(QString key, PageInfo pageInfo, SongLis
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
   header_ = buildHeader();
+  searchRow_ = new SongListSearchRow();
   listHeader_ = new SongListHeader();
   list_ = new SongListView(rows_, playback_);
   auto* emptyPage = new QWidget();
@@ -105,6 +150,7 @@ LibrarySongListPage::LibrarySongListPage(QString key, PageInfo pageInfo, SongLis
   body_->addWidget(list_);
   body_->addWidget(emptyView_);
   column_->addWidget(header_);
+  column_->addWidget(searchRow_);
   column_->addWidget(listHeader_);
   column_->addWidget(body_, 1);
   auto* scaffold = new DesktopPageScaffold(std::nullopt, {}, content);
@@ -121,8 +167,12 @@ LibrarySongListPage::LibrarySongListPage(QString key, PageInfo pageInfo, SongLis
     list.toggleSelectionMode(list.selectionMode() ? nullptr : buildSelectionToolbar());
   });
   connect(listHeader_, &SongListHeader::selectAll, &controller, &SongListController::toggleSelectAll);
+  connect(listHeader_, &SongListHeader::jumpToPlaying, this, &LibrarySongListPage::jumpToPlaying);
+  connect(searchRow_, &SongListSearchRow::textEdited, model_.get(), &SongListPageModel::setSearchText);
+  connect(searchRow_, &SongListSearchRow::filterChosen, this, &LibrarySongListPage::runFilterChoice);
   connect(list_, &SongListView::removeFromPlaylistChosen, this, [this](const QString& id) {
-    removeSongsFromPlaylist(model_->pageInfo().id, {id});
+    searchRow_->input()->clearFocus();
+    removeFromPlaylistAfterAsking(model_->pageInfo().id, model_->controller().loadedSongs(), {id});
   });
   connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this](int offset) { model_->setScrollOffset(offset); });
@@ -141,8 +191,7 @@ QWidget* LibrarySongListPage::buildHeader() {
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(16, 16, 16, 16);
   row->setSpacing(16);
-  cover_ = new CoverView(CoverSource{}, {.width = kCoverSize, .cornerRadius = 8});
-  cover_->setFixedSize(kCoverSize, kCoverSize);
+  cover_ = new CrossFadeCover(kCoverSize, 8);
   row->addWidget(cover_, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
   title_ = plainLabel(20, true);
@@ -152,16 +201,35 @@ QWidget* LibrarySongListPage::buildHeader() {
   subtitle_->setMaximumHeight(subtitle_->fontMetrics().lineSpacing() * 4 + 4);
   texts->addWidget(title_);
   texts->addWidget(subtitle_);
+  if (isType(model_->pageInfo(), "album")) {
+    rating_ = new StarRatingBar(ratesOutOfTen(currentKind()));
+    connect(rating_, &StarRatingBar::ratingChosen, this, [this](double stars) {
+      const int scale = ratesOutOfTen(currentKind()) ? 2 : 1;
+      model_->updateAlbum(static_cast<int>(stars * scale));
+    });
+    texts->addWidget(rating_);
+  }
   texts->addStretch(1);
   row->addLayout(texts, 1);
   return header;
 }
 
 QString LibrarySongListPage::toolbarTitle() const {
+  const PageInfo& info = model_->pageInfo();
   if (model_->headerCollapsed()) {
-    return model_->pageInfo().pageTitle;
+    return info.pageTitle;
   }
-  return model_->pageInfo().type == QLatin1String("folder") ? tr2("文件夹", "Folders") : tr2("歌单", "Playlist");
+  if (isType(info, "folder")) {
+    return tr2("文件夹", "Folders");
+  }
+  if (isType(info, "song_list")) {
+    return tr2("歌单", "Playlist");
+  }
+  if (isType(info, "album")) {
+    return tr2("专辑", "Album");
+  }
+  // A library list (all songs, favourites, downloads, suggestions) is named by its own title.
+  return info.pageTitle;
 }
 
 void LibrarySongListPage::rebuildToolbar() {
@@ -183,7 +251,7 @@ void LibrarySongListPage::rebuildToolbar() {
 }
 
 bool LibrarySongListPage::coverChanged() {
-  const std::optional<CoverSource> source = coverOf(model_->controller().loader().rows());
+  const std::optional<CoverSource> source = coverOf(model_->controller().loader());
   const QString albumId = source ? source->id : QString();
   if (albumId == coverAlbumId_ && !albumId.isEmpty()) {
     return false;
@@ -193,6 +261,26 @@ bool LibrarySongListPage::coverChanged() {
   return true;
 }
 
+void LibrarySongListPage::refreshSearchRow() {
+  const SongListAvailability availability = currentSongListAvailability(model_->pageInfo().type);
+  searchRow_->setVisible(availability.canSearch || availability.canFilter);
+  searchRow_->setState(availability, currentKind(), model_->filter());
+  searchRow_->setText(model_->searchText());
+}
+
+void LibrarySongListPage::refreshRating() {
+  if (rating_ == nullptr) {
+    return;
+  }
+  const std::optional<AlbumEntity>& album = model_->album();
+  const std::optional<MusicServerType> kind = currentKind();
+  rating_->setVisible(album.has_value() && showsAlbumRating(kind));
+  rating_->setIgnoresInput(model_->busy());
+  if (album) {
+    rating_->setRating(ratesOutOfTen(kind) ? album->rating / 2.0 : album->rating);
+  }
+}
+
 void LibrarySongListPage::redraw() {
   rebuildToolbar();
   const PageInfo& info = model_->pageInfo();
@@ -200,12 +288,15 @@ void LibrarySongListPage::redraw() {
   subtitle_->setText(info.pageSubTitle);
   header_->setVisible(!model_->headerCollapsed());
   coverChanged();
+  refreshRating();
+  refreshSearchRow();
   SongListController& controller = model_->controller();
   const PagedListLoader& loader = controller.loader();
-  const int count = info.type == QLatin1String("folder") ? songRowCount(loader.rows()) : loader.total();
+  const int count = isType(info, "folder") ? songRowCount(loader) : loader.total();
+  const bool playing = !playback_->queueId().isEmpty() && playback_->queueId() == model_->sourceKey();
   listHeader_->setValues(count, model_->storedPlayMode() == PlayMode::shuffle, controller.selectionMode(),
-                         controller.isAllSelected());
-  const bool empty = loader.rows().isEmpty();
+                         controller.isAllSelected(), playing);
+  const bool empty = loader.rowCount() == 0;
   body_->setCurrentWidget(empty ? emptyView_ : static_cast<QWidget*>(list_));
   const bool loading = controller.isLoading() || !loader.started();
   emptyView_->findChild<BusySpinner*>()->setVisible(loading);
@@ -222,7 +313,7 @@ QWidget* LibrarySongListPage::buildSelectionToolbar() {
       toolbarAction(AppIcon::playlistAdd, tr2("添加到歌单", "Add to Playlist"),
                     [controller] { addSelectionToPlaylist(controller); }),
   };
-  if (model_->pageInfo().type == QLatin1String("song_list")) {
+  if (isType(model_->pageInfo(), "song_list")) {
     actions << toolbarAction(AppIcon::playlist, tr2("从歌单移除", "Remove from Playlist"),
                              [controller] { removeSelectionFromPlaylist(controller); });
   }
@@ -235,27 +326,56 @@ QWidget* LibrarySongListPage::buildSelectionToolbar() {
 void LibrarySongListPage::playAll() {
   SongListController& controller = model_->controller();
   controller.setPlayMode(model_->storedPlayMode());
-  playback_->playSongList(controller.playableList(), std::nullopt);
+  playSongListFrom(*playback_, &controller, std::nullopt);
+}
+
+void LibrarySongListPage::jumpToPlaying() {
+  if (const std::optional<int> row = model_->playingRow(playback_->currentSongId())) {
+    list_->showRow(*row);
+  }
 }
 
 QList<LibrarySongListPage::MenuEntry> LibrarySongListPage::moreMenuEntries() {
   QList<MenuEntry> entries;
-  const QString& type = model_->pageInfo().type;
-  if (type == QLatin1String("starred_music") || type == QLatin1String("suggest") || type == QLatin1String("song_list")) {
-    entries << MenuEntry{tr2("点击刷新", "Tap to refresh"), AppIcon::refresh, [this] { runMenuAction(PopupMenuType::refresh); }};
-  }
-  const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
-  if (type == QLatin1String("album") && !(service && service->serverType() == MusicServerType::audioStation)) {
+  const PageInfo& info = model_->pageInfo();
+  const std::optional<MusicServerType> kind = currentKind();
+  const bool refreshable = isType(info, "starred_music") || isType(info, "suggest") || isType(info, "song_list");
+  entries << MenuEntry{info.pageTitle, AppIcon::refresh,
+                       refreshable ? std::function<void()>([this] { runMenuAction(PopupMenuType::refresh); })
+                                   : std::function<void()>(),
+                       true, MenuEntryKind::header};
+  if (kind != MusicServerType::audioStation) {
     const bool favourite = model_->album() && model_->album()->starred;
     entries << MenuEntry{favourite ? tr2("不喜欢了", "Remove from Favorites") : tr2("喜欢", "Add to Favorites"),
-                         favourite ? AppIcon::favourite : AppIcon::favouriteBorder, [this, favourite] {
+                         favourite ? AppIcon::favourite : AppIcon::favouriteBorder,
+                         [this, favourite] {
                            model_->updateAlbum(0, !favourite,
                                                favourite ? tr2("取消收藏成功", "Successfully removed")
                                                          : tr2("收藏成功", "Added to favorites successfully"),
                                                tr2("操作失败", "Operation failed"));
-                         }};
+                         },
+                         isType(info, "album"), MenuEntryKind::compact};
   }
-  entries << MenuEntry{tr2("删除文件", "Delete File"), AppIcon::remove, [this] { runMenuAction(PopupMenuType::deleteAll); }};
+  entries << MenuEntry{tr2("排序方式", "Sort Method"), AppIcon::sort, [this] { runMenuAction(PopupMenuType::sort); },
+                       currentSongListAvailability(info.type).canSort, MenuEntryKind::compact};
+  if (isType(info, "suggest")) {
+    entries << MenuEntry{tr2("调整推荐数量", "Adjust Recommendation Count"), AppIcon::edit,
+                         [this] { runMenuAction(PopupMenuType::suggestionSize); }};
+  }
+  if (isType(info, "song_list")) {
+    entries << MenuEntry{tr2("重命名歌单", "Rename Playlist"), AppIcon::edit,
+                         [this] { runMenuAction(PopupMenuType::rename); }}
+            << MenuEntry{tr2("导入歌单", "Import Playlist"), AppIcon::add,
+                         [this] { runMenuAction(PopupMenuType::importPlaylist); }, !currentlyDirect()};
+  }
+  entries << MenuEntry{tr2("导出歌单", "Export Playlist"), AppIcon::openLink,
+                       [this] { runMenuAction(PopupMenuType::exportPlaylist); }};
+  if (isType(info, "song_list")) {
+    entries << MenuEntry{tr2("删除歌单", "Delete Playlist"), AppIcon::remove,
+                         [this] { runMenuAction(PopupMenuType::deleteItem); }, true, MenuEntryKind::destructive};
+  }
+  entries << MenuEntry{tr2("删除文件", "Delete File"), AppIcon::remove,
+                       [this] { runMenuAction(PopupMenuType::deleteAll); }, true, MenuEntryKind::destructive};
   return entries;
 }
 
@@ -267,27 +387,195 @@ QStringList LibrarySongListPage::moreMenuLabels() {
   return labels;
 }
 
+QWidget* LibrarySongListPage::menuHeader(const MenuEntry& entry) {
+  const PageInfo& info = model_->pageInfo();
+  auto* box = new QWidget();
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(12, 8, 12, 8);
+  row->setSpacing(12);
+  auto* cover = new CoverView(coverOf(model_->controller().loader()).value_or(CoverSource{}),
+                              {.width = kCoverSize, .cornerRadius = 0});
+  cover->setFixedSize(kCoverSize, kCoverSize);
+  row->addWidget(cover);
+  auto* texts = new QVBoxLayout();
+  QLabel* title = plainLabel(15, true);
+  title->setText(info.pageTitle);
+  title->setMaximumWidth(220);
+  QLabel* second = plainLabel(12, false);
+  second->setStyleSheet(QStringLiteral("color: grey;"));
+  second->setMaximumWidth(220);
+  second->setText(entry.action ? tr2("点击刷新", "Tap to refresh") : info.pageSubTitle);
+  texts->addStretch(1);
+  texts->addWidget(title);
+  texts->addWidget(second);
+  texts->addStretch(1);
+  row->addLayout(texts);
+  return box;
+}
+
 void LibrarySongListPage::openMoreMenu() {
   if (model_->controller().selectionMode()) {
     return;
   }
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  auto* compact = new QWidget();
+  auto* compactRow = new QHBoxLayout(compact);
+  compactRow->setContentsMargins(8, 4, 8, 4);
+  bool compactAdded = false;
   for (const MenuEntry& entry : moreMenuEntries()) {
-    menu->addAction(appIcon(entry.icon), entry.label, this, entry.action);
+    switch (entry.kind) {
+      case MenuEntryKind::header: {
+        auto* action = new QWidgetAction(menu);
+        action->setDefaultWidget(menuHeader(entry));
+        action->setEnabled(static_cast<bool>(entry.action));
+        if (entry.action) {
+          connect(action, &QAction::triggered, this, entry.action);
+        }
+        menu->addAction(action);
+        menu->addSeparator();
+        break;
+      }
+      case MenuEntryKind::compact: {
+        auto* button = new QToolButton();
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setIcon(appIcon(entry.icon));
+        button->setIconSize({24, 24});
+        button->setText(entry.label);
+        button->setEnabled(entry.enabled);
+        connect(button, &QToolButton::clicked, menu, [menu, action = entry.action] {
+          menu->close();
+          action();
+        });
+        compactRow->addWidget(button, 1);
+        if (!compactAdded) {
+          auto* row = new QWidgetAction(menu);
+          row->setDefaultWidget(compact);
+          menu->addAction(row);
+          menu->addSeparator();
+          compactAdded = true;
+        }
+        break;
+      }
+      case MenuEntryKind::plain:
+      case MenuEntryKind::destructive: {
+        const bool destructive = entry.kind == MenuEntryKind::destructive;
+        QAction* action = menu->addAction(destructive ? appIcon(entry.icon, kDestructiveRed) : appIcon(entry.icon),
+                                          entry.label, this, entry.action);
+        action->setEnabled(entry.enabled);
+        break;
+      }
+    }
   }
-  menu->popup(toolbar_ != nullptr ? toolbar_->mapToGlobal(QPoint(toolbar_->width() - 200, toolbar_->height()))
+  if (!compactAdded) {
+    delete compact;
+  }
+  menu->popup(toolbar_ != nullptr ? toolbar_->mapToGlobal(QPoint(toolbar_->width() - 280, toolbar_->height()))
                                   : QCursor::pos());
 }
 
 void LibrarySongListPage::runMenuAction(PopupMenuType action) {
   QTimer::singleShot(kMenuDelayMs, this, [this, action] {
-    if (action == PopupMenuType::refresh) {
-      refreshUnderToast();
-    } else if (action == PopupMenuType::deleteAll) {
-      deleteAll();
+    const PageInfo& info = model_->pageInfo();
+    switch (action) {
+      case PopupMenuType::refresh:
+        refreshUnderToast();
+        break;
+      case PopupMenuType::sort:
+        openSortSheet();
+        break;
+      case PopupMenuType::suggestionSize:
+        openDailyCountSheet();
+        break;
+      case PopupMenuType::rename:
+        showPlaylistNameDialog(window(), {.currentName = info.pageTitle, .playlistId = info.id});
+        break;
+      case PopupMenuType::importPlaylist:
+        importM3uPlaylist(files_, info.id);
+        break;
+      case PopupMenuType::exportPlaylist:
+        exportAll();
+        break;
+      case PopupMenuType::deleteItem:
+        deletePlaylist();
+        break;
+      case PopupMenuType::deleteAll:
+        deleteAll();
+        break;
+      case PopupMenuType::downloadAll:
+      case PopupMenuType::removeFromSongList:
+        break;
     }
   });
+}
+
+void LibrarySongListPage::runFilterChoice(FilterMenuAction action) {
+  searchRow_->input()->clearFocus();
+  switch (action) {
+    case FilterMenuAction::starred:
+      model_->setFilter(ListFilter{FilterType::favorite, true});
+      return;
+    case FilterMenuAction::multipleVersions:
+      model_->setFilter(ListFilter{FilterType::multipleVersions, true});
+      return;
+    case FilterMenuAction::clear:
+      model_->setFilter(std::nullopt);
+      return;
+    case FilterMenuAction::ratingSheet:
+    case FilterMenuAction::decadeSheet:
+    case FilterMenuAction::fileTypeSheet:
+      break;
+  }
+  QTimer::singleShot(kMenuDelayMs, this, [this, action] {
+    const std::optional<ListFilter> current = model_->filter();
+    if (action == FilterMenuAction::ratingSheet) {
+      openSheet(tr2("按评分筛选", "Filter by Rating"), ratingOptions(current),
+                [this](const SheetOption& chosen) { model_->setFilter(ratingFilter(chosen)); });
+    } else if (action == FilterMenuAction::decadeSheet) {
+      openSheet(tr2("按年代筛选", "Filter by Decade"), decadeOptions(current, QDate::currentDate().year()),
+                [this](const SheetOption& chosen) { model_->setFilter(decadeFilter(chosen)); });
+    } else {
+      openSheet(tr2("按文件类型筛选", "Filter by File Type"), fileTypeOptions(current),
+                [this](const SheetOption& chosen) { model_->setFilter(fileTypeFilter(chosen)); });
+    }
+  });
+}
+
+void LibrarySongListPage::openSheet(const QString& title, QList<SheetOption> options,
+                                    std::function<void(const SheetOption&)> chosen) {
+  SidePanelNotifier* panel = mainSidePanel();
+  if (panel == nullptr) {
+    return;
+  }
+  QPointer<LibrarySongListPage> self(this);
+  QPointer<SidePanelNotifier> side(panel);
+  auto* sheet = new OptionSheet(title, options, [self, side, options, chosen](int position) {
+    if (side) {
+      side->close();
+    }
+    if (self && position >= 0 && position < options.size()) {
+      chosen(options.at(position));
+    }
+  });
+  panel->open(sheet);
+}
+
+void LibrarySongListPage::openSortSheet() {
+  const std::optional<SortType> stored = model_->storedSortType();
+  openSheet(tr2("请选择排序方式", "Please Select Sorting Method"),
+            sortOptions(model_->pageInfo().type, currentKind(), stored), [this, stored](const SheetOption& chosen) {
+              const SortType type = chosen.value.value<SortType>();
+              if (type != stored) {
+                model_->setSortType(type);
+              }
+            });
+}
+
+void LibrarySongListPage::openDailyCountSheet() {
+  openSheet(tr2("每日推荐歌曲数量", "Daily Recommended Quantity"),
+            dailyCountOptions(appSettings().dataFetchSettings().suggestionSize),
+            [this](const SheetOption& chosen) { model_->setDailyCount(chosen.value.toInt()); });
 }
 
 QCoro::Task<void> LibrarySongListPage::refreshUnderToast() {
@@ -301,21 +589,62 @@ QCoro::Task<void> LibrarySongListPage::refreshUnderToast() {
   }
 }
 
-QCoro::Task<void> LibrarySongListPage::deleteAll() {
+QCoro::Task<std::optional<QList<SongEntity>>> LibrarySongListPage::everySong(std::optional<QString> errorText) {
   QPointer<LibrarySongListPage> self(this);
+  std::optional<QList<SongEntity>> songs;
   {
     const LoadingToastGuard loading;
-    PagedListLoader& loader = model_->controller().loader();
-    loader.request().page = 1;
-    loader.request().pageSize = 0;
-    auto task = loader.loadNextPage();
-    co_await task;
+    auto reading = model_->controller().allSongs();
+    songs = co_await reading;
   }
   if (!self) {
+    co_return std::nullopt;
+  }
+  if (!songs) {
+    showErrorToast(errorText);
+  }
+  co_return songs;
+}
+
+QCoro::Task<void> LibrarySongListPage::deleteAll() {
+  auto reading = everySong(std::nullopt);
+  const std::optional<QList<SongEntity>> songs = co_await reading;
+  if (songs) {
+    auto dialog = openDeleteSongsDialog(*songs);
+    co_await dialog;
+  }
+}
+
+QCoro::Task<void> LibrarySongListPage::exportAll() {
+  const QString name = model_->pageInfo().pageTitle;
+  std::shared_ptr<PlaylistFileUi> files = files_;
+  // Every row of the list, not only those read so far.
+  auto reading = everySong(tr2("导出失败", "Export Failed"));
+  const std::optional<QList<SongEntity>> songs = co_await reading;
+  if (songs) {
+    auto exporting = exportPlaylistAction(files, name, *songs);
+    co_await exporting;
+  }
+}
+
+QCoro::Task<void> LibrarySongListPage::deletePlaylist() {
+  QPointer<LibrarySongListPage> self(this);
+  const PageInfo info = model_->pageInfo();
+  auto asking = confirmPlaylistDeletion(info.pageTitle);
+  const bool confirmed = co_await asking;
+  if (!confirmed || !self) {
     co_return;
   }
-  auto dialog = openDeleteSongsDialog(model_->controller().loadedSongs());
-  co_await dialog;
+  if (AppNotifiers* notifiers = appNotifiers()) {
+    auto deleting = deletePlaylistEverywhere(notifiers->get<PlaylistsNotifier>(), info.id);
+    co_await deleting;
+  }
+  // The page closes whatever came of the deletion.
+  if (self) {
+    if (PageHost* host = PageHost::current()) {
+      host->pop(this);
+    }
+  }
 }
 
 void registerLibrarySongListPage() {

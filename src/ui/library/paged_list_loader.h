@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/enums.h"
 #include "library/library_item.h"
@@ -15,30 +16,54 @@
 
 namespace lirafon {
 
+class ResultSlot;
+
 // How a list reads one page of its source; `loadSongSourcePage` in the program, a script in tests.
 using SongSourcePageLoad = std::function<QCoro::Task<std::optional<PageResult<LibraryItem>>>(
     std::shared_ptr<SongSourceLoader> loader, SongSourcePageOptions options)>;
 
-// The rows of one list source, page by page. At most one load is in flight: a load started while
-// another waits supersedes it, and the older answer is dropped when it comes, so that a refresh or
-// a new filter is never overwritten by the page that was asked before it.
+// The rows of one list source, held in pages. Once a first page reports the source's total the
+// list has that many rows at once: a row whose page is not held yet is a placeholder, and the
+// pages of the rows on screen are read as they come into view (the nearest first), so that the
+// list reaches its last row at once and costs the same however far it is scrolled. Pages far from
+// the rows on screen are dropped again; the first page is always held. A source that reports no
+// total grows page by page as its end is reached.
+//
+// One request is in flight at a time. A new first page (a new sort, keyword or filter) asked
+// while one is in flight waits for it, and the older answer is dropped: only the newest of the
+// waiting first pages is read, once, when the load ends.
 class PagedListLoader : public QObject {
   Q_OBJECT
 
  public:
+  // Pages held on either side of the rows on screen; the rest are dropped.
+  static constexpr int kHeldPagesAround = 10;
+
   // Folders list up to 1000 entries a page, every other source 50.
   static int pageSizeFor(const QString& sourceType);
 
   explicit PagedListLoader(PageInfo source, SongSourcePageLoad load = {}, QObject* parent = nullptr);
+  ~PagedListLoader() override;
 
   // What the next request reads: source, page, page size, keyword, filter, force flag.
   SongSourceLoader& request() { return *request_; }
   const SongSourceLoader& request() const { return *request_; }
-  std::shared_ptr<SongSourceLoader> sharedRequest() const { return request_; }
 
-  const QList<LibraryItem>& rows() const { return rows_; }
+  // The rows the list shows: the source's total once known, else the rows held.
+  int rowCount() const;
+  // The row, or null while its page is not held.
+  const LibraryItem* item(int row) const;
+  // The held rows in order, each with its row.
+  void forEachHeld(const std::function<void(int row, const LibraryItem& item)>& visit) const;
+  int heldCount() const;
+  // The held songs of rows first to last (inclusive), in order.
+  QList<SongEntity> heldSongs(int first, int last) const;
+  // Rows the source holds as far as known.
   int total() const { return total_; }
-  bool hasMore() const { return hasMore_; }
+  // Some row of the source is not held.
+  bool hasMore() const;
+  // The source reported its total, so that every row is there to be scrolled to.
+  bool knowsTotal() const { return knowsTotal_; }
   bool loadInFlight() const { return inFlight_; }
   // A first page has come back (or rows were given).
   bool started() const { return started_; }
@@ -47,42 +72,99 @@ class PagedListLoader : public QObject {
   void setRows(QList<LibraryItem> rows);
   // The row takes the item's place.
   void replaceRow(int row, LibraryItem item);
-  // The rows become these (playback or a refresh read them); the next page follows them. The
-  // total is the number of rows unless given.
+  // Rows from the first on become these (playback or a refresh read them); the rows after them
+  // stay as they are. The total is the number of rows unless given.
   void replaceRows(QList<LibraryItem> rows, bool hasMore, std::optional<int> total = std::nullopt);
 
-  // Loads the page the request names and appends it; page 1 replaces the rows once its answer
-  // is there, so the old rows stay visible while it loads. True when a page came back and was
-  // taken.
+  // The rows on screen: the missing pages among them and one on either side are read, the pages
+  // far from them dropped.
+  void showRows(int first, int last);
+  // Reads the missing pages of rows first to last; true once every one of them is held, false
+  // when a new first page came in between or a page could not be read.
+  QCoro::Task<bool> ensureRows(int first, int last);
+
+  // Page 1 (the request's page is 1): the rows are replaced by the first page once its answer is
+  // there, so the old rows stay visible while it loads; a page size of 0 reads every row at once
+  // and holds them all. A later page of a source without a total is appended. True when a page
+  // came back and was taken.
   QCoro::Task<bool> loadNextPage();
-  // Page 1 as large as the pages asked so far (next page × page size), replacing the rows. A
-  // failure leaves the rows; the next page then follows the rows that came.
+  // Reads again what is held: every held page, those on screen and the first one now, the others
+  // when they are shown again. A source without a total (or one read whole) is read again as one
+  // page as large as the pages asked so far. A failure leaves the rows.
   QCoro::Task<bool> reloadLoaded();
-  // The same with the given page size, read from the server when `force` (the request's flag).
+  // Page 1 with the given page size in place of the rows, read from the server when `force`
+  // (the request's flag).
   QCoro::Task<bool> reloadFirstPage(int pageSize);
+  // Every row of the source in one request, as the list's conditions stand; the list's own rows
+  // do not change. None when the source cannot be read.
+  QCoro::Task<std::optional<QList<LibraryItem>>> readWhole();
 
  signals:
   void loadingState(LoadingState state);
   // The rows were replaced as a whole.
   void rowsReset();
-  void rowsAppended(int first, int count);
-  void rowChanged(int row);
+  // The number of rows changed at the end; the rows before stay.
+  void rowCountChanged(int oldCount, int newCount);
+  // Rows first to first + count - 1 arrived, changed or were dropped.
+  void rowsChanged(int first, int count);
 
  private:
+  struct Page {
+    QList<LibraryItem> rows;
+    // Read before a refresh: shown until read again.
+    bool stale = false;
+  };
+  struct Demand {
+    int firstPage;
+    int lastPage;
+    std::shared_ptr<ResultSlot> done;
+  };
   using Answer = std::optional<PageResult<LibraryItem>>;
-  // The answer of the request, or none when a newer load superseded it or the loader went.
-  QCoro::Task<std::optional<Answer>> ask(SongSourcePageOptions options);
-  void takeTotal(const PageResult<LibraryItem>& result);
+
+  QCoro::Task<Answer> ask(SongSourcePageOptions options);
+  QCoro::Task<bool> requestFirstPage(int pageSize);
+  QCoro::Task<void> runFirstPage(int pageSize, std::shared_ptr<ResultSlot> done);
+  QCoro::Task<void> runPage(int page);
+  QCoro::Task<bool> appendNextPage();
+  // Starts the next read when none is in flight: a waiting first page, then pages that are
+  // wanted and missing.
+  void pump();
+  std::optional<int> nextWantedPage() const;
+  bool pageComplete(int page) const;
+  bool pageWanted(int page) const;
+  int pageOfRow(int row) const { return row / pageRows_; }
+  int pageCount() const;
+  // The rows from the first on, split into pages; the previous pages beyond them are kept.
+  void placeFromStart(QList<LibraryItem> rows);
+  void placePage(int page, QList<LibraryItem> rows);
+  // The total a page answer reports; a source whose total moved changes the row count.
+  void takeTotal(const Answer& answer, int rowsUpTo);
+  void setRowCount(int count);
+  void dropFarPages();
+  void settleDemands();
+  void resetRows();
   void followRows();
 
   std::shared_ptr<SongSourceLoader> request_;
   SongSourcePageLoad load_;
-  QList<LibraryItem> rows_;
+  std::vector<std::optional<Page>> pages_;
+  // The rows one page holds; the request's page size at the last first page (0 reads whole).
+  int pageRows_;
   int total_ = 0;
+  bool knowsTotal_ = false;
+  // Every row was read at once (page size 0): nothing is dropped or read by page.
+  bool whole_ = false;
+  // For a source without a total: whether a further page exists.
   bool hasMore_ = true;
   bool inFlight_ = false;
   bool started_ = false;
+  // Answers of requests made before it changed belong to older conditions and are dropped.
   quint64 generation_ = 0;
+  std::optional<std::pair<int, std::shared_ptr<ResultSlot>>> waitingFirstPage_;
+  QList<Demand> demands_;
+  QList<int> failedPages_;
+  int shownFirst_ = 0;
+  int shownLast_ = -1;
 };
 
 }  // namespace lirafon

@@ -18,6 +18,7 @@
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
 #include "ui/common/toasts.h"
+#include "ui/library/side_panel_access.h"
 #include "ui/library/song_list_playback.h"
 
 namespace lirafon {
@@ -113,38 +114,43 @@ QCoro::Task<bool> setFavourite(bool add, QStringList ids, bool notify) {
   }
   const std::shared_ptr<MusicService> service = currentService();
   const auto count = ids.size();
-  bool succeeded = true;
-  for (qsizetype i = 0; i < count; ++i) {
-    if (count >= 2) {
-      showLoadingToast(QStringLiteral("%1/%2").arg(i).arg(count), static_cast<double>(i) / static_cast<double>(count));
-    }
-    auto task = starOnServer(service, add, ids.at(i));
-    const bool done = co_await task;
-    if (!done) {
-      succeeded = false;
-      break;
+  // Each song is marked here as soon as the server took it, so that a failure part-way leaves
+  // the library as the server has it: the songs before the failure changed, the rest did not.
+  QStringList changed;
+  {
+    const LoadingToastGuard loading;
+    for (qsizetype i = 0; i < count; ++i) {
+      if (count >= 2) {
+        showLoadingToast(QStringLiteral("%1/%2").arg(i).arg(count), static_cast<double>(i) / static_cast<double>(count));
+      }
+      auto task = starOnServer(service, add, ids.at(i));
+      const bool done = co_await task;
+      if (!done) {
+        break;
+      }
+      auto marking = markLocally(add, {ids.at(i)});
+      co_await marking;
+      changed << ids.at(i);
     }
   }
-  hideLoadingToast();
-  if (!succeeded) {
-    if (notify) {
-      showInfoToast(tr2("操作失败", "Operation failed"));
-    }
-    co_return false;
+  const bool succeeded = changed.size() == count;
+  if (!succeeded && notify) {
+    showInfoToast(tr2("操作失败", "Operation failed"));
   }
-  auto marking = markLocally(add, ids);
-  co_await marking;
-  if (ids.contains(songListPlayback().currentSongId())) {
+  if (changed.isEmpty()) {
+    co_return succeeded;
+  }
+  if (changed.contains(songListPlayback().currentSongId())) {
     auto reload = reloadNowPlaying();
     co_await reload;
   }
   if (notify) {
     appEventBus().fire(SongListRefreshEvent{});
-    auto reading = findSongsByIds(ids);
-    QList<SongEntity> changed = co_await reading;
-    appEventBus().fire(SongUpdatedEvent{.songs = std::move(changed)});
+    auto reading = findSongsByIds(changed);
+    QList<SongEntity> songs = co_await reading;
+    appEventBus().fire(SongUpdatedEvent{.songs = std::move(songs)});
   }
-  co_return true;
+  co_return succeeded;
 }
 
 QCoro::Task<void> toggleFavouriteOfCurrentSong() {
@@ -220,29 +226,44 @@ QCoro::Task<void> removeSongsFromPlaylist(QString playlistId, QStringList ids) {
   }
   const std::shared_ptr<MusicService> service = currentService();
   bool removed = false;
-  {
+  try {
     const LoadingToastGuard loading;
     auto refresh = refreshPlaylist(playlistId);
     co_await refresh;
     auto finding = removeIdsOfSongsInPlaylist(playlistId, ids);
     const QStringList removeIds = co_await finding;
-    try {
-      if (service->serverType() == MusicServerType::audioStation) {
-        auto task = removeSongsFromPlaylistByRange(playlistId, removeIds);
-        removed = co_await task;
-      } else {
-        auto task = service->updatePlaylist(playlistId, PlaylistChanges{.removeEntries = removeIds});
-        removed = co_await task;
-      }
-    } catch (const std::exception& error) {
-      logError(QStringLiteral("从歌单移除歌曲失败：") + QString::fromUtf8(error.what()));
+    if (service->serverType() == MusicServerType::audioStation) {
+      auto task = removeSongsFromPlaylistByRange(playlistId, removeIds);
+      removed = co_await task;
+    } else {
+      auto task = service->updatePlaylist(playlistId, PlaylistChanges{.removeEntries = removeIds});
+      removed = co_await task;
     }
+    if (removed) {
+      auto forget = deleteRelationsOfSongsInPlaylist(playlistId, ids);
+      co_await forget;
+    }
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("从歌单移除歌曲失败：") + QString::fromUtf8(error.what()));
   }
-  if (removed) {
-    auto forget = deleteRelationsOfSongsInPlaylist(playlistId, ids);
-    co_await forget;
+  if (!removed) {
+    showErrorToast(tr2("操作失败", "Operation failed"));
   }
   appEventBus().fire(SongListRefreshEvent{});
+}
+
+QCoro::Task<void> removeFromPlaylistAfterAsking(QString playlistId, QList<SongEntity> songs, QStringList ids) {
+  if (refuseOffline() || ids.isEmpty()) {
+    co_return;
+  }
+  const QString names = songNamesText(songs, ids);
+  auto asking = confirmInSidePanel(
+      tr2("确定要从歌单中移除 " + names + "吗？", "Are you sure you want to remove " + names + " from the playlist?"));
+  const bool confirmed = co_await asking;
+  if (confirmed) {
+    auto removing = removeSongsFromPlaylist(playlistId, ids);
+    co_await removing;
+  }
 }
 
 QString songNamesText(const QList<SongEntity>& loaded, const QStringList& ids) {

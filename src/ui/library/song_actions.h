@@ -18,9 +18,9 @@ namespace lirafon {
 bool refuseOffline();
 
 // Marks or unmarks the songs on the server one after the other (a progress toast for two or more),
-// stopping at the first failure; only when all succeeded are the marks written locally and, with
-// `notify`, the lists refreshed and told which songs changed. A failure says "Operation failed"
-// (with `notify`) and leaves the library as it was.
+// stopping at the first failure. Each song the server took is marked locally at once; with
+// `notify` the lists are then refreshed and told which songs changed. A failure says "Operation
+// failed" (with `notify`) and gives false; the songs before it stay changed, as on the server.
 QCoro::Task<bool> setFavourite(bool add, QStringList ids, bool notify = true);
 // Marks or unmarks the song that plays, with "Collect Success" or "Successfully removed";
 // nothing when no song plays.
@@ -33,6 +33,10 @@ QCoro::Task<void> removeFavourites(QStringList ids);
 // Removes the songs from the playlist on the server (Audio Station by entry range), then locally
 // when the server agreed; the lists refresh either way.
 QCoro::Task<void> removeSongsFromPlaylist(QString playlistId, QStringList ids);
+
+// Asks "Are you sure you want to remove <names> from the playlist?" (the names taken from the
+// songs given), then removes the songs; refused offline before anything is asked.
+QCoro::Task<void> removeFromPlaylistAfterAsking(QString playlistId, QList<SongEntity> songs, QStringList ids);
 
 // The first song's title and, for two or more, how many there are: "A and 3 more songs".
 QString songNamesText(const QList<SongEntity>& loaded, const QStringList& ids);

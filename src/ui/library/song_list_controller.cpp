@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/selection_bar_slot.h"
 #include "app/routes/route_changed_event.h"
@@ -40,8 +42,8 @@ SongListController::SongListController(PageInfo source, PlayMode playMode,
     emit changed();
   };
   connect(loader_.get(), &PagedListLoader::rowsReset, this, rowsMoved);
-  connect(loader_.get(), &PagedListLoader::rowsAppended, this, rowsMoved);
-  connect(loader_.get(), &PagedListLoader::rowChanged, this, rowsMoved);
+  connect(loader_.get(), &PagedListLoader::rowCountChanged, this, rowsMoved);
+  connect(loader_.get(), &PagedListLoader::rowsChanged, this, rowsMoved);
   if (initialRows) {
     loader_->setRows(std::move(*initialRows));
   } else {
@@ -88,11 +90,14 @@ void SongListController::rebuildRowIndex() const {
     return;
   }
   rowIndex_.clear();
-  const QList<LibraryItem>& rows = loader_->rows();
-  rowIndex_.reserve(rows.size());
-  for (int row = static_cast<int>(rows.size()) - 1; row >= 0; --row) {
-    rowIndex_.insert(selectionKeyOf(rows.at(row)), row);
-  }
+  rowIndex_.reserve(loader_->heldCount());
+  // The first row of a key wins: a song listed twice is found at its first place.
+  loader_->forEachHeld([this](int row, const LibraryItem& item) {
+    const QString key = selectionKeyOf(item);
+    if (!rowIndex_.contains(key)) {
+      rowIndex_.insert(key, row);
+    }
+  });
   rowIndexStale_ = false;
 }
 
@@ -101,61 +106,74 @@ int SongListController::rowOfKey(const QString& key) const {
   return rowIndex_.value(key, -1);
 }
 
+void SongListController::clearSelection() {
+  allSelected_ = false;
+  excludedKeys_.clear();
+  pickedKeys_.clear();
+  pickedItems_.clear();
+}
+
 void SongListController::toggleSelectionMode(QWidget* toolbar) {
   selectionMode_ = !selectionMode_;
   if (selectionMode_) {
     putIntoSelectionBarSlot(toolbar);
   } else {
-    selectedKeys_.clear();
-    selectedKeySet_.clear();
+    clearSelection();
     putIntoSelectionBarSlot(nullptr);
   }
   emit changed();
 }
 
 void SongListController::toggleIndex(int row) {
-  const QList<LibraryItem>& rows = loader_->rows();
-  if (row < 0 || row >= rows.size()) {
+  const LibraryItem* item = loader_->item(row);
+  if (item == nullptr) {
     return;
   }
-  const QString key = selectionKeyOf(rows.at(row));
-  if (selectedKeySet_.remove(key)) {
-    selectedKeys_.removeOne(key);
+  const QString key = selectionKeyOf(*item);
+  if (allSelected_) {
+    if (!excludedKeys_.remove(key)) {
+      excludedKeys_.insert(key);
+    }
+  } else if (pickedItems_.remove(key) > 0) {
+    pickedKeys_.removeOne(key);
   } else {
-    selectedKeySet_.insert(key);
-    selectedKeys_.append(key);
+    pickedItems_.insert(key, *item);
+    pickedKeys_.append(key);
   }
   emit changed();
 }
 
 void SongListController::toggleSelectAll() {
-  const bool allSelected = isAllSelected();
-  selectedKeys_.clear();
-  selectedKeySet_.clear();
-  if (!allSelected) {
-    for (const LibraryItem& item : loader_->rows()) {
-      const QString key = selectionKeyOf(item);
-      if (!selectedKeySet_.contains(key)) {
-        selectedKeySet_.insert(key);
-        selectedKeys_.append(key);
-      }
-    }
-  }
+  const bool everyRow = isAllSelected();
+  clearSelection();
+  allSelected_ = !everyRow;
   emit changed();
 }
 
 bool SongListController::isAllSelected() const {
-  return selectedCount() == loader_->rows().size();
+  return selectedCount() == loader_->rowCount();
 }
 
 bool SongListController::isSelected(int row) const {
-  const QList<LibraryItem>& rows = loader_->rows();
-  return row >= 0 && row < rows.size() && selectedKeySet_.contains(selectionKeyOf(rows.at(row)));
+  const LibraryItem* item = loader_->item(row);
+  if (item == nullptr) {
+    return allSelected_;
+  }
+  const QString key = selectionKeyOf(*item);
+  return allSelected_ ? !excludedKeys_.contains(key) : pickedItems_.contains(key);
 }
 
 QList<int> SongListController::selectedIndices() const {
   QList<int> indices;
-  for (const QString& key : selectedKeys_) {
+  if (allSelected_) {
+    loader_->forEachHeld([this, &indices](int row, const LibraryItem& item) {
+      if (!excludedKeys_.contains(selectionKeyOf(item))) {
+        indices << row;
+      }
+    });
+    return indices;
+  }
+  for (const QString& key : pickedKeys_) {
     const int row = rowOfKey(key);
     if (row >= 0) {
       indices << row;
@@ -165,28 +183,75 @@ QList<int> SongListController::selectedIndices() const {
 }
 
 int SongListController::selectedCount() const {
-  return static_cast<int>(selectedIndices().size());
+  if (allSelected_) {
+    return std::max(0, loader_->rowCount() - static_cast<int>(excludedKeys_.size()));
+  }
+  return static_cast<int>(pickedKeys_.size());
 }
 
 QList<SongEntity> SongListController::selectedSongs() const {
   QList<SongEntity> songs;
-  const QList<LibraryItem>& rows = loader_->rows();
-  for (int row : selectedIndices()) {
-    if (const auto* song = std::get_if<SongEntity>(&rows.at(row))) {
+  if (allSelected_) {
+    loader_->forEachHeld([this, &songs](int, const LibraryItem& item) {
+      const auto* song = std::get_if<SongEntity>(&item);
+      if (song != nullptr && !excludedKeys_.contains(selectionKeyOf(item))) {
+        songs << *song;
+      }
+    });
+    return songs;
+  }
+  for (const QString& key : pickedKeys_) {
+    const LibraryItem& item = pickedItems_[key];
+    // The held row, when there is one, is the newest copy of the song.
+    const int row = rowOfKey(key);
+    const LibraryItem* held = row >= 0 ? loader_->item(row) : nullptr;
+    if (const auto* song = std::get_if<SongEntity>(held != nullptr ? held : &item)) {
       songs << *song;
     }
   }
   return songs;
 }
 
-QList<SongEntity> SongListController::loadedSongs() const {
+QCoro::Task<std::optional<QList<SongEntity>>> SongListController::selectedSongsInFull() {
+  if (!allSelected_ || !loader_->hasMore()) {
+    co_return selectedSongs();
+  }
+  QPointer<SongListController> self(this);
+  auto reading = loader_->readWhole();
+  const std::optional<QList<LibraryItem>> whole = co_await reading;
+  if (!self || !whole) {
+    co_return std::nullopt;
+  }
   QList<SongEntity> songs;
-  for (const LibraryItem& item : loader_->rows()) {
+  for (const LibraryItem& item : *whole) {
+    const auto* song = std::get_if<SongEntity>(&item);
+    if (song != nullptr && !excludedKeys_.contains(selectionKeyOf(item))) {
+      songs << *song;
+    }
+  }
+  co_return songs;
+}
+
+QList<SongEntity> SongListController::loadedSongs() const {
+  return loader_->heldSongs(0, loader_->rowCount() - 1);
+}
+
+QCoro::Task<std::optional<QList<SongEntity>>> SongListController::allSongs() {
+  if (!loader_->hasMore()) {
+    co_return loadedSongs();
+  }
+  auto reading = loader_->readWhole();
+  const std::optional<QList<LibraryItem>> whole = co_await reading;
+  if (!whole) {
+    co_return std::nullopt;
+  }
+  QList<SongEntity> songs;
+  for (const LibraryItem& item : *whole) {
     if (const auto* song = std::get_if<SongEntity>(&item)) {
       songs << *song;
     }
   }
-  return songs;
+  co_return songs;
 }
 
 QCoro::Task<void> SongListController::reloadLoaded() {
@@ -194,8 +259,32 @@ QCoro::Task<void> SongListController::reloadLoaded() {
   co_await task;
 }
 
-std::shared_ptr<PlayableSongList> SongListController::playableList() {
-  return std::make_shared<ControllerSongList>(this);
+QCoro::Task<SongListPlayStart> SongListController::playStart(std::optional<int> row) {
+  QPointer<SongListController> self(this);
+  const int count = loader_->rowCount();
+  const int chosen = std::clamp(row.value_or(0), 0, std::max(count - 1, 0));
+  int first = 0;
+  int last = count - 1;
+  if (loader_->knowsTotal() && loader_->hasMore()) {
+    // The queue takes up to 250 songs on either side of the chosen one, or the first or last 500.
+    first = std::max(0, chosen - kQueueRowsAround);
+    last = std::min(count - 1, std::max(chosen + kQueueRowsAround, first + 2 * kQueueRowsAround - 1));
+    first = std::max(0, std::min(first, last - 2 * kQueueRowsAround + 1));
+    auto reading = loader_->ensureRows(first, last);
+    co_await reading;
+    if (!self) {
+      co_return SongListPlayStart{std::make_shared<ControllerSongList>(nullptr, QList<SongEntity>{}, false, 0),
+                                  std::nullopt};
+    }
+  }
+  const QList<SongEntity> songs = loader_->heldSongs(first, last);
+  const bool more = first > 0 || last < count - 1 || loader_->hasMore();
+  std::optional<int> index;
+  if (row) {
+    // The chosen song's place among the songs: folder rows before it do not count.
+    index = static_cast<int>(loader_->heldSongs(first, chosen - 1).size());
+  }
+  co_return SongListPlayStart{std::make_shared<ControllerSongList>(this, songs, more, first), index};
 }
 
 }  // namespace lirafon

@@ -18,16 +18,27 @@ namespace lirafon {
 
 struct SongUpdatedEvent;
 
+// Where playing a list from a row starts: what playback reads of the list and the song's
+// position among the songs it reads.
+struct SongListPlayStart {
+  std::shared_ptr<PlayableSongList> list;
+  std::optional<int> index;
+};
+
 // One song list on screen: its source and play mode, its paged loader, whether it loads, and its
 // multi-selection. The selection is kept by row identity (a song's id, a folder's id), not by row
-// index, so a reload or rows that arrive above never move it onto other songs. It follows the
-// songs that change (SongUpdatedEvent), reloads what it holds on SongListRefreshEvent, and any
-// navigation ends its selection.
+// index, so a reload or rows that arrive above never move it onto other songs; a picked row is
+// kept with its song, so that it stays selected when its page is dropped. "Select all" selects
+// every row of the source, read or not. The controller follows the songs that change
+// (SongUpdatedEvent), reloads what it holds on SongListRefreshEvent, and any navigation ends its
+// selection.
 class SongListController : public QObject {
   Q_OBJECT
 
  public:
   static constexpr int kFirstLoadDelayMs = 200;
+  // Rows on either side of the chosen one that playback takes into its queue.
+  static constexpr int kQueueRowsAround = 250;
 
   // Without initial rows the first page loads 200 ms after construction; with them nothing loads
   // by itself.
@@ -49,23 +60,32 @@ class SongListController : public QObject {
   // with the toolbar put into the slot.
   void toggleSelectionMode(QWidget* toolbar = nullptr);
   void toggleIndex(int row);
-  // Every loaded row, or none when every one is selected already.
+  // Every row of the list, or none when every one is selected already.
   void toggleSelectAll();
   bool isAllSelected() const;
   bool isSelected(int row) const;
-  // The selected rows that are loaded, in the order they were picked.
+  // The selected rows that are held, in the order they were picked (in list order after "select
+  // all").
   QList<int> selectedIndices() const;
-  // The songs among them, in the same order.
-  QList<SongEntity> selectedSongs() const;
   int selectedCount() const;
+  // The selected songs known without a read: those picked (in the order picked) or, after "select
+  // all", the held ones.
+  QList<SongEntity> selectedSongs() const;
+  // Every selected song: after "select all" on a list not wholly held, the source is read whole
+  // first. None when that read failed.
+  QCoro::Task<std::optional<QList<SongEntity>>> selectedSongsInFull();
 
-  // The loaded song rows (folders left out).
+  // The held song rows (folders left out), in list order.
   QList<SongEntity> loadedSongs() const;
-  // Reads page 1 as large as what is loaded and puts it in place of the rows.
+  // Every song of the list as its conditions stand: the held ones when every row is held, else
+  // the source read whole. None when that read failed.
+  QCoro::Task<std::optional<QList<SongEntity>>> allSongs();
+  // Reads again what is held.
   QCoro::Task<void> reloadLoaded();
 
-  // What playback reads of this list and writes back; it follows the controller while it lives.
-  std::shared_ptr<PlayableSongList> playableList();
+  // What playback reads to play the list from the row (the first row without one): the rows
+  // playback takes around it are read first where they are not held.
+  QCoro::Task<SongListPlayStart> playStart(std::optional<int> row);
 
  signals:
   void changed();
@@ -75,13 +95,17 @@ class SongListController : public QObject {
   void onSongUpdated(const SongUpdatedEvent& event);
   void rebuildRowIndex() const;
   int rowOfKey(const QString& key) const;
+  void clearSelection();
 
   std::unique_ptr<PagedListLoader> loader_;
   PlayMode playMode_;
   bool isLoading_ = false;
   bool selectionMode_ = false;
-  QStringList selectedKeys_;
-  QSet<QString> selectedKeySet_;
+  // Every row is selected except the excluded ones.
+  bool allSelected_ = false;
+  QSet<QString> excludedKeys_;
+  QStringList pickedKeys_;
+  QHash<QString, LibraryItem> pickedItems_;
   mutable QHash<QString, int> rowIndex_;
   mutable bool rowIndexStale_ = true;
 };

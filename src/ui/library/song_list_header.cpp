@@ -41,6 +41,7 @@ SongListHeader::SongListHeader(QWidget* parent) : QWidget(parent) {
   big.setPixelSize(18);
   big.setBold(true);
   play_->setFont(big);
+  jump_ = iconButton(this, AppIcon::musicNote, tr2("定位到正在播放", "Locate Playing Song"));
   select_ = iconButton(this, AppIcon::check, tr2("多选", "Select"));
   mode_ = iconButton(this, AppIcon::repeat, tr2("播放模式", "Play Mode"));
   selectAll_ = textButton(this, AppIcon::disabled);
@@ -52,10 +53,12 @@ SongListHeader::SongListHeader(QWidget* parent) : QWidget(parent) {
   row->addWidget(play_);
   row->addWidget(selectAll_);
   row->addStretch(1);
+  row->addWidget(jump_);
   row->addWidget(select_);
   row->addWidget(mode_);
   row->addWidget(finish_);
   connect(play_, &QToolButton::clicked, this, &SongListHeader::playAll);
+  connect(jump_, &QToolButton::clicked, this, &SongListHeader::jumpToPlaying);
   connect(select_, &QToolButton::clicked, this, &SongListHeader::toggleSelection);
   connect(finish_, &QToolButton::clicked, this, &SongListHeader::toggleSelection);
   connect(selectAll_, &QToolButton::clicked, this, &SongListHeader::selectAll);
@@ -69,14 +72,16 @@ QString SongListHeader::playText() const {
                   : tr2("全部播放", "Play All") + tr2(" (共" + count + "首)", " (Total " + count + ")");
 }
 
-void SongListHeader::setValues(int count, bool shuffle, bool selectionMode, bool allSelected) {
-  if (count == count_ && shuffle == shuffle_ && selectionMode == selectionMode_ && allSelected == allSelected_) {
+void SongListHeader::setValues(int count, bool shuffle, bool selectionMode, bool allSelected, bool showJump) {
+  if (count == count_ && shuffle == shuffle_ && selectionMode == selectionMode_ && allSelected == allSelected_ &&
+      showJump == showJump_) {
     return;
   }
   count_ = count;
   shuffle_ = shuffle;
   selectionMode_ = selectionMode;
   allSelected_ = allSelected;
+  showJump_ = showJump;
   refresh();
 }
 
@@ -87,6 +92,7 @@ void SongListHeader::refresh() {
   selectAll_->setIcon(appIcon(allSelected_ ? AppIcon::success : AppIcon::disabled));
   finish_->setText(tr2("完成", "Finished"));
   play_->setVisible(!selectionMode_);
+  jump_->setVisible(!selectionMode_ && showJump_);
   select_->setVisible(!selectionMode_);
   mode_->setVisible(!selectionMode_);
   selectAll_->setVisible(selectionMode_);

@@ -21,10 +21,10 @@ bool localFileExists(const SongEntity& song) {
 SongListModel::SongListModel(SongListController* controller, SongListPlayback* playback, QObject* parent)
     : QAbstractListModel(parent), controller_(controller), playback_(playback), localFileCheck_(localFileExists) {
   PagedListLoader& loader = controller->loader();
-  shownRows_ = static_cast<int>(loader.rows().size());
+  shownRows_ = loader.rowCount();
   connect(&loader, &PagedListLoader::rowsReset, this, &SongListModel::onRowsReset);
-  connect(&loader, &PagedListLoader::rowsAppended, this, &SongListModel::onRowsAppended);
-  connect(&loader, &PagedListLoader::rowChanged, this, &SongListModel::onRowChanged);
+  connect(&loader, &PagedListLoader::rowCountChanged, this, &SongListModel::onRowCountChanged);
+  connect(&loader, &PagedListLoader::rowsChanged, this, &SongListModel::onRowsChanged);
   connect(controller, &SongListController::changed, this, &SongListModel::repaintAll);
   if (playback_ != nullptr) {
     connect(playback_, &SongListPlayback::changed, this, &SongListModel::repaintAll);
@@ -35,23 +35,35 @@ SongListModel::SongListModel(SongListController* controller, SongListPlayback* p
 
 void SongListModel::onRowsReset() {
   beginResetModel();
-  shownRows_ = controller_ ? static_cast<int>(controller_->loader().rows().size()) : 0;
+  shownRows_ = controller_ ? controller_->loader().rowCount() : 0;
   endResetModel();
 }
 
-void SongListModel::onRowsAppended(int first, int count) {
-  if (count <= 0 || first != shownRows_) {
+void SongListModel::onRowCountChanged(int oldCount, int newCount) {
+  if (oldCount != shownRows_) {
     onRowsReset();
-    return;
+  } else if (newCount > oldCount) {
+    beginInsertRows({}, oldCount, newCount - 1);
+    shownRows_ = newCount;
+    endInsertRows();
+  } else if (newCount < oldCount) {
+    beginRemoveRows({}, newCount, oldCount - 1);
+    shownRows_ = newCount;
+    endRemoveRows();
   }
-  beginInsertRows({}, first, first + count - 1);
-  shownRows_ = first + count;
-  endInsertRows();
 }
 
-void SongListModel::onRowChanged(int row) {
-  const QModelIndex changedIndex = index(row);
-  emit dataChanged(changedIndex, changedIndex);
+void SongListModel::onRowsChanged(int first, int count) {
+  const int last = std::min(first + count, shownRows_) - 1;
+  if (first < shownRows_ && last >= first) {
+    emit dataChanged(index(first), index(last));
+  }
+}
+
+void SongListModel::showRows(int first, int last) {
+  if (controller_) {
+    controller_->loader().showRows(first, last);
+  }
 }
 
 void SongListModel::repaintAll() {
@@ -64,23 +76,28 @@ int SongListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shownRows_;
 }
 
-const LibraryItem& SongListModel::item(int row) const {
-  return controller_->loader().rows().at(row);
+const LibraryItem* SongListModel::item(int row) const {
+  return controller_ && row < shownRows_ ? controller_->loader().item(row) : nullptr;
 }
 
 QVariant SongListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= shownRows_ || !controller_) {
     return {};
   }
-  const LibraryItem& row = item(index.row());
-  const auto* song = std::get_if<SongEntity>(&row);
+  const LibraryItem* row = item(index.row());
+  if (row == nullptr) {
+    return role == isPlaceholderRole ? QVariant(true) : QVariant();
+  }
+  const auto* song = std::get_if<SongEntity>(row);
   switch (role) {
     case Qt::DisplayRole:
-      return song != nullptr ? song->title : std::get<FolderEntity>(row).name;
+      return song != nullptr ? song->title : std::get<FolderEntity>(*row).name;
     case songIdRole:
       return song != nullptr ? song->id.value_or(QString()) : QString();
     case isFolderRole:
       return song == nullptr;
+    case isPlaceholderRole:
+      return false;
     default:
       return {};
   }
@@ -90,8 +107,9 @@ bool SongListModel::canFetchMore(const QModelIndex& parent) const {
   if (parent.isValid() || !controller_) {
     return false;
   }
+  // A list with a total has every row already; only a source without one grows at its end.
   const PagedListLoader& loader = controller_->loader();
-  return loader.started() && loader.hasMore() && !loader.loadInFlight();
+  return loader.started() && !loader.knowsTotal() && loader.hasMore() && !loader.loadInFlight();
 }
 
 void SongListModel::fetchMore(const QModelIndex& parent) {
@@ -109,7 +127,8 @@ SongTileState SongListModel::tileState(int row) const {
   SongTileState state;
   const QString& type = controller_->source().type;
   state.rowLabel = formatCount(row + 1);
-  const auto* song = std::get_if<SongEntity>(&item(row));
+  const LibraryItem* held = item(row);
+  const auto* song = held != nullptr ? std::get_if<SongEntity>(held) : nullptr;
   state.isCurrent = song != nullptr && isPlayingList() && song->id.value_or(QString()) == playback_->currentSongId();
   state.isPlaying = state.isCurrent && playback_->isPlaying();
   state.isSelected = controller_->isSelected(row);

@@ -12,13 +12,15 @@ namespace lirafon {
 
 class SongListPlayback;
 
-// The rows of a song list for a list view: one entry per loaded row, more fetched from the
-// controller's loader when the view reaches the end, and the state each row is drawn in.
+// The rows of a song list for a list view: one entry per row of the list (a row whose page is not
+// held yet is a placeholder until the loader has read it), the rows the view shows passed on to
+// the loader, and the state each row is drawn in. A source without a total grows when the view
+// reaches its end.
 class SongListModel : public QAbstractListModel {
   Q_OBJECT
 
  public:
-  enum Role { songIdRole = Qt::UserRole + 1, isFolderRole };
+  enum Role { songIdRole = Qt::UserRole + 1, isFolderRole, isPlaceholderRole };
 
   SongListModel(SongListController* controller, SongListPlayback* playback, QObject* parent = nullptr);
 
@@ -29,7 +31,10 @@ class SongListModel : public QAbstractListModel {
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
 
-  const LibraryItem& item(int row) const;
+  // The row, null while its page is not held.
+  const LibraryItem* item(int row) const;
+  // The rows on screen, first to last.
+  void showRows(int first, int last);
   // This list is the one the current queue came from.
   bool isPlayingList() const;
   SongTileState tileState(int row) const;
@@ -38,8 +43,8 @@ class SongListModel : public QAbstractListModel {
 
  private:
   void onRowsReset();
-  void onRowsAppended(int first, int count);
-  void onRowChanged(int row);
+  void onRowCountChanged(int oldCount, int newCount);
+  void onRowsChanged(int first, int count);
   void repaintAll();
 
   QPointer<SongListController> controller_;

@@ -13,7 +13,7 @@
 #include "core/enums.h"
 #include "library/daily_recommendation.h"
 #include "library/playlist_changed_event.h"
-#include "library/song_store.h"
+#include "library/song_repository.h"
 #include "library/song_updated_event.h"
 #include "servers/music_service.h"
 #include "servers/run_server_action.h"
@@ -149,14 +149,14 @@ std::optional<int> SongListPageModel::playingRow(const QString& playingSongId) c
   if (playingSongId.isEmpty()) {
     return std::nullopt;
   }
-  const QList<LibraryItem>& rows = controller_->loader().rows();
-  for (int row = 0; row < rows.size(); ++row) {
-    const auto* song = std::get_if<SongEntity>(&rows.at(row));
-    if (song != nullptr && song->id == playingSongId) {
-      return row;
+  std::optional<int> found;
+  controller_->loader().forEachHeld([&found, &playingSongId](int row, const LibraryItem& item) {
+    const auto* song = std::get_if<SongEntity>(&item);
+    if (!found && song != nullptr && song->id == playingSongId) {
+      found = row;
     }
-  }
-  return std::nullopt;
+  });
+  return found;
 }
 
 void SongListPageModel::setSearchText(const QString& text) {
@@ -168,6 +168,25 @@ void SongListPageModel::runSearch() {
   controller_->loader().request().keyword = searchText_;
   controller_->loader().request().page = 1;
   controller_->loader().loadNextPage();
+}
+
+void SongListPageModel::setFilter(std::optional<ListFilter> filter) {
+  controller_->loader().request().filter = std::move(filter);
+  controller_->loader().request().page = 1;
+  controller_->loader().loadNextPage();
+  emit changed();
+}
+
+QCoro::Task<void> SongListPageModel::setDailyCount(int count) {
+  DataFetchSettings& fetch = appSettings().dataFetchSettings();
+  if (fetch.suggestionSize == count) {
+    co_return;
+  }
+  fetch.suggestionSize = count;
+  saveDataFetchSettings();
+  controller_->loader().request().pageSize = count;
+  auto refreshing = refresh();
+  co_await refreshing;
 }
 
 QCoro::Task<void> SongListPageModel::refresh() {
@@ -182,6 +201,7 @@ QCoro::Task<void> SongListPageModel::refresh() {
   loader.request().keyword.clear();
   searchText_.clear();
   searchDelay_.stop();
+  emit changed();
   const QString type = pageInfo().type;
   const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
   if (type == QLatin1String("suggest")) {
@@ -215,8 +235,16 @@ QCoro::Task<void> SongListPageModel::refresh() {
       loader.replaceRows({}, false);
     }
   } else if (type == QLatin1String("starred_music")) {
-    clearAllStarred();
-    loader.request().force = true;
+    if (!service) {
+      co_return;
+    }
+    // The marks change only once the server's list is here: a refresh that fails (offline, a
+    // server error) keeps the favourites as they were.
+    auto refreshing = refreshStarredSongs(service);
+    co_await refreshing;
+    if (!self) {
+      co_return;
+    }
     loader.request().page = 1;
     loader.request().pageSize = 0;
     auto loading = loader.loadNextPage();

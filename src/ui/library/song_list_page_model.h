@@ -47,9 +47,16 @@ class SongListPageModel : public QObject {
   // The search text as typed; 500 ms after the last change the list loads its first page for it.
   void setSearchText(const QString& text);
   const QString& searchText() const { return searchText_; }
+  // The one filter of the filter menu (none removes it); the list loads its first page for it.
+  void setFilter(std::optional<ListFilter> filter);
+  const std::optional<ListFilter>& filter() const { return controller_->loader().request().filter; }
+  // The daily suggestions' count: stored, and a new daily list drawn when it changed.
+  QCoro::Task<void> setDailyCount(int count);
 
   // Reloads the source from the server: suggestions with a new seed, the playlist's loaded rows,
-  // the favourites whole; nothing more for the other sources.
+  // the favourites whole (the local marks replaced by the server's once its list has come; a
+  // server that fails throws and changes nothing); nothing more for the other sources. The
+  // filter and the search text go first.
   QCoro::Task<void> refresh();
   QCoro::Task<void> loadAlbumDetail();
   // Rates the album (no favourite flag) or stars or unstars it; one change at a time.

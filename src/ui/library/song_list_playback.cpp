@@ -7,6 +7,7 @@
 #include "playback/playback_controller.h"
 #include "playback/playback_starter.h"
 #include "playback/player_event.h"
+#include "ui/library/song_list_controller.h"
 
 namespace lirafon {
 
@@ -46,6 +47,18 @@ class ControllerPlayback : public SongListPlayback {
 QPointer<SongListPlayback> chosen;
 
 }  // namespace
+
+QCoro::Task<void> playSongListFrom(SongListPlayback& playback, SongListController* controller,
+                                   std::optional<int> row) {
+  QPointer<SongListPlayback> player(&playback);
+  auto preparing = controller->playStart(row);
+  const SongListPlayStart start = co_await preparing;
+  if (!player) {
+    co_return;
+  }
+  auto playing = player->playSongList(start.list, start.index);
+  co_await playing;
+}
 
 SongListPlayback& songListPlayback() {
   if (chosen) {

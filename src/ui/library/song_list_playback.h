@@ -34,6 +34,12 @@ class SongListPlayback : public QObject {
   void changed();
 };
 
+class SongListController;
+
+// Plays the controller's list from the row (the first row without one), once the rows the queue
+// takes around it are read.
+QCoro::Task<void> playSongListFrom(SongListPlayback& playback, SongListController* controller, std::optional<int> row);
+
 // The playback the lists use: the process's playback controller unless a test set another.
 SongListPlayback& songListPlayback();
 void setSongListPlayback(SongListPlayback* playback);

@@ -9,6 +9,7 @@
 #include "ui/common/folder_tile.h"
 #include "ui/library/delete_songs_dialog.h"
 #include "ui/library/add_to_playlist_dialog.h"
+#include "ui/library/artists/open_artist_page.h"
 #include "ui/library/song_actions.h"
 #include "ui/library/song_links.h"
 #include "ui/library/song_list_model.h"
@@ -29,9 +30,26 @@ SongListView::SongListView(SongListModel* model, SongListPlayback* playback, QWi
   setMouseTracking(false);
   viewport()->setAutoFillBackground(false);
   verticalScrollBar()->setSingleStep(SongTileDelegate::kRowHeight / 2);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &SongListView::reportShownRows);
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SongListView::reportShownRows);
   connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { onClicked(index, false); });
   connect(this, &QListView::doubleClicked, this, [this](const QModelIndex& index) { onClicked(index, true); });
   connect(delegate_, &SongTileDelegate::menuRequested, this, &SongListView::openSongMenu);
+}
+
+void SongListView::resizeEvent(QResizeEvent* event) {
+  QListView::resizeEvent(event);
+  reportShownRows();
+}
+
+void SongListView::reportShownRows() {
+  const int count = model_->rowCount();
+  if (count == 0) {
+    return;
+  }
+  const QModelIndex top = indexAt(QPoint(1, 1));
+  const QModelIndex bottom = indexAt(QPoint(1, std::max(viewport()->height() - 2, 1)));
+  model_->showRows(top.isValid() ? top.row() : 0, bottom.isValid() ? bottom.row() : count - 1);
 }
 
 void SongListView::onClicked(const QModelIndex& index, bool doubleClick) {
@@ -51,7 +69,11 @@ void SongListView::tapRow(int row) {
     return;
   }
   setFocus();
-  const LibraryItem& item = model_->item(row);
+  const LibraryItem* held = model_->item(row);
+  if (held == nullptr) {
+    return;
+  }
+  const LibraryItem& item = *held;
   if (const auto* folder = std::get_if<FolderEntity>(&item)) {
     if (!controller->selectionMode()) {
       openFolderSongs(*folder);
@@ -68,7 +90,7 @@ void SongListView::tapRow(int row) {
     controller->toggleIndex(row);
     return;
   }
-  playback_->playSongList(controller->playableList(), row);
+  playSongListFrom(*playback_, controller, row);
 }
 
 void SongListView::showRow(int row) {
@@ -76,7 +98,8 @@ void SongListView::showRow(int row) {
 }
 
 void SongListView::openSongMenu(int row, QPoint globalPosition) {
-  const auto* found = std::get_if<SongEntity>(&model_->item(row));
+  const LibraryItem* held = model_->item(row);
+  const auto* found = held != nullptr ? std::get_if<SongEntity>(held) : nullptr;
   if (found == nullptr) {
     return;
   }
@@ -89,6 +112,7 @@ void SongListView::openSongMenu(int row, QPoint globalPosition) {
   menu->addAction(starred ? tr2("不喜欢了", "Remove from Favorites") : tr2("喜欢", "Add to Favorites"),
                   [id, starred] { setFavourite(!starred, {id}); });
   menu->addAction(tr2("添加到", "Add"), [id] { openAddToPlaylistDialog({id}); });
+  menu->addAction(tr2("查看歌手", "View Artist"), [id] { openArtistPage(id); });
   if (inPlaylist) {
     menu->addAction(tr2("移除", "Remove"), this, [this, id] { emit removeFromPlaylistChosen(id); });
   }

@@ -8,8 +8,8 @@ class SongListModel;
 class SongListPlayback;
 class SongTileDelegate;
 
-// The rows of a song list: a list view of uniform 64-high rows drawn by `SongTileDelegate`, which
-// asks the loader for more rows when its end comes into view. A tap on an available song plays
+// The rows of a song list: a list view of uniform 64-high rows drawn by `SongTileDelegate`; the
+// rows it shows are passed to the model, which has their pages read. A tap on an available song plays
 // the list from it (a double tap with `doubleClickToPlay`), or toggles it in selection mode; a
 // tap on a folder opens the folder's list; the menu button opens the song's menu.
 class SongListView : public QListView {
@@ -29,7 +29,12 @@ class SongListView : public QListView {
   // A choice of a song's menu that the list's owner carries out (removing it from the playlist).
   void removeFromPlaylistChosen(QString songId);
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
+  // Tells the model which rows are on screen, so that their pages are read.
+  void reportShownRows();
   void onClicked(const QModelIndex& index, bool doubleClick);
   void openSongMenu(int row, QPoint globalPosition);
 

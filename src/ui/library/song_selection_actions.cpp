@@ -15,14 +15,26 @@ namespace lirafon {
 
 namespace {
 
-// The selected songs, or none (with "Please select") when nothing is selected.
-std::optional<QList<SongEntity>> selectedOrAsk(const SongListController& controller) {
-  QList<SongEntity> songs = controller.selectedSongs();
-  if (songs.isEmpty()) {
+// Every selected song ("Please select" when none is selected), read whole under the loading
+// indicator after "select all"; none when nothing is selected or the read failed.
+QCoro::Task<std::optional<QList<SongEntity>>> selectedOrAsk(QPointer<SongListController> controller) {
+  if (controller->selectedCount() == 0) {
     showInfoToast(tr2("请选择", "Please select"));
-    return std::nullopt;
+    co_return std::nullopt;
   }
-  return songs;
+  std::optional<QList<SongEntity>> songs;
+  {
+    const LoadingToastGuard loading;
+    auto reading = controller->selectedSongsInFull();
+    songs = co_await reading;
+  }
+  if (!songs) {
+    showErrorToast();
+  } else if (songs->isEmpty()) {
+    showInfoToast(tr2("请选择", "Please select"));
+    co_return std::nullopt;
+  }
+  co_return songs;
 }
 
 QStringList idsOf(const QList<SongEntity>& songs) {
@@ -39,24 +51,13 @@ void leaveSelection(const QPointer<SongListController>& controller) {
   }
 }
 
-QCoro::Task<void> loadWholeSource(QPointer<SongListController> controller) {
-  const LoadingToastGuard loading;
-  PagedListLoader& loader = controller->loader();
-  loader.request().page = 1;
-  loader.request().pageSize = 0;
-  auto task = loader.loadNextPage();
-  co_await task;
-  if (controller && !controller->isAllSelected()) {
-    controller->toggleSelectAll();
-  }
-}
-
 }  // namespace
 
 QCoro::Task<void> deleteSelection(SongListController* target) {
   QPointer<SongListController> controller(target);
-  const std::optional<QList<SongEntity>> songs = selectedOrAsk(*controller);
-  if (!songs) {
+  auto selecting = selectedOrAsk(controller);
+  const std::optional<QList<SongEntity>> songs = co_await selecting;
+  if (!songs || !controller) {
     co_return;
   }
   auto dialog = openDeleteSongsDialog(*songs);
@@ -66,25 +67,21 @@ QCoro::Task<void> deleteSelection(SongListController* target) {
 
 QCoro::Task<void> addSelectionToPlaylist(SongListController* target) {
   QPointer<SongListController> controller(target);
-  if (!selectedOrAsk(*controller)) {
+  auto selecting = selectedOrAsk(controller);
+  const std::optional<QList<SongEntity>> songs = co_await selecting;
+  if (!songs || !controller) {
     co_return;
   }
-  if (controller->isAllSelected() && controller->loader().hasMore()) {
-    auto whole = loadWholeSource(controller);
-    co_await whole;
-    if (!controller) {
-      co_return;
-    }
-  }
-  auto dialog = openAddToPlaylistDialog(idsOf(controller->selectedSongs()));
+  auto dialog = openAddToPlaylistDialog(idsOf(*songs));
   co_await dialog;
   leaveSelection(controller);
 }
 
 QCoro::Task<void> removeSelectionFromFavourites(SongListController* target) {
   QPointer<SongListController> controller(target);
-  const std::optional<QList<SongEntity>> selected = selectedOrAsk(*controller);
-  if (!selected) {
+  auto selecting = selectedOrAsk(controller);
+  const std::optional<QList<SongEntity>> selected = co_await selecting;
+  if (!selected || !controller) {
     co_return;
   }
   QStringList starred;
@@ -112,20 +109,15 @@ QCoro::Task<void> removeSelectionFromFavourites(SongListController* target) {
 
 QCoro::Task<void> removeSelectionFromPlaylist(SongListController* target) {
   QPointer<SongListController> controller(target);
-  const std::optional<QList<SongEntity>> selected = selectedOrAsk(*controller);
-  if (!selected || refuseOffline()) {
+  auto selecting = selectedOrAsk(controller);
+  const std::optional<QList<SongEntity>> selected = co_await selecting;
+  if (!selected || !controller) {
     co_return;
   }
   const QStringList ids = idsOf(*selected);
   const QString playlistId = controller->source().id;
-  const QString names = songNamesText(*selected, ids);
-  auto asking = confirmInSidePanel(
-      tr2("确定要从歌单中移除 " + names + "吗？", "Are you sure you want to remove " + names + " from the playlist?"));
-  const bool confirmed = co_await asking;
-  if (confirmed) {
-    auto removing = removeSongsFromPlaylist(playlistId, ids);
-    co_await removing;
-  }
+  auto removing = removeFromPlaylistAfterAsking(playlistId, *selected, ids);
+  co_await removing;
   leaveSelection(controller);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/app_icons.h"
 #include "ui/common/view_colors.h"
+#include "ui/library/format_count.h"
 #include "ui/library/song_list_model.h"
 
 namespace lirafon {
@@ -61,12 +62,14 @@ QRect SongTileDelegate::menuButtonRect(const QRect& row) {
 void SongTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing);
-  const LibraryItem& item = model_->item(index.row());
-  if (const auto* song = std::get_if<SongEntity>(&item)) {
+  const LibraryItem* item = model_->item(index.row());
+  if (item == nullptr) {
+    paintPlaceholder(*painter, option, index.row());
+  } else if (const auto* song = std::get_if<SongEntity>(item)) {
     const SongTileState state = model_->tileState(index.row());
     paintSong(*painter, option, state, songTileLook(*song, state));
   } else {
-    paintFolder(*painter, option, std::get<FolderEntity>(item).name, !model_->controller()->selectionMode());
+    paintFolder(*painter, option, std::get<FolderEntity>(*item).name, !model_->controller()->selectionMode());
   }
   painter->restore();
 }
@@ -147,6 +150,22 @@ void SongTileDelegate::paintSong(QPainter& painter, const QStyleOptionViewItem& 
   }
 }
 
+void SongTileDelegate::paintPlaceholder(QPainter& painter, const QStyleOptionViewItem& option, int row) const {
+  const QWidget* widget = option.widget;
+  const QRect box = option.rect;
+  const QRect leading(box.left() + kPaddingX, box.top(), kLeadingWidth, box.height());
+  painter.setFont(sized(option.font, 14));
+  painter.setPen(colourOf(TileColourRole::secondaryText, widget));
+  painter.drawText(leading, Qt::AlignCenter, formatCount(row + 1));
+  // The title and the line under it, as bars, until the row's page is read.
+  const int textLeft = leading.right() + 1 + kGap;
+  const int width = std::max(0, box.right() - kPaddingX - textLeft);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(withOpacity(textColor(widget), 0.08));
+  painter.drawRoundedRect(QRectF(textLeft, box.top() + kPaddingY + 6, width * 0.45, 14), 4, 4);
+  painter.drawRoundedRect(QRectF(textLeft, box.top() + kPaddingY + 30, width * 0.3, 10), 4, 4);
+}
+
 void SongTileDelegate::paintFolder(QPainter& painter, const QStyleOptionViewItem& option, const QString& name,
                                    bool enabled) const {
   const QWidget* widget = option.widget;
@@ -163,7 +182,8 @@ bool SongTileDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, con
                                    const QModelIndex& index) {
   if (event->type() == QEvent::MouseButtonRelease && index.isValid()) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
-    const auto* song = std::get_if<SongEntity>(&model_->item(index.row()));
+    const LibraryItem* item = model_->item(index.row());
+    const auto* song = item != nullptr ? std::get_if<SongEntity>(item) : nullptr;
     if (song != nullptr && !model_->controller()->selectionMode() &&
         menuButtonRect(option.rect).contains(mouse->position().toPoint())) {
       emit menuRequested(index.row(), mouse->globalPosition().toPoint());

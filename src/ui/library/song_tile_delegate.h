@@ -36,6 +36,8 @@ class SongTileDelegate : public QStyledItemDelegate {
   void paintSong(QPainter& painter, const QStyleOptionViewItem& option, const SongTileState& state,
                  const SongTileLook& look) const;
   void paintFolder(QPainter& painter, const QStyleOptionViewItem& option, const QString& name, bool enabled) const;
+  // A row whose page is not read yet: its number and grey bars where its texts will be.
+  void paintPlaceholder(QPainter& painter, const QStyleOptionViewItem& option, int row) const;
 
   SongListModel* model_;
 };

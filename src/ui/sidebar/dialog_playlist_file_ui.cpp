@@ -1,10 +1,14 @@
 #include "ui/sidebar/dialog_playlist_file_ui.h"
 
-#include <QFile>
 #include <QFileDialog>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include "core/logger.h"
+#include <QCoroFuture>
+
+#include <variant>
+
 #include "core/text_pair.h"
+#include "library/m3u_playlist.h"
 #include "ui/common/toasts.h"
 
 namespace lirafon {
@@ -27,12 +31,20 @@ QCoro::Task<std::optional<QByteArray>> DialogPlaylistFileUi::pickFileToOpen(Text
   if (path.isEmpty()) {
     co_return std::nullopt;
   }
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    logError(QStringLiteral("读取文件失败: ") + path + QStringLiteral(" ") + file.errorString());
-    co_return std::nullopt;
+  // A file on a slow or network drive must not hold up the window while it is read. The refusal
+  // travels back as a value and is thrown again here, on the event loop.
+  auto reading = QtConcurrent::run([path]() -> std::variant<QByteArray, PlaylistFileRefused> {
+    try {
+      return readPlaylistFile(path);
+    } catch (const PlaylistFileRefused& refused) {
+      return refused;
+    }
+  });
+  const std::variant<QByteArray, PlaylistFileRefused> read = co_await reading;
+  if (const auto* refused = std::get_if<PlaylistFileRefused>(&read)) {
+    throw *refused;
   }
-  co_return file.readAll();
+  co_return std::get<QByteArray>(read);
 }
 
 QCoro::Task<std::optional<QString>> DialogPlaylistFileUi::pickFileToSave(TextPair title, QString fileName,

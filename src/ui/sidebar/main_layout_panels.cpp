@@ -16,6 +16,7 @@
 #include "servers/server_connection_monitor.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/library/artists/open_artist_page.h"
+#include "ui/library/playlist_operations.h"
 #include "ui/player_bar/player_bar_model.h"
 #include "ui/player_bar/player_control_bar.h"
 #include "ui/player_bar/screen_playback.h"
@@ -66,6 +67,7 @@ SidebarView* sidebar(WindowShell& shell) {
             }
           },
       .openServerStatus = [&panel] { panel.open(ServerStatusView::forCurrentServer()); },
+      .createPlaylist = [&shell] { showPlaylistNameDialog(&shell); },
       .importPlaylist = [] { importM3uPlaylist(std::make_shared<DialogPlaylistFileUi>(), std::nullopt); },
       .syncPlaylists = [](const QString& runId) { LibrarySyncService::instance()->syncPlaylists(runId); },
   };

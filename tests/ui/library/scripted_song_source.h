@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -19,6 +20,7 @@ class ScriptedSongSource {
   struct Request {
     QString type;
     QString keyword;
+    std::optional<ListFilter> filter;
     int page = 1;
     int pageSize = 0;
     bool force = false;
@@ -31,7 +33,10 @@ class ScriptedSongSource {
   ScriptedSongSource(const ScriptedSongSource&) = delete;
   ScriptedSongSource& operator=(const ScriptedSongSource&) = delete;
   // Requests left unanswered end with nothing, so that no load waits forever.
-  ~ScriptedSongSource() { endRequests(); }
+  ~ScriptedSongSource() {
+    *alive_ = false;
+    endRequests();
+  }
 
   // Ends every unanswered request with nothing and forgets them all.
   void endRequests() {
@@ -42,17 +47,18 @@ class ScriptedSongSource {
   }
 
   SongSourcePageLoad load() {
-    return [this](std::shared_ptr<SongSourceLoader> loader,
-                  SongSourcePageOptions options) -> QCoro::Task<std::optional<PageResult<LibraryItem>>> {
+    return [this, alive = alive_](std::shared_ptr<SongSourceLoader> loader,
+                                  SongSourcePageOptions options) -> QCoro::Task<std::optional<PageResult<LibraryItem>>> {
       const int page = options.page.value_or(loader->page);
       const int pageSize = options.pageSize.value_or(loader->pageSize);
       auto slot = ResultSlot::create();
       const qsizetype position = requests.size();
-      requests.append({loader->source.type, loader->keyword, page, pageSize, loader->force, slot, std::nullopt});
+      requests.append(
+          {loader->source.type, loader->keyword, loader->filter, page, pageSize, loader->force, slot, std::nullopt});
       loader->force = false;
       auto waiting = slot->value();
       const QVariant value = co_await waiting;
-      if (!value.isValid()) {
+      if (!value.isValid() || !*alive) {
         // Nothing of the source is touched: it may be gone.
         co_return std::nullopt;
       }
@@ -79,6 +85,23 @@ class ScriptedSongSource {
     requests.at(index).answer->complete(QVariant::fromValue(QList<int>{first, count, total}));
   }
   void answerNothing(int index) { requests.at(index).answer->complete(); }
+  // Answers request `index` as the page it asks for of a source of `total` songs, numbered from 0.
+  void answerAsPage(int index, int total) {
+    const Request& request = requests.at(index);
+    const int first = (request.page - 1) * request.pageSize;
+    const int count = request.pageSize == 0 ? total : std::max(0, std::min(request.pageSize, total - first));
+    answer(index, request.pageSize == 0 ? 0 : first, count, total);
+  }
+  // The requests not answered yet, by index.
+  QList<int> unanswered() const {
+    QList<int> open;
+    for (int i = 0; i < requests.size(); ++i) {
+      if (!requests.at(i).answer->isComplete()) {
+        open << i;
+      }
+    }
+    return open;
+  }
   // Answers with the rows (and no total).
   void answerRows(int index, QList<LibraryItem> rows) {
     requests[index].rows = std::move(rows);
@@ -99,6 +122,9 @@ class ScriptedSongSource {
   }
 
   QList<Request> requests;
+
+ private:
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace lirafon::testing

@@ -9,6 +9,7 @@
 #include "core/storage_folders.h"
 #include "library/playlist_store.h"
 #include "library/song_store.h"
+#include "library/song_updated_event.h"
 #include "library/songs_deleted_event.h"
 #include "ui/library/delete_songs_dialog.h"
 #include "../common/ui_test_support.h"
@@ -75,7 +76,7 @@ struct SongActionsTest : RepositoryTest {
   }
 };
 
-TEST_F(SongActionsTest, FavouritesAreMarkedOneAfterTheOtherAndOnlyWrittenWhenAllSucceeded) {
+TEST_F(SongActionsTest, FavouritesAreMarkedOneAfterTheOtherEachAsTheServerTakesIt) {
   store({makeSong("a"), makeSong("b"), makeSong("c")});
   EXPECT_TRUE(run(setFavourite(true, {"a", "b", "c"})));
   EXPECT_EQ(actions->starCalls, (QStringList{"star a", "star b", "star c"}));
@@ -85,12 +86,32 @@ TEST_F(SongActionsTest, FavouritesAreMarkedOneAfterTheOtherAndOnlyWrittenWhenAll
   actions->failOn = "b";
   EXPECT_FALSE(run(setFavourite(false, {"a", "b", "c"})));
   EXPECT_EQ(actions->starCalls, (QStringList{"unstar a", "unstar b"})) << "stops at the first failure";
-  EXPECT_TRUE(starredLocally("a") && starredLocally("b") && starredLocally("c")) << "the library is untouched";
+  EXPECT_FALSE(starredLocally("a")) << "the server took it";
+  EXPECT_TRUE(starredLocally("b") && starredLocally("c")) << "the server did not";
 
   setOnline(false);
   actions->starCalls.clear();
   EXPECT_FALSE(run(setFavourite(true, {"a"})));
   EXPECT_TRUE(actions->starCalls.isEmpty()) << "refused offline";
+}
+
+TEST_F(SongActionsTest, AServerThatFailsPartWayLeavesTheSongsItTookMarkedAndAnnounced) {
+  useService(MusicServerType::subsonic, [this](std::shared_ptr<ServerProfile> made) {
+    return std::make_shared<SubsonicService>(std::move(made), client());
+  });
+  store({makeSong("a"), makeSong("b"), makeSong("c")});
+  server.answerSequence("star", {testing::FakeSubsonicServer::xml(server.okEnvelope()),
+                                 testing::FakeSubsonicServer::xml(server.errorEnvelope(0, "A generic error."))});
+  QList<SongEntity> announced;
+  QObject context;
+  appEventBus().subscribe<SongUpdatedEvent>(&context, [&](const SongUpdatedEvent& event) { announced = event.songs.value_or(QList<SongEntity>{}); });
+
+  EXPECT_FALSE(run(setFavourite(true, {"a", "b", "c"})));
+  EXPECT_EQ(server.countOf("star"), 2);
+  EXPECT_TRUE(starredLocally("a")) << "starred on the server before the failure";
+  EXPECT_FALSE(starredLocally("b") || starredLocally("c"));
+  ASSERT_TRUE(testing::processUntil([&] { return !announced.isEmpty(); }));
+  EXPECT_EQ(idsOf(announced), QStringList{"a"}) << "the lists show the change that happened";
 }
 
 TEST_F(SongActionsTest, OnlySongsNotInThePlaylistAreAdded) {

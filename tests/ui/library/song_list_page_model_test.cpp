@@ -5,6 +5,8 @@
 #include "core/settings/play_mode_settings.h"
 #include "core/settings/sort_type_settings.h"
 #include "library/album_store.h"
+#include "library/song_store.h"
+#include "core/settings/data_fetch_settings.h"
 #include "library/song_updated_event.h"
 #include "fake_song_list_playback.h"
 #include "ui/common/toast_overlay.h"
@@ -44,6 +46,22 @@ struct PageModelTest : RepositoryTest {
   std::unique_ptr<SongListPageModel> modelOf(const QString& type, const QString& id = {}) {
     return std::make_unique<SongListPageModel>(PageInfo{type, "Title", "", id}, source.load());
   }
+
+  void store(const QList<SongEntity>& songs) { run(saveSongs(songs)); }
+
+  // The ids of the songs the library marks as favourites.
+  QStringList starredIds() {
+    QStringList ids;
+    for (const char* id : {"a", "b", "c"}) {
+      const std::optional<SongEntity> song = run(findSongById(id));
+      if (song && song->starred) {
+        ids << id;
+      }
+    }
+    return ids;
+  }
+
+  static void settleLoads() { testing::processUntil([] { return false; }, std::chrono::milliseconds(30)); }
 };
 
 TEST_F(PageModelTest, EachSourceHasItsStoredSortPlayModeAndKey) {
@@ -92,35 +110,87 @@ TEST_F(PageModelTest, RefreshReloadsPerSource) {
   auto playlist = modelOf("song_list", "p");
   ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 1; }));
   source.answer(0, 0, 50, 500);
-  testing::settle();
+  settleLoads();
+  playlist->controller().loader().request().page = 2;
   playlist->controller().loader().loadNextPage();
-  source.answer(1, 50, 50, 500);
-  testing::settle();
+  ASSERT_EQ(source.requests.size(), 2);
+  source.answerAsPage(1, 500);
+  settleLoads();
   auto refreshing = playlist->refresh();
-  ASSERT_EQ(source.requests.size(), 3);
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 3; }));
   EXPECT_EQ(source.requests.at(2).page, 1);
-  EXPECT_EQ(source.requests.at(2).pageSize, 150) << "next page 3 × 50";
-  EXPECT_TRUE(source.requests.at(2).force);
-  source.answer(2, 0, 100, 500);
+  EXPECT_TRUE(source.requests.at(2).force) << "read from the server";
+  source.answer(2, 1000, 50, 500);
   testing::run(std::move(refreshing));
-  EXPECT_EQ(playlist->controller().loader().rows().size(), 100);
-
-  auto favourites = modelOf("starred_music");
-  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 4; }));
-  source.answer(3, 0, 10, 10);
-  auto refreshingFavourites = favourites->refresh();
-  ASSERT_EQ(source.requests.size(), 5);
-  EXPECT_EQ(source.requests.at(4).pageSize, 0) << "every favourite in one request";
-  EXPECT_TRUE(source.requests.at(4).force);
-  source.answer(4, 0, 12, 12);
-  testing::run(std::move(refreshingFavourites));
+  EXPECT_EQ(std::get<SongEntity>(*playlist->controller().loader().item(0)).id, "s1000");
 
   auto all = modelOf("all_music");
-  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 6; }));
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 4; }));
+  source.answer(3, 0, 50, 500);
+  settleLoads();
   all->controller().loader().request().keyword = "k";
+  all->setFilter(ListFilter{FilterType::favorite, true});
   testing::run(all->refresh());
-  EXPECT_EQ(source.requests.size(), 6) << "nothing more is asked for other sources";
+  EXPECT_FALSE(all->filter());
   EXPECT_TRUE(all->controller().loader().request().keyword.isEmpty());
+  settleLoads();
+  EXPECT_EQ(source.requests.size(), 5) << "only the filter's own reload; the refresh asks nothing more";
+}
+
+// Songs as the fake server lists its favourites.
+QByteArray starredAnswer(const QStringList& ids) {
+  QByteArray songs = subsonicSongElements(ids);
+  songs.replace("<song ", "<song starred=\"2024-05-01T10:00:00Z\" ");
+  return "<starred>" + songs + "</starred>";
+}
+
+TEST_F(PageModelTest, RefreshingFavouritesReplacesTheMarksOnlyOnceTheServerListHasCome) {
+  store({makeSong("a"), makeSong("b"), makeSong("c")});
+  run(setSongStarred("a"));
+  run(setSongStarred("b"));
+  auto favourites = modelOf("starred_music");
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 1; }));
+  source.answer(0, 0, 2, 2);
+
+  server.answerError("getStarred", 0, "Server is busy");
+  const auto failed = testing::outcomeOf(favourites->refresh());
+  EXPECT_TRUE(failed.failed()) << "the page shows the error";
+  EXPECT_EQ(starredIds(), (QStringList{"a", "b"})) << "a failed refresh clears nothing";
+
+  server.answer("getStarred", starredAnswer({"b", "c"}));
+  auto refreshing = favourites->refresh();
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 2; }));
+  EXPECT_EQ(source.requests.at(1).pageSize, 0) << "every favourite in one request";
+  source.answer(1, 0, 2, 2);
+  testing::run(std::move(refreshing));
+  EXPECT_EQ(starredIds(), (QStringList{"b", "c"}));
+}
+
+TEST_F(PageModelTest, FilterSortAndDailyCountReloadTheListAndAreStored) {
+  appSettings() = AppSettings();
+  auto model = modelOf("all_music");
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 1; }));
+  source.answer(0, 0, 50, 500);
+  settleLoads();
+  model->setFilter(ListFilter{FilterType::stars, 4});
+  settleLoads();
+  ASSERT_EQ(source.requests.size(), 2);
+  EXPECT_EQ(source.requests.at(1).page, 1);
+  EXPECT_EQ(model->filter()->value.toInt(), 4);
+  model->setSortType(SortType::nameDesc);
+  EXPECT_EQ(appSettings().sortTypeSettings().allSongSortType, SortType::nameDesc);
+  source.answer(1, 0, 10, 10);
+  settleLoads();
+  EXPECT_EQ(source.requests.size(), 3) << "the sort waited for the filter's load";
+
+  auto suggestions = modelOf("suggest", "seed");
+  const QString seed = appSettings().dataFetchSettings().suggestionListId;
+  testing::run(suggestions->setDailyCount(appSettings().dataFetchSettings().suggestionSize));
+  EXPECT_EQ(appSettings().dataFetchSettings().suggestionListId, seed) << "the same count draws nothing";
+  testing::run(suggestions->setDailyCount(150));
+  EXPECT_EQ(appSettings().dataFetchSettings().suggestionSize, 150);
+  EXPECT_EQ(suggestions->controller().loader().request().pageSize, 150);
+  EXPECT_NE(appSettings().dataFetchSettings().suggestionListId, seed) << "a new daily list with a new seed";
 }
 
 TEST_F(PageModelTest, OneAlbumUpdateRunsAtATimeAndAnnouncesTheAlbum) {

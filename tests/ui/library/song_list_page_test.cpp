@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "app/notifiers/app_notifiers.h"
@@ -15,13 +18,21 @@
 #include "core/settings/theme_settings.h"
 #include "fake_song_list_playback.h"
 #include "scripted_song_source.h"
+#include "ui/common/option_sheet.h"
 #include "ui/common/selection_toolbar.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/library/add_to_playlist_dialog.h"
 #include "ui/library/song_list_header.h"
 #include "ui/library/song_list_model.h"
 #include "ui/library/song_list_page_model.h"
+#include "library/album_store.h"
+#include "ui/common/star_rating_bar.h"
+#include "ui/library/song_list_choices.h"
+#include "ui/library/song_list_search_row.h"
+#include "core/text_pair.h"
 #include "ui/library/song_list_view.h"
+#include "core/settings/sort_type_settings.h"
+#include "repository_fixture.h"
 #include "support/log_capture.h"
 #include "../common/ui_test_support.h"
 
@@ -30,18 +41,22 @@ namespace {
 
 using testing::ScriptedSongSource;
 
-struct SongListPageTest : ::testing::Test {
+struct SongListPageTest : RepositoryTest {
   ScriptedSongSource source;
   testing::FakeSongListPlayback playback;
   AppNotifiers notifiers;
   testing::ManualWaits waits;
 
   void SetUp() override {
+    RepositoryTest::SetUp();
     appSettings() = AppSettings();
     notifiers.setFactory<SidePanelNotifier>([this](AppNotifiers& owner) { return new SidePanelNotifier(&owner, waits.wait()); });
     setAppNotifiers(&notifiers);
   }
-  void TearDown() override { setAppNotifiers(nullptr); }
+  void TearDown() override {
+    setAppNotifiers(nullptr);
+    RepositoryTest::TearDown();
+  }
 
   std::unique_ptr<LibrarySongListPage> pageOf(PageInfo info) {
     auto page = std::make_unique<LibrarySongListPage>("/songs?type=" + info.type, info, &playback, source.load());
@@ -74,9 +89,164 @@ TEST_F(SongListPageTest, TheToolbarTitleAndTheHeaderCountFollowTheSource) {
   EXPECT_EQ(page->toolbarTitle(), "Folders");
 
   auto all = loadedPage({"all_music", "Songs", "", ""}, [this] { source.answer(1, 0, 50, 1234); });
-  EXPECT_EQ(all->toolbarTitle(), "Playlist");
+  EXPECT_EQ(all->toolbarTitle(), "Songs") << "the list's own name at once, before any scroll";
   EXPECT_EQ(all->listHeader()->playText(), "Play All (Total 1234)");
-  EXPECT_EQ(all->listView()->model()->rowCount(), 50);
+  EXPECT_EQ(all->listView()->model()->rowCount(), 1234) << "every row, the unread ones as placeholders";
+  auto playlist = loadedPage({"song_list", "Mix", "", "p"}, [this] { source.answer(2, 0, 1, 1); });
+  EXPECT_EQ(playlist->toolbarTitle(), "Playlist");
+  auto album = loadedPage({"album", "Blue", "", "al"}, [this] { source.answer(3, 0, 1, 1); });
+  EXPECT_EQ(album->toolbarTitle(), "Album");
+}
+
+TEST_F(SongListPageTest, TheEndKeyReachesTheLastRowOfTheSource) {
+  auto page = loadedPage({"all_music", "Songs", "", ""}, [this] { source.answer(0, 0, 50, 2000); });
+  page->show();
+  SongListView* list = page->listView();
+  list->setFocus();
+  // The view lays its rows out once it is shown, before a user could press a key.
+  testing::processUntil([] { return false; }, std::chrono::milliseconds(100));
+  QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+  QApplication::sendEvent(list, &end);
+  ASSERT_TRUE(testing::processUntil([&] {
+    for (const int open : source.unanswered()) {
+      source.answerAsPage(open, 2000);
+    }
+    return page->model().controller().loader().item(1999) != nullptr;
+  }));
+  EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
+  const QModelIndex bottom = list->indexAt(QPoint(1, list->viewport()->height() - 2));
+  EXPECT_EQ(bottom.row(), 1999) << "the last row is on screen";
+}
+
+// An album's rating, answered at once.
+class RatingService : public ScriptedLibraryService {
+ public:
+  using ScriptedLibraryService::ScriptedLibraryService;
+  QList<int> ratings;
+  QCoro::Task<bool> setRating(int rating, RatingTarget) override {
+    ratings << rating;
+    co_return true;
+  }
+  QCoro::Task<std::optional<Album>> getAlbum(QString) override { co_return std::nullopt; }
+};
+
+TEST_F(SongListPageTest, AnAlbumsStarsShowItsRatingAndSendTheChoiceInTheServersScale) {
+  struct Case {
+    MusicServerType kind;
+    bool shown;
+    double stars;
+    int sent;
+  };
+  for (const Case& c : {Case{MusicServerType::plex, true, 3.0, 7}, Case{MusicServerType::navidrome, true, 6.0, 3},
+                        Case{MusicServerType::jellyfin, false, 0, 0}, Case{MusicServerType::audioStation, false, 0, 0}}) {
+    std::shared_ptr<RatingService> service;
+    useService(c.kind, [&](std::shared_ptr<ServerProfile> made) {
+      service = std::make_shared<RatingService>(c.kind, std::move(made), client());
+      return service;
+    });
+    AlbumEntity album;
+    album.id = "al";
+    album.title = "Blue";
+    album.rating = 6;
+    run(saveAlbums({album}));
+    source.endRequests();
+    auto page = pageOf({"album", "Blue", "", "al"});
+    ASSERT_TRUE(testing::processUntil([&] { return page->model().album().has_value(); }));
+    StarRatingBar* stars = page->ratingBar();
+    ASSERT_NE(stars, nullptr);
+    EXPECT_EQ(!stars->isHidden(), c.shown) << enumName(c.kind).toStdString();
+    if (!c.shown) {
+      continue;
+    }
+    EXPECT_EQ(stars->rating(), std::min(c.stars, 5.0)) << enumName(c.kind).toStdString();
+    emit stars->ratingChosen(c.kind == MusicServerType::plex ? 3.5 : 3.0);
+    ASSERT_TRUE(testing::processUntil([&] { return !service->ratings.isEmpty(); }));
+    EXPECT_EQ(service->ratings.first(), c.sent) << enumName(c.kind).toStdString();
+  }
+}
+
+TEST_F(SongListPageTest, TheMoreMenuHoldsTheActionsOfTheSource) {
+  const testing::LanguageScope english(QLocale::English);
+  const QStringList everywhere{"Export Playlist", "Delete File"};
+  struct Case {
+    PageInfo info;
+    QStringList labels;
+  };
+  const std::vector<Case> cases = {
+      {{"all_music", "Songs", "", ""}, QStringList{"Songs", "Add to Favorites", "Sort Method"} + everywhere},
+      {{"suggest", "Suggestions", "", "seed"},
+       QStringList{"Suggestions", "Add to Favorites", "Sort Method", "Adjust Recommendation Count"} + everywhere},
+      {{"song_list", "Mix", "", "p"},
+       {"Mix", "Add to Favorites", "Sort Method", "Rename Playlist", "Import Playlist", "Export Playlist",
+        "Delete Playlist", "Delete File"}},
+  };
+  for (const Case& c : cases) {
+    source.endRequests();
+    auto page = pageOf(c.info);
+    EXPECT_EQ(page->moreMenuLabels(), c.labels) << c.info.type.toStdString();
+  }
+}
+
+TEST_F(SongListPageTest, TheSortSheetStoresTheChoiceAndReloadsFromTheFirstPage) {
+  const testing::LanguageScope english(QLocale::English);
+  appSettings().sortTypeSettings().allSongSortType = SortType::addTimeDesc;
+  auto page = loadedPage({"all_music", "Songs", "", ""}, [this] { source.answer(0, 0, 50, 500); });
+  page->runMenuAction(PopupMenuType::sort);
+  auto& panel = notifiers.get<SidePanelNotifier>();
+  ASSERT_TRUE(testing::processUntil([&] { return panel.content() != nullptr; }));
+  auto* sheet = qobject_cast<OptionSheet*>(panel.content());
+  ASSERT_NE(sheet, nullptr);
+  const QModelIndex nameDesc = sheet->list()->model()->index(3, 0);
+  EXPECT_EQ(nameDesc.data().toString(), "Sort by Song Name Descending");
+  emit sheet->list()->clicked(nameDesc);
+  waits.releaseAll();
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 2; }));
+  EXPECT_EQ(appSettings().sortTypeSettings().allSongSortType, SortType::nameDesc);
+  EXPECT_EQ(source.requests.at(1).page, 1);
+}
+
+TEST_F(SongListPageTest, TheSearchRowSearchesAfterAPauseAndItsMenuSetsTheFilter) {
+  const testing::LanguageScope english(QLocale::English);
+  auto page = loadedPage({"all_music", "Songs", "", ""}, [this] { source.answer(0, 0, 50, 500); });
+  SongListSearchRow* row = page->searchRow();
+  ASSERT_FALSE(row->isHidden());
+  EXPECT_EQ(row->input()->placeholderText(), "Search Song/Album/Artist");
+  row->input()->setText("bl");
+  emit row->input()->textEdited("bl");
+  row->input()->setText("blue");
+  emit row->input()->textEdited("blue");
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 2; }));
+  EXPECT_EQ(source.requests.at(1).keyword, "blue") << "only the last text, 500 ms after it";
+  source.answer(1, 0, 3, 3);
+
+  page->runFilterChoice(FilterMenuAction::starred);
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 3; }));
+  ASSERT_TRUE(source.requests.at(2).filter);
+  EXPECT_EQ(source.requests.at(2).filter->type, FilterType::favorite);
+  EXPECT_EQ(source.requests.at(2).keyword, "blue") << "the keyword and the filter apply together";
+  source.answer(2, 0, 1, 1);
+  const QList<FilterMenuEntry> entries = row->filterEntries();
+  EXPECT_FALSE(entries.first().enabled) << "Starred while it is the filter";
+  EXPECT_TRUE(entries.last().enabled) << "Clear Filter";
+
+  page->runFilterChoice(FilterMenuAction::decadeSheet);
+  auto& panel = notifiers.get<SidePanelNotifier>();
+  ASSERT_TRUE(testing::processUntil([&] { return panel.content() != nullptr; }));
+  auto* sheet = qobject_cast<OptionSheet*>(panel.content());
+  ASSERT_NE(sheet, nullptr);
+  emit sheet->list()->clicked(sheet->list()->model()->index(0, 0));
+  waits.releaseAll();
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 4; }));
+  EXPECT_EQ(source.requests.at(3).filter->type, FilterType::decade);
+}
+
+TEST_F(SongListPageTest, APlaylistPageHasNoSearchRowAndAFolderPageNoFilterButton) {
+  auto playlist = pageOf({"song_list", "Mix", "", "p"});
+  EXPECT_TRUE(playlist->searchRow()->isHidden());
+  auto folder = pageOf({"folder", "Root folder", "", ""});
+  EXPECT_FALSE(folder->searchRow()->isHidden());
+  EXPECT_TRUE(folder->searchRow()->filterButton()->isHidden());
+  EXPECT_TRUE(folder->searchRow()->input()->isEnabled());
 }
 
 TEST_F(SongListPageTest, RowTapsPlayOrToggleAndDoubleClickToPlayWaitsForTheSecondClick) {
@@ -204,6 +374,52 @@ TEST_F(SongListPageTest, Screenshots) {
         EXPECT_TRUE(page->grab().save(path)) << path.toStdString();
         playback.queue.clear();
       }
+    }
+  }
+}
+
+// The option sheets of the page and its search row with the filter set, in both languages and both
+// themes, into build/.../screenshots/ui_library.
+TEST_F(SongListPageTest, SheetAndSearchRowScreenshots) {
+  const QString folder = QCoreApplication::applicationDirPath() + "/screenshots/ui_library";
+  QDir().mkpath(folder);
+  for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
+    const testing::LanguageScope scope(language);
+    const QString suffix = language == QLocale::Chinese ? "zh" : "en";
+    for (const bool dark : {true, false}) {
+      appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
+      const QPalette palette = dark ? testing::darkPalette() : QPalette();
+      const QString theme = dark ? "_dark_" : "_light_";
+      const std::optional<ListFilter> decade = ListFilter{FilterType::decade, QVariant::fromValue(YearRange{1990, 1999})};
+      const std::vector<std::pair<QString, std::pair<QString, QList<SheetOption>>>> sheets = {
+          {"sort", {tr2("请选择排序方式", "Please Select Sorting Method"),
+                    sortOptions("starred_music", MusicServerType::navidrome, SortType::nameAsc)}},
+          {"decade", {tr2("按年代筛选", "Filter by Decade"), decadeOptions(decade, 2026)}},
+          {"rating", {tr2("按评分筛选", "Filter by Rating"), ratingOptions(ListFilter{FilterType::stars, 4})}},
+          {"file_type", {tr2("按文件类型筛选", "Filter by File Type"), fileTypeOptions(std::nullopt)}},
+          {"daily_count", {tr2("每日推荐歌曲数量", "Daily Recommended Quantity"), dailyCountOptions(100)}},
+      };
+      for (const auto& [name, sheet] : sheets) {
+        OptionSheet view(sheet.first, sheet.second, [](int) {});
+        view.setPalette(palette);
+        view.resize(420, 640);
+        view.fitWindow({1000, 700});
+        view.show();
+        QApplication::processEvents();
+        const QString path = folder + "/sheet_" + name + theme + suffix + ".png";
+        EXPECT_TRUE(view.grab().save(path)) << path.toStdString();
+      }
+      SongListSearchRow row;
+      row.setPalette(palette);
+      row.setAutoFillBackground(true);
+      row.resize(700, SongListSearchRow::kHeight);
+      row.setState(songListAvailability("all_music", MusicServerType::subsonic, false), MusicServerType::subsonic,
+                   ListFilter{FilterType::favorite, true});
+      row.setText("blue");
+      row.show();
+      QApplication::processEvents();
+      const QString path = folder + "/search_row" + theme + suffix + ".png";
+      EXPECT_TRUE(row.grab().save(path)) << path.toStdString();
     }
   }
 }

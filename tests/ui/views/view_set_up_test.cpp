@@ -15,6 +15,7 @@
 #include "app/shell_notices.h"
 #include "app/window/controller_playback.h"
 #include "app/window/root_app.h"
+#include "app/window/main_layout.h"
 #include "app/window/window_shell.h"
 #include "core/preferences_store.h"
 #include "core/settings/app_settings.h"
@@ -26,6 +27,8 @@
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toast_view.h"
+#include "ui/sidebar/sidebar_model.h"
+#include "ui/sidebar/sidebar_view.h"
 
 namespace lirafon {
 namespace {
@@ -72,6 +75,29 @@ TEST(ViewSetUpTest, TheRootViewGetsItsPanelAndToastsAndTheNoticesBecomeToasts) {
   EXPECT_FALSE(done);
   EXPECT_EQ(toasts->toastViews().size(), 2) << "a failed server action shows its error";
 
+  setShellNoticePresenter({});
+  setServerActionToast({});
+  QLocale::setDefault(QLocale::system());
+}
+
+TEST(ViewSetUpTest, TheSidebarsCreatePlaylistAsksForTheNameThroughTheDialog) {
+  QTemporaryDir folder;
+  openPreferencesStore(folder.filePath("prefs.ini"));
+  appSettings() = AppSettings();
+  QLocale::setDefault(QLocale(QLocale::English));
+  RootApp root(createShellPlayback(), [] { return false; });
+  setUpRootViews(root);
+  auto* sidebar = qobject_cast<SidebarView*>(root.shell().mainLayout().sidebar());
+  ASSERT_NE(sidebar, nullptr);
+  const QList<PlaylistMenuItem> items = sidebar->model().playlistMenuItems();
+  ASSERT_FALSE(items.isEmpty());
+  EXPECT_EQ(items.first().label, "Create Playlist");
+  sidebar->model().runPlaylistMenuItem(PlaylistMenuAction::create);
+  // Without a server the name is not asked for: the offline refusal shows instead.
+  ToastOverlay* toasts = ToastOverlay::current();
+  ASSERT_NE(toasts, nullptr);
+  ASSERT_FALSE(toasts->toastViews().isEmpty());
+  EXPECT_EQ(toasts->toastViews().last()->message(), "Currently in offline mode, operation not allowed");
   setShellNoticePresenter({});
   setServerActionToast({});
   QLocale::setDefault(QLocale::system());

@@ -68,10 +68,12 @@ QCoro::Task<void> openArtistPage(std::optional<QString> songId) {
   }
   const SongArtist wanted = artistOfSong(*song);
   std::optional<ArtistEntity> artist;
-  {
+  try {
     const LoadingToastGuard loading;
     auto reading = artistDetailExt(service, wanted.id, wanted.name);
     artist = co_await reading;
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("artistDetailExt error: ") + QString::fromUtf8(error.what()));
   }
   if (!artist) {
     showErrorToast(tr2(QStringLiteral("未查询到歌手信息"), QStringLiteral("Failed to get artist info")));
