@@ -89,7 +89,7 @@ bool HomeSectionsModel::playedAsAlbums() {
 
 QList<HomeBlock> HomeSectionsModel::blocks() const {
   QList<HomeBlock> shown{HomeBlock::recentlyAdded};
-  if (!suggestions_->loader().rows().isEmpty()) {
+  if (!(suggestions_->loader().rowCount() == 0)) {
     shown << HomeBlock::suggestions;
   }
   for (const HomeBlock block : {HomeBlock::recentlyPlayed, HomeBlock::frequentlyPlayed, HomeBlock::randomAlbums}) {
@@ -208,7 +208,7 @@ void HomeSectionsModel::open(HomeBlock block, int index) {
     return;
   }
   SongListController* list = songListOf(block);
-  if (list != nullptr && index < list->loader().rows().size() && hooks_.play) {
+  if (list != nullptr && index < list->loader().rowCount() && hooks_.play) {
     hooks_.play(*list, index);
   }
 }

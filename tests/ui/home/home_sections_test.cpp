@@ -89,7 +89,7 @@ TEST_F(HomeSectionsTest, EmptyHomeDataShowsOnlyRecentlyAdded) {
                                               HomeBlock::frequentlyPlayed, HomeBlock::randomAlbums}));
   data_.clear();
   EXPECT_EQ(model.blocks(), QList<HomeBlock>{HomeBlock::recentlyAdded}) << "after a logout";
-  EXPECT_TRUE(model.suggestions().loader().rows().isEmpty());
+  EXPECT_EQ(model.suggestions().loader().rowCount(), 0);
 }
 
 TEST_F(HomeSectionsTest, AlbumsOpenTheirSongListWithTheYearRuleOfTheirBlock) {
