@@ -104,7 +104,7 @@ QCoro::Task<bool> PagedListLoader::loadNextPage() {
     co_return false;
   }
   const int first = static_cast<int>(rows_.size());
-  hasMore_ = hasMorePages(answer->items.size(), answer->total, page, request_->pageSize);
+  hasMore_ = hasMorePages(answer->entryCount(), answer->total, page, request_->pageSize);
   rows_.append(std::move(answer->items));
   answer->items = {};
   takeTotal(*answer);
@@ -132,7 +132,7 @@ QCoro::Task<bool> PagedListLoader::reloadFirstPage(int pageSize) {
     co_return false;
   }
   PageResult<LibraryItem>& result = **taken;
-  hasMore_ = hasMorePages(result.items.size(), result.total, 1, pageSize);
+  hasMore_ = hasMorePages(result.entryCount(), result.total, 1, pageSize);
   rows_ = std::move(result.items);
   result.items = {};
   takeTotal(result);
