@@ -39,7 +39,7 @@ QCoro::Task<std::optional<PageResult<AlbumEntity>>> albumsFromServer(std::shared
   }
   auto storing = saveAlbums(albums);
   co_await storing;
-  co_return PageResult<AlbumEntity>{std::move(albums), answer.total, answer.page, answer.pageSize};
+  co_return PageResult<AlbumEntity>{std::move(albums), answer.total, answer.page, answer.pageSize, answer.skipped};
 }
 
 QCoro::Task<PageResult<AlbumEntity>> wholePage(QCoro::Task<QList<AlbumEntity>> reading) {

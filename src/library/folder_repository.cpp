@@ -57,7 +57,7 @@ QCoro::Task<std::optional<PageResult<LibraryItem>>> folderPageFromServer(std::sh
   }
   auto storing = storeServerSongs(songs);
   const QList<SongEntity> stored = co_await storing;
-  PageResult<LibraryItem> result{{}, answer.total, answer.page, answer.pageSize};
+  PageResult<LibraryItem> result{{}, answer.total, answer.page, answer.pageSize, answer.skipped};
   qsizetype nextSong = 0;
   for (const FolderItem& item : answer.items) {
     if (const ServerFolder* folder = std::get_if<ServerFolder>(&item)) {

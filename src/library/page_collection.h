@@ -16,13 +16,13 @@ inline constexpr int kWholeListPageSize = 500;
 // total. Without a total a short page is no proof of the end, so only an empty page stops.
 template <typename T>
 bool endsCollection(const PageResult<T>& page) {
-  if (page.items.isEmpty() || page.pageSize == 0) {
+  if (page.entryCount() == 0 || page.pageSize == 0) {
     return true;
   }
   if (!page.total) {
     return false;
   }
-  return page.items.size() < page.pageSize || static_cast<qint64>(page.page) * page.pageSize >= *page.total;
+  return page.entryCount() < page.pageSize || static_cast<qint64>(page.page) * page.pageSize >= *page.total;
 }
 
 // Every item of a server list, asked page by page (1, 2, ...) in pages of 500 until

@@ -61,7 +61,7 @@ QCoro::Task<std::optional<PageResult<SongEntity>>> playlistSongsFromServer(std::
   co_await savingRelations;
   auto storing = storeServerSongs(songEntitiesFromSongs(answer.items));
   QList<SongEntity> stored = co_await storing;
-  co_return PageResult<SongEntity>{std::move(stored), answer.total, answer.page, answer.pageSize};
+  co_return PageResult<SongEntity>{std::move(stored), answer.total, answer.page, answer.pageSize, answer.skipped};
 }
 
 QCoro::Task<std::optional<QList<PlaylistEntity>>> playlistsFromServer(std::shared_ptr<MusicService> service) {

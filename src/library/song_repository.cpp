@@ -69,7 +69,7 @@ QCoro::Task<std::optional<PageResult<SongEntity>>> songsFromServer(std::shared_p
   const PageResult<Song> answer = co_await reading;
   auto storing = storeServerSongs(songEntitiesFromSongs(answer.items));
   QList<SongEntity> stored = co_await storing;
-  co_return PageResult<SongEntity>{std::move(stored), answer.total, answer.page, answer.pageSize};
+  co_return PageResult<SongEntity>{std::move(stored), answer.total, answer.page, answer.pageSize, answer.skipped};
 }
 
 QCoro::Task<SongEntity> storeServerSong(Song song) {

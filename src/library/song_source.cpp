@@ -23,7 +23,7 @@ namespace {
 constexpr int kWholeListEntries = 500;
 
 PageResult<LibraryItem> itemsOf(const PageResult<SongEntity>& page) {
-  PageResult<LibraryItem> items{{}, page.total, page.page, page.pageSize};
+  PageResult<LibraryItem> items{{}, page.total, page.page, page.pageSize, page.skipped};
   for (const SongEntity& song : page.items) {
     items.items << song;
   }
@@ -167,7 +167,7 @@ QCoro::Task<std::optional<PageResult<SongEntity>>> loadSongSourceAll(std::shared
   if (!page) {
     co_return std::nullopt;
   }
-  PageResult<SongEntity> result{{}, page->total, page->page, page->pageSize};
+  PageResult<SongEntity> result{{}, page->total, page->page, page->pageSize, page->skipped};
   for (const LibraryItem& item : page->items) {
     if (const SongEntity* song = std::get_if<SongEntity>(&item)) {
       result.items << *song;

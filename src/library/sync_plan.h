@@ -28,10 +28,10 @@ struct SyncPass {
 template <typename T>
 bool isFullPage(const PageResult<T>& page) {
   if (!page.total) {
-    return !page.items.isEmpty();
+    return page.entryCount() > 0;
   }
   return page.pageSize != 0 && static_cast<qint64>(page.page) * page.pageSize < *page.total &&
-         page.items.size() >= page.pageSize;
+         page.entryCount() >= page.pageSize;
 }
 
 template <typename T>

@@ -34,13 +34,25 @@ QString textOf(const Json& item, const char* member) {
   return found != item.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
 }
 
+// A list item as the server writes it: the members that only come when "Fields" names them are
+// left out unless it does.
+Json withAskedFields(Json item, const ReceivedRequest& request, const QStringList& onRequest) {
+  const QStringList asked = queryValue(request, QStringLiteral("Fields")).value_or(QString()).split(QLatin1Char(','));
+  for (const QString& member : onRequest) {
+    if (!asked.contains(member, Qt::CaseInsensitive)) {
+      item.erase(utf8(member));
+    }
+  }
+  return item;
+}
+
 // The slice of `items` that "StartIndex" and "Limit" ask for, with the count of all of them.
-Json listAnswer(const QList<Json>& items, const ReceivedRequest& request) {
+Json listAnswer(const QList<Json>& items, const ReceivedRequest& request, const QStringList& onRequest) {
   const qsizetype start = std::min<qsizetype>(intQuery(request, QStringLiteral("StartIndex"), 0), items.size());
   const qsizetype limit = intQuery(request, QStringLiteral("Limit"), static_cast<int>(items.size()));
   Json page = Json::array();
   for (qsizetype i = start; i < std::min(items.size(), start + limit); ++i) {
-    page.push_back(items.at(i));
+    page.push_back(withAskedFields(items.at(i), request, onRequest));
   }
   return Json{{"Items", page}, {"TotalRecordCount", items.size()}, {"StartIndex", start}};
 }
@@ -137,6 +149,16 @@ FakeJellyfinServer::FakeJellyfinServer(QString product, QString username, QStrin
   library_.views = {Json{{"Name", "Music"}, {"Id", "view-music"}, {"CollectionType", "music"}},
                     Json{{"Name", "Films"}, {"Id", "view-films"}, {"CollectionType", "movies"}}};
   http_.setFallback([this](const ReceivedRequest& request) { return route(request); });
+}
+
+QStringList FakeJellyfinServer::fieldsOnRequest() const {
+  QStringList members{QStringLiteral("MediaSources"), QStringLiteral("DateCreated"), QStringLiteral("ChildCount"),
+                      QStringLiteral("Overview"), QStringLiteral("DateLastSaved")};
+  // Emby names the year only when asked, Jellyfin always.
+  if (product_ == QStringLiteral("Emby")) {
+    members.append(QStringLiteral("ProductionYear"));
+  }
+  return members;
 }
 
 void FakeJellyfinServer::expireToken() {
@@ -298,13 +320,13 @@ FakeAnswer FakeJellyfinServer::route(const ReceivedRequest& request) {
     return userItems(request);
   }
   if (path == user + QStringLiteral("/Views")) {
-    return json(listAnswer(library_.views, request));
+    return json(listAnswer(library_.views, request, fieldsOnRequest()));
   }
   if (const auto match = userItemPath.match(path); match.hasMatch() && path.startsWith(user)) {
     return userItem(match.captured(1));
   }
   if (path == QStringLiteral("/Artists")) {
-    return json(listAnswer(matching(library_.artists, request), request));
+    return json(listAnswer(matching(library_.artists, request), request, fieldsOnRequest()));
   }
   if (const auto match = similarPath.match(path); match.hasMatch()) {
     const QList<Json>& items = match.captured(1) == QStringLiteral("Items") ? library_.songs : library_.artists;
@@ -314,7 +336,7 @@ FakeAnswer FakeJellyfinServer::route(const ReceivedRequest& request) {
         others.append(item);
       }
     }
-    return json(listAnswer(others, request));
+    return json(listAnswer(others, request, fieldsOnRequest()));
   }
   if (path == QStringLiteral("/Playlists") && method == QStringLiteral("POST")) {
     return json({{"Id", "playlist-new"}});
@@ -366,15 +388,15 @@ FakeAnswer FakeJellyfinServer::userItems(const ReceivedRequest& request) const {
   const QString types = queryValue(request, QStringLiteral("IncludeItemTypes")).value_or(QString());
   const QString parent = queryValue(request, QStringLiteral("ParentId")).value_or(QString());
   if (types == QStringLiteral("MusicAlbum")) {
-    return json(listAnswer(matching(library_.albums, request), request));
+    return json(listAnswer(matching(library_.albums, request), request, fieldsOnRequest()));
   }
   if (types == QStringLiteral("Playlist")) {
-    return json(listAnswer(library_.playlists, request));
+    return json(listAnswer(library_.playlists, request, fieldsOnRequest()));
   }
   if (types.isEmpty() && library_.folders.contains(parent)) {
-    return json(listAnswer(library_.folders.value(parent), request));
+    return json(listAnswer(library_.folders.value(parent), request, fieldsOnRequest()));
   }
-  return json(listAnswer(matching(library_.songs, request), request));
+  return json(listAnswer(matching(library_.songs, request), request, fieldsOnRequest()));
 }
 
 FakeAnswer FakeJellyfinServer::userItem(const QString& id) const {
@@ -390,7 +412,7 @@ FakeAnswer FakeJellyfinServer::playlistEntries(const ReceivedRequest& request, c
   if (!library_.playlistEntries.contains(id)) {
     return FakeAnswer::statusOnly(404);
   }
-  return json(listAnswer(library_.playlistEntries.value(id), request));
+  return json(listAnswer(library_.playlistEntries.value(id), request, fieldsOnRequest()));
 }
 
 }  // namespace lirafon::testing

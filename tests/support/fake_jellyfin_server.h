@@ -20,6 +20,8 @@ struct MediaBrowserIdentity {
 };
 
 // A Jellyfin or Emby server on the loopback fake. It serves a small library from `library()`
+// (a list leaves out the members its "Fields" do not ask for, as the servers do: "MediaSources",
+// "DateCreated", "ChildCount", "Overview", "DateLastSaved", and on Emby "ProductionYear")
 // on the real paths ("Users/AuthenticateByName", "System/Ping", "System/Info",
 // "ScheduledTasks", "Users/<id>/Items" with StartIndex/Limit and TotalRecordCount, single
 // items, views, artists, similar items, playlists and their entries, favourites, played items,
@@ -82,6 +84,8 @@ class FakeJellyfinServer {
 
  private:
   FakeAnswer route(const ReceivedRequest& request);
+  // The item members a list names only when its "Fields" ask for them.
+  QStringList fieldsOnRequest() const;
   // The answer to a request whose authentication fails; none when it passes.
   std::optional<FakeAnswer> refusal(const ReceivedRequest& request);
   std::optional<QString> identityProblem(const QString& client, const QString& device, const QString& deviceId,

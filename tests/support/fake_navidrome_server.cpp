@@ -94,7 +94,13 @@ FakeAnswer FakeNavidromeServer::list(const QByteArray& jsonArray, std::optional<
 }
 
 void FakeNavidromeServer::answerNative(const QString& method, const QString& path, FakeAnswer answer) {
-  http_.on(method, path, [this, answer](const ReceivedRequest& request) { return checkedNative(request, answer); });
+  answerNative(method, path, [answer](const ReceivedRequest&) { return answer; });
+}
+
+void FakeNavidromeServer::answerNative(const QString& method, const QString& path, FakeHttpServer::Handler handler) {
+  http_.on(method, path, [this, handler = std::move(handler)](const ReceivedRequest& request) {
+    return checkedNative(request, handler);
+  });
 }
 
 FakeAnswer FakeNavidromeServer::refused(const ReceivedRequest& request, const QString& problem) {
@@ -102,7 +108,7 @@ FakeAnswer FakeNavidromeServer::refused(const ReceivedRequest& request, const QS
   return FakeAnswer::json(R"({"error":"Authentication required"})", 401);
 }
 
-FakeAnswer FakeNavidromeServer::checkedNative(const ReceivedRequest& request, const FakeAnswer& answer) {
+FakeAnswer FakeNavidromeServer::checkedNative(const ReceivedRequest& request, const FakeHttpServer::Handler& handler) {
   if (hasSubsonicMembers(request)) {
     authProblems_.append(request.path + QStringLiteral(": Subsonic members on a native request"));
   }
@@ -116,7 +122,7 @@ FakeAnswer FakeNavidromeServer::checkedNative(const ReceivedRequest& request, co
   if (*number < firstValidSignIn_) {
     return FakeAnswer::json(R"({"error":"Token expired"})", 401);
   }
-  return answer;
+  return handler(request);
 }
 
 void FakeNavidromeServer::answerSubsonic(const QString& method, const QByteArray& members) {

@@ -39,6 +39,7 @@ class FakeNavidromeServer {
 
   // `path` as the server sees it, e.g. "/api/album".
   void answerNative(const QString& method, const QString& path, FakeAnswer answer);
+  void answerNative(const QString& method, const QString& path, FakeHttpServer::Handler handler);
   // A list answer with its "X-Total-Count" (none: no header).
   static FakeAnswer list(const QByteArray& jsonArray, std::optional<qint64> total = std::nullopt);
 
@@ -57,7 +58,7 @@ class FakeNavidromeServer {
 
  private:
   FakeAnswer signIn(const ReceivedRequest& request);
-  FakeAnswer checkedNative(const ReceivedRequest& request, const FakeAnswer& answer);
+  FakeAnswer checkedNative(const ReceivedRequest& request, const FakeHttpServer::Handler& handler);
   FakeAnswer checkedSubsonic(const ReceivedRequest& request, const FakeAnswer& answer);
   QString subsonicProblemOf(const ReceivedRequest& request) const;
   FakeAnswer refused(const ReceivedRequest& request, const QString& problem);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "support/generated_library.h"
+
 namespace lirafon::testing {
 
 namespace {
@@ -17,12 +19,13 @@ QByteArray number(qint64 value) {
   return QByteArray::number(value);
 }
 
-// Newest first: item 0 was added last.
+// A song never played goes out without "playCount".
+QByteArray playCountAttribute(qint64 count) {
+  return count > 0 ? " playCount=\"" + number(count) + "\"" : QByteArray();
+}
+
 QByteArray createdTime(int index) {
-  return QDateTime(QDate(2024, 6, 1), QTime(12, 0), Qt::UTC)
-      .addSecs(-60 * qint64(index))
-      .toString(Qt::ISODate)
-      .toUtf8();
+  return generatedAddedTime(index).toString(Qt::ISODate).toUtf8();
 }
 
 std::optional<int> integerMember(const ReceivedRequest& request, const QString& name) {
@@ -64,39 +67,27 @@ FakeSubsonicLibrary::FakeSubsonicLibrary(FakeSubsonicServer& server, LibraryShap
 }
 
 QString FakeSubsonicLibrary::songId(int index) {
-  return QStringLiteral("so%1").arg(index, 6, 10, QLatin1Char('0'));
+  return generatedSongId(index);
 }
 
 QString FakeSubsonicLibrary::albumId(int index) {
-  return QStringLiteral("al%1").arg(index, 5, 10, QLatin1Char('0'));
+  return generatedAlbumId(index);
 }
 
 QString FakeSubsonicLibrary::artistId(int index) {
-  return QStringLiteral("ar%1").arg(index, 4, 10, QLatin1Char('0'));
+  return generatedArtistId(index);
 }
 
 QString FakeSubsonicLibrary::playlistId(int index) {
-  return QStringLiteral("pl%1").arg(index, 3, 10, QLatin1Char('0'));
-}
-
-QString FakeSubsonicLibrary::artistName(int index) const {
-  return index % 5 == 0 ? QStringLiteral("歌手%1号").arg(index) : QStringLiteral("Artist %1").arg(index);
-}
-
-QString FakeSubsonicLibrary::albumTitle(int index) const {
-  return QStringLiteral("Album %1").arg(index);
-}
-
-QString FakeSubsonicLibrary::songTitle(int index) const {
-  return index % 7 == 0 ? QStringLiteral("夜曲 %1").arg(index) : QStringLiteral("Song Title %1").arg(index);
+  return generatedPlaylistId(index);
 }
 
 QString FakeSubsonicLibrary::songPath(int index) const {
   const int albumIndex = albumOfSong(index);
   return QStringLiteral("%1/%2/%3 - %4.flac")
-      .arg(artistName(albumIndex % shape_.artists), albumTitle(albumIndex))
+      .arg(generatedArtistName(albumIndex % shape_.artists), generatedAlbumName(albumIndex))
       .arg(index % songsPerAlbum_ + 1, 2, 10, QLatin1Char('0'))
-      .arg(songTitle(index));
+      .arg(generatedSongTitle(index));
 }
 
 void FakeSubsonicLibrary::failRequest(const QString& method, int nth) {
@@ -122,18 +113,19 @@ FakeAnswer FakeSubsonicLibrary::refused(const ReceivedRequest& request, const QS
 QByteArray FakeSubsonicLibrary::songElement(int index, const char* element) const {
   const int albumIndex = albumOfSong(index);
   const int artistIndex = albumIndex % shape_.artists;
-  const QByteArray artist = escaped(artistName(artistIndex));
+  const QByteArray artist = escaped(generatedArtistName(artistIndex));
   const QByteArray id = songId(index).toUtf8();
   const QByteArray albumKey = albumId(albumIndex).toUtf8();
   const QByteArray artistKey = artistId(artistIndex).toUtf8();
   const QByteArray genre = index % 3 == 0 ? "Rock" : "Jazz";
   return QByteArray("<") + element + " id=\"" + id + "\" parent=\"" + albumKey + "\" isDir=\"false\" title=\"" +
-         escaped(songTitle(index)) + "\" album=\"" + escaped(albumTitle(albumIndex)) + "\" artist=\"" + artist +
+         escaped(generatedSongTitle(index)) + "\" album=\"" + escaped(generatedAlbumName(albumIndex)) +
+         "\" artist=\"" + artist +
          "\" track=\"" + number(index % songsPerAlbum_ + 1) + "\" year=\"" + number(1970 + albumIndex % 50) +
          "\" genre=\"" + genre + "\" coverArt=\"mf-" + id + "_" + albumKey + "\" size=\"" +
          number(20'000'000 + index * 37 % 9'000'000) + "\" contentType=\"audio/flac\" suffix=\"flac\" duration=\"" +
          number(120 + index % 300) + "\" bitRate=\"" + number(800 + index % 400) + "\" path=\"" +
-         escaped(songPath(index)) + "\" playCount=\"" + number(index % 11) + "\" discNumber=\"1\" created=\"" +
+         escaped(songPath(index)) + "\"" + playCountAttribute(index % 11) + " discNumber=\"1\" created=\"" +
          createdTime(index) + "\" albumId=\"" + albumKey + "\" artistId=\"" + artistKey +
          "\" type=\"music\" isVideo=\"false\" bpm=\"0\" comment=\"\" sortName=\"\" mediaType=\"song\" "
          "musicBrainzId=\"\" channelCount=\"2\" samplingRate=\"44100\" bitDepth=\"16\" displayArtist=\"" +
@@ -150,15 +142,15 @@ QByteArray FakeSubsonicLibrary::albumElement(int index, bool withSongs) const {
   const int last = std::min(shape_.songs, first + songsPerAlbum_);
   const int count = std::max(0, last - first);
   const int artistIndex = index % shape_.artists;
-  const QByteArray title = escaped(albumTitle(index));
+  const QByteArray title = escaped(generatedAlbumName(index));
   QByteArray element = "<album id=\"" + albumId(index).toUtf8() + "\" parent=\"" + artistId(artistIndex).toUtf8() +
                        "\" isDir=\"true\" title=\"" + title + "\" name=\"" + title + "\" album=\"" + title +
-                       "\" artist=\"" + escaped(artistName(artistIndex)) + "\" year=\"" +
+                       "\" artist=\"" + escaped(generatedArtistName(artistIndex)) + "\" year=\"" +
                        number(1970 + index % 50) + "\" genre=\"Rock\" coverArt=\"al-" + albumId(index).toUtf8() +
                        "\" duration=\"" + number(count * 240) + "\" playCount=\"" + number(index % 13) +
                        "\" created=\"" + createdTime(index) + "\" artistId=\"" + artistId(artistIndex).toUtf8() +
                        "\" songCount=\"" + number(count) + "\" isVideo=\"false\" sortName=\"\" mediaType=\"album\" "
-                       "musicBrainzId=\"\" displayArtist=\"" + escaped(artistName(artistIndex)) + "\">";
+                       "musicBrainzId=\"\" displayArtist=\"" + escaped(generatedArtistName(artistIndex)) + "\">";
   if (withSongs) {
     for (int i = first; i < last; ++i) {
       element += songs_.at(i);
@@ -223,9 +215,11 @@ FakeAnswer FakeSubsonicLibrary::artists(const ReceivedRequest&) {
   for (int i = 0; i < shape_.artists; ++i) {
     const QString letter = i % 5 == 0 ? QStringLiteral("#") : QStringLiteral("A");
     const int albums = shape_.albums / shape_.artists + (i < shape_.albums % shape_.artists ? 1 : 0);
-    byLetter[letter] += "<artist id=\"" + artistId(i).toUtf8() + "\" name=\"" + escaped(artistName(i)) +
-                        "\" coverArt=\"ar-" + artistId(i).toUtf8() + "\" albumCount=\"" + number(albums) +
-                        "\" artistImageUrl=\"\"></artist>";
+    // The server leaves out a count of 0, as it does every empty member it may omit.
+    const QByteArray albumCount = albums > 0 ? " albumCount=\"" + number(albums) + "\"" : QByteArray();
+    byLetter[letter] += "<artist id=\"" + artistId(i).toUtf8() + "\" name=\"" + escaped(generatedArtistName(i)) +
+                        "\" coverArt=\"ar-" + artistId(i).toUtf8() + "\"" + albumCount +
+                        " artistImageUrl=\"\"></artist>";
   }
   QByteArray children = "<artists ignoredArticles=\"The El La Los Las Le Les\">";
   for (auto it = byLetter.cbegin(); it != byLetter.cend(); ++it) {

@@ -7,27 +7,19 @@
 #include <QStringList>
 
 #include "support/fake_subsonic_server.h"
+#include "support/generated_library.h"
 
 namespace lirafon::testing {
-
-// The size of a generated library. Songs are spread over the albums in order (album 0 holds the
-// first songs), albums over the artists in turn; every playlist holds the first
-// `songsPerPlaylist` songs from its own offset on.
-struct LibraryShape {
-  int songs = 0;
-  int albums = 1;
-  int artists = 1;
-  int playlists = 0;
-  int songsPerPlaylist = 0;
-};
 
 // A generated library served the way a Navidrome-like Subsonic server answers: "search2" with the
 // query "" lists the songs by offset (without a total), "getAlbumList2" of type "newest" pages
 // the albums, "getAlbum" gives an album with its songs, "getArtists" the artist index,
 // "getPlaylists" and "getPlaylist" the playlists, "getScanStatus" the song count. Songs carry the
 // attributes and OpenSubsonic children real servers send (genres, replay gain, artists), about
-// 1 kB each; a fifth of the artists and a seventh of the titles are Chinese. A request whose
-// paging or id members are wrong gets Subsonic error 10 and is listed in `problems`.
+// 1 kB each; a fifth of the artists and a seventh of the titles are Chinese. What is empty is
+// left out as the server leaves it out: a song never played has no "playCount", an artist without
+// albums no "albumCount", and no song is starred. A request whose paging or id members are wrong
+// gets Subsonic error 10 and is listed in `problems`.
 class FakeSubsonicLibrary {
  public:
   FakeSubsonicLibrary(FakeSubsonicServer& server, LibraryShape shape);
@@ -63,9 +55,6 @@ class FakeSubsonicLibrary {
   QByteArray songElement(int index, const char* element) const;
   QByteArray albumElement(int index, bool withSongs) const;
   QByteArray playlistElement(int index, bool withEntries) const;
-  QString artistName(int index) const;
-  QString albumTitle(int index) const;
-  QString songTitle(int index) const;
 
   FakeSubsonicServer& server_;
   LibraryShape shape_;

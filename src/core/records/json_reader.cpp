@@ -203,9 +203,10 @@ const OrderedJson* JsonReader::optionalObject(const char* member) const {
   return has(member) ? &object(member) : nullptr;
 }
 
-OrderedJson JsonReader::objectOr(const char* member) const {
+const OrderedJson& JsonReader::objectOr(const char* member) const {
+  static const OrderedJson none = OrderedJson::object();
   const OrderedJson* value = optionalObject(member);
-  return value ? *value : OrderedJson::object();
+  return value ? *value : none;
 }
 
 const OrderedJson& JsonReader::array(const char* member) const {

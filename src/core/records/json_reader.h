@@ -54,8 +54,8 @@ class JsonReader {
   std::optional<QDateTime> epochMillisIfAny(const char* member) const;
   const OrderedJson& object(const char* member) const;
   const OrderedJson* optionalObject(const char* member) const;
-  // A copy of the member, or an empty object when it is missing.
-  OrderedJson objectOr(const char* member) const;
+  // The member, or an empty object when it is missing.
+  const OrderedJson& objectOr(const char* member) const;
   const OrderedJson& array(const char* member) const;
   const OrderedJson* optionalArray(const char* member) const;
   // The member as it is, or nullptr when missing.

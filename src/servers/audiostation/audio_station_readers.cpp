@@ -3,6 +3,7 @@
 #include "core/records/record_read_error.h"
 #include "core/records/sort_key.h"
 #include "core/text_format.h"
+#include "servers/list_items.h"
 
 namespace lirafon {
 
@@ -51,7 +52,8 @@ QDateTime minutesAfterEpoch(int minutes) {
 }
 
 void readTags(const JsonReader& tag, Song& song) {
-  song.album = tag.text("album");
+  // A song without an album tag belongs where the server files it, the album named "".
+  song.album = tag.textOr("album", QString());
   song.artists = oneOrNone(tag.optionalText("artist"));
   song.albumArtists = oneOrNone(tag.optionalText("album_artist"));
   song.discNumber = tag.int64Or("disc", 0);
@@ -78,14 +80,15 @@ void readAudio(const JsonReader& audio, Song& song) {
 
 Song songFromAudioStation(const OrderedJson& item, int position) {
   const JsonReader reader(item, "Audio Station song");
-  const JsonReader additional(reader.object("additional"), "Audio Station song additional");
+  // What the request did not ask for, or the server could not read from the file, is left out.
+  const JsonReader additional(reader.objectOr("additional"), "Audio Station song additional");
   Song song;
-  song.id = reader.optionalText("id");
+  song.id = requiredItemId(reader.optionalText("id"), "Audio Station song");
   song.title = reader.textOr("title", QString());
   song.path = reader.optionalText("path");
   song.type = reader.textOr("type", QString());
-  readTags(JsonReader(additional.object("song_tag"), "Audio Station song_tag"), song);
-  readAudio(JsonReader(additional.object("song_audio"), "Audio Station song_audio"), song);
+  readTags(JsonReader(additional.objectOr("song_tag"), "Audio Station song_tag"), song);
+  readAudio(JsonReader(additional.objectOr("song_audio"), "Audio Station song_audio"), song);
   if (const OrderedJson* rating = additional.optionalObject("song_rating")) {
     song.rating = JsonReader(*rating, "Audio Station song_rating").int64Or("rating", 0);
   }
@@ -129,7 +132,7 @@ Artist artistFromAudioStation(const OrderedJson& item) {
 Playlist playlistFromAudioStation(const OrderedJson& item, const QString& owner) {
   const JsonReader reader(item, "Audio Station playlist");
   Playlist playlist;
-  playlist.id = reader.optionalText("id");
+  playlist.id = requiredItemId(reader.optionalText("id"), "Audio Station playlist");
   playlist.name = reader.text("name");
   if (playlist.name == kSharedSongsList) {
     playlist.name = QStringLiteral("共享歌曲");
@@ -147,7 +150,7 @@ ServerFolder folderFromAudioStation(const OrderedJson& item, bool topLevel) {
   folder.id = reader.text("id");
   folder.path = reader.text("path");
   folder.name = textFormOf(reader, "title");
-  if (reader.boolean("is_personal") && topLevel) {
+  if (reader.boolOr("is_personal", false) && topLevel) {
     folder.name += QStringLiteral(" (home)");
   }
   return folder;
@@ -158,11 +161,13 @@ const OrderedJson& answerListOf(const OrderedJson& data, const char* name) {
   return reader.array(name);
 }
 
-QList<Song> songsFromAudioStation(const OrderedJson& data, const char* name) {
-  QList<Song> songs;
+ListItems<Song> songsFromAudioStation(const OrderedJson& data, const char* name) {
+  ListItems<Song> songs;
+  // An item left out keeps its place, so that the times keep the answer's order.
   int position = 0;
   for (const OrderedJson& item : answerListOf(data, name)) {
-    songs.append(songFromAudioStation(item, position++));
+    songs.add(itemIdOf(item, "id"), [&] { return songFromAudioStation(item, position); });
+    ++position;
   }
   return songs;
 }

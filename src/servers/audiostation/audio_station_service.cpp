@@ -430,9 +430,8 @@ QCoro::Task<PageResult<Artist>> AudioStationService::artistPage(int page) {
   if (!data) {
     co_return PageResult<Artist>{{}, std::nullopt, 1, kArtistPageSize};
   }
-  QList<Artist> artists = readAnswerList<Artist>(*data, "artists", artistFromAudioStation);
   const std::optional<int> total = JsonReader(*data, "Audio Station search data").optionalInt("artistTotal");
-  co_return PageResult<Artist>{std::move(artists), total, page, kArtistPageSize};
+  co_return readAnswerList<Artist>(*data, "artists", artistFromAudioStation).page(total, page, kArtistPageSize);
 }
 
 QCoro::Task<QList<Artist>> AudioStationService::filteredArtists(std::optional<QString> keyword) {
@@ -445,7 +444,7 @@ QCoro::Task<QList<Artist>> AudioStationService::filteredArtists(std::optional<QS
   if (!data) {
     co_return QList<Artist>{};
   }
-  co_return readAnswerList<Artist>(*data, "artists", artistFromAudioStation);
+  co_return readAnswerList<Artist>(*data, "artists", artistFromAudioStation).records;
 }
 
 QCoro::Task<QList<Artist>> AudioStationService::getArtists(ArtistQuery query) {
@@ -458,7 +457,7 @@ QCoro::Task<QList<Artist>> AudioStationService::getArtists(ArtistQuery query) {
   for (int page = 1;; ++page) {
     auto paging = artistPage(page);
     PageResult<Artist> result = co_await paging;
-    const bool empty = result.items.isEmpty();
+    const bool empty = result.entryCount() == 0;
     artists.append(std::move(result.items));
     if (empty || (result.total && result.isLastPage())) {
       break;
@@ -491,9 +490,8 @@ QCoro::Task<PageResult<Album>> AudioStationService::getAlbums(AlbumQuery query) 
   if (!data) {
     co_return empty;
   }
-  QList<Album> albums = readAnswerList<Album>(*data, "albums", albumFromAudioStation);
   const std::optional<int> total = JsonReader(*data, "Audio Station album data").optionalInt("total");
-  co_return PageResult<Album>{std::move(albums), total, query.page, query.pageSize};
+  co_return readAnswerList<Album>(*data, "albums", albumFromAudioStation).page(total, query.page, query.pageSize);
 }
 
 QCoro::Task<std::optional<Album>> AudioStationService::getAlbum(QString id) {
@@ -521,7 +519,7 @@ QCoro::Task<PageResult<Song>> AudioStationService::getAlbumSongs(QString albumId
     co_return PageResult<Song>{{}, std::nullopt, 1, 0};
   }
   const std::optional<int> total = JsonReader(*data, "Audio Station song data").optionalInt("total");
-  co_return PageResult<Song>{songsFromAudioStation(*data), total, 1, 0};
+  co_return songsFromAudioStation(*data).page(total, 1, 0);
 }
 
 QCoro::Task<std::optional<Song>> AudioStationService::getSong(QString id) {
@@ -533,7 +531,7 @@ QCoro::Task<std::optional<Song>> AudioStationService::getSong(QString id) {
   if (!data) {
     co_return std::nullopt;
   }
-  const QList<Song> songs = songsFromAudioStation(*data);
+  const QList<Song> songs = songsFromAudioStation(*data).records;
   if (songs.isEmpty()) {
     co_return std::nullopt;
   }
@@ -556,9 +554,9 @@ QCoro::Task<ServerSearchResult> AudioStationService::search(SearchQuery query) {
   if (!data) {
     co_return result;
   }
-  result.songs = songsFromAudioStation(*data);
-  result.albums = readAnswerList<Album>(*data, "albums", albumFromAudioStation);
-  result.artists = readAnswerList<Artist>(*data, "artists", artistFromAudioStation);
+  result.songs = songsFromAudioStation(*data).records;
+  result.albums = readAnswerList<Album>(*data, "albums", albumFromAudioStation).records;
+  result.artists = readAnswerList<Artist>(*data, "artists", artistFromAudioStation).records;
   co_return result;
 }
 
@@ -572,22 +570,25 @@ QCoro::Task<PageResult<FolderItem>> AudioStationService::getFolderItems(int page
   addIf(request, "id", folderId);
   auto calling = callApiData(ApiCall{kFolderApi, QStringLiteral("list"), QStringLiteral("2"), std::move(request)});
   const std::optional<OrderedJson> data = co_await calling;
-  PageResult<FolderItem> result{{}, std::nullopt, page, pageSize};
   if (!data) {
-    result.page = 1;
-    co_return result;
+    co_return PageResult<FolderItem>{{}, std::nullopt, 1, pageSize};
   }
+  ListItems<FolderItem> items;
   int files = 0;
   for (const OrderedJson& item : answerListOf(*data, "items")) {
-    const QString type = JsonReader(item, "Audio Station folder item").textOr("type", QString());
-    if (type == u"folder") {
-      result.items.append(folderFromAudioStation(item, !folderId));
-    } else if (type == u"file") {
-      result.items.append(songFromAudioStation(item, files++));
-    }
+    items.add(itemIdOf(item, "id"), [&]() -> std::optional<FolderItem> {
+      const QString type = JsonReader(item, "Audio Station folder item").textOr("type", QString());
+      if (type == u"folder") {
+        return folderFromAudioStation(item, !folderId);
+      }
+      if (type == u"file") {
+        return songFromAudioStation(item, files++);
+      }
+      return std::nullopt;
+    });
   }
-  result.total = JsonReader(*data, "Audio Station folder data").optionalInt("total");
-  co_return result;
+  const std::optional<int> total = JsonReader(*data, "Audio Station folder data").optionalInt("total");
+  co_return std::move(items).page(total, page, pageSize);
 }
 
 QCoro::Task<bool> AudioStationService::deleteItems(QStringList) {
@@ -667,7 +668,7 @@ QCoro::Task<PageResult<Song>> AudioStationService::getSongs(SongQuery query) {
     co_return PageResult<Song>{{}, 0, query.page, query.pageSize};
   }
   const int total = JsonReader(*data, "Audio Station song data").intOr("total", 0);
-  co_return PageResult<Song>{songsFromAudioStation(*data), total, query.page, query.pageSize};
+  co_return songsFromAudioStation(*data).page(total, query.page, query.pageSize);
 }
 
 // ---- favourites and ratings
@@ -708,7 +709,8 @@ QCoro::Task<QList<Playlist>> AudioStationService::getPlaylists() {
   }
   const QString owner = currentCredentials() ? currentCredentials()->username : QString();
   co_return readAnswerList<Playlist>(*data, "playlists",
-                                     [&](const OrderedJson& item) { return playlistFromAudioStation(item, owner); });
+                                     [&](const OrderedJson& item) { return playlistFromAudioStation(item, owner); })
+      .records;
 }
 
 QCoro::Task<std::optional<Playlist>> AudioStationService::getPlaylist(QString id) {
@@ -746,13 +748,20 @@ QCoro::Task<PageResult<Song>> AudioStationService::getPlaylistSongs(QString play
   }
   const JsonReader playlist(playlists->front(), "Audio Station playlist");
   const OrderedJson& additional = playlist.object("additional");
-  result.items = songsFromAudioStation(additional);
-  // An entry is removed by its place in the whole playlist.
-  for (qsizetype i = 0; i < result.items.size(); ++i) {
-    result.items[i].removeId = QString::number(offset + i);
+  // An entry is removed by its place in the whole playlist, which an entry left out keeps too.
+  ListItems<Song> songs;
+  int position = 0;
+  for (const OrderedJson& item : answerListOf(additional, "songs")) {
+    songs.add(itemIdOf(item, "id"), [&] {
+      Song song = songFromAudioStation(item, position);
+      song.removeId = QString::number(offset + position);
+      return song;
+    });
+    ++position;
   }
-  result.total = JsonReader(additional, "Audio Station playlist additional").optionalInt("songs_total");
-  co_return result;
+  const std::optional<int> total =
+      JsonReader(additional, "Audio Station playlist additional").optionalInt("songs_total");
+  co_return std::move(songs).page(total, page, pageSize);
 }
 
 QCoro::Task<std::optional<QString>> AudioStationService::createPlaylist(QString name) {

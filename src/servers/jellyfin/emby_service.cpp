@@ -88,13 +88,8 @@ QCoro::Task<PageResult<FolderItem>> EmbyService::getFolderItems(int page, std::o
   }
   auto sending = send(buildRequest(QStringLiteral("GET"), userItemsPath(), folderQuery(*folderId, page, pageSize)));
   const HttpResponse answer = co_await sending;
-  PageResult<FolderItem> result{{}, totalRecordCountOf(answer.json), page, pageSize};
-  for (const OrderedJson& entry : itemsOf(answer.json)) {
-    if (std::optional<FolderItem> folderItem = folderItemFromEmby(entry)) {
-      result.items.append(std::move(*folderItem));
-    }
-  }
-  co_return result;
+  co_return readItems<FolderItem>(answer.json, folderItemFromEmby)
+      .page(totalRecordCountOf(answer.json), page, pageSize);
 }
 
 QCoro::Task<QList<Playlist>> EmbyService::getPlaylists() {

@@ -3,6 +3,7 @@
 #include "core/records/record_read_error.h"
 #include "core/records/sort_key.h"
 #include "servers/date_functions.h"
+#include "servers/list_items.h"
 
 namespace lirafon {
 
@@ -67,10 +68,15 @@ std::optional<QDateTime> favouriteTime(bool isFavourite) {
   return isFavourite ? std::optional<QDateTime>(QDateTime::currentDateTime()) : std::nullopt;
 }
 
+// An item read outside a user's view comes without "UserData": no favourite, no plays.
+JsonReader userDataOf(const JsonReader& item) {
+  return JsonReader(item.objectOr("UserData"), "Jellyfin user data");
+}
+
 qint64 playCountOf(const JsonReader& userData) {
   const qint64 counted = userData.int64Or("PlayCount", 0);
   // A song marked played without a counted play still counts once.
-  if (counted == 0 && userData.boolean("Played")) {
+  if (counted == 0 && userData.boolOr("Played", false)) {
     return 1;
   }
   return counted;
@@ -90,6 +96,15 @@ std::optional<QString> lyricOf(const JsonReader& source) {
   return std::nullopt;
 }
 
+// A list names "MediaSources" only when it asked for them: without it, the item's own container,
+// size, bit rate and path are all the media details there are.
+void readItemMedia(const JsonReader& item, Song& song) {
+  song.size = item.int64Or("Size", 0);
+  song.suffix = item.textOr("Container", QString());
+  song.bitRate = quotientRoundedUp(item.int64Or("Bitrate", 0), kBitsPerKilobit);
+  song.path = item.optionalText("Path");
+}
+
 void readMediaSource(const OrderedJson& sources, Song& song) {
   if (sources.empty()) {
     return;
@@ -106,12 +121,12 @@ void readMediaSource(const OrderedJson& sources, Song& song) {
 Album albumFrom(const OrderedJson& item, const char* coverMember) {
   const JsonReader a(item, "Jellyfin album");
   Album album;
-  album.id = a.optionalText("Id");
+  album.id = requiredItemId(a.optionalText("Id"), "Jellyfin album");
   album.title = a.textOr("Name", QString());
   readArtists(a, album);
   album.year = a.int64Or("ProductionYear", 1970);
-  album.coverArtId = a.has(coverMember) ? a.text(coverMember) : a.text("Id");
-  album.starred = favouriteTime(JsonReader(a.object("UserData"), "Jellyfin user data").boolean("IsFavorite"));
+  album.coverArtId = a.textOr(coverMember, *album.id);
+  album.starred = favouriteTime(userDataOf(a).boolOr("IsFavorite", false));
   album.duration = durationOf(a);
   album.createdTime = parseLocalDateTime(a.optionalText("DateCreated")).value_or(QDateTime::currentDateTime());
   album.songCount = a.int64Or("ChildCount", 0);
@@ -127,9 +142,9 @@ qint64 secondsOfTicks(qint64 ticks) {
 
 Song songFromJellyfin(const OrderedJson& item, bool coverIsOwnId) {
   const JsonReader s(item, "Jellyfin song");
-  const JsonReader userData(s.object("UserData"), "Jellyfin user data");
+  const JsonReader userData = userDataOf(s);
   Song song;
-  song.id = s.optionalText("Id");
+  song.id = requiredItemId(s.optionalText("Id"), "Jellyfin song");
   song.title = s.textOr("Name", QString());
   song.album = s.textOr("Album", QString());
   readArtists(s, song);
@@ -138,8 +153,12 @@ Song songFromJellyfin(const OrderedJson& item, bool coverIsOwnId) {
   song.year = s.int64Or("ProductionYear", 1970);
   song.coverArtId = coverIsOwnId ? s.optionalText("Id") : s.optionalText("AlbumPrimaryImageTag");
   song.contentType = s.optionalText("Type");
-  song.suffix = QString();
-  readMediaSource(s.array("MediaSources"), song);
+  if (const OrderedJson* sources = s.optionalArray("MediaSources")) {
+    song.suffix = QString();
+    readMediaSource(*sources, song);
+  } else {
+    readItemMedia(s, song);
+  }
   song.starred = favouriteTime(userData.boolOr("IsFavorite", false));
   song.duration = durationOf(s);
   song.playCount = playCountOf(userData);
@@ -163,23 +182,21 @@ Album albumFromJellyfin(const OrderedJson& item) {
 Artist artistFromJellyfin(const OrderedJson& item) {
   const JsonReader a(item, "Jellyfin artist");
   Artist artist;
-  artist.id = a.optionalText("Id");
+  artist.id = requiredItemId(a.optionalText("Id"), "Jellyfin artist");
   artist.name = a.text("Name");
   artist.biography = a.optionalText("Overview");
   artist.albumCount = a.int64Or("AlbumCount", 0);
   artist.songCount = a.int64Or("SongCount", 0);
   artist.playCount = 0;
   artist.indexType = indexTypeOf(artist.name);
-  if (const OrderedJson* userData = a.optionalObject("UserData")) {
-    artist.starred = favouriteTime(JsonReader(*userData, "Jellyfin user data").boolOr("IsFavorite", false));
-  }
+  artist.starred = favouriteTime(userDataOf(a).boolOr("IsFavorite", false));
   return artist;
 }
 
 Playlist playlistFromJellyfin(const OrderedJson& item, const QString& owner) {
   const JsonReader p(item, "Jellyfin playlist");
   Playlist playlist;
-  playlist.id = p.optionalText("Id");
+  playlist.id = requiredItemId(p.optionalText("Id"), "Jellyfin playlist");
   playlist.name = p.text("Name");
   playlist.songCount = p.int64Or("ChildCount", 0);
   playlist.duration = durationOf(p);
@@ -194,7 +211,7 @@ std::optional<FolderItem> folderItemFromEmby(const OrderedJson& item) {
   if (entry.optionalText("Type") == u"Audio") {
     return songFromJellyfin(item, true);
   }
-  if (!entry.boolean("IsFolder")) {
+  if (!entry.boolOr("IsFolder", false)) {
     return std::nullopt;
   }
   const QString name = entry.text("Name");

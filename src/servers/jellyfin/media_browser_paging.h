@@ -13,10 +13,10 @@ namespace lirafon {
 template <typename T>
 bool endsCollection(const PageResult<T>& page) {
   if (!page.total) {
-    return page.items.isEmpty();
+    return page.entryCount() == 0;
   }
   return page.pageSize == 0 || qint64(page.page) * page.pageSize >= *page.total ||
-         page.items.size() < page.pageSize;
+         page.entryCount() < page.pageSize;
 }
 
 // Every entry of pages 1, 2, … in order, one page after the other. `fetch(page)` gives the

@@ -181,20 +181,14 @@ Song MediaBrowserService::songOf(const OrderedJson& item) const {
   return songFromJellyfin(item, dialect_.songCoverIsOwnId);
 }
 
-QList<Song> MediaBrowserService::songsOf(const OrderedJson& answer) const {
-  QList<Song> songs;
-  for (const OrderedJson& item : itemsOf(answer)) {
-    songs.append(songOf(item));
-  }
-  return songs;
+ListItems<Song> MediaBrowserService::songsOf(const OrderedJson& answer) const {
+  return readItems<Song>(answer, [this](const OrderedJson& item) { return songOf(item); });
 }
 
 QList<Playlist> MediaBrowserService::playlistsOf(const OrderedJson& answer) const {
-  QList<Playlist> playlists;
-  for (const OrderedJson& item : itemsOf(answer)) {
-    playlists.append(playlistFromJellyfin(item, username()));
-  }
-  return playlists;
+  const QString owner = username();
+  return readItems<Playlist>(answer, [&owner](const OrderedJson& item) { return playlistFromJellyfin(item, owner); })
+      .records;
 }
 
 // ---- sign-in, refresh and ping
@@ -344,14 +338,10 @@ QCoro::Task<QList<Artist>> MediaBrowserService::getArtists(ArtistQuery query) {
   }
   auto sending = send(buildRequest(QStringLiteral("GET"), QStringLiteral("Artists"), std::move(parameters)));
   const HttpResponse answer = co_await sending;
-  QList<Artist> artists;
   if (answer.status != 200) {
-    co_return artists;
+    co_return QList<Artist>{};
   }
-  for (const OrderedJson& artist : itemsOf(answer.json)) {
-    artists.append(artistFromJellyfin(artist));
-  }
-  co_return artists;
+  co_return readItems<Artist>(answer.json, artistFromJellyfin).records;
 }
 
 QCoro::Task<PageResult<Album>> MediaBrowserService::getAlbums(AlbumQuery query) {
@@ -379,11 +369,8 @@ QCoro::Task<PageResult<Album>> MediaBrowserService::getAlbums(AlbumQuery query) 
   }
   auto sending = send(buildRequest(QStringLiteral("GET"), userItemsPath(), std::move(parameters)));
   const HttpResponse answer = co_await sending;
-  PageResult<Album> result{{}, totalRecordCountOf(answer.json), query.page, query.pageSize};
-  for (const OrderedJson& album : itemsOf(answer.json)) {
-    result.items.append(dialect_.readAlbum(album));
-  }
-  co_return result;
+  co_return readItems<Album>(answer.json, dialect_.readAlbum)
+      .page(totalRecordCountOf(answer.json), query.page, query.pageSize);
 }
 
 QCoro::Task<PageResult<Song>> MediaBrowserService::getAlbumSongs(QString albumId, int, int) {
@@ -393,11 +380,10 @@ QCoro::Task<PageResult<Song>> MediaBrowserService::getAlbumSongs(QString albumId
                                           item("SortBy", "ParentIndexNumber,IndexNumber,SortName"))));
   const HttpResponse answer = co_await sending;
   // The album comes whole in one page.
-  PageResult<Song> result{{}, totalIfAny(answer), 1, 0};
-  if (answer.status == 200) {
-    result.items = songsOf(answer.json);
+  if (answer.status != 200) {
+    co_return PageResult<Song>{{}, totalIfAny(answer), 1, 0};
   }
-  co_return result;
+  co_return songsOf(answer.json).page(totalIfAny(answer), 1, 0);
 }
 
 QCoro::Task<std::optional<HttpResponse>> MediaBrowserService::userItem(QString id) {
@@ -432,7 +418,7 @@ QCoro::Task<QList<Song>> MediaBrowserService::getSimilarSongs(QString id, int) {
   if (answer.status != 200) {
     co_return QList<Song>{};
   }
-  co_return songsOf(answer.json);
+  co_return songsOf(answer.json).records;
 }
 
 QCoro::Task<PageResult<Song>> MediaBrowserService::getSongs(SongQuery query) {
@@ -464,11 +450,10 @@ QCoro::Task<PageResult<Song>> MediaBrowserService::getSongs(SongQuery query) {
   }
   auto sending = send(buildRequest(QStringLiteral("GET"), userItemsPath(), std::move(parameters)));
   const HttpResponse answer = co_await sending;
-  PageResult<Song> result{{}, totalIfAny(answer), query.page, query.pageSize};
-  if (answer.status == 200) {
-    result.items = songsOf(answer.json);
+  if (answer.status != 200) {
+    co_return PageResult<Song>{{}, totalIfAny(answer), query.page, query.pageSize};
   }
-  co_return result;
+  co_return songsOf(answer.json).page(totalIfAny(answer), query.page, query.pageSize);
 }
 
 QCoro::Task<ServerSearchResult> MediaBrowserService::search(SearchQuery query) {
@@ -515,10 +500,7 @@ QCoro::Task<std::optional<Artist>> MediaBrowserService::getArtist(QString id) {
   if (similar.status != 200) {
     co_return std::nullopt;
   }
-  artist.similarArtists = QList<Artist>{};
-  for (const OrderedJson& entry : itemsOf(similar.json)) {
-    artist.similarArtists->append(artistFromJellyfin(entry));
-  }
+  artist.similarArtists = readItems<Artist>(similar.json, artistFromJellyfin).records;
   co_return artist;
 }
 
@@ -539,7 +521,7 @@ QCoro::Task<PageResult<Song>> MediaBrowserService::getPlaylistSongs(QString play
       params(item("fields", dialect_.playlistSongFields), item("userId", userId()),
              item("startIndex", startIndexOf(page, pageSize)), item("limit", pageSize))));
   const HttpResponse answer = co_await sending;
-  co_return PageResult<Song>{songsOf(answer.json), totalRecordCountOf(answer.json), page, pageSize};
+  co_return songsOf(answer.json).page(totalRecordCountOf(answer.json), page, pageSize);
 }
 
 HttpRequest MediaBrowserService::playlistEditRequest(const QString& id, const PlaylistChanges& changes) {

@@ -2,6 +2,7 @@
 
 #include "servers/http_response.h"
 #include "servers/jellyfin/media_browser_dialect.h"
+#include "servers/list_items.h"
 #include "servers/music_service.h"
 
 namespace lirafon {
@@ -68,7 +69,7 @@ class MediaBrowserService : public MusicService {
   QString username() const;
   QString userItemPath(const QString& id) const;
   Song songOf(const OrderedJson& item) const;
-  QList<Song> songsOf(const OrderedJson& answer) const;
+  ListItems<Song> songsOf(const OrderedJson& answer) const;
   HttpRequest signInRequest();
   // The one request of a playlist change: additions, else a rename, else removals.
   HttpRequest playlistEditRequest(const QString& id, const PlaylistChanges& changes);

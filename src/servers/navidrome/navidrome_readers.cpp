@@ -9,6 +9,7 @@
 #include "core/text_format.h"
 #include "lyrics/text/lrc_time_tag.h"
 #include "servers/date_functions.h"
+#include "servers/list_items.h"
 
 namespace lirafon {
 
@@ -68,9 +69,10 @@ class NativeMembers {
   std::optional<QDateTime> localDate(const char* member) const { return parseLocalDateTime(dateText(member)); }
   std::optional<QDateTime> utcDate(const char* member) const { return parseUtcDateTime(dateText(member)); }
 
-  // "starredAt" counts only while "starred" (required) is true.
+  // "starredAt" counts only while "starred" is true; the server leaves "starred" out (or sends
+  // null) for what is not a favourite.
   std::optional<QDateTime> starredTime(bool utc) const {
-    if (!reader_.boolean("starred")) {
+    if (!reader_.boolOr("starred", false)) {
       return std::nullopt;
     }
     return utc ? utcDate("starredAt") : localDate("starredAt");
@@ -136,7 +138,7 @@ Song songFromNavidrome(const OrderedJson& object) {
   const NativeMembers m(object, "Navidrome song");
   const JsonReader& r = m.reader();
   Song song;
-  song.id = r.optionalText("id");
+  song.id = requiredItemId(r.optionalText("id"), "Navidrome song");
   song.title = r.text("title");
   song.album = r.text("album");
   song.artists = oneOrNone(r.optionalText("artist"));
@@ -176,14 +178,14 @@ Album albumFromNavidrome(const OrderedJson& object) {
   const NativeMembers m(object, "Navidrome album");
   const JsonReader& r = m.reader();
   Album album;
-  album.id = r.optionalText("id");
+  album.id = requiredItemId(r.optionalText("id"), "Navidrome album");
   album.title = r.text("name");
   album.artists = oneOrNone(r.optionalText("artist"));
   album.albumArtists = oneOrNone(r.optionalText("albumArtist"));
   album.artistIds = oneOrNone(r.optionalText("artistId"));
   album.albumArtistIds = oneOrNone(r.optionalText("albumArtistId"));
   album.year = r.int64Or("maxYear", 1970);
-  album.coverArtId = r.text("id");
+  album.coverArtId = *album.id;
   album.duration = m.wholeOr("duration", 0);
   album.songCount = r.integer("songCount");
   album.createdTime = m.utcDate("createdAt").value_or(QDateTime::currentDateTime());
@@ -197,14 +199,15 @@ Artist artistFromNavidrome(const OrderedJson& object) {
   const NativeMembers m(object, "Navidrome artist");
   const JsonReader& r = m.reader();
   Artist artist;
-  artist.id = r.optionalText("id");
+  artist.id = requiredItemId(r.optionalText("id"), "Navidrome artist");
   artist.name = r.text("name");
   artist.biography = r.optionalText("biography");
-  artist.albumCount = r.integer("albumCount");
+  // An artist with no albums comes without its counts and size.
+  artist.albumCount = r.int64Or("albumCount", 0);
   artist.songCount = r.optionalInteger("songCount");
   artist.playCount = r.optionalInteger("playCount");
   artist.rating = r.optionalInteger("rating");
-  artist.size = m.requiredNumber("size");
+  artist.size = r.doubleFromText("size", 0);
   artist.playDate = m.localDate("playDate");
   artist.starred = m.starredTime(false);
   artist.indexType = indexTypeOf(artist.name);
@@ -215,7 +218,7 @@ Playlist playlistFromNavidrome(const OrderedJson& object) {
   const NativeMembers m(object, "Navidrome playlist");
   const JsonReader& r = m.reader();
   Playlist playlist;
-  playlist.id = r.optionalText("id");
+  playlist.id = requiredItemId(r.optionalText("id"), "Navidrome playlist");
   playlist.name = r.text("name");
   playlist.songCount = r.integer("songCount");
   playlist.duration = m.requiredWhole("duration");
@@ -229,7 +232,7 @@ Playlist playlistFromNavidrome(const OrderedJson& object) {
 Artist similarArtistFromNavidrome(const OrderedJson& object) {
   const JsonReader r(object, "Navidrome similar artist");
   Artist artist;
-  artist.id = r.optionalText("id");
+  artist.id = requiredItemId(r.optionalText("id"), "Navidrome similar artist");
   artist.name = r.text("name");
   // The artist-info answer lists similar artists without their album count.
   artist.albumCount = r.int64Or("albumCount", 0);

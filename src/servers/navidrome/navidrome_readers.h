@@ -14,10 +14,12 @@
 
 namespace lirafon {
 
-// Navidrome's native answers to records. A member marked required that is missing, null or of
-// another type fails the read with RecordReadError, and with it the whole list being read; an
-// optional one takes its default. Dates never fail: one that is absent or no date gives none
-// (or now, where the record needs a time).
+// Navidrome's native answers to records. An item without an id, or with a required member that
+// is missing, null or of another type, fails the read with RecordReadError (a list leaves that
+// item out, see ListItems); an optional one takes its default. The server leaves out what its
+// model marks empty: "starred" of what is no favourite, the counts and size of an artist without
+// albums. Dates never fail: one that is absent or no date gives none (or now, where the record
+// needs a time).
 
 // An object of "api/song", "api/song/<id>" or of a playlist's tracks.
 Song songFromNavidrome(const OrderedJson& object);

@@ -11,6 +11,7 @@
 #include "core/registry/server_registry.h"
 #include "servers/host_selection.h"
 #include "servers/http_client.h"
+#include "servers/list_items.h"
 #include "servers/navidrome/navidrome_auth.h"
 #include "servers/navidrome/navidrome_readers.h"
 #include "servers/sort_words.h"
@@ -61,12 +62,8 @@ int totalOf(const HttpResponse& response) {
 }
 
 template <typename T, typename Read>
-QList<T> listOf(const HttpResponse& response, Read read) {
-  QList<T> items;
-  for (const OrderedJson& object : navidromeList(response)) {
-    items.append(read(object));
-  }
-  return items;
+ListItems<T> listOf(const HttpResponse& response, Read read) {
+  return readJsonItems<T>(navidromeList(response), "id", read);
 }
 
 const OrderedJson& answerObject(const HttpResponse& response) {
@@ -105,6 +102,14 @@ void appendNameFilters(QueryItems& items, const std::optional<QString>& keyword,
 
 SortOption ascending(Sort field) {
   return SortOption{field, false};
+}
+
+// The entry's own "id" stays the key that removes it; the song is its media file.
+Song songOfPlaylistTrack(const OrderedJson& track) {
+  Song song = songFromNavidrome(track);
+  song.id = requiredItemId(JsonReader(track, "Navidrome playlist track").optionalText("mediaFileId"),
+                           "Navidrome playlist track");
+  return song;
 }
 
 }  // namespace
@@ -300,7 +305,7 @@ QCoro::Task<QList<Artist>> NavidromeService::getArtists(ArtistQuery query) {
   appendNameFilters(items, query.keyword, query.minRating, query.starredOnly);
   auto sending = sendNative(QStringLiteral("GET"), QStringLiteral("api/artist"), std::move(items));
   const HttpResponse response = co_await sending;
-  co_return listOf<Artist>(response, artistFromNavidrome);
+  co_return listOf<Artist>(response, artistFromNavidrome).records;
 }
 
 QCoro::Task<PageResult<Album>> NavidromeService::getAlbums(AlbumQuery query) {
@@ -319,8 +324,7 @@ QCoro::Task<PageResult<Album>> NavidromeService::getAlbums(AlbumQuery query) {
   appendNameFilters(items, query.keyword, query.minRating, query.starredOnly);
   auto sending = sendNative(QStringLiteral("GET"), QStringLiteral("api/album"), std::move(items));
   const HttpResponse response = co_await sending;
-  QList<Album> albums = listOf<Album>(response, albumFromNavidrome);
-  co_return PageResult<Album>{std::move(albums), totalOf(response), query.page, query.pageSize};
+  co_return listOf<Album>(response, albumFromNavidrome).page(totalOf(response), query.page, query.pageSize);
 }
 
 QCoro::Task<PageResult<Song>> NavidromeService::getAlbumSongs(QString albumId, int, int) {
@@ -357,8 +361,7 @@ QCoro::Task<PageResult<Song>> NavidromeService::getSongs(SongQuery query) {
   }
   auto sending = sendNative(QStringLiteral("GET"), QStringLiteral("api/song"), std::move(items));
   const HttpResponse response = co_await sending;
-  QList<Song> songs = listOf<Song>(response, songFromNavidrome);
-  co_return PageResult<Song>{std::move(songs), totalOf(response), query.page, query.pageSize};
+  co_return listOf<Song>(response, songFromNavidrome).page(totalOf(response), query.page, query.pageSize);
 }
 
 QCoro::Task<std::optional<Song>> NavidromeService::getSong(QString id) {
@@ -374,18 +377,14 @@ QCoro::Task<QList<Song>> NavidromeService::getSimilarSongs(QString id, int) {
   auto sending = sendSubsonic(QStringLiteral("getSimilarSongs"), {}, params(item("id", id), item("count", 3)));
   const HttpResponse response = co_await sending;
   const OrderedJson similar = envelopeMember(response, "similarSongs");
-  QList<Song> songs;
   if (!similar.is_object() || !similar.contains("song")) {
-    co_return songs;
+    co_return QList<Song>{};
   }
   const OrderedJson& list = similar["song"];
   if (!list.is_array()) {
     throw RecordReadError("Subsonic JSON member \"song\" is not a list");
   }
-  for (const OrderedJson& song : list) {
-    songs.append(songFromSubsonicJson(song));
-  }
-  co_return songs;
+  co_return readJsonItems<Song>(list, "id", songFromSubsonicJson).records;
 }
 
 QCoro::Task<ServerSearchResult> NavidromeService::search(SearchQuery query) {
@@ -519,7 +518,7 @@ QCoro::Task<QList<Playlist>> NavidromeService::getPlaylists() {
   auto sending = sendNative(QStringLiteral("GET"), QStringLiteral("api/playlist"),
                             params(item("_start", 0), item("_end", 0), item("_sort", QStringLiteral("name"))));
   const HttpResponse response = co_await sending;
-  co_return listOf<Playlist>(response, playlistFromNavidrome);
+  co_return listOf<Playlist>(response, playlistFromNavidrome).records;
 }
 
 QCoro::Task<std::optional<Playlist>> NavidromeService::getPlaylist(QString id) {
@@ -544,14 +543,7 @@ QCoro::Task<PageResult<Song>> NavidromeService::getPlaylistSongs(QString playlis
              item("_sort", fieldOf(sort.first())), item("_order", directionOf(sort.first())),
              item("playlist_id", playlistId)));
   const HttpResponse response = co_await sending;
-  QList<Song> songs;
-  for (const OrderedJson& track : navidromeList(response)) {
-    // The entry's own "id" stays the key that removes it; the song is its media file.
-    Song song = songFromNavidrome(track);
-    song.id = JsonReader(track, "Navidrome playlist track").optionalText("mediaFileId");
-    songs.append(std::move(song));
-  }
-  co_return PageResult<Song>{std::move(songs), totalOf(response), page, pageSize};
+  co_return listOf<Song>(response, songOfPlaylistTrack).page(totalOf(response), page, pageSize);
 }
 
 QCoro::Task<std::optional<QString>> NavidromeService::createPlaylist(QString name) {
@@ -631,12 +623,9 @@ QCoro::Task<std::optional<Artist>> NavidromeService::getArtist(QString id) {
   const OrderedJson details = envelopeMember(info, "artistInfo");
   const JsonReader reader(details, "Navidrome artist info");
   artist.biography = reader.optionalText("biography");
-  artist.similarArtists = QList<Artist>{};
-  if (const OrderedJson* similar = reader.optionalArray("similarArtist")) {
-    for (const OrderedJson& entry : *similar) {
-      artist.similarArtists->append(similarArtistFromNavidrome(entry));
-    }
-  }
+  const OrderedJson* similar = reader.optionalArray("similarArtist");
+  artist.similarArtists =
+      similar ? readJsonItems<Artist>(*similar, "id", similarArtistFromNavidrome).records : QList<Artist>{};
   co_return artist;
 }
 

@@ -3,6 +3,7 @@
 #include <QXmlStreamReader>
 
 #include "core/records/sort_key.h"
+#include "servers/list_items.h"
 #include "servers/plex/plex_attributes.h"
 
 namespace lirafon {
@@ -21,14 +22,6 @@ QStringList oneEntry(const std::optional<QString>& value) {
 // Plex durations are milliseconds; the records keep whole seconds.
 qint64 wholeSeconds(const PlexAttributes& attributes) {
   return attributes.integer(u"duration", 0) / 1000;
-}
-
-const XmlElement& requiredChild(const XmlElement& parent, QStringView name, const char* what) {
-  const XmlElement* child = parent.firstChild(name);
-  if (child == nullptr) {
-    throw XmlFormatError(what);
-  }
-  return *child;
 }
 
 std::optional<QDateTime> favouriteSince(const PlexAttributes& attributes) {
@@ -87,14 +80,30 @@ qint64 plexTotalSize(const XmlElement& root) {
   return PlexAttributes(root).integer(u"totalSize", 0);
 }
 
+// The file of a track: its first Media and that one's first Part. A track listed without them
+// has no media details.
+void readMedia(const XmlElement& element, Song& song) {
+  const XmlElement* media = element.firstChild(u"Media");
+  if (media == nullptr) {
+    return;
+  }
+  const PlexAttributes mediaAttributes(*media);
+  song.suffix = mediaAttributes.text(u"container");
+  song.bitRate = mediaAttributes.integerOrNone(u"bitrate", 0).value_or(0);
+  const XmlElement* part = media->firstChild(u"Part");
+  if (part == nullptr) {
+    return;
+  }
+  const PlexAttributes partAttributes(*part);
+  song.size = partAttributes.integerOrNone(u"size", 0).value_or(0);
+  song.path = partAttributes.text(u"file");
+  readStreams(*part, song);
+}
+
 Song songFromPlex(const XmlElement& element) {
-  const XmlElement& media = requiredChild(element, u"Media", "Plex track without a Media element");
-  const XmlElement& part = requiredChild(media, u"Part", "Plex track without a Part element");
   const PlexAttributes track(element);
-  const PlexAttributes mediaAttributes(media);
-  const PlexAttributes partAttributes(part);
   Song song;
-  song.id = track.text(u"ratingKey");
+  song.id = requiredItemId(track.text(u"ratingKey"), "Plex track");
   song.title = track.text(u"title", QString());
   song.album = track.text(u"parentTitle", QString());
   song.artists = oneEntry(track.text(u"grandparentTitle"));
@@ -103,14 +112,11 @@ Song songFromPlex(const XmlElement& element) {
   song.track = track.integerOrNone(u"index", 0);
   song.year = track.integerOrNone(u"parentYear", 1970).value_or(1970);
   song.coverArtId = track.text(u"parentThumb");
-  song.size = partAttributes.integerOrNone(u"size", 0).value_or(0);
-  song.suffix = mediaAttributes.text(u"container");
+  readMedia(element, song);
   if (track.isFavourite()) {
     song.starred = track.epochOrNow(u"lastRatedAt");
   }
   song.duration = wholeSeconds(track);
-  song.bitRate = mediaAttributes.integerOrNone(u"bitrate", 0).value_or(0);
-  song.path = partAttributes.text(u"file");
   song.playCount = track.integer(u"viewCount", 0);
   song.createTime = track.epoch(u"addedAt");
   song.albumId = track.text(u"parentRatingKey", kUnknown);
@@ -120,7 +126,6 @@ Song songFromPlex(const XmlElement& element) {
   song.lastPlayTime = track.epoch(u"lastViewedAt");
   song.rating = static_cast<qint64>(track.decimal(u"userRating"));
   song.removeId = song.id;
-  readStreams(part, song);
   song.computeSortKeys();
   return song;
 }
@@ -128,7 +133,7 @@ Song songFromPlex(const XmlElement& element) {
 Album albumFromPlex(const XmlElement& element) {
   const PlexAttributes attributes(element);
   Album album;
-  album.id = attributes.text(u"ratingKey");
+  album.id = requiredItemId(attributes.text(u"ratingKey"), "Plex album");
   album.title = attributes.text(u"title", kUnknown);
   album.artists = oneEntry(attributes.text(u"parentTitle"));
   album.albumArtists = album.artists;
@@ -147,7 +152,7 @@ Album albumFromPlex(const XmlElement& element) {
 Artist artistFromPlex(const XmlElement& element) {
   const PlexAttributes attributes(element);
   Artist artist;
-  artist.id = attributes.text(u"ratingKey");
+  artist.id = requiredItemId(attributes.text(u"ratingKey"), "Plex artist");
   artist.name = attributes.text(u"title", QString());
   artist.biography = attributes.text(u"summary");
   artist.rating = static_cast<qint64>(attributes.decimal(u"userRating"));
@@ -160,7 +165,7 @@ Artist artistFromPlex(const XmlElement& element) {
 Playlist playlistFromPlex(const XmlElement& element, const QString& owner) {
   const PlexAttributes attributes(element);
   Playlist playlist;
-  playlist.id = attributes.text(u"ratingKey");
+  playlist.id = requiredItemId(attributes.text(u"ratingKey"), "Plex playlist");
   playlist.name = attributes.text(u"title", QString());
   playlist.songCount = attributes.integer(u"leafCount", 0);
   playlist.duration = wholeSeconds(attributes);

@@ -14,7 +14,8 @@ namespace lirafon {
 
 // Plex library items to records. A reader never checks the element's name: the operation
 // picks the elements. Numbers and dates follow PlexAttributes; a failed read throws
-// XmlFormatError (or std::range_error for a date out of range).
+// XmlFormatError (or std::range_error for a date out of range), an item without "ratingKey"
+// RecordReadError (a list leaves that item out, see ListItems).
 
 // The root element of a Plex answer, whatever its name. Throws XmlFormatError "Empty XML
 // document" for an answer without any element, and the XML reader's error for one that is not
@@ -23,8 +24,9 @@ XmlElement readPlexAnswer(const QByteArray& body);
 // The root's "totalSize": the number of matching entries, 0 when absent.
 qint64 plexTotalSize(const XmlElement& root);
 
-// A track element. It must hold a "Media" child holding a "Part" child (the first of each is
-// read). `mediaSourceId` is the Part key followed by the ids of the lyric streams, joined by ",".
+// A track element. Its file comes from the first "Media" child and that one's first "Part" child;
+// a track without them has no media details. `mediaSourceId` is the Part key followed by the ids
+// of the lyric streams, joined by ",".
 Song songFromPlex(const XmlElement& element);
 Album albumFromPlex(const XmlElement& element);
 Artist artistFromPlex(const XmlElement& element);

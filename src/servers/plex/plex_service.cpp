@@ -11,6 +11,7 @@
 #include "servers/credential_mask.h"
 #include "servers/host_selection.h"
 #include "servers/http_client.h"
+#include "servers/list_items.h"
 #include "servers/plex/plex_account_readers.h"
 #include "servers/plex/plex_connection_candidates.h"
 #include "servers/plex/plex_list_queries.h"
@@ -78,12 +79,14 @@ void refuseTokenExposure(const HttpRequest& request) {
   }
 }
 
+// Every child of the answer's root through `read`; one that cannot be read is left out
+// (ListItems).
 template <typename T, typename Read>
-QList<T> readAll(const XmlElement& root, Read read) {
-  QList<T> items;
-  items.reserve(root.children.size());
+ListItems<T> readAll(const XmlElement& root, Read read) {
+  ListItems<T> items;
+  items.records.reserve(root.children.size());
   for (const XmlElement& child : root.children) {
-    items.append(read(child));
+    items.add(itemIdOf(child, u"ratingKey"), [&] { return read(child); });
   }
   return items;
 }
@@ -100,7 +103,7 @@ std::optional<QList<Artist>> similarArtistsOf(const XmlElement& artist) {
   }
   for (const XmlElement& hub : related->children) {
     if (hub.attribute(u"type") == u"artist") {
-      return readAll<Artist>(hub, artistFromPlex);
+      return readAll<Artist>(hub, artistFromPlex).records;
     }
   }
   return std::nullopt;
@@ -123,15 +126,25 @@ Artist artistWithRelated(const XmlElement& element) {
 
 void appendHub(const XmlElement& hub, ServerSearchResult& result) {
   const std::optional<QString> type = hub.attribute(u"type");
-  for (const XmlElement& entry : hub.children) {
-    if (type == u"track") {
-      result.songs.append(songFromPlex(entry));
-    } else if (type == u"album") {
-      result.albums.append(albumFromPlex(entry));
-    } else if (type == u"artist") {
-      result.artists.append(artistFromPlex(entry));
-    }
+  if (type == u"track") {
+    result.songs.append(readAll<Song>(hub, songFromPlex).records);
+  } else if (type == u"album") {
+    result.albums.append(readAll<Album>(hub, albumFromPlex).records);
+  } else if (type == u"artist") {
+    result.artists.append(readAll<Artist>(hub, artistFromPlex).records);
   }
+}
+
+// A folder listing's entry: a folder (no type), a track, or none for anything else.
+std::optional<FolderItem> folderEntryOf(const XmlElement& entry) {
+  const std::optional<QString> type = entry.attribute(u"type");
+  if (!type) {
+    return folderFromPlex(entry);
+  }
+  if (*type == u"track") {
+    return songFromPlex(entry);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -402,7 +415,7 @@ QCoro::Task<QList<Artist>> PlexService::getArtists(ArtistQuery query) {
       break;
     }
     previousFirst = first;
-    artists.append(readAll<Artist>(page, artistFromPlex));
+    artists.append(readAll<Artist>(page, artistFromPlex).records);
   }
   co_return artists;
 }
@@ -417,7 +430,7 @@ QCoro::Task<PageResult<Album>> PlexService::getAlbums(AlbumQuery query) {
   }
   auto fetching = get(sectionPath(*key) + QStringLiteral("/all"), plexAlbumListQuery(query));
   const XmlElement root = co_await fetching;
-  co_return PageResult<Album>{readAll<Album>(root, albumFromPlex), totalOf(root), query.page, query.pageSize};
+  co_return readAll<Album>(root, albumFromPlex).page(totalOf(root), query.page, query.pageSize);
 }
 
 QCoro::Task<PageResult<Song>> PlexService::getSongs(SongQuery query) {
@@ -430,7 +443,7 @@ QCoro::Task<PageResult<Song>> PlexService::getSongs(SongQuery query) {
   }
   auto fetching = get(sectionPath(*key) + QStringLiteral("/all"), plexSongListQuery(query));
   const XmlElement root = co_await fetching;
-  co_return PageResult<Song>{readAll<Song>(root, songFromPlex), totalOf(root), query.page, query.pageSize};
+  co_return readAll<Song>(root, songFromPlex).page(totalOf(root), query.page, query.pageSize);
 }
 
 QCoro::Task<PageResult<Song>> PlexService::getAlbumSongs(QString albumId, int, int) {
@@ -439,7 +452,7 @@ QCoro::Task<PageResult<Song>> PlexService::getAlbumSongs(QString albumId, int, i
                       params(item("excludeAllLeaves", QStringLiteral("1"))));
   const XmlElement root = co_await fetching;
   // The album comes whole whatever page is asked.
-  co_return PageResult<Song>{readAll<Song>(root, songFromPlex), totalOf(root), 1, 0};
+  co_return readAll<Song>(root, songFromPlex).page(totalOf(root), 1, 0);
 }
 
 QCoro::Task<std::optional<Song>> PlexService::getSong(QString id) {
@@ -487,16 +500,7 @@ QCoro::Task<PageResult<FolderItem>> PlexService::getFolderItems(int page, std::o
   }
   auto fetching = get(sectionPath(*key) + QStringLiteral("/folder"), plexFolderQuery(page, folderId, pageSize));
   const XmlElement root = co_await fetching;
-  PageResult<FolderItem> result{{}, totalOf(root), page, pageSize};
-  for (const XmlElement& entry : root.children) {
-    const std::optional<QString> type = entry.attribute(u"type");
-    if (!type) {
-      result.items.append(folderFromPlex(entry));
-    } else if (*type == u"track") {
-      result.items.append(songFromPlex(entry));
-    }
-  }
-  co_return result;
+  co_return readAll<FolderItem>(root, folderEntryOf).page(totalOf(root), page, pageSize);
 }
 
 // ---- plays, deletion, ratings
@@ -553,7 +557,7 @@ QCoro::Task<QList<Playlist>> PlexService::getPlaylists() {
   const auto self = sharedSelf(this);
   auto fetching = get(QStringLiteral("playlists"), params(item("playlistType", QStringLiteral("audio"))));
   const XmlElement root = co_await fetching;
-  co_return readAll<Playlist>(root, playlistOf());
+  co_return readAll<Playlist>(root, playlistOf()).records;
 }
 
 QCoro::Task<std::optional<Playlist>> PlexService::getPlaylist(QString id) {
@@ -569,7 +573,7 @@ QCoro::Task<PageResult<Song>> PlexService::getPlaylistSongs(QString playlistId, 
   query.append(plexPageQuery(static_cast<qint64>(pageSize) * (page - 1), pageSize));
   auto fetching = get(playlistPath(playlistId) + QStringLiteral("/items"), std::move(query));
   const XmlElement root = co_await fetching;
-  co_return PageResult<Song>{readAll<Song>(root, songFromPlex), totalOf(root), page, pageSize};
+  co_return readAll<Song>(root, songFromPlex).page(totalOf(root), page, pageSize);
 }
 
 QCoro::Task<std::optional<QString>> PlexService::createPlaylist(QString name) {
@@ -693,7 +697,7 @@ QCoro::Task<QList<MetadataMatch>> PlexService::getMetadataMatches(QString agent,
   auto fetching = get(metadataPath(itemId) + QStringLiteral("/matches"),
                       params(item("manual", QStringLiteral("0")), item("agent", agent)));
   const XmlElement root = co_await fetching;
-  co_return readAll<MetadataMatch>(root, metadataMatchFromPlex);
+  co_return readAll<MetadataMatch>(root, metadataMatchFromPlex).records;
 }
 
 QCoro::Task<bool> PlexService::applyMetadataMatch(QString guid, QString itemId, QString name) {

@@ -5,6 +5,7 @@
 #include "core/records/record_read_error.h"
 #include "core/records/sort_key.h"
 #include "servers/date_functions.h"
+#include "servers/list_items.h"
 
 namespace lirafon {
 
@@ -214,7 +215,7 @@ std::optional<QString> coverIdOf(const Members& m) {
 Song songFromSubsonic(const XmlElement& element) {
   const Attributes a(element);
   Song song;
-  song.id = a.text(u"id");
+  song.id = requiredItemId(a.text(u"id"), "Subsonic song");
   song.title = a.text(u"title", {});
   song.album = a.text(u"album", {});
   ArtistNames artists = songArtistsOf(element);
@@ -243,7 +244,7 @@ Song songFromSubsonic(const XmlElement& element) {
 Song songFromSubsonicJson(const OrderedJson& object) {
   const Members m(object);
   Song song;
-  song.id = m.text("id");
+  song.id = requiredItemId(m.text("id"), "Subsonic song");
   song.title = m.text("title").value_or(QString());
   song.album = m.text("album").value_or(QString());
   song.albumId = m.text("albumId").value_or(QString());
@@ -273,7 +274,7 @@ Song songFromSubsonicJson(const OrderedJson& object) {
 Album albumFromSubsonic(const XmlElement& element) {
   const Attributes a(element);
   Album album;
-  album.id = a.text(u"id");
+  album.id = requiredItemId(a.text(u"id"), "Subsonic album");
   album.title = a.text(u"title").value_or(a.text(u"name", {}));
   ArtistNames artists = albumArtistsOf(element);
   album.artists = std::move(artists.names);
@@ -293,7 +294,7 @@ Album albumFromSubsonic(const XmlElement& element) {
 Artist artistFromSubsonic(const XmlElement& element) {
   const Attributes a(element);
   Artist artist;
-  artist.id = a.text(u"id");
+  artist.id = requiredItemId(a.text(u"id"), "Subsonic artist");
   artist.name = a.text(u"name", {});
   artist.albumCount = a.integer(u"albumCount", 0);
   artist.rating = a.integer(u"userRating", 0);
@@ -306,7 +307,7 @@ Artist artistFromSubsonic(const XmlElement& element) {
 Playlist playlistFromSubsonic(const XmlElement& element) {
   const Attributes a(element);
   Playlist playlist;
-  playlist.id = a.text(u"id");
+  playlist.id = requiredItemId(a.text(u"id"), "Subsonic playlist");
   playlist.name = a.text(u"name", {});
   playlist.owner = a.text(u"owner", {});
   playlist.songCount = a.integer(u"songCount", 0);

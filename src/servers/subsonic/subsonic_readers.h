@@ -11,7 +11,9 @@ namespace lirafon {
 
 // Subsonic answers to records. A reader never checks the element's name: the operation picks the
 // elements. A numeric attribute that is present but not a number, or an integer outside the
-// 64-bit signed range, fails the read with XmlFormatError; a missing one takes its default.
+// 64-bit signed range, fails the read with XmlFormatError, an item without an id with
+// RecordReadError (a list leaves that item out, see ListItems); a missing attribute takes its
+// default.
 
 // A "song", "entry" or "child" element.
 Song songFromSubsonic(const XmlElement& element);

@@ -54,21 +54,28 @@ std::optional<SubsonicResponse> subsonicResponseOf(const HttpResponse& response)
   return std::nullopt;
 }
 
+// An element that cannot be read is left out (ListItems).
 template <typename T, typename Read>
-QList<T> readChildren(const XmlElement* body, QStringView name, Read read) {
-  QList<T> items;
+void addElement(ListItems<T>& items, const XmlElement& element, Read read) {
+  items.add(itemIdOf(element, u"id"), [&] { return read(element); });
+}
+
+template <typename T, typename Read>
+ListItems<T> readChildren(const XmlElement* body, QStringView name, Read read) {
+  ListItems<T> items;
   if (body == nullptr) {
     return items;
   }
   for (const XmlElement* child : body->childrenNamed(name)) {
-    items.append(read(*child));
+    addElement(items, *child, read);
   }
   return items;
 }
 
-PageResult<Song> wholeList(QList<Song> songs, int page, int pageSize) {
-  const int count = static_cast<int>(songs.size());
-  return {std::move(songs), count, page, pageSize};
+// A list that comes whole: its total is the number of entries the server sent.
+PageResult<Song> wholeList(ListItems<Song> songs, int page, int pageSize) {
+  const int count = static_cast<int>(songs.records.size()) + songs.skipped;
+  return std::move(songs).page(count, page, pageSize);
 }
 
 // An older server refuses the token form, which it does not know, with a missing "p" (10) or a
@@ -189,7 +196,7 @@ QCoro::Task<std::optional<SubsonicResponse>> SubsonicService::call(QString metho
   co_return subsonicResponseOf(response);
 }
 
-QCoro::Task<QList<Song>> SubsonicService::songsOf(QString method, QueryItems before) {
+QCoro::Task<ListItems<Song>> SubsonicService::songsOf(QString method, QueryItems before) {
   const auto response = co_await call(method, std::move(before));
   co_return readChildren<Song>(bodyOf(response), u"song", songFromSubsonic);
 }
@@ -267,15 +274,15 @@ QCoro::Task<QList<Artist>> SubsonicService::getArtists(ArtistQuery) {
   const auto self = sharedSelf(this);
   const bool musicTag = profile()->info && profile()->info->type == u"musicTag";
   const auto response = co_await call(musicTag ? QStringLiteral("getIndexes") : QStringLiteral("getArtists"));
-  QList<Artist> artists;
+  ListItems<Artist> artists;
   if (const XmlElement* body = bodyOf(response)) {
     for (const XmlElement* index : body->childrenNamed(u"index")) {
       for (const XmlElement& artist : index->children) {
-        artists.append(artistFromSubsonic(artist));
+        addElement(artists, artist, artistFromSubsonic);
       }
     }
   }
-  co_return artists;
+  co_return artists.records;
 }
 
 QCoro::Task<PageResult<Album>> SubsonicService::getAlbums(AlbumQuery query) {
@@ -292,25 +299,25 @@ QCoro::Task<PageResult<Album>> SubsonicService::getAlbums(AlbumQuery query) {
                                       params(item("type", subsonicSortWord(query.sort.first().field)),
                                        item("size", query.pageSize),
                                        item("offset", qint64(query.pageSize) * (query.page - 1))));
-  PageResult<Album> result{{}, std::nullopt, query.page, query.pageSize};
+  ListItems<Album> albums;
   if (const XmlElement* body = bodyOf(response)) {
     for (const XmlElement& album : body->children) {
-      result.items.append(albumFromSubsonic(album));
+      addElement(albums, album, albumFromSubsonic);
     }
   }
-  co_return result;
+  co_return std::move(albums).page(std::nullopt, query.page, query.pageSize);
 }
 
 QCoro::Task<QList<Album>> SubsonicService::getArtistAlbums(QString artistId) {
   const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("getArtist"), params(item("id", artistId)));
-  co_return readChildren<Album>(bodyOf(response), u"album", albumFromSubsonic);
+  co_return readChildren<Album>(bodyOf(response), u"album", albumFromSubsonic).records;
 }
 
 QCoro::Task<PageResult<Song>> SubsonicService::getAlbumSongs(QString albumId, int pageSize, int page) {
   const auto self = sharedSelf(this);
   // The album comes whole whatever page is asked.
-  QList<Song> songs = co_await songsOf(QStringLiteral("getAlbum"), params(item("id", albumId)));
+  ListItems<Song> songs = co_await songsOf(QStringLiteral("getAlbum"), params(item("id", albumId)));
   co_return wholeList(std::move(songs), page, pageSize);
 }
 
@@ -327,7 +334,8 @@ QCoro::Task<std::optional<Song>> SubsonicService::getSong(QString id) {
 QCoro::Task<QList<Song>> SubsonicService::getSimilarSongs(QString id, int) {
   const auto self = sharedSelf(this);
   // Every caller asks for three.
-  co_return co_await songsOf(QStringLiteral("getSimilarSongs"), params(item("id", id), item("count", 3)));
+  ListItems<Song> songs = co_await songsOf(QStringLiteral("getSimilarSongs"), params(item("id", id), item("count", 3)));
+  co_return songs.records;
 }
 
 QCoro::Task<ServerSearchResult> SubsonicService::search(SearchQuery query) {
@@ -344,16 +352,19 @@ QCoro::Task<ServerSearchResult> SubsonicService::search(SearchQuery query) {
   if (response.status != 200 || body == nullptr) {
     co_return result;
   }
+  ListItems<Song> songs;
+  ListItems<Album> albums;
+  ListItems<Artist> artists;
   for (const XmlElement& child : body->children) {
     if (child.name == u"artist") {
-      result.artists.append(artistFromSubsonic(child));
+      addElement(artists, child, artistFromSubsonic);
     } else if (child.name == u"album") {
-      result.albums.append(albumFromSubsonic(child));
+      addElement(albums, child, albumFromSubsonic);
     } else if (child.name == u"song") {
-      result.songs.append(songFromSubsonic(child));
+      addElement(songs, child, songFromSubsonic);
     }
   }
-  co_return result;
+  co_return ServerSearchResult{std::move(songs.records), std::move(albums.records), std::move(artists.records)};
 }
 
 QCoro::Task<PageResult<FolderItem>> SubsonicService::getFolderItems(int page, std::optional<QString>,
@@ -431,21 +442,21 @@ QCoro::Task<PageResult<Song>> SubsonicService::getTopSongs(QString artistId, int
     co_return PageResult<Song>{{}, std::nullopt, page, 0};
   }
   const int count = supportsSongListing() ? 0 : kTopSongsPage * page;
-  QList<Song> songs =
+  ListItems<Song> songs =
       co_await songsOf(QStringLiteral("getTopSongs"), params(item("artist", artist->name), item("count", count)));
   co_return wholeList(std::move(songs), page, count == 0 ? 0 : kTopSongsPage);
 }
 
 QCoro::Task<PageResult<Song>> SubsonicService::getStarredSongs() {
   const auto self = sharedSelf(this);
-  QList<Song> songs = co_await songsOf(QStringLiteral("getStarred"));
+  ListItems<Song> songs = co_await songsOf(QStringLiteral("getStarred"));
   co_return wholeList(std::move(songs), 1, 0);
 }
 
 QCoro::Task<PageResult<Song>> SubsonicService::getRandomSongs(int size) {
   const auto self = sharedSelf(this);
   const int capped = std::min(size, kMaxRandomSongs);
-  QList<Song> songs = co_await songsOf(QStringLiteral("getRandomSongs"), params(item("size", capped)));
+  ListItems<Song> songs = co_await songsOf(QStringLiteral("getRandomSongs"), params(item("size", capped)));
   co_return wholeList(std::move(songs), 1, capped);
 }
 
@@ -500,7 +511,7 @@ QCoro::Task<bool> SubsonicService::setRating(int rating, RatingTarget target) {
 QCoro::Task<QList<Playlist>> SubsonicService::getPlaylists() {
   const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("getPlaylists"));
-  co_return readChildren<Playlist>(bodyOf(response), u"playlist", playlistFromSubsonic);
+  co_return readChildren<Playlist>(bodyOf(response), u"playlist", playlistFromSubsonic).records;
 }
 
 QCoro::Task<std::optional<Playlist>> SubsonicService::getPlaylist(QString id) {
@@ -516,13 +527,21 @@ QCoro::Task<std::optional<Playlist>> SubsonicService::getPlaylist(QString id) {
 QCoro::Task<PageResult<Song>> SubsonicService::getPlaylistSongs(QString playlistId, int, int, QList<SortOption>) {
   const auto self = sharedSelf(this);
   const auto response = co_await call(QStringLiteral("getPlaylist"), params(item("id", playlistId)));
-  QList<Song> songs = readChildren<Song>(bodyOf(response), u"entry", songFromSubsonic);
-  // An entry is removed by its position in the playlist.
-  for (qsizetype i = 0; i < songs.size(); ++i) {
-    songs[i].removeId = QString::number(i);
+  ListItems<Song> songs;
+  if (const XmlElement* body = bodyOf(response)) {
+    // An entry is removed by its position in the playlist, which an entry left out keeps too.
+    qsizetype position = 0;
+    for (const XmlElement* entry : body->childrenNamed(u"entry")) {
+      addElement(songs, *entry, [position](const XmlElement& element) {
+        Song song = songFromSubsonic(element);
+        song.removeId = QString::number(position);
+        return song;
+      });
+      ++position;
+    }
   }
-  const int count = static_cast<int>(songs.size());
-  co_return PageResult<Song>{std::move(songs), count, 1, count};
+  const int count = static_cast<int>(songs.records.size()) + songs.skipped;
+  co_return std::move(songs).page(count, 1, count);
 }
 
 QCoro::Task<std::optional<QString>> SubsonicService::createPlaylist(QString name) {
@@ -616,13 +635,15 @@ QCoro::Task<std::optional<Artist>> SubsonicService::getArtist(QString id) {
     }
     co_return artist;
   }
+  ListItems<Artist> similarArtists;
   for (const XmlElement& child : details->children) {
     if (child.name == u"biography") {
       artist.biography = child.text();
     } else if (child.name == u"similarArtist") {
-      artist.similarArtists->append(artistFromSubsonic(child));
+      addElement(similarArtists, child, artistFromSubsonic);
     }
   }
+  artist.similarArtists = std::move(similarArtists.records);
   co_return artist;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "servers/http_response.h"
+#include "servers/list_items.h"
 #include "servers/music_service.h"
 #include "servers/subsonic/subsonic_envelope.h"
 
@@ -73,7 +74,7 @@ class SubsonicService : public MusicService {
   // The answer's SubsonicResponse; none when the answer carries none.
   QCoro::Task<std::optional<SubsonicResponse>> call(QString method, QueryItems before = {},
                                                     QueryItems after = {});
-  QCoro::Task<QList<Song>> songsOf(QString method, QueryItems before = {});
+  QCoro::Task<ListItems<Song>> songsOf(QString method, QueryItems before = {});
   QCoro::Task<bool> keepAlive();
   QCoro::Task<bool> pingWithLegacyAuth();
   QCoro::Task<void> sendPlaylistBatch(QString id, PlaylistChanges changes, QueryItems batch);

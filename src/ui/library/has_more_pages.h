@@ -23,7 +23,7 @@ inline bool hasMorePages(qsizetype itemCount, std::optional<int> total, int page
 
 template <typename T>
 bool hasMorePages(const PageResult<T>& page) {
-  return hasMorePages(page.items.size(), page.total, page.page, page.pageSize);
+  return hasMorePages(page.entryCount(), page.total, page.page, page.pageSize);
 }
 
 }  // namespace lirafon

@@ -428,12 +428,14 @@ QCoro::Task<void> PagedListLoader::runFirstPage(int pageSize, std::shared_ptr<Re
   }
   pageRows_ = request_->pageSize > 0 ? request_->pageSize : pageSizeFor(request_->source.type);
   const int count = static_cast<int>(answer->items.size());
+  // Items the server sent but that could not be read still count towards a full page.
+  const int entries = static_cast<int>(answer->entryCount());
   const bool reported = answer->total && *answer->total != 0;
   whole_ = pageSize == 0;
   knowsTotal_ = whole_ || reported;
-  hasMore_ = hasMorePages(count, answer->total, 1, pageSize);
+  hasMore_ = hasMorePages(entries, answer->total, 1, pageSize);
   // A short first page ends the list, whatever total came with it.
-  total_ = whole_ || !reported || count < pageSize ? count : std::max(*answer->total, count);
+  total_ = whole_ || !reported || entries < pageSize ? count : std::max(*answer->total, count);
   placeFromStart(std::move(answer->items));
   if (knowsTotal_ && total_ > heldCount()) {
     pages_.resize(static_cast<size_t>((total_ + pageRows_ - 1) / pageRows_));
@@ -463,7 +465,7 @@ QCoro::Task<void> PagedListLoader::runPage(int page) {
       const int count = static_cast<int>(answer->items.size());
       const int expected = std::min(pageRows_, total_ - page * pageRows_);
       takeTotal(answer, page * pageRows_ + count);
-      if (count < expected) {
+      if (static_cast<int>(answer->entryCount()) < expected) {
         // The source holds fewer rows than it said: the list ends after this page.
         setRowCount(page * pageRows_ + count);
       }
@@ -502,7 +504,7 @@ QCoro::Task<bool> PagedListLoader::appendNextPage() {
   }
   const int old = rowCount();
   const int count = static_cast<int>(answer->items.size());
-  hasMore_ = hasMorePages(count, answer->total, page, request_->pageSize);
+  hasMore_ = hasMorePages(answer->entryCount(), answer->total, page, request_->pageSize);
   if (count > 0) {
     pages_.resize(std::max<size_t>(pages_.size(), static_cast<size_t>(page)));
     pages_[page - 1] = Page{std::move(answer->items), false};

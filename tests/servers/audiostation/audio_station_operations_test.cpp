@@ -206,21 +206,22 @@ TEST_F(AudioStationServiceTest, WhatTheKindDoesNotCarry) {
   EXPECT_TRUE(server.http().requests().isEmpty());
 }
 
-// Three pages of 500 for 1200 artists: the third reaches the total.
+// Three pages of 500 for 1200 artists: the third reaches the total. The first page, which lost
+// an artist that cannot be read, still counts as full.
 TEST_F(AudioStationServiceTest, ArtistsWithoutFilterComePageByPage) {
   signIn();
   server.answerWith(kSearch, "list", [](const ApiCallParams& params) {
     const int offset = params.value("offset")->toInt();
     Json artists = Json::array();
     for (int i = offset; i < std::min(offset + 500, 1200); ++i) {
-      artists.push_back({{"name", QString("Artist %1").arg(i).toStdString()}});
+      artists.push_back({{"name", i == 3 ? Json(3) : Json(QString("Artist %1").arg(i).toStdString())}});
     }
     return FakeAudioStationServer::success({{"artists", artists}, {"artistTotal", 1200}});
   });
 
   const QList<Artist> artists = run(service->getArtists());
 
-  EXPECT_EQ(artists.size(), 1200);
+  EXPECT_EQ(artists.size(), 1199);
   QStringList offsets;
   for (const ApiCallParams& call : server.callsOf(kSearch, "list")) {
     offsets.append(*call.value("offset"));
@@ -272,6 +273,20 @@ TEST_F(AudioStationServiceTest, ListsReadTheirRecords) {
   EXPECT_EQ(playlist.items[1].id, "music_1");
   EXPECT_EQ(playlist.total, 1002);
   EXPECT_EQ(run(service->getPlaylist("playlist_shared_normal/381"))->owner, "alice");
+}
+
+TEST_F(AudioStationServiceTest, APlaylistEntryLeftOutKeepsTheOthersPlaces) {
+  signIn();
+  Json answer = audioStationFixtureData("playlist_getinfo.json");
+  answer["playlists"][0]["additional"]["songs"][0].erase("id");
+  server.answer(kPlaylist, "getinfo", answer);
+
+  const PageResult<Song> playlist = run(service->getPlaylistSongs("playlist_shared_normal/381", 3, 500));
+
+  ASSERT_EQ(playlist.items.size(), 1);
+  EXPECT_EQ(playlist.items[0].removeId, "1001");
+  EXPECT_EQ(playlist.items[0].createTime, QDateTime(QDate(1970, 1, 1), QTime(0, 1)));
+  EXPECT_EQ(playlist.skipped, 1);
 }
 
 TEST_F(AudioStationServiceTest, AFailingSongListIsAnEmptyPage) {

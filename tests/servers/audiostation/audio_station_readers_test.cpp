@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "audio_station_service_fixture.h"
 
 #include "core/records/record_read_error.h"
@@ -9,7 +11,7 @@ namespace {
 
 TEST(AudioStationReadersTest, SongsFromASongList) {
   const QDateTime before = QDateTime::currentDateTime();
-  const QList<Song> songs = songsFromAudioStation(audioStationFixtureData("song_list.json"));
+  const QList<Song> songs = songsFromAudioStation(audioStationFixtureData("song_list.json")).records;
   ASSERT_EQ(songs.size(), 3);
 
   const Song& full = songs[0];
@@ -57,14 +59,46 @@ TEST(AudioStationReadersTest, SongsFromASongList) {
   EXPECT_EQ(cueTrack.createTime, QDateTime(QDate(1970, 1, 1), QTime(0, 2)));
 }
 
-TEST(AudioStationReadersTest, ASongWithoutItsTagsOrAlbumFailsToRead) {
+TEST(AudioStationReadersTest, ASongWithoutItsTagsOrFileDataHasNone) {
+  const OrderedJson full = OrderedJson::parse(
+      R"({"id":"music_1","title":"T","additional":{"song_tag":{"album":"A","artist":"B","year":1999},)"
+      R"("song_audio":{"container":"flac","filesize":10,"bitrate":320000},"song_rating":{"rating":5}}})");
+  struct Case {
+    const char* name;
+    std::function<void(OrderedJson&)> change;
+    std::function<bool(const Song&)> holdsEmpty;
+  };
+  const auto noTags = [](const Song& s) {
+    return s.album.isEmpty() && s.albumId == md5Hex("") && s.artists.isEmpty() && s.year == 1970;
+  };
+  const auto noFileData = [](const Song& s) { return s.suffix == "mp3" && s.size == 0 && s.bitRate == 0; };
+  const auto unrated = [](const Song& s) { return s.rating == 0 && !s.starred; };
+  const Case cases[] = {
+      {"additional", [](OrderedJson& i) { i.erase("additional"); },
+       [&](const Song& s) { return noTags(s) && noFileData(s) && unrated(s); }},
+      {"additional null", [](OrderedJson& i) { i["additional"] = nullptr; }, noTags},
+      {"song_tag", [](OrderedJson& i) { i["additional"].erase("song_tag"); }, noTags},
+      {"song_tag null", [](OrderedJson& i) { i["additional"]["song_tag"] = nullptr; }, noTags},
+      {"album", [](OrderedJson& i) { i["additional"]["song_tag"].erase("album"); },
+       [](const Song& s) { return s.album.isEmpty() && s.albumId == md5Hex("") && s.artists == QStringList{"B"}; }},
+      {"album null", [](OrderedJson& i) { i["additional"]["song_tag"]["album"] = nullptr; },
+       [](const Song& s) { return s.albumId == md5Hex(""); }},
+      {"song_audio", [](OrderedJson& i) { i["additional"].erase("song_audio"); }, noFileData},
+      {"song_audio null", [](OrderedJson& i) { i["additional"]["song_audio"] = nullptr; }, noFileData},
+      {"song_rating", [](OrderedJson& i) { i["additional"].erase("song_rating"); }, unrated},
+      {"song_rating null", [](OrderedJson& i) { i["additional"]["song_rating"] = nullptr; }, unrated},
+  };
+  for (const Case& c : cases) {
+    OrderedJson item = full;
+    c.change(item);
+    EXPECT_TRUE(c.holdsEmpty(songFromAudioStation(item, 0))) << c.name;
+  }
   const char* broken[] = {
-      R"({"id":"music_1","additional":{"song_audio":{}}})",
-      R"({"id":"music_1","additional":{"song_tag":{"album":"A"}}})",
-      R"({"id":"music_1","additional":{"song_tag":{"artist":"B"},"song_audio":{}}})",
+      R"({"additional":{"song_tag":{"album":"A"},"song_audio":{}}})",
+      R"({"id":"","additional":{"song_tag":{"album":"A"},"song_audio":{}}})",
       R"({"id":"music_1","additional":{"song_tag":{"album":7},"song_audio":{}}})",
       R"({"id":"music_1","additional":{"song_tag":{"album":"A","year":"1999"},"song_audio":{}}})",
-      R"({"id":"music_1"})",
+      R"({"id":"music_1","additional":{"song_tag":"A"}})",
   };
   for (const char* item : broken) {
     EXPECT_THROW(songFromAudioStation(OrderedJson::parse(item), 0), RecordReadError) << item;
@@ -81,7 +115,7 @@ TEST(AudioStationReadersTest, ASongWithoutItsTagsOrAlbumFailsToRead) {
 
 TEST(AudioStationReadersTest, AlbumsTakeIdsFromTheirNames) {
   const QList<Album> albums =
-      readAnswerList<Album>(audioStationFixtureData("album_list.json"), "albums", albumFromAudioStation);
+      readAnswerList<Album>(audioStationFixtureData("album_list.json"), "albums", albumFromAudioStation).records;
   ASSERT_EQ(albums.size(), 4);
 
   EXPECT_EQ(albums[0].id, md5Hex("U87"));
@@ -105,7 +139,7 @@ TEST(AudioStationReadersTest, AlbumsTakeIdsFromTheirNames) {
 
 TEST(AudioStationReadersTest, ArtistsAreNamedAndIndexed) {
   const QList<Artist> artists =
-      readAnswerList<Artist>(audioStationFixtureData("artist_list.json"), "artists", artistFromAudioStation);
+      readAnswerList<Artist>(audioStationFixtureData("artist_list.json"), "artists", artistFromAudioStation).records;
   ASSERT_EQ(artists.size(), 6);
   struct Expected {
     QString id;
@@ -127,7 +161,7 @@ TEST(AudioStationReadersTest, ArtistsAreNamedAndIndexed) {
 TEST(AudioStationReadersTest, PlaylistsAreTheUsersAndPublic) {
   const QList<Playlist> playlists = readAnswerList<Playlist>(
       audioStationFixtureData("playlist_list.json"), "playlists",
-      [](const OrderedJson& item) { return playlistFromAudioStation(item, "alice"); });
+      [](const OrderedJson& item) { return playlistFromAudioStation(item, "alice"); }).records;
   ASSERT_EQ(playlists.size(), 3);
 
   EXPECT_EQ(playlists[0].name, "共享歌曲");
@@ -140,6 +174,7 @@ TEST(AudioStationReadersTest, PlaylistsAreTheUsersAndPublic) {
     EXPECT_EQ(playlist.songCount, 0);
   }
   EXPECT_THROW(playlistFromAudioStation(OrderedJson::parse(R"({"id":"p"})"), "alice"), RecordReadError);
+  EXPECT_THROW(playlistFromAudioStation(OrderedJson::parse(R"({"name":"p"})"), "alice"), RecordReadError);
 }
 
 TEST(AudioStationReadersTest, FoldersMarkTheHomeAtTheTopLevelOnly) {
@@ -149,6 +184,8 @@ TEST(AudioStationReadersTest, FoldersMarkTheHomeAtTheTopLevelOnly) {
   EXPECT_EQ(folderFromAudioStation(personal, false).name, "music");
   EXPECT_EQ(folderFromAudioStation(OrderedJson::parse(R"({"id":"d","path":"/p","is_personal":false})"), true).name,
             "null");
+  EXPECT_EQ(folderFromAudioStation(OrderedJson::parse(R"({"id":"d","path":"/p","title":"t"})"), true).name, "t")
+      << "a folder that does not say it is personal is not";
   for (const char* broken : {R"({"id":1,"path":"/p","is_personal":false})", R"({"id":"d","is_personal":false})",
                              R"({"id":"d","path":"/p","is_personal":"no"})"}) {
     EXPECT_THROW(folderFromAudioStation(OrderedJson::parse(broken), true), RecordReadError) << broken;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/records/record_read_error.h"
 #include "media_browser_fixture.h"
 #include "servers/jellyfin/jellyfin_readers.h"
@@ -105,9 +107,85 @@ TEST(JellyfinReadersTest, APlayedSongCountsOnceWithoutACountedPlay) {
                         Case{{{"PlayCount", 2}}, 2}}) {
     EXPECT_EQ(songFromJellyfin(songWith("UserData", c.userData)).playCount, c.playCount) << c.userData.dump();
   }
-  // Without a count, whether the song was played must be known.
-  EXPECT_THROW(songFromJellyfin(songWith("UserData", {{"PlayCount", 0}})), RecordReadError);
-  EXPECT_THROW(songFromJellyfin(songWith("UserData", {{"IsFavorite", true}})), RecordReadError);
+  // Without "Played", a song was not played.
+  EXPECT_EQ(songFromJellyfin(songWith("UserData", {{"PlayCount", 0}})).playCount, 0);
+  EXPECT_EQ(songFromJellyfin(songWith("UserData", {{"IsFavorite", true}})).playCount, 0);
+}
+
+// Each member, left out and sent as null, reads as what an empty one means.
+template <typename Record, typename Read>
+void expectEmptyWhenLeftOutOrNull(const OrderedJson& full, Read read,
+                                  const QList<std::pair<const char*, std::function<bool(const Record&)>>>& checks) {
+  for (const auto& [member, holdsEmpty] : checks) {
+    ASSERT_TRUE(full.contains(member)) << member;
+    OrderedJson leftOut = full;
+    leftOut.erase(member);
+    OrderedJson null = full;
+    null[member] = nullptr;
+    EXPECT_TRUE(holdsEmpty(read(leftOut))) << member << " left out";
+    EXPECT_TRUE(holdsEmpty(read(null))) << member << " null";
+  }
+}
+
+TEST(JellyfinReadersTest, MembersARequestDidNotAskForReadAsEmpty) {
+  const QDateTime before = QDateTime::currentDateTime();
+  const OrderedJson song = jellyfinFixture("song.json");
+  expectEmptyWhenLeftOutOrNull<Song>(
+      song, [](const OrderedJson& item) { return songFromJellyfin(item); },
+      {{"UserData", [](const Song& s) { return !s.starred && s.playCount == 0 && !s.lastPlayTime; }},
+       {"DateCreated", [](const Song& s) { return !s.createTime; }},
+       {"AlbumArtists", [](const Song& s) { return s.albumArtists.isEmpty() && s.albumArtistIds.isEmpty(); }},
+       // The item's own container stands in for the file's: the fixture has both.
+       {"MediaSources", [](const Song& s) {
+          return s.suffix == "flac" && s.size == 0 && s.bitRate == 0 && !s.path && !s.mediaSourceId && !s.lyric;
+        }},
+       {"RunTimeTicks", [](const Song& s) { return s.duration == 0; }}});
+  for (const char* member : {"IsFavorite", "PlayCount", "Played", "LastPlayedDate"}) {
+    OrderedJson without = song;
+    without["UserData"].erase(member);
+    EXPECT_NO_THROW(songFromJellyfin(without)) << member;
+    without["UserData"][member] = nullptr;
+    EXPECT_NO_THROW(songFromJellyfin(without)) << member;
+  }
+
+  OrderedJson album = jellyfinFixture("album.json");
+  album["UserData"]["IsFavorite"] = true;
+  expectEmptyWhenLeftOutOrNull<Album>(
+      album, albumFromJellyfin,
+      {{"UserData", [](const Album& a) { return !a.starred; }},
+       {"ChildCount", [](const Album& a) { return a.songCount == 0; }},
+       {"DateCreated", [before](const Album& a) { return a.createdTime >= before; }},
+       {"ProductionYear", [](const Album& a) { return a.year == 1970; }}});
+  album["UserData"].erase("IsFavorite");
+  EXPECT_FALSE(albumFromEmby(album).starred);
+
+  expectEmptyWhenLeftOutOrNull<Artist>(jellyfinFixture("artist.json"), artistFromJellyfin,
+                                       {{"UserData", [](const Artist& a) { return !a.starred; }},
+                                        {"AlbumCount", [](const Artist& a) { return a.albumCount == 0; }},
+                                        {"SongCount", [](const Artist& a) { return a.songCount == 0; }},
+                                        {"Overview", [](const Artist& a) { return !a.biography; }}});
+
+  expectEmptyWhenLeftOutOrNull<Playlist>(
+      jellyfinFixture("playlist.json"), [](const OrderedJson& item) { return playlistFromJellyfin(item, "alice"); },
+      {{"ChildCount", [](const Playlist& p) { return p.songCount == 0; }},
+       {"RunTimeTicks", [](const Playlist& p) { return p.duration == 0; }},
+       {"DateLastSaved", [before](const Playlist& p) { return p.updateTime >= before; }}});
+}
+
+TEST(JellyfinReadersTest, ASongWithoutMediaSourcesTakesItsMediaFromTheItem) {
+  OrderedJson item = jellyfinFixture("song.json");
+  item.erase("MediaSources");
+  item["Container"] = "mp3";
+  item["Size"] = 4812033;
+  item["Bitrate"] = 320001;
+  item["Path"] = "/music/a.mp3";
+  const Song song = songFromJellyfin(item);
+  EXPECT_EQ(song.suffix, "mp3");
+  EXPECT_EQ(song.size, 4812033);
+  EXPECT_EQ(song.bitRate, 321);
+  EXPECT_EQ(song.path, "/music/a.mp3");
+  EXPECT_FALSE(song.mediaSourceId);
+  EXPECT_FALSE(song.lyric);
 }
 
 TEST(JellyfinReadersTest, MissingMembersTakeTheirDefaults) {
@@ -141,20 +219,22 @@ TEST(JellyfinReadersTest, MissingMembersTakeTheirDefaults) {
 }
 
 TEST(JellyfinReadersTest, ItemsWithoutWhatTheyMustCarryFailTheRead) {
-  OrderedJson album = jellyfinFixture("album.json");
-  OrderedJson albumWithoutFavourite = album;
-  albumWithoutFavourite["UserData"].erase("IsFavorite");
   OrderedJson artist = jellyfinFixture("artist.json");
   artist.erase("Name");
   OrderedJson playlist = jellyfinFixture("playlist.json");
   playlist.erase("Name");
-  album.erase("UserData");
 
-  EXPECT_THROW(songFromJellyfin(songWith("MediaSources", nullptr)), RecordReadError);
-  EXPECT_THROW(songFromJellyfin(songWith("UserData", nullptr)), RecordReadError);
+  EXPECT_THROW(songFromJellyfin(songWith("Id", nullptr)), RecordReadError);
+  EXPECT_THROW(songFromJellyfin(songWith("Id", "")), RecordReadError);
   EXPECT_THROW(songFromJellyfin(songWith("Name", 17)), RecordReadError);
-  EXPECT_THROW(albumFromJellyfin(album), RecordReadError);
-  EXPECT_THROW(albumFromEmby(albumWithoutFavourite), RecordReadError);
+  EXPECT_THROW(songFromJellyfin(songWith("MediaSources", OrderedJson::object())), RecordReadError);
+  for (const char* kind : {"album.json", "artist.json", "playlist.json"}) {
+    OrderedJson item = jellyfinFixture(kind);
+    item.erase("Id");
+    EXPECT_THROW(albumFromJellyfin(item), RecordReadError) << kind;
+    EXPECT_THROW(artistFromJellyfin(item), RecordReadError) << kind;
+    EXPECT_THROW(playlistFromJellyfin(item, "alice"), RecordReadError) << kind;
+  }
   EXPECT_THROW(artistFromJellyfin(artist), RecordReadError);
   EXPECT_THROW(playlistFromJellyfin(playlist, "alice"), RecordReadError);
   EXPECT_THROW(itemsOf(OrderedJson{{"TotalRecordCount", 3}}), RecordReadError);
@@ -208,9 +288,9 @@ TEST(JellyfinReadersTest, ArtistsReadTheirCountsBiographyAndIndexLetter) {
   EXPECT_TRUE(artist.starred);
   EXPECT_EQ(artist.indexType, "S");
   for (const auto& [name, letter] : {std::pair{"alpha", "A"}, {"1984", "#"}, {"", "#"}}) {
-    EXPECT_EQ(artistFromJellyfin(OrderedJson{{"Name", name}}).indexType, letter) << name;
+    EXPECT_EQ(artistFromJellyfin(OrderedJson{{"Id", "a"}, {"Name", name}}).indexType, letter) << name;
   }
-  EXPECT_FALSE(artistFromJellyfin(OrderedJson{{"Name", "x"}}).starred);
+  EXPECT_FALSE(artistFromJellyfin(OrderedJson{{"Id", "a"}, {"Name", "x"}}).starred);
 }
 
 TEST(JellyfinReadersTest, APlaylistItemBecomesAPlaylistOfItsOwner) {
@@ -236,7 +316,9 @@ TEST(JellyfinReadersTest, EmbyFolderEntriesAreSongsFoldersOrNothing) {
   ASSERT_TRUE(folder && std::holds_alternative<ServerFolder>(*folder));
   EXPECT_EQ(std::get<ServerFolder>(*folder), (ServerFolder{"f1", "Live", "Live"}));
   EXPECT_FALSE(other);
-  EXPECT_THROW(folderItemFromEmby(OrderedJson{{"Id", "x"}, {"Name", "No flag"}, {"Type", "Folder"}}), RecordReadError);
+  EXPECT_FALSE(folderItemFromEmby(OrderedJson{{"Id", "x"}, {"Name", "No flag"}, {"Type", "Folder"}}))
+      << "an entry that does not say it is a folder";
+  EXPECT_THROW(folderItemFromEmby(OrderedJson{{"Name", "No id"}, {"IsFolder", true}}), RecordReadError);
 }
 
 }  // namespace

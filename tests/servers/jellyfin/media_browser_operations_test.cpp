@@ -156,13 +156,25 @@ TEST_P(MediaBrowserOperationsTest, AnotherSuccessThan200GivesEmptyReads) {
   EXPECT_TRUE(run(service->getArtists()).isEmpty());
 }
 
-TEST_P(MediaBrowserOperationsTest, AnUnreadableItemFailsTheRead) {
+TEST_P(MediaBrowserOperationsTest, AnUnreadableItemIsLeftOutAndThePagesGoOn) {
   signIn();
-  Json broken = FakeJellyfinServer::songItem(0);
-  broken.erase("MediaSources");
-  server.answer("GET", items(), FakeJellyfinServer::json({{"Items", Json::array({broken})}, {"TotalRecordCount", 1}}));
+  server.library().albums.clear();
+  for (int i = 0; i < 700; ++i) {
+    server.library().albums.append(FakeJellyfinServer::albumItem(i));
+  }
+  server.library().albums[3]["Name"] = 17;
+  server.library().songs[1].erase("Id");
 
-  EXPECT_TRUE(testing::outcomeOf(service->getSongs({50, 1})).errorAs<RecordReadError>());
+  const ServerSearchResult found = run(service->search({"", false}));
+
+  EXPECT_EQ(found.albums.size(), 699) << "the page that lost an album still counts as full";
+  EXPECT_EQ(found.albums.at(3).id, "album-4");
+  EXPECT_EQ(found.songs.size(), 2);
+  EXPECT_EQ(server.countOf(items()), 3);
+
+  server.answer("GET", items(), FakeJellyfinServer::json({{"Items", Json::object()}, {"TotalRecordCount", 1}}));
+  EXPECT_TRUE(testing::outcomeOf(service->getSongs({50, 1})).errorAs<RecordReadError>())
+      << "an answer whose list cannot be read still fails";
 }
 
 TEST_P(MediaBrowserOperationsTest, StatusRulesOfTheEdits) {

@@ -7,6 +7,7 @@
 
 #include "core/records/record_read_error.h"
 #include "navidrome_service_fixture.h"
+#include "support/log_capture.h"
 
 namespace lirafon {
 namespace {
@@ -25,7 +26,7 @@ SortOption by(Sort field, bool descending = false) {
 }
 
 const QByteArray kSong = R"({"id":"s1","title":"Hunter","album":"Homogenic","artist":"Björk","albumId":"al1",
-  "hasCoverArt":true,"size":1,"duration":255.4,"bitRate":320,"starred":false})";
+  "hasCoverArt":true,"size":1,"duration":255.4,"bitRate":320})";
 
 class NavidromeOperationsTest : public NavidromeServiceTest {
  public:
@@ -170,15 +171,43 @@ TEST_F(NavidromeOperationsTest, ListsReadTheirTotalAndEchoThePage) {
   EXPECT_THROW(run(service->getSongs(query)), RecordReadError) << "a body that is not a list";
   server.answerNative("GET", "/api/song", FakeNavidromeServer::list("[]").withHeader("X-Total-Count", "lots"));
   EXPECT_THROW(run(service->getSongs(query)), RecordReadError);
-  OrderedJson broken = navidromeFixtureJson("songs.json");
-  broken[2].erase("duration");
-  server.answerNative("GET", "/api/song", FakeNavidromeServer::list(broken.dump().c_str(), 3));
-  EXPECT_THROW(run(service->getSongs(query)), RecordReadError) << "one bad song fails the whole page";
   server.answerNative("GET", "/api/song", FakeAnswer::statusOnly(200));
   EXPECT_TRUE(run(service->getSongs(query)).items.isEmpty()) << "no body is an empty list";
 
   query.sort.clear();
   EXPECT_THROW(run(service->getSongs(query)), std::invalid_argument);
+}
+
+TEST_F(NavidromeOperationsTest, AnUnreadableItemIsLeftOutOfItsPage) {
+  testing::LogCapture log;
+  OrderedJson broken = navidromeFixtureJson("songs.json");
+  broken[1].erase("duration");
+  server.answerNative("GET", "/api/song", FakeNavidromeServer::list(broken.dump().c_str(), 10));
+  SongQuery query;
+  query.pageSize = 3;
+  query.sort = {by(Sort::title)};
+  const PageResult<Song> page = run(service->getSongs(query));
+  ASSERT_EQ(page.items.size(), 2);
+  EXPECT_EQ(page.items[0].id, "2f8c3a7e1b");
+  EXPECT_EQ(page.items[1].id, "c3d4e5f6a7");
+  EXPECT_EQ(page.skipped, 1);
+  EXPECT_FALSE(page.isLastPage()) << "the page came full from the server";
+  const QStringList lines = log.text().split('\n', Qt::SkipEmptyParts).filter("跳过无法读取的条目");
+  ASSERT_EQ(lines.size(), 1) << log.text().toStdString();
+  EXPECT_TRUE(lines[0].contains("9d02e5c4aa") && lines[0].contains("duration")) << lines[0].toStdString();
+
+  OrderedJson tracks = navidromeFixtureJson("playlist_tracks.json");
+  tracks[0].erase("mediaFileId");
+  server.answerNative("GET", "/api/playlist/p1/tracks", FakeNavidromeServer::list(tracks.dump().c_str(), 2));
+  const PageResult<Song> entries = run(service->getPlaylistSongs("p1", 1, 500, {by(Sort::id)}));
+  ASSERT_EQ(entries.items.size(), 1) << "a track without its media file";
+  EXPECT_EQ(entries.items[0].removeId, "2");
+
+  server.answerSubsonic("getArtistInfo", R"("artistInfo":{"similarArtist":[{"id":"ar2"},{"id":"ar3","name":"Sjón"}]})");
+  const std::optional<Artist> artist = run(service->getArtist("ar1"));
+  ASSERT_TRUE(artist && artist->similarArtists);
+  ASSERT_EQ(artist->similarArtists->size(), 1) << "a similar artist without its name";
+  EXPECT_EQ(artist->similarArtists->at(0).name, "Sjón");
 }
 
 TEST_F(NavidromeOperationsTest, AlbumSongsComeAsOnePage) {
@@ -253,7 +282,7 @@ TEST_F(NavidromeOperationsTest, SearchAsksThreeListsAtOnce) {
   const ServerSearchResult found = run(service->search({"björk"}));
   EXPECT_EQ(found.songs.size(), 3);
   EXPECT_EQ(found.albums.size(), 2);
-  EXPECT_EQ(found.artists.size(), 2);
+  EXPECT_EQ(found.artists.size(), 3);
 }
 
 TEST_F(NavidromeOperationsTest, ServerInfoCountsSongsByTheListTotal) {
@@ -323,8 +352,6 @@ TEST_F(NavidromeOperationsTest, ArtistDetailTakesBiographyAndSimilarArtistsFromT
   EXPECT_FALSE(run(service->getArtist("ar1")));
   server.answerSubsonic("getArtistInfo", {});
   EXPECT_THROW(run(service->getArtist("ar1")), RecordReadError);
-  server.answerSubsonic("getArtistInfo", R"("artistInfo":{"similarArtist":[{"id":"ar2"}]})");
-  EXPECT_THROW(run(service->getArtist("ar1")), RecordReadError) << "a similar artist needs its name";
 }
 
 TEST_F(NavidromeOperationsTest, SubsonicReadsOfSimilarSongs) {

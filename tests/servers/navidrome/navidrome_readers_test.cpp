@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/records/record_read_error.h"
 #include "navidrome_service_fixture.h"
 #include "servers/navidrome/navidrome_readers.h"
@@ -14,6 +16,21 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s = 0) {
 OrderedJson without(OrderedJson object, const char* member) {
   object.erase(member);
   return object;
+}
+
+template <typename Record>
+using EmptyCheck = std::pair<const char*, std::function<bool(const Record&)>>;
+
+// Each member, left out and sent as null, reads as what an empty one means.
+template <typename Record, typename Read>
+void expectEmptyWhenLeftOutOrNull(const OrderedJson& full, Read read, const QList<EmptyCheck<Record>>& checks) {
+  for (const auto& [member, holdsEmpty] : checks) {
+    ASSERT_TRUE(full.contains(member)) << member;
+    OrderedJson null = full;
+    null[member] = nullptr;
+    EXPECT_TRUE(holdsEmpty(read(without(full, member)))) << member << " left out";
+    EXPECT_TRUE(holdsEmpty(read(null))) << member << " null";
+  }
 }
 
 TEST(NavidromeSongReader, ReadsARecordedSong) {
@@ -63,7 +80,7 @@ TEST(NavidromeSongReader, DefaultsOfASparseSong) {
   EXPECT_FALSE(sparse.track);
   EXPECT_FALSE(sparse.discNumber);
   EXPECT_EQ(sparse.duration, 245) << "cut toward zero";
-  EXPECT_FALSE(sparse.starred) << "starredAt counts only while starred";
+  EXPECT_FALSE(sparse.starred) << "no favourite without \"starred\"";
   EXPECT_FALSE(sparse.createTime) << "an unparsable date";
   EXPECT_FALSE(sparse.lyric);
   EXPECT_TRUE(sparse.artists.isEmpty());
@@ -76,9 +93,61 @@ TEST(NavidromeSongReader, DefaultsOfASparseSong) {
   EXPECT_EQ(chinese.titleAlpha, "yldbwdx");
 }
 
+TEST(NavidromeSongReader, MembersTheServerLeavesOutReadAsEmpty) {
+  const QDateTime before = QDateTime::currentDateTime();
+  expectEmptyWhenLeftOutOrNull<Song>(
+      navidromeFixtureJson("songs.json").at(0), songFromNavidrome,
+      {{"starred", [](const Song& s) { return !s.starred; }},
+       {"starredAt", [](const Song& s) { return !s.starred; }},
+       {"playCount", [](const Song& s) { return s.playCount == 0; }},
+       {"playDate", [](const Song& s) { return !s.lastPlayTime; }},
+       {"rating", [](const Song& s) { return s.rating == 0; }},
+       {"discSubtitle", [](const Song& s) { return !s.discSubtitle; }},
+       {"trackNumber", [](const Song& s) { return !s.track; }},
+       {"discNumber", [](const Song& s) { return !s.discNumber; }},
+       {"year", [](const Song& s) { return s.year == 1970; }},
+       {"suffix", [](const Song& s) { return !s.suffix; }},
+       {"path", [](const Song& s) { return !s.path; }},
+       {"lyrics", [](const Song& s) { return !s.lyric; }},
+       {"createdAt", [](const Song& s) { return !s.createTime; }},
+       {"artist", [](const Song& s) { return s.artists.isEmpty(); }},
+       {"albumArtistId", [](const Song& s) { return s.albumArtistIds.isEmpty(); }},
+       {"rgAlbumGain", [](const Song& s) { return s.albumGain == 0; }}});
+  // What is there still counts: "starredAt" only while "starred" is true.
+  OrderedJson notStarred = navidromeFixtureJson("songs.json").at(0);
+  notStarred["starred"] = false;
+  EXPECT_FALSE(songFromNavidrome(notStarred).starred);
+
+  expectEmptyWhenLeftOutOrNull<Album>(
+      navidromeFixtureJson("albums.json").at(0), albumFromNavidrome,
+      {{"starred", [](const Album& a) { return !a.starred; }},
+       {"maxYear", [](const Album& a) { return a.year == 1970; }},
+       {"duration", [](const Album& a) { return a.duration == 0; }},
+       {"rating", [](const Album& a) { return a.rating == 0; }},
+       {"createdAt", [before](const Album& a) { return a.createdTime >= before; }},
+       {"artist", [](const Album& a) { return a.artists.isEmpty(); }}});
+
+  expectEmptyWhenLeftOutOrNull<Artist>(navidromeFixtureJson("artists.json").at(0), artistFromNavidrome,
+                                       {{"albumCount", [](const Artist& a) { return a.albumCount == 0; }},
+                                        {"size", [](const Artist& a) { return a.size == 0.0; }},
+                                        {"songCount", [](const Artist& a) { return !a.songCount; }},
+                                        {"starred", [](const Artist& a) { return !a.starred; }},
+                                        {"playCount", [](const Artist& a) { return !a.playCount; }},
+                                        {"playDate", [](const Artist& a) { return !a.playDate; }},
+                                        {"rating", [](const Artist& a) { return !a.rating; }},
+                                        {"biography", [](const Artist& a) { return !a.biography; }}});
+
+  expectEmptyWhenLeftOutOrNull<Playlist>(navidromeFixtureJson("playlists.json").at(0), playlistFromNavidrome,
+                                         {{"createdAt", [before](const Playlist& p) { return p.createTime >= before; }},
+                                          {"updatedAt", [before](const Playlist& p) { return p.updateTime >= before; }}});
+}
+
 TEST(NavidromeSongReader, RequiredMembersFailTheRead) {
   const OrderedJson song = navidromeFixtureJson("songs.json").at(0);
-  for (const char* member : {"title", "album", "albumId", "hasCoverArt", "size", "duration", "bitRate", "starred"}) {
+  OrderedJson noId = song;
+  noId["id"] = "";
+  EXPECT_THROW(songFromNavidrome(noId), RecordReadError) << "an empty id";
+  for (const char* member : {"id", "title", "album", "albumId", "hasCoverArt", "size", "duration", "bitRate"}) {
     EXPECT_THROW(songFromNavidrome(without(song, member)), RecordReadError) << member;
   }
   OrderedJson wrong = song;
@@ -118,8 +187,9 @@ TEST(NavidromeAlbumReader, ReadsDatesInUtcAndDefaults) {
   EXPECT_GE(bare.createdTime, before);
   EXPECT_FALSE(bare.starred);
   EXPECT_TRUE(bare.artists.isEmpty());
-  EXPECT_THROW(albumFromNavidrome(without(albums.at(1), "id")), RecordReadError) << "the cover needs the id";
-  EXPECT_THROW(albumFromNavidrome(without(albums.at(1), "songCount")), RecordReadError);
+  for (const char* member : {"id", "name", "songCount"}) {
+    EXPECT_THROW(albumFromNavidrome(without(albums.at(1), member)), RecordReadError) << member;
+  }
 }
 
 TEST(NavidromeArtistReader, ReadsArtists) {
@@ -143,9 +213,17 @@ TEST(NavidromeArtistReader, ReadsArtists) {
   EXPECT_DOUBLE_EQ(*teresa.size, 123456789.5);
   EXPECT_FALSE(teresa.songCount);
   EXPECT_FALSE(teresa.starred);
-  for (const char* member : {"name", "albumCount", "size", "starred"}) {
+
+  const Artist guest = artistFromNavidrome(artists.at(2));
+  EXPECT_EQ(guest.name, "Guest Singer");
+  EXPECT_EQ(guest.albumCount, 0) << "an artist without albums";
+  EXPECT_DOUBLE_EQ(*guest.size, 0);
+  for (const char* member : {"id", "name"}) {
     EXPECT_THROW(artistFromNavidrome(without(artists.at(1), member)), RecordReadError) << member;
   }
+  OrderedJson wrong = artists.at(1);
+  wrong["albumCount"] = "2";
+  EXPECT_THROW(artistFromNavidrome(wrong), RecordReadError) << "a count of another type";
 }
 
 TEST(NavidromePlaylistReader, ReadsPlaylists) {
@@ -164,7 +242,7 @@ TEST(NavidromePlaylistReader, ReadsPlaylists) {
   const Playlist shared = playlistFromNavidrome(playlists.at(1));
   EXPECT_TRUE(shared.isPublic);
   EXPECT_GE(shared.createTime, before);
-  for (const char* member : {"name", "songCount", "duration", "ownerName", "public"}) {
+  for (const char* member : {"id", "name", "songCount", "duration", "ownerName", "public"}) {
     EXPECT_THROW(playlistFromNavidrome(without(playlists.at(1), member)), RecordReadError) << member;
   }
 }

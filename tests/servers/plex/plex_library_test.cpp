@@ -223,6 +223,20 @@ TEST_F(PlexServiceTest, PagesCarryTheServersTotal) {
   EXPECT_EQ(folder.total, 3);
 }
 
+TEST_F(PlexServiceTest, AnUnreadableTrackIsLeftOutOfItsPage) {
+  signIn();
+  QByteArray tracks = plexFixture("tracks.xml");
+  tracks.replace(R"(viewCount="12")", R"(viewCount="twelve")");
+  media.answer("/library/sections/4/all", FakeAnswer::xml(tracks));
+
+  const PageResult<Song> page = run(service->getSongs({3, 1, {}}));
+
+  ASSERT_EQ(page.items.size(), 2);
+  EXPECT_EQ(page.items.at(0).id, "3302");
+  EXPECT_EQ(page.skipped, 1);
+  EXPECT_FALSE(page.isLastPage()) << "the page came full from the server";
+}
+
 TEST_F(PlexServiceTest, SingleItemsSearchAndArtistDetail) {
   signIn();
   media.answer("/library/metadata/3200", FakeAnswer::xml(plexFixture("artist_detail.xml")));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
+#include "core/records/record_read_error.h"
 #include "plex_service_fixture.h"
 #include "servers/plex/plex_account_readers.h"
 #include "servers/plex/plex_attributes.h"
@@ -107,21 +108,43 @@ TEST(PlexReadersTest, FavouriteTrackWithoutRatingDateIsStarredNow) {
   EXPECT_EQ(song.mediaSourceId, "");
 }
 
+TEST(PlexReadersTest, ATrackListedWithoutItsFileHasNoMediaDetails) {
+  const Song noMedia = songFromPlex(element(R"(<Track ratingKey="1" title="Sinnerman" duration="2000"/>)"));
+  EXPECT_EQ(noMedia.title, "Sinnerman");
+  EXPECT_EQ(noMedia.duration, 2);
+  EXPECT_FALSE(noMedia.suffix);
+  EXPECT_EQ(noMedia.bitRate, 0);
+  EXPECT_EQ(noMedia.size, 0);
+  EXPECT_FALSE(noMedia.path);
+  EXPECT_FALSE(noMedia.mediaSourceId);
+
+  const Song noPart = songFromPlex(element(R"(<Track ratingKey="1"><Media container="mp3" bitrate="320"/></Track>)"));
+  EXPECT_EQ(noPart.suffix, "mp3");
+  EXPECT_EQ(noPart.bitRate, 320);
+  EXPECT_EQ(noPart.size, 0);
+  EXPECT_FALSE(noPart.path);
+  EXPECT_FALSE(noPart.mediaSourceId);
+}
+
 TEST(PlexReadersTest, ItemsThatBreakTheProtocolFailTheRead) {
   const std::pair<const char*, std::function<void()>> cases[] = {
-      {"track without Media", [] { songFromPlex(element(R"(<Track ratingKey="1"/>)")); }},
-      {"Media without Part", [] { songFromPlex(element(R"(<Track><Media container="mp3"/></Track>)")); }},
-      {"viewCount", [] { songFromPlex(element(R"(<Track viewCount="x"><Media><Part/></Media></Track>)")); }},
-      {"track duration", [] { songFromPlex(element(R"(<Track duration="1.5"><Media><Part/></Media></Track>)")); }},
-      {"album year", [] { albumFromPlex(element(R"(<Directory year="1965.0"/>)")); }},
-      {"album leafCount", [] { albumFromPlex(element(R"(<Directory leafCount="many"/>)")); }},
-      {"playlist leafCount", [] { playlistFromPlex(element(R"(<Playlist leafCount="x"/>)"), "alice"); }},
-      {"epoch", [] { albumFromPlex(element(R"(<Directory addedAt="yesterday"/>)")); }},
+      {"viewCount", [] { songFromPlex(element(R"(<Track ratingKey="1" viewCount="x"/>)")); }},
+      {"track duration", [] { songFromPlex(element(R"(<Track ratingKey="1" duration="1.5"/>)")); }},
+      {"album year", [] { albumFromPlex(element(R"(<Directory ratingKey="1" year="1965.0"/>)")); }},
+      {"album leafCount", [] { albumFromPlex(element(R"(<Directory ratingKey="1" leafCount="many"/>)")); }},
+      {"playlist leafCount", [] { playlistFromPlex(element(R"(<Playlist ratingKey="1" leafCount="x"/>)"), "alice"); }},
+      {"epoch", [] { albumFromPlex(element(R"(<Directory ratingKey="1" addedAt="yesterday"/>)")); }},
   };
   for (const auto& [name, read] : cases) {
     EXPECT_THROW(read(), XmlFormatError) << name;
   }
   EXPECT_THROW(plexEpochToDateTime(QString("9000000000000")), std::range_error);
+  for (const QByteArray& key : {QByteArray(), QByteArray(R"( ratingKey="")")}) {
+    EXPECT_THROW(songFromPlex(element("<Track" + key + R"( title="T"/>)")), RecordReadError);
+    EXPECT_THROW(albumFromPlex(element("<Directory" + key + R"( title="A"/>)")), RecordReadError);
+    EXPECT_THROW(artistFromPlex(element("<Directory" + key + R"( title="A"/>)")), RecordReadError);
+    EXPECT_THROW(playlistFromPlex(element("<Playlist" + key + R"( title="P"/>)"), "alice"), RecordReadError);
+  }
 }
 
 TEST(PlexReadersTest, EpochDates) {
@@ -155,7 +178,7 @@ TEST(PlexReadersTest, Albums) {
   EXPECT_TRUE(bare.artists.isEmpty());
   EXPECT_TRUE(isAbout(bare.createdTime, QDateTime::currentDateTime()));
   // A favourite without a rating date is no starred album.
-  EXPECT_FALSE(albumFromPlex(element(R"(<Directory userRating="10"/>)")).starred);
+  EXPECT_FALSE(albumFromPlex(element(R"(<Directory ratingKey="1" userRating="10"/>)")).starred);
 }
 
 TEST(PlexReadersTest, ArtistsAndTheirIndexLetters) {
@@ -169,8 +192,8 @@ TEST(PlexReadersTest, ArtistsAndTheirIndexLetters) {
   EXPECT_EQ(artist.artistImageUrl, "/library/metadata/3200/thumb/1700000002");
   EXPECT_FALSE(artist.starred);
   const std::pair<QByteArray, QString> letters[] = {
-      {R"(<Directory title="山口"/>)", "S"}, {R"(<Directory title="billie"/>)", "B"},
-      {R"(<Directory title="3 Tenors"/>)", "#"}, {R"(<Directory/>)", "#"}};
+      {R"(<Directory ratingKey="1" title="山口"/>)", "S"}, {R"(<Directory ratingKey="1" title="billie"/>)", "B"},
+      {R"(<Directory ratingKey="1" title="3 Tenors"/>)", "#"}, {R"(<Directory ratingKey="1"/>)", "#"}};
   for (const auto& [xml, letter] : letters) {
     EXPECT_EQ(artistFromPlex(element(xml)).indexType, letter) << xml.toStdString();
   }

@@ -271,9 +271,26 @@ TEST_F(SubsonicServiceTest, LyricsCandidate) {
   EXPECT_EQ(empty.first().id, "");
 }
 
-TEST_F(SubsonicServiceTest, AFormatErrorFailsTheWholeList) {
-  server.answer("getPlaylists", R"(<playlists><playlist id="1"/><playlist id="2" songCount="x"/></playlists>)");
-  EXPECT_THROW(run(service->getPlaylists()), XmlFormatError);
+TEST_F(SubsonicServiceTest, AnUnreadableItemIsLeftOutOfItsList) {
+  server.answer("getPlaylists",
+                R"(<playlists><playlist id="1"/><playlist id="2" songCount="x"/><playlist name="no id"/></playlists>)");
+  const QList<Playlist> playlists = run(service->getPlaylists());
+  ASSERT_EQ(playlists.size(), 1);
+  EXPECT_EQ(playlists[0].id, "1");
+
+  // An entry keeps its position in the playlist for removal, also after one left out.
+  server.answer("getPlaylist",
+                R"(<playlist id="pl-1"><entry id="a"/><entry id="b" year=""/><entry id="c"/></playlist>)");
+  const PageResult<Song> entries = run(service->getPlaylistSongs("pl-1", 1, 10));
+  ASSERT_EQ(entries.items.size(), 2);
+  EXPECT_EQ(entries.items[1].id, "c");
+  EXPECT_EQ(entries.items[1].removeId, "2");
+  EXPECT_EQ(entries.total, 3);
+
+  server.answer("getAlbumList2", R"(<albumList2><album id="1"/><album duration="1.5" id="2"/></albumList2>)");
+  const PageResult<Album> albums = run(service->getAlbums({2, 1, {SortOption{Sort::recentAdd, true}}}));
+  EXPECT_EQ(albums.items.size(), 1);
+  EXPECT_FALSE(albums.isLastPage()) << "the page came full from the server";
 }
 
 TEST_F(SubsonicServiceTest, FavouritesAndScrobbleAnswerTrue) {

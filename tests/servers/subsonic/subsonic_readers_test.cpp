@@ -92,11 +92,13 @@ TEST(SubsonicSongReader, CoverIdInBothForms) {
     std::optional<QString> coverArtId;
   };
   const Case cases[] = {
-      {"coverArt", R"(<song coverArt="mf-1"/>)", {{"coverArt", "mf-1"}}, QString("mf-1")},
-      {"coverArtId where a server sends it", R"(<song coverArtId="c-1"/>)", {{"coverArtId", "c-1"}}, QString("c-1")},
-      {"coverArt first", R"(<song coverArt="mf-1" coverArtId="c-1"/>)", {{"coverArt", "mf-1"}, {"coverArtId", "c-1"}},
+      {"coverArt", R"(<song id="1" coverArt="mf-1"/>)", {{"id", "1"}, {"coverArt", "mf-1"}}, QString("mf-1")},
+      {"coverArtId where a server sends it", R"(<song id="1" coverArtId="c-1"/>)", {{"id", "1"}, {"coverArtId", "c-1"}},
+       QString("c-1")},
+      {"coverArt first", R"(<song id="1" coverArt="mf-1" coverArtId="c-1"/>)",
+       {{"id", "1"}, {"coverArt", "mf-1"}, {"coverArtId", "c-1"}},
        QString("mf-1")},
-      {"none", R"(<song/>)", OrderedJson::object(), std::nullopt},
+      {"none", R"(<song id="1"/>)", {{"id", "1"}}, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(songFromSubsonic(element(c.xml)).coverArtId, c.coverArtId) << c.name;
@@ -117,17 +119,17 @@ TEST(SubsonicSongReader, ArtistRule) {
     QStringList artistIds;
   };
   const Case cases[] = {
-      {"attribute without id", R"(<song artist="Nina Simone"/>)", {"Nina Simone"}, {""}},
+      {"attribute without id", R"(<song id="1" artist="Nina Simone"/>)", {"Nina Simone"}, {""}},
       {"artists children win over the attribute",
-       R"(<song artist="A feat. B"><artists id="1" name="A"/><artists name="B"/></song>)",
+       R"(<song id="1" artist="A feat. B"><artists id="1" name="A"/><artists name="B"/></song>)",
        {"A", "B"},
        {"1", ""}},
       // OpenSubsonic servers add children such as genres or replayGain without "artists"; the
       // attributes still name the artist.
-      {"other children only", R"(<song artist="Nina Simone" artistId="ar-1"><genres name="Jazz"/></song>)",
+      {"other children only", R"(<song id="1" artist="Nina Simone" artistId="ar-1"><genres name="Jazz"/></song>)",
        {"Nina Simone"},
        {"ar-1"}},
-      {"no artist at all", R"(<song title="Intro"><replayGain trackGain="0"/></song>)", {}, {}},
+      {"no artist at all", R"(<song id="1" title="Intro"><replayGain trackGain="0"/></song>)", {}, {}},
   };
   for (const Case& c : cases) {
     const Song song = songFromSubsonic(element(c.xml));
@@ -140,14 +142,25 @@ TEST(SubsonicSongReader, ArtistRule) {
 }
 
 TEST(SubsonicReaders, NumbersThatAreNotNumbersFailTheRead) {
-  EXPECT_THROW(songFromSubsonic(element(R"(<song year=""/>)")), XmlFormatError);
-  EXPECT_THROW(songFromSubsonic(element(R"(<song duration="245.5"/>)")), XmlFormatError);
-  EXPECT_THROW(albumFromSubsonic(element(R"(<album songCount="many"/>)")), XmlFormatError);
-  EXPECT_THROW(artistFromSubsonic(element(R"(<artist albumCount="x"/>)")), XmlFormatError);
-  EXPECT_THROW(playlistFromSubsonic(element(R"(<playlist duration=""/>)")), XmlFormatError);
+  EXPECT_THROW(songFromSubsonic(element(R"(<song id="1" year=""/>)")), XmlFormatError);
+  EXPECT_THROW(songFromSubsonic(element(R"(<song id="1" duration="245.5"/>)")), XmlFormatError);
+  EXPECT_THROW(albumFromSubsonic(element(R"(<album id="1" songCount="many"/>)")), XmlFormatError);
+  EXPECT_THROW(artistFromSubsonic(element(R"(<artist id="1" albumCount="x"/>)")), XmlFormatError);
+  EXPECT_THROW(playlistFromSubsonic(element(R"(<playlist id="1" duration=""/>)")), XmlFormatError);
   // A real number is a number where the reader takes one.
-  EXPECT_DOUBLE_EQ(albumFromSubsonic(element(R"(<album userRating="3.5"/>)")).rating, 3.5);
-  EXPECT_THROW(albumFromSubsonic(element(R"(<album userRating="high"/>)")), XmlFormatError);
+  EXPECT_DOUBLE_EQ(albumFromSubsonic(element(R"(<album id="1" userRating="3.5"/>)")).rating, 3.5);
+  EXPECT_THROW(albumFromSubsonic(element(R"(<album id="1" userRating="high"/>)")), XmlFormatError);
+}
+
+TEST(SubsonicReaders, AnItemNeedsAnId) {
+  for (const QByteArray& id : {QByteArray(), QByteArray(R"( id="")")}) {
+    EXPECT_THROW(songFromSubsonic(element("<song" + id + R"( title="Intro"/>)")), RecordReadError) << id.constData();
+    EXPECT_THROW(albumFromSubsonic(element("<album" + id + R"( name="Kind of Blue"/>)")), RecordReadError);
+    EXPECT_THROW(artistFromSubsonic(element("<artist" + id + R"( name="Miles Davis"/>)")), RecordReadError);
+    EXPECT_THROW(playlistFromSubsonic(element("<playlist" + id + R"( name="Morning"/>)")), RecordReadError);
+  }
+  EXPECT_THROW(songFromSubsonicJson(OrderedJson{{"title", "Intro"}}), RecordReadError);
+  EXPECT_THROW(songFromSubsonicJson(OrderedJson{{"id", nullptr}, {"title", "Intro"}}), RecordReadError);
 }
 
 TEST(SubsonicReaders, IntegersOutsideTheSignedRangeFailTheRead) {
@@ -164,8 +177,8 @@ TEST(SubsonicReaders, IntegersOutsideTheSignedRangeFailTheRead) {
       {"-9223372036854775809", std::nullopt},
   };
   for (const Case& c : cases) {
-    const QByteArray xml = QByteArray(R"(<song size=")") + c.number + R"("/>)";
-    const OrderedJson json = decodeJson(std::string(R"({"size":)") + c.number + "}");
+    const QByteArray xml = QByteArray(R"(<song id="1" size=")") + c.number + R"("/>)";
+    const OrderedJson json = decodeJson(std::string(R"({"id":"1","size":)") + c.number + "}");
     if (c.read) {
       EXPECT_EQ(songFromSubsonic(element(xml)).size, *c.read) << c.number;
       EXPECT_EQ(songFromSubsonicJson(json).size, *c.read) << c.number;
@@ -175,11 +188,11 @@ TEST(SubsonicReaders, IntegersOutsideTheSignedRangeFailTheRead) {
     }
   }
   // A title written as a large number is still read as its own digits.
-  EXPECT_EQ(songFromSubsonicJson(decodeJson(R"({"title":18446744073709551615})")).title, "18446744073709551615");
+  EXPECT_EQ(songFromSubsonicJson(decodeJson(R"({"id":"1","title":18446744073709551615})")).title, "18446744073709551615");
 }
 
 TEST(SubsonicReaders, UnparsableDatesNeverFail) {
-  const Song song = songFromSubsonic(element(R"(<song starred="yesterday" created="soon"/>)"));
+  const Song song = songFromSubsonic(element(R"(<song id="1" starred="yesterday" created="soon"/>)"));
   EXPECT_FALSE(song.starred);
   ASSERT_TRUE(song.createTime);
 }
@@ -200,7 +213,7 @@ TEST(SubsonicAlbumReader, TitleFromNameAndTheServersCoverId) {
   EXPECT_EQ(album.titleAlpha, "blue train");
   EXPECT_EQ(albumFromSubsonic(artist.children.at(1)).year, 1970);
 
-  const Album bare = albumFromSubsonic(element("<album/>"));
+  const Album bare = albumFromSubsonic(element(R"(<album id="1"/>)"));
   EXPECT_EQ(bare.title, "");
   EXPECT_EQ(bare.coverArtId, "");
   EXPECT_TRUE(bare.artists.isEmpty());
@@ -216,7 +229,7 @@ TEST(SubsonicAlbumReader, ArtistsChildrenNameTheArtists) {
   EXPECT_EQ(album.coverArtId, "al-1");
   EXPECT_EQ(album.artistAlpha, "miles davisbill evans");
 
-  const Album flat = albumFromSubsonic(element(R"(<album artist="Miles Davis"><genres name="Jazz"/></album>)"));
+  const Album flat = albumFromSubsonic(element(R"(<album id="1" artist="Miles Davis"><genres name="Jazz"/></album>)"));
   EXPECT_EQ(flat.artists, QStringList{"Miles Davis"});
   EXPECT_TRUE(flat.artistIds.isEmpty());
 }
@@ -227,12 +240,12 @@ TEST(SubsonicArtistReader, IndexLetters) {
     QString indexType;
   };
   const Case cases[] = {
-      {R"(<artist name="john Coltrane"/>)", "J"},
-      {R"(<artist name="周杰伦"/>)", "Z"},
-      {R"(<artist name="2Pac"/>)", "#"},
-      {R"(<artist name="(hed) p.e."/>)", "#"},
-      {R"(<artist name=""/>)", "#"},
-      {R"(<artist/>)", "#"},
+      {R"(<artist id="1" name="john Coltrane"/>)", "J"},
+      {R"(<artist id="1" name="周杰伦"/>)", "Z"},
+      {R"(<artist id="1" name="2Pac"/>)", "#"},
+      {R"(<artist id="1" name="(hed) p.e."/>)", "#"},
+      {R"(<artist id="1" name=""/>)", "#"},
+      {R"(<artist id="1"/>)", "#"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(artistFromSubsonic(element(c.xml)).indexType, c.indexType) << c.xml.constData();
@@ -284,12 +297,12 @@ TEST(SubsonicJsonSongReader, TheArtistsListNamesTheArtists) {
   EXPECT_EQ(listed.artistIds, (QStringList{"1", ""}));
   EXPECT_EQ(listed.rating, 3);
   // An empty list, as servers send for a song without artists, leaves the flat members.
-  const Song flat = songFromSubsonicJson(decodeJson(R"({"artist":"A","artistId":"1","artists":[]})"));
+  const Song flat = songFromSubsonicJson(decodeJson(R"({"id":"1","artist":"A","artistId":"1","artists":[]})"));
   EXPECT_EQ(flat.artists, QStringList{"A"});
   EXPECT_EQ(flat.artistIds, QStringList{"1"});
-  EXPECT_TRUE(songFromSubsonicJson(decodeJson(R"({"artists":[]})")).artists.isEmpty());
-  EXPECT_THROW(songFromSubsonicJson(decodeJson(R"({"artists":"A"})")), RecordReadError);
-  EXPECT_THROW(songFromSubsonicJson(decodeJson(R"({"artists":["A"]})")), RecordReadError);
+  EXPECT_TRUE(songFromSubsonicJson(decodeJson(R"({"id":"1","artists":[]})")).artists.isEmpty());
+  EXPECT_THROW(songFromSubsonicJson(decodeJson(R"({"id":"1","artists":"A"})")), RecordReadError);
+  EXPECT_THROW(songFromSubsonicJson(decodeJson(R"({"id":"1","artists":["A"]})")), RecordReadError);
 }
 
 TEST(SubsonicJsonSongReader, DefaultsDifferFromTheXmlForm) {
@@ -304,9 +317,9 @@ TEST(SubsonicJsonSongReader, DefaultsDifferFromTheXmlForm) {
 }
 
 TEST(SubsonicJsonSongReader, WrongTypes) {
-  EXPECT_THROW(songFromSubsonicJson(OrderedJson{{"duration", 245.5}}), RecordReadError);
-  EXPECT_THROW(songFromSubsonicJson(OrderedJson{{"year", "1957"}}), RecordReadError);
-  EXPECT_THROW(songFromSubsonicJson(OrderedJson{{"title", true}}), RecordReadError);
+  EXPECT_THROW(songFromSubsonicJson(OrderedJson{{"id", "1"}, {"duration", 245.5}}), RecordReadError);
+  EXPECT_THROW(songFromSubsonicJson(OrderedJson{{"id", "1"}, {"year", "1957"}}), RecordReadError);
+  EXPECT_THROW(songFromSubsonicJson(OrderedJson{{"id", "1"}, {"title", true}}), RecordReadError);
   EXPECT_THROW(songFromSubsonicJson(OrderedJson::array()), RecordReadError);
   // Some servers write number-like texts as numbers; they read back as their text.
   const Song song = songFromSubsonicJson(OrderedJson{{"id", 42}, {"title", 1999}});

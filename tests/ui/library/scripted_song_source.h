@@ -27,6 +27,8 @@ class ScriptedSongSource {
     std::shared_ptr<ResultSlot> answer;
     // Given rows in place of numbered songs.
     std::optional<QList<LibraryItem>> rows;
+    // Entries of the server's page that the answer left out as unreadable.
+    int skipped = 0;
   };
 
   ScriptedSongSource() = default;
@@ -53,8 +55,8 @@ class ScriptedSongSource {
       const int pageSize = options.pageSize.value_or(loader->pageSize);
       auto slot = ResultSlot::create();
       const qsizetype position = requests.size();
-      requests.append(
-          {loader->source.type, loader->keyword, loader->filter, page, pageSize, loader->force, slot, std::nullopt});
+      requests.append({loader->source.type, loader->keyword, loader->filter, page, pageSize, loader->force, slot,
+                       std::nullopt, 0});
       loader->force = false;
       auto waiting = slot->value();
       const QVariant value = co_await waiting;
@@ -67,8 +69,9 @@ class ScriptedSongSource {
                                                           value.value<QList<int>>()[2])
                                              : std::tuple(0, 0, 0);
       PageResult<LibraryItem> result;
-      if (position < requests.size() && requests.at(position).rows) {
-        result.items = *requests.at(position).rows;
+      if (position < requests.size()) {
+        result.items = requests.at(position).rows.value_or(QList<LibraryItem>{});
+        result.skipped = requests.at(position).skipped;
       }
       for (int i = first; i < first + count; ++i) {
         result.items.append(songNumbered(i));

@@ -114,6 +114,16 @@ TEST_F(ControllerTest, HasMorePagesFollowsTheTotalOrTheRowsWithoutOne) {
   }
 }
 
+TEST_F(ControllerTest, APageThatLostUnreadableSongsStillHasMoreAfterIt) {
+  auto controller = controllerOf("all_music");
+  ASSERT_TRUE(testing::processUntil([&] { return !source.requests.isEmpty(); }));
+  source.requests[0].skipped = 2;
+  source.answer(0, 0, 48, 120);
+  testing::settle();
+  EXPECT_EQ(controller->loader().rows().size(), 48);
+  EXPECT_TRUE(controller->loader().hasMore()) << "the server sent a full page of 50";
+}
+
 TEST_F(ControllerTest, FoldersAskForPagesOf1000AndTypesWithoutALoaderEndEmpty) {
   const std::vector<std::pair<QString, int>> sizes = {{"folder", 1000}, {"all_music", 50}, {"album", 50},
                                                      {"song_list", 50}, {"local_music", 50}};
