@@ -83,8 +83,8 @@ class CoverCache : public std::enable_shared_from_this<CoverCache> {
 // when they are no image of those types.
 std::optional<QString> imageTypeOf(const QByteArray& bytes);
 
-// The process-wide cover cache: the folder "assets" inside "lf_caches" under the temporary
-// directory, fetching through the general HTTP client. Created on first use.
+// The process-wide cover cache in the storage folders' metadata cache, fetching through the
+// general HTTP client. Created on first use.
 std::shared_ptr<CoverCache> coverCache();
 
 }  // namespace lirafon
