@@ -7,7 +7,9 @@
 #include "app/window/shell_playback.h"
 #include "app/window/window_shell.h"
 #include "core/text_pair.h"
+#include "playback/cover_file_lookup.h"
 #include "servers/run_server_action.h"
+#include "ui/common/cover_source.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
@@ -19,7 +21,20 @@
 
 namespace lirafon {
 
+namespace {
+
+// Every cover view's file: the server's or the custom service's cover through the cover cache,
+// which limits the fetches at once.
+QCoro::Task<std::optional<QString>> coverFileOfSource(CoverSource source) {
+  auto fetching = fetchCoverFile(std::move(source));
+  const CoverFile found = co_await fetching;
+  co_return found.filePath;
+}
+
+}  // namespace
+
 void registerViews() {
+  setCoverFetcher(coverFileOfSource);
   RoutePages& pages = appRoutePages();
   // Every route first gets the placeholder; each page below replaces it with its own screen.
   for (const RouteSpec& route : appRoutes()) {
