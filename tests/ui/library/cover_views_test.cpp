@@ -110,6 +110,28 @@ bool isRed(const QImage& image) {
   return !image.isNull() && image.pixelColor(image.width() / 2, image.height() / 2) == QColor(Qt::red);
 }
 
+// The program's playback controller with its now-playing sources and a fake local player.
+struct ProgramPlayback {
+  ProgramPlayback() {
+    controller->setNowPlayingSources(processNowPlayingSources());
+    controller->addPlayer(PlayerType::local, player);
+    controller->setPlayersReady();
+    controller->republishAudioInfo();
+  }
+
+  void play(const SongEntity& song) {
+    QCoro::waitFor(saveSongs({song}));
+    controller->setQueue(PlayQueue({song.toAudioInfo()}, 0, {}, "album", PlayMode::all));
+    testing::outcomeOf(controller->loadNowPlaying());
+  }
+
+  testing::ManualClock clock;
+  std::shared_ptr<PlaybackController> controller = std::make_shared<PlaybackController>(clock);
+  std::shared_ptr<testing::FakePlayer> player = std::make_shared<testing::FakePlayer>(*controller);
+  PlaybackStarter starter{*controller};
+  ScreenPlayback screens{*controller, starter};
+};
+
 TEST_F(CoverViewsTest, AListHeaderACardAndTheBarShowTheServersCoverFetchedOnce) {
   testing::ScriptedSongSource source;
   testing::FakeSongListPlayback playback;
@@ -128,22 +150,12 @@ TEST_F(CoverViewsTest, AListHeaderACardAndTheBarShowTheServersCoverFetchedOnce) 
   ASSERT_TRUE(testing::processUntil([&] { return isRed(card.cover()->picture()); }));
   EXPECT_EQ(coverRequests(), 1) << "a second view of the cover sends nothing";
 
-  testing::ManualClock clock;
-  auto controller = std::make_shared<PlaybackController>(clock);
-  controller->setNowPlayingSources(processNowPlayingSources());
-  auto player = std::make_shared<testing::FakePlayer>(*controller);
-  controller->addPlayer(PlayerType::local, player);
-  controller->setPlayersReady();
-  controller->republishAudioInfo();
-  PlaybackStarter starter(*controller);
-  ScreenPlayback screens(*controller, starter);
+  ProgramPlayback playing;
   SelectionBarSlot slot;
-  PlayerControlBar bar(new PlayerBarModel(screens, true, {}), &slot);
+  PlayerControlBar bar(new PlayerBarModel(playing.screens, true, {}), &slot);
   bar.resize(900, bar.height());
   bar.show();
-  QCoro::waitFor(saveSongs({song()}));
-  controller->setQueue(PlayQueue({song().toAudioInfo()}, 0, {}, "album", PlayMode::all));
-  testing::outcomeOf(controller->loadNowPlaying());
+  playing.play(song());
 
   MiniCover* mini = bar.findChild<MiniCover*>();
   ASSERT_NE(mini, nullptr);
@@ -156,20 +168,10 @@ TEST_F(CoverViewsTest, AListHeaderACardAndTheBarShowTheServersCoverFetchedOnce) 
 TEST_F(CoverViewsTest, Screenshots) {
   const QString folder = QCoreApplication::applicationDirPath() + "/screenshots/ui_library";
   QDir().mkpath(folder);
-  testing::ManualClock clock;
-  auto controller = std::make_shared<PlaybackController>(clock);
-  controller->setNowPlayingSources(processNowPlayingSources());
-  auto player = std::make_shared<testing::FakePlayer>(*controller);
-  controller->addPlayer(PlayerType::local, player);
-  controller->setPlayersReady();
-  controller->republishAudioInfo();
-  PlaybackStarter starter(*controller);
-  ScreenPlayback screens(*controller, starter);
-  QCoro::waitFor(saveSongs({song()}));
-  controller->setQueue(PlayQueue({song().toAudioInfo()}, 0, {}, "album", PlayMode::all));
-  testing::outcomeOf(controller->loadNowPlaying());
-  player->reportDuration(std::chrono::seconds(200));
-  player->reportPosition(std::chrono::seconds(64));
+  ProgramPlayback playing;
+  playing.play(song());
+  playing.player->reportDuration(std::chrono::seconds(200));
+  playing.player->reportPosition(std::chrono::seconds(64));
   for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
     const testing::LanguageScope scope(language);
     for (const bool dark : {true, false}) {
@@ -183,7 +185,7 @@ TEST_F(CoverViewsTest, Screenshots) {
                                            source.load(), &window);
       page->resize(window.size());
       SelectionBarSlot slot;
-      auto* bar = new PlayerControlBar(new PlayerBarModel(screens, true, {}), &slot, &window);
+      auto* bar = new PlayerControlBar(new PlayerBarModel(playing.screens, true, {}), &slot, &window);
       bar->setGeometry(0, window.height() - bar->height(), window.width(), bar->height());
       window.show();
       ASSERT_TRUE(testing::processUntil([&] { return !source.requests.isEmpty(); }));
@@ -196,7 +198,7 @@ TEST_F(CoverViewsTest, Screenshots) {
       source.answerRows(0, rows);
       CoverView* header = page->findChild<CoverView*>();
       ASSERT_TRUE(testing::processUntil([&] { return isRed(header->picture()); }));
-      controller->playerEvents().publish(
+      playing.controller->playerEvents().publish(
           LyricLineEvent{LyricLine{3, "s1", "The line before", "The line that plays now", "", "The line after"}});
       ASSERT_TRUE(testing::processUntil([&] { return !bar->coverTint().isAnimating(); }));
       testing::settle();
