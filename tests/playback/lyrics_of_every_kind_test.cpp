@@ -95,7 +95,7 @@ TEST_F(LyricsOfEveryKindTest, EachKindsLyricsReachTheNowPlayingSong) {
       {"Navidrome", MusicServerType::navidrome, navidrome.baseUrl(), "pw", true,
        [this] {
          navidrome.answerNative("GET", "/api/song/s2", FakeAnswer::json(R"({"id":"s2","title":"T","album":"A",
-             "albumId":"al","hasCoverArt":false,"size":1,"duration":200,"bitRate":320,
+             "albumId":"al","hasCoverArt":false,"size":1,"duration":200,"bitRate":320,"starred":false,
              "lyrics":"[00:02.000]Navidrome"})"));
        },
        "s2", std::nullopt, "[00:02.000]Navidrome"},
