@@ -1,5 +1,6 @@
 #include "app/playback_start.h"
 
+#include <QCoreApplication>
 #include <QObject>
 
 #include <qcoro/qcorosignal.h>
@@ -7,11 +8,16 @@
 #include <exception>
 
 #include "app/shell_notices.h"
+#include "app/window/root_app.h"
+#include "app/window/status_bar_channel.h"
 #include "core/logger.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/player_settings.h"
+#include "lyrics/lyric_line_push.h"
+#include "lyrics/lyric_line_tracker.h"
 #include "playback/audio_cache_manager.h"
 #include "playback/audio_player.h"
+#include "playback/now_playing_sources.h"
 #include "playback/playback_controller.h"
 #include "playback/playback_starter.h"
 #include "playback/sound_services.h"
@@ -30,9 +36,27 @@ void createSoundPlayersOfTheProcess(PlaybackController& controller) {
   createSoundPlayers(controller, [](const TextPair& text) { showShellNotice(NoticeKind::error, text); });
 }
 
+void updateStatusBarLyric(const QString& lyric) {
+  if (StatusBarChannel* channel = rootApp() ? rootApp()->statusBarChannel() : nullptr) {
+    channel->updateLyrics(lyric);
+  }
+}
+
+// The current lyric line follows the local player's positions and goes to the media session and
+// the status items; both live as long as the process.
+void startLyricLines(PlaybackController& controller) {
+  QObject* application = QCoreApplication::instance();
+  new LyricLineTracker(controller, application);
+  if (MediaSessionHandler* session = mediaSessionHandler()) {
+    new LyricLinePush(controller, *session, updateStatusBarLyric, application);
+  }
+}
+
 QCoro::Task<void> startSoundServicesOfTheProcess() {
-  auto starting = startSoundServices(PlaybackController::instance());
+  PlaybackController& controller = PlaybackController::instance();
+  auto starting = startSoundServices(controller);
   co_await starting;
+  startLyricLines(controller);
 }
 
 // Tells when the sound path is there: libmpv loads on a worker thread after the window shows,
@@ -60,6 +84,8 @@ SoundPathGate& soundPathGate() {
 }  // namespace
 
 void installSoundPath() {
+  // Before the last queue comes back: its first load fetches the cover and the lyrics.
+  PlaybackController::instance().setNowPlayingSources(processNowPlayingSources());
   // The views installed theirs (toasts) already.
   PlaybackStartHooks hooks = PlaybackStarter::instance().hooks();
   hooks.createPlayers = createSoundPlayersOfTheProcess;

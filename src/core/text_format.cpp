@@ -39,6 +39,15 @@ bool isNullOrBlank(const QString& text) {
   return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return isWhiteSpace(c.unicode()); });
 }
 
+QString joinWithDash(const QString& a, const QString& b) {
+  const bool hasA = !isNullOrBlank(a);
+  const bool hasB = !isNullOrBlank(b);
+  if (hasA && hasB) {
+    return a + QStringLiteral(" - ") + b;
+  }
+  return hasA ? a : (hasB ? b : QString());
+}
+
 QString md5Hex(const QString& text) {
   return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }

@@ -8,6 +8,9 @@ namespace lirafon {
 // True for a null or empty text, or one made only of Unicode White_Space characters and U+FEFF.
 bool isNullOrBlank(const QString& text);
 
+// "a - b" when both are not blank, else whichever is not blank (empty when neither is).
+QString joinWithDash(const QString& a, const QString& b);
+
 // The MD5 digest of the text's UTF-8 bytes as 32 lower-case hexadecimal digits.
 QString md5Hex(const QString& text);
 

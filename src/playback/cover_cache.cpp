@@ -16,6 +16,7 @@
 #include "servers/credential_mask.h"
 #include "servers/general_http_client.h"
 #include "servers/http_client.h"
+#include "servers/redirect_policy.h"
 
 namespace lirafon {
 
@@ -144,6 +145,14 @@ QCoro::Task<std::optional<QString>> CoverCache::fetchCachedCover(QString url, Ht
     }
     auto resolving = resolveFinalUrl(*self->client_, address, headers);
     fetchUrl = co_await resolving;
+    // The redirect is followed as the client follows one: never to a less safe scheme, and the
+    // credentials meant for the cover service stay with its origin.
+    if (fetchUrl != address) {
+      if (redirectRefusal(address, fetchUrl)) {
+        co_return std::nullopt;
+      }
+      headers = redirected({QStringLiteral("GET"), address, headers, {}}, fetchUrl, 302, {}).headers;
+    }
   }
   // A server that sends an error page in place of a cover gets one more chance; a failed
   // request ends the attempt.

@@ -15,6 +15,8 @@ class Debounce {
   Debounce(std::chrono::milliseconds delay, std::function<void()> action, Clock& clock = systemClock());
 
   void pull();
+  // Drops a pending run.
+  void cancel() { timer_.reset(); }
   bool pending() const { return static_cast<bool>(timer_); }
 
  private:

@@ -20,6 +20,8 @@ struct MediaItem {
   std::chrono::microseconds duration{0};
   std::optional<QString> artUri;
   bool starred = false;
+  // The current lyric line, when the system status-bar lyric is on.
+  std::optional<QString> currentLyrics;
 
   bool operator==(const MediaItem&) const = default;
 };

@@ -91,9 +91,17 @@ void MprisService::publish(const MediaSessionState& state) {
     changed.insert(QStringLiteral("CanSeek"), state.hasControls);
   }
   sendPropertiesChanged(changed);
-  // Positions are read by the clients when they need them; a jump is announced.
-  const auto drift = state.position - before.position;
-  if (drift > std::chrono::seconds(2) || drift < std::chrono::seconds(0)) {
+  // Positions are read by the clients when they need them; a jump is announced. Publications
+  // come at any time (every lyric line), so the position is compared with where playing on
+  // would have taken it.
+  auto expected = before.position;
+  if (before.playing && sincePublished_.isValid()) {
+    expected += std::chrono::microseconds(static_cast<qint64>(
+        static_cast<double>(sincePublished_.nsecsElapsed() / 1000) * before.speed));
+  }
+  sincePublished_.start();
+  const auto drift = state.position - expected;
+  if (drift > std::chrono::seconds(2) || drift < -std::chrono::seconds(2)) {
     emit seeked(state.position.count());
   }
 }
@@ -145,6 +153,9 @@ QVariantMap MprisService::metadata() const {
   map.insert(QStringLiteral("mpris:length"), static_cast<qlonglong>(item_->duration.count()));
   if (item_->artUri) {
     map.insert(QStringLiteral("mpris:artUrl"), artUrlOf(*item_->artUri));
+  }
+  if (item_->currentLyrics) {
+    map.insert(QStringLiteral("lirafon:currentLyrics"), *item_->currentLyrics);
   }
   return map;
 }

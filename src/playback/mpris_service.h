@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -59,6 +60,8 @@ class MprisService : public QObject {
   QString serviceName_;
   bool registered_ = false;
   MediaSessionState state_;
+  // Since the last publication: where a playing position should be by now.
+  QElapsedTimer sincePublished_;
   std::optional<MediaItem> item_;
 };
 

@@ -4,9 +4,12 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include "core/event_bus.h"
 #include "core/logger.h"
+#include "playback/cached_audio_path.h"
 #include "playback/position_text.h"
 #include "playback/fade_step.h"
+#include "playback/transcoding_state_event.h"
 
 namespace lirafon {
 
@@ -207,7 +210,10 @@ QCoro::Task<void> MpvPlayback::syncMedia() {
       auto silence = fadeVolume(false);
       co_await silence;
     }
-    mpv_.open(resolveMediaSource(*song), playWanted);
+    const MediaSource source = resolveMediaSource(*song);
+    appEventBus().fire(TranscodingStateEvent{!QFile::exists(source.uri) &&
+                                             songStreamQuality(*song, song->format) != AudioQuality::origin});
+    mpv_.open(source, playWanted);
   }
   if (forceReload_) {
     forceReload_ = false;

@@ -13,17 +13,9 @@
 #include "core/records/audio_info.h"
 #include "core/records/lyrics_info.h"
 #include "core/records/song_entity.h"
+#include "playback/cover_source.h"
 
 namespace lirafon {
-
-// What the cover cache is asked for: the cover of a song's album.
-struct CoverSource {
-  CoverType type = CoverType::album;
-  QString id;
-  QString coverArtId;
-  QString title;
-  QString artist;
-};
 
 // The cover's address and its file in the cover cache; either may be missing.
 struct CoverFile {
@@ -37,13 +29,17 @@ struct SongLyrics {
   QList<LyricsInfo> candidates;
 };
 
-// What the now-playing load takes from the layers that start-up wires in (the cover cache, the
-// lyric sources, the palette facility). A missing function finds nothing: no cover file, no
-// lyrics, an empty palette.
+// What the now-playing load takes from the layers that start-up wires in (the cover lookup, the
+// lyric sources, the palette facility). A missing function finds nothing (no cover file, no
+// lyrics, an empty palette) and logs that start-up did not install it.
 struct NowPlayingSources {
   std::function<QCoro::Task<CoverFile>(CoverSource)> fetchCoverFile;
   std::function<QCoro::Task<SongLyrics>(SongEntity)> fetchSongLyrics;
   std::function<QCoro::Task<CoverPalette>(QImage)> extractPalette;
 };
+
+// The process's sources: the cover lookup over the cover cache, the song's lyrics from the
+// server or the user's lyric service, and the palette extraction off the event loop.
+NowPlayingSources processNowPlayingSources();
 
 }  // namespace lirafon

@@ -1,5 +1,6 @@
 #include "playback/playback_controller.h"
 
+#include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -179,8 +180,37 @@ QCoro::Task<void> PlaybackController::loadNowPlaying() {
   }
 }
 
+// Start-up installs the sources, so a load without one is a wiring fault, not a song without a
+// cover: said once per source.
+void PlaybackController::logMissingSource(const QString& name) {
+  if (!missingSourcesLogged_.contains(name)) {
+    missingSourcesLogged_.insert(name);
+    logError(QStringLiteral("The now-playing load ran before start-up installed its source: ") + name);
+  }
+}
+
+bool PlaybackController::isLatestLoadOf(quint64 load, const QString& id) const {
+  return load == latestLoad_ && currentSongHasId(id);
+}
+
+void PlaybackController::forgetCoversBesidesCurrent() {
+  if (!queue_) {
+    return;
+  }
+  const std::optional<int> current = queue_->currentSongIndex();
+  for (int index = 0; index < queue_->songs.size(); ++index) {
+    AudioInfo& song = queue_->songs[index];
+    if (index != current && !song.coverImage.isNull()) {
+      song.coverImage = QImage();
+    }
+  }
+}
+
 QCoro::Task<bool> PlaybackController::loadCurrentSong(QString loadedId) {
   const std::shared_ptr<PlaybackController> self = shared_from_this();
+  // Loads overlap; only the latest one of the current song applies what it finds, so going from
+  // A to B and back to A ends on A's cover even when an earlier load of A answers last.
+  const quint64 load = ++latestLoad_;
   prefetchNextCover();
   try {
     auto finding = findSongById(loadedId);
@@ -191,7 +221,7 @@ QCoro::Task<bool> PlaybackController::loadCurrentSong(QString loadedId) {
       co_return false;
     }
     // A load that waited while another song became current leaves that song's entry alone.
-    if (AudioInfo* entry = currentSongHasId(loadedId) ? currentEntry() : nullptr) {
+    if (AudioInfo* entry = isLatestLoadOf(load, loadedId) ? currentEntry() : nullptr) {
       AudioInfo fresh = row->toAudioInfo();
       if (nowPlaying_) {
         fresh.coverImage = nowPlaying_->coverImage;
@@ -199,12 +229,15 @@ QCoro::Task<bool> PlaybackController::loadCurrentSong(QString loadedId) {
         fresh.coverPath = nowPlaying_->coverPath;
       }
       *entry = fresh;
+      // Only the current song keeps its decoded cover: a queue of 500 played songs would
+      // otherwise hold 500 of them.
+      forgetCoversBesidesCurrent();
     }
     publishAudioInfo(currentQueueSong());
     auto cover = applyCover(albumCoverOf(row->albumId, row->coverArtId.value_or(loadedId), row->album,
                                          row->albumArtistText().value_or(row->artistText())),
-                            loadedId);
-    auto lyrics = loadNowPlayingLyrics(*row, loadedId);
+                            load, loadedId);
+    auto lyrics = loadNowPlayingLyrics(*row, load, loadedId);
     // Both run at once; each is waited for, so neither is dropped when the other fails.
     std::exception_ptr failure;
     try {
@@ -238,59 +271,68 @@ void PlaybackController::prefetchNextCover() {
     } catch (const std::exception&) {
       // Only fills the cache ahead of time; the song's own load reports its failures.
     }
-  }(shared_from_this(), albumCoverOf(next->albumId, next->coverArtId, next->album, next->artist));
+  }(shared_from_this(), albumCoverOf(next->albumId, next->coverArtId.isEmpty() ? next->id : next->coverArtId,
+                                     next->album, next->artist));
 }
 
 QCoro::Task<CoverFile> PlaybackController::fetchCover(CoverSource source) {
   if (!sources_.fetchCoverFile) {
+    logMissingSource(QStringLiteral("fetchCoverFile"));
     co_return CoverFile{};
   }
   auto fetching = sources_.fetchCoverFile(std::move(source));
   co_return co_await fetching;
 }
 
-QCoro::Task<void> PlaybackController::applyCover(CoverSource source, QString loadedId) {
+QCoro::Task<void> PlaybackController::applyCover(CoverSource source, quint64 load, QString loadedId) {
   const std::shared_ptr<PlaybackController> self = shared_from_this();
   auto fetching = fetchCover(std::move(source));
   const CoverFile cover = co_await fetching;
   if (!cover.filePath) {
-    if (AudioInfo* entry = currentSongHasId(loadedId) ? currentEntry() : nullptr) {
+    if (AudioInfo* entry = isLatestLoadOf(load, loadedId) ? currentEntry() : nullptr) {
       entry->coverImage = QImage();
       entry->coverPath.reset();
       entry->coverPalette.reset();
     }
     co_return;
   }
+  if (!isLatestLoadOf(load, loadedId)) {
+    co_return;
+  }
   auto reading = readImage(*cover.filePath);
   const QImage image = co_await reading;
   CoverPalette palette;
-  if (sources_.extractPalette) {
+  if (!sources_.extractPalette) {
+    logMissingSource(QStringLiteral("extractPalette"));
+  } else {
     auto extracting = sources_.extractPalette(image);
     palette = co_await extracting;
   }
-  if (AudioInfo* entry = currentSongHasId(loadedId) ? currentEntry() : nullptr) {
+  if (AudioInfo* entry = isLatestLoadOf(load, loadedId) ? currentEntry() : nullptr) {
     entry->coverImage = image;
     entry->coverPath = cover.filePath;
     entry->coverPalette = std::make_shared<const CoverPalette>(std::move(palette));
   }
 }
 
-QCoro::Task<void> PlaybackController::loadNowPlayingLyrics(SongEntity row, QString loadedId) {
+QCoro::Task<void> PlaybackController::loadNowPlayingLyrics(SongEntity row, quint64 load, QString loadedId) {
   const std::shared_ptr<PlaybackController> self = shared_from_this();
   const AudioInfo* entry = currentEntry();
-  if (entry && isBlank(entry->lyrics) && isOnline() && sources_.fetchSongLyrics) {
+  if (entry && isBlank(entry->lyrics) && isOnline() && !sources_.fetchSongLyrics) {
+    logMissingSource(QStringLiteral("fetchSongLyrics"));
+  } else if (entry && isBlank(entry->lyrics) && isOnline()) {
     auto fetching = sources_.fetchSongLyrics(row);
     const SongLyrics found = co_await fetching;
     entry = currentEntry();
     if (!found.candidates.isEmpty() && !isNullOrBlank(found.candidates.first().lyric) &&
-        currentSongHasId(loadedId) && isBlank(entry->lyrics)) {
+        isLatestLoadOf(load, loadedId) && isBlank(entry->lyrics)) {
       const QString text = found.candidates.first().lyric;
       auto attaching = attachLocalSongState(row);
       SongEntity withState = co_await attaching;
       withState.localSong->savedLyrics = text;
       auto saving = saveLocalSongState(*withState.localSong);
       co_await saving;
-      if (AudioInfo* current = currentSongHasId(loadedId) ? currentEntry() : nullptr) {
+      if (AudioInfo* current = isLatestLoadOf(load, loadedId) ? currentEntry() : nullptr) {
         current->lyrics = text;
       }
     }

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <qcoro/qcorotask.h>
@@ -117,8 +118,12 @@ class PlaybackController : public QObject, public std::enable_shared_from_this<P
   QCoro::Task<bool> moveTo(std::optional<int> candidate);
   // False when the song has no row, which ends the load without a publication.
   QCoro::Task<bool> loadCurrentSong(QString loadedId);
-  QCoro::Task<void> loadNowPlayingLyrics(SongEntity row, QString loadedId);
-  QCoro::Task<void> applyCover(CoverSource source, QString loadedId);
+  QCoro::Task<void> loadNowPlayingLyrics(SongEntity row, quint64 load, QString loadedId);
+  QCoro::Task<void> applyCover(CoverSource source, quint64 load, QString loadedId);
+  // Whether `load` is the newest load and its song still the current one.
+  bool isLatestLoadOf(quint64 load, const QString& id) const;
+  void forgetCoversBesidesCurrent();
+  void logMissingSource(const QString& name);
   void prefetchNextCover();
   QCoro::Task<CoverFile> fetchCover(CoverSource source);
 
@@ -134,6 +139,8 @@ class PlaybackController : public QObject, public std::enable_shared_from_this<P
   QList<PlayerEntry> players_;
   bool playersReady_ = false;
   bool republishing_ = false;
+  quint64 latestLoad_ = 0;
+  QSet<QString> missingSourcesLogged_;
   Debounce cacheTrim_;
 };
 

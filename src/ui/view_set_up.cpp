@@ -20,9 +20,11 @@
 #include "core/text_pair.h"
 #include "library/home_data_notifier.h"
 #include "library/library_sync_service.h"
+#include "playback/cover_file_lookup.h"
 #include "playback/playback_starter.h"
 #include "servers/run_server_action.h"
 #include "servers/server_connection_monitor.h"
+#include "ui/common/cover_source.h"
 #include "ui/common/list_footer.h"
 #include "ui/common/page_host.h"
 #include "ui/common/page_scaffold.h"
@@ -130,9 +132,18 @@ void installPlaybackStartViews() {
   starter.setHooks(std::move(hooks));
 }
 
+// Every cover view's file: the server's or the custom service's cover through the cover cache,
+// which limits the fetches at once.
+QCoro::Task<std::optional<QString>> coverFileOfSource(CoverSource source) {
+  auto fetching = fetchCoverFile(std::move(source));
+  const CoverFile found = co_await fetching;
+  co_return found.filePath;
+}
+
 }  // namespace
 
 void registerViews() {
+  setCoverFetcher(coverFileOfSource);
   RoutePages& pages = appRoutePages();
   // Every route first gets the placeholder; each page below replaces it with its own screen.
   for (const RouteSpec& route : appRoutes()) {

@@ -4,9 +4,10 @@ namespace lirafon {
 
 class RootApp;
 
-// The views' part of the start-up, run by `main` before the start-up itself: registers a page
-// for every route of the table (a placeholder where the screen is not part of the program
-// yet) and arranges `setUpRootViews` for the root view once it exists.
+// The views' part of the start-up, run by `main` before the start-up itself: installs the cover
+// views' fetcher, registers a page for every route of the table (a placeholder where the screen
+// is not part of the program yet) and arranges `setUpRootViews` for the root view once it
+// exists.
 void registerViews();
 
 // Over the main window's shell: the side panel and the toast layer; the shell's notices and

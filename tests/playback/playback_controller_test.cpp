@@ -73,7 +73,7 @@ TEST_F(PlaybackControllerTest, ALoadPublishesTwiceAndKeepsThePreviousCoverMeanwh
     co_return CoverFile{std::nullopt, source.id == "al-s0" ? red : blue};
   };
   sources.extractPalette = [](QImage image) -> QCoro::Task<CoverPalette> {
-    co_return CoverPalette{image.pixelColor(0, 0)};
+    co_return CoverPalette{{image.pixelColor(0, 0)}};
   };
   controller_->setNowPlayingSources(sources);
   useQueue(0);
@@ -84,7 +84,7 @@ TEST_F(PlaybackControllerTest, ALoadPublishesTwiceAndKeepsThePreviousCoverMeanwh
   EXPECT_EQ(first[0]->id, "s0");
   EXPECT_FALSE(first[0]->coverPath);
   EXPECT_EQ(first[1]->coverPath, red);
-  EXPECT_EQ(first[1]->coverPalette->value(0), QColor(Qt::red));
+  EXPECT_EQ(first[1]->coverPalette->dominant.value(0), QColor(Qt::red));
   EXPECT_EQ(asked, (QStringList{"al-s1", "al-s0"})) << "the next song's cover is asked for first";
 
   controllerEvents_.clear();
@@ -126,6 +126,85 @@ TEST_F(PlaybackControllerTest, ALoadThatWaitedForAnotherSongChangesNothingOfTheN
   outcomeOf(std::move(stale));
   EXPECT_FALSE(controller_->currentQueueSong()->coverPath) << "s0's cover is not s1's";
   EXPECT_EQ(controller_->currentQueueSong()->id, "s1");
+}
+
+TEST_F(PlaybackControllerTest, GoingToAnotherSongAndBackEndsOnTheCoverOfTheNewestLoad) {
+  const QString red = writeCover("red.png", Qt::red);
+  const QString green = writeCover("green.png", Qt::green);
+  const QString blue = writeCover("blue.png", Qt::blue);
+  // Every cover request waits for the test to answer it, in the order they were made.
+  auto asked = std::make_shared<QList<std::shared_ptr<QPromise<CoverFile>>>>();
+  NowPlayingSources sources;
+  sources.fetchCoverFile = [asked](CoverSource) -> QCoro::Task<CoverFile> {
+    auto gate = std::make_shared<QPromise<CoverFile>>();
+    gate->start();
+    asked->append(gate);
+    auto future = gate->future();
+    const CoverFile file = co_await future;
+    co_return file;
+  };
+  sources.extractPalette = [](QImage image) -> QCoro::Task<CoverPalette> {
+    co_return CoverPalette{{image.pixelColor(0, 0)}};
+  };
+  controller_->setNowPlayingSources(sources);
+  const auto answer = [asked](int call, std::optional<QString> file) {
+    asked->at(call)->addResult(CoverFile{std::nullopt, std::move(file)});
+    asked->at(call)->finish();
+  };
+  useQueue(0);
+
+  // A (s0), B (s1), then A again: each load asks for the next song's cover, then its own.
+  auto first = controller_->loadNowPlaying();
+  ASSERT_TRUE(waitUntil([&] { return asked->size() == 2; }));
+  controller_->jumpToIndex(1);
+  ASSERT_TRUE(waitUntil([&] { return asked->size() == 4; }));
+  controller_->jumpToIndex(0);
+  ASSERT_TRUE(waitUntil([&] { return asked->size() == 6; }));
+  for (const int prefetch : {0, 2, 4}) {
+    answer(prefetch, std::nullopt);
+  }
+  answer(5, red);
+  ASSERT_TRUE(waitUntil([&] { return controller_->currentQueueSong()->coverPath == red; }));
+  answer(3, blue);
+  answer(1, green);
+  outcomeOf(std::move(first));
+  settle();
+
+  EXPECT_EQ(controller_->currentQueueSong()->id, "s0");
+  EXPECT_EQ(controller_->currentQueueSong()->coverPath, red) << "the first load of A answered last";
+  EXPECT_EQ(controller_->currentQueueSong()->coverPalette->dominant.value(0), QColor(Qt::red));
+  EXPECT_EQ(controller_->nowPlaying()->coverPath, red);
+}
+
+TEST_F(PlaybackControllerTest, OnlyTheCurrentSongKeepsItsDecodedCover) {
+  const QString red = writeCover("red.png", Qt::red);
+  NowPlayingSources sources;
+  sources.fetchCoverFile = [red](CoverSource) -> QCoro::Task<CoverFile> { co_return CoverFile{std::nullopt, red}; };
+  controller_->setNowPlayingSources(sources);
+  useQueue(0);
+
+  for (const int song : {0, 1, 2, 3}) {
+    controller_->editableQueue()->currentIndex = song;
+    outcomeOf(controller_->loadNowPlaying());
+  }
+
+  const QList<AudioInfo>& songs = controller_->queue()->songs;
+  EXPECT_TRUE(songs[0].coverImage.isNull());
+  EXPECT_TRUE(songs[1].coverImage.isNull());
+  EXPECT_TRUE(songs[2].coverImage.isNull());
+  EXPECT_FALSE(songs[3].coverImage.isNull());
+  EXPECT_EQ(songs[3].coverPath, red);
+}
+
+TEST_F(PlaybackControllerTest, ALoadWithoutItsSourcesFindsNothingAndSaysSoOnce) {
+  useQueue(0);
+
+  outcomeOf(controller_->loadNowPlaying());
+  outcomeOf(controller_->loadNowPlaying());
+
+  EXPECT_FALSE(controller_->nowPlaying()->coverPath);
+  EXPECT_EQ(logText().count("before start-up installed its source: fetchCoverFile"), 1);
+  EXPECT_EQ(logText().count("before start-up installed its source: fetchSongLyrics"), 1);
 }
 
 TEST_F(PlaybackControllerTest, WithoutQueueOrRowTheLoadPublishesNoneOrNothing) {

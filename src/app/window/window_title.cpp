@@ -4,19 +4,10 @@
 #include "app/window/status_bar_channel.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/player_settings.h"
+#include "core/text_format.h"
 #include "core/text_pair.h"
 
 namespace lirafon {
-namespace {
-
-QString joinWithDash(const QString& a, const QString& b) {
-  if (!a.trimmed().isEmpty() && !b.trimmed().isEmpty()) {
-    return a + QStringLiteral(" - ") + b;
-  }
-  return a + b;
-}
-
-}  // namespace
 
 QString windowTitleText(bool playing, const std::optional<PlayingSong>& song) {
   // Without a song there is nothing paused or playing: the program's name alone.

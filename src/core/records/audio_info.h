@@ -13,8 +13,16 @@
 
 namespace lirafon {
 
-// The dominant colours of a cover image.
-using CoverPalette = QList<QColor>;
+// The colours of a cover image: its dominant colours, most frequent first, and the standard
+// swatches picked from them (each absent when no colour of the image fits its target).
+struct CoverPalette {
+  QList<QColor> dominant;
+  std::optional<QColor> vibrant;
+  std::optional<QColor> lightVibrant;
+  std::optional<QColor> muted;
+
+  bool operator==(const CoverPalette&) const = default;
+};
 
 // An LRC text split into the lines in the song's language and the translation lines.
 struct SplitLyrics {

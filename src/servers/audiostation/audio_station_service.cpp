@@ -16,6 +16,7 @@
 #include "servers/host_selection.h"
 #include "servers/http_client.h"
 #include "servers/sort_words.h"
+#include "servers/uri_component.h"
 
 namespace lirafon {
 
@@ -68,11 +69,6 @@ void addIf(FormFields& to, const char* name, const std::optional<QString>& value
   if (value) {
     to.append(field(name, *value));
   }
-}
-
-// Letters, digits and - _ . ! ~ * ' ( ) stay; everything else as UTF-8 %XX.
-QString uriComponent(const QString& text) {
-  return QString::fromLatin1(QUrl::toPercentEncoding(text, "!*'()"));
 }
 
 QString printed(const std::exception& error) {

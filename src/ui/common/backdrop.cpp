@@ -8,7 +8,7 @@
 
 namespace lirafon {
 
-QImage backdropOf(QWidget* host, const QRect& area) {
+QImage backdropOf(QWidget* host, const QRect& area, const QWidget* below) {
   const qreal ratio = host->devicePixelRatioF();
   QImage image(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
@@ -16,6 +16,9 @@ QImage backdropOf(QWidget* host, const QRect& area) {
   QPainter painter(&image);
   for (QObject* child : host->children()) {
     auto* widget = qobject_cast<QWidget*>(child);
+    if (widget == below) {
+      break;
+    }
     if (!widget || widget->isWindow() || !widget->isVisible()) {
       continue;
     }

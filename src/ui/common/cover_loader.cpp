@@ -3,11 +3,25 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <utility>
+
 #include "core/background_task_event.h"
 #include "core/event_bus.h"
+#include "core/logger.h"
 #include "ui/common/loop_wait.h"
 
 namespace lirafon {
+
+namespace {
+
+void logMissingFetcher() {
+  static bool logged = false;
+  if (!std::exchange(logged, true)) {
+    logError(QStringLiteral("Cover views load before start-up installed the cover fetcher: covers stay placeholders"));
+  }
+}
+
+}  // namespace
 
 CoverLoader::CoverLoader(Options options, QObject* parent) : QObject(parent), options_(std::move(options)) {
   if (!options_.wait) {
@@ -61,7 +75,9 @@ QCoro::Task<void> CoverLoader::run() {
   }
   const CoverFetcher fetcher = self->options_.fetcher ? self->options_.fetcher : coverFetcher();
   std::optional<QString> file;
-  if (fetcher) {
+  if (!fetcher) {
+    logMissingFetcher();
+  } else {
     try {
       auto fetching = fetcher(self->source_);
       file = co_await fetching;

@@ -2,10 +2,6 @@
 
 namespace lirafon {
 
-QString CoverSource::cacheKey() const {
-  return QStringList{enumName(kind), id, albumName, artistText}.join(QLatin1Char('-'));
-}
-
 namespace {
 
 CoverFetcher& installedFetcher() {

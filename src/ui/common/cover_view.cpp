@@ -34,7 +34,9 @@ CoverView::CoverView(const CoverSource& source, Options options, QWidget* parent
       options_(std::move(options)),
       loader_({.delayed = options_.delayed,
                .fetcher = options_.fetcher,
-               .onScreen = [this] { return isVisible(); },
+               // A view scrolled out of its list is still "visible" to the toolkit; its part on
+               // screen is what tells.
+               .onScreen = [this] { return isVisible() && !visibleRegion().isEmpty(); },
                .wait = options_.wait}),
       spinner_(new BusySpinner(std::max(12, options_.width / 4), 3, this)) {
   setFixedSize(options_.width, options_.width);

@@ -3,6 +3,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include "app/app_icons.h"
 #include "app/notifiers/now_playing_visibility.h"
@@ -23,8 +27,37 @@ MiniCover::MiniCover(QWidget* parent) : QWidget(parent) {
 }
 
 void MiniCover::setImage(const QImage& image) {
-  image_ = image;
-  update();
+  if (!image.isNull() && image.cacheKey() == sourceKey_) {
+    return;
+  }
+  sourceKey_ = image.cacheKey();
+  if (image.isNull()) {
+    ++scaling_;
+    image_ = QImage();
+    update();
+    return;
+  }
+  scaleOffLoop(image);
+}
+
+// A cover is a decoded file of any size: made 44 px here, off the event loop, so a song change
+// costs the loop nothing of it. The old picture stays until the new one is ready.
+QCoro::Task<void> MiniCover::scaleOffLoop(QImage image) {
+  QPointer<MiniCover> self(this);
+  const quint64 request = ++scaling_;
+  const QSize side = size() * devicePixelRatioF();
+  const qreal ratio = devicePixelRatioF();
+  auto scaling = QtConcurrent::run([image, side, ratio] {
+    QImage scaled = image.scaled(side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    scaled.setDevicePixelRatio(ratio);
+    return scaled;
+  });
+  QImage scaled = co_await scaling;
+  if (!self || request != self->scaling_) {
+    co_return;
+  }
+  self->image_ = std::move(scaled);
+  self->update();
 }
 
 void MiniCover::paintEvent(QPaintEvent*) {
@@ -38,8 +71,8 @@ void MiniCover::paintEvent(QPaintEvent*) {
     painter.fillRect(rect(), withHslLightness(primaryColor(this), 0.85));
     paintIcon(painter, QRectF(rect()).adjusted(10, 10, -10, -10), AppIcon::musicNote, primaryColor(this));
   } else {
-    const QImage scaled = image_.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    painter.drawImage(QPointF((width() - scaled.width()) / 2.0, (height() - scaled.height()) / 2.0), scaled);
+    const QSizeF drawn = image_.deviceIndependentSize();
+    painter.drawImage(QPointF((width() - drawn.width()) / 2.0, (height() - drawn.height()) / 2.0), image_);
   }
   if (hovered_) {
     painter.fillRect(rect(), QColor::fromRgba(0x61000000));

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <qcoro/qcorotask.h>
+
 namespace lirafon {
 
 // The 44 px cover near the bar's left end; a tap opens or closes the now-playing view, and while
@@ -15,9 +17,11 @@ class MiniCover : public QWidget {
 
   explicit MiniCover(QWidget* parent = nullptr);
 
-  // A null image shows the placeholder.
+  // A null image shows the placeholder; another is shown once scaled to the cover's size.
   void setImage(const QImage& image);
   bool hovered() const { return hovered_; }
+  // As drawn: scaled to the cover's size.
+  const QImage& image() const { return image_; }
 
  signals:
   void tapped();
@@ -29,7 +33,12 @@ class MiniCover : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  QCoro::Task<void> scaleOffLoop(QImage image);
+
   QImage image_;
+  quint64 scaling_ = 0;
+  // The cover last given, so the same one is not scaled again.
+  qint64 sourceKey_ = 0;
   bool hovered_ = false;
 };
 

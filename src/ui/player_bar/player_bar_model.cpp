@@ -9,10 +9,14 @@
 #include "app/routes/route_query.h"
 #include "core/event_bus.h"
 #include "core/records/page_info.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/personalization_settings.h"
+#include "core/text_format.h"
 #include "core/text_pair.h"
 #include "playback/audio_player.h"
 #include "playback/playback_controller.h"
 #include "playback/sleep_timer_changed_event.h"
+#include "playback/transcoding_state_event.h"
 #include "ui/player_bar/screen_playback.h"
 
 namespace lirafon {
@@ -21,18 +25,12 @@ namespace {
 
 const QString kProductTitle = QStringLiteral("Lirafon");
 
-QString twoDigits(qint64 value) {
-  return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+QString connectYourMusic() {
+  return tr2(QStringLiteral("连接你的音乐"), QStringLiteral("Connect your music"));
 }
 
-// Artists, " - " and album when both are there, else whichever is.
-QString artistsAndAlbum(const AudioInfo& item) {
-  const QString artists = item.artist.trimmed().isEmpty() ? QString() : item.artist;
-  const QString album = item.album.trimmed().isEmpty() ? QString() : item.album;
-  if (!artists.isEmpty() && !album.isEmpty()) {
-    return artists + QStringLiteral(" - ") + album;
-  }
-  return artists + album;
+QString twoDigits(qint64 value) {
+  return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace
@@ -103,7 +101,10 @@ PlayerBarModel::PlayerBarModel(ScreenPlayback& playback, bool atWindowBottom, Ho
       emit positionChanged();
     }
   });
-  playback_.onQueue(this, [this](const QList<AudioInfo>&) { followQueue(); });
+  playback_.onQueue(this, [this](const QList<AudioInfo>&) {
+    followQueue();
+    emit queueChanged();
+  });
   playback_.onLyricLine(this, [this](const std::optional<LyricLine>& line) {
     if (line != lyricLine_) {
       lyricLine_ = line;
@@ -111,6 +112,12 @@ PlayerBarModel::PlayerBarModel(ScreenPlayback& playback, bool atWindowBottom, Ho
     }
   });
   appEventBus().subscribe<SleepTimerChangedEvent>(this, [this](const SleepTimerChangedEvent&) { emit suffixChanged(); });
+  appEventBus().subscribe<TranscodingStateEvent>(this, [this](const TranscodingStateEvent& event) {
+    if (event.transcoding != transcoding_) {
+      transcoding_ = event.transcoding;
+      emit suffixChanged();
+    }
+  });
 }
 
 void PlayerBarModel::setItem(const std::optional<AudioInfo>& item) {
@@ -138,6 +145,9 @@ QString PlayerBarModel::subtitleText() const {
 }
 
 QString PlayerBarModel::suffixText() const {
+  if (transcoding_) {
+    return QLatin1Char('(') + tr2(QStringLiteral("正在转码"), QStringLiteral("Transcoding...")) + QLatin1Char(')');
+  }
   const std::optional<QDateTime> end = hooks_.sleepTimerEnd ? hooks_.sleepTimerEnd() : std::nullopt;
   if (!end) {
     return {};
@@ -155,17 +165,55 @@ QString PlayerBarModel::timeText() const {
   return text;
 }
 
-BarLines PlayerBarModel::restingLines() const {
-  if (lyricLine_ && lyricLine_->index != -1) {
-    if (!lyricLine_->nextLine.isEmpty()) {
-      return {lyricLine_->line, lyricLine_->nextLine};
+int PlayerBarModel::pageCount() const {
+  const std::optional<PlayQueue>& queue = playback_.controller().queue();
+  if (!item_ || !queue || queue->effectiveIndices.isEmpty()) {
+    return 1;
+  }
+  return static_cast<int>(queue->effectiveIndices.size());
+}
+
+std::optional<int> PlayerBarModel::currentQueueIndex() const {
+  return playback_.currentIndex();
+}
+
+BarLines PlayerBarModel::pageLines(int page, int shownIndex) const {
+  if (page == shownIndex && lyricLine_ && lyricLine_->index != -1) {
+    return currentLyricLines(*lyricLine_);
+  }
+  return queueItemTitleLines(page, shownIndex);
+}
+
+BarLines PlayerBarModel::queueItemTitleLines(int position, int shownIndex) const {
+  if (position == shownIndex) {
+    if (const std::optional<AudioInfo> song = playback_.currentPlayingSong()) {
+      return {song->title, joinWithDash(song->artist, song->album)};
     }
-    return {lyricLine_->line, lyricLine_->previousLine};
   }
-  if (!item_) {
-    return {kProductTitle, tr2(QStringLiteral("连接你的音乐"), QStringLiteral("Connect your music"))};
+  const std::optional<PlayQueue>& queue = playback_.controller().queue();
+  if (!queue || position < 0 || position >= queue->effectiveIndices.size()) {
+    return {kProductTitle, connectYourMusic()};
   }
-  return {item_->title, artistsAndAlbum(*item_)};
+  const int songIndex = queue->effectiveIndices.at(position);
+  if (songIndex < 0 || songIndex >= queue->songs.size()) {
+    return {kProductTitle, connectYourMusic()};
+  }
+  const AudioInfo& item = queue->songs.at(songIndex);
+  return {item.title, joinWithDash(item.artist, item.album)};
+}
+
+BarLines PlayerBarModel::currentLyricLines(const LyricLine& line) const {
+  const bool hasSecondLine = !line.nextLine.isEmpty();
+  BarLines lines = hasSecondLine ? BarLines{line.line, line.nextLine} : BarLines{line.line, line.previousLine};
+  if (appSettings().personalizationSettings().showTitleInControlBar) {
+    const std::optional<AudioInfo> song = playback_.currentPlayingSong();
+    QString titleLine = song ? joinWithDash(song->title, song->artist) : QString();
+    if (titleLine.isEmpty()) {
+      titleLine = connectYourMusic();
+    }
+    (hasSecondLine ? lines.plain : lines.bold) = titleLine;
+  }
+  return lines;
 }
 
 double PlayerBarModel::progress() const {

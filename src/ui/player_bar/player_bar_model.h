@@ -76,9 +76,26 @@ class PlayerBarModel : public QObject {
   // Artists, " - " and album; empty without a current entry.
   QString subtitleText() const;
   QString timeText() const;
-  // The middle area at rest: the current lyric line while one is shown, else the song's title and
-  // its artists and album.
-  BarLines restingLines() const;
+  // 0 .. pageCount-1: one page of the title pager per queue entry in play order; one page
+  // without a current entry or with an empty queue.
+  int pageCount() const;
+  // The current play-order position; none without a queue or current position.
+  std::optional<int> currentQueueIndex() const;
+  // What a page of the title pager shows: the page the pager stands on (`shownIndex`) the
+  // current lyric line while one is shown, every page its queue entry's title and artists
+  // and album.
+  BarLines pageLines(int page, int shownIndex) const;
+  // The entry at a play-order position: its title, then its artists and album ("Lirafon" and
+  // "Connect your music" beyond the queue); the playing song in place of the entry at
+  // `shownIndex`.
+  BarLines queueItemTitleLines(int position, int shownIndex) const;
+  // The lyric line: the line over the line after it, or over the line before it when there is
+  // none after; with `showTitleInControlBar` the song's title and artists in place of the second
+  // line (of the line itself when there is no second line).
+  BarLines currentLyricLines(const LyricLine& line) const;
+  const std::optional<LyricLine>& lyricLine() const { return lyricLine_; }
+  // Whether the playing stream is transcoded by the server.
+  bool transcoding() const { return transcoding_; }
   // 0..1 of the duration.
   double progress() const;
 
@@ -106,6 +123,8 @@ class PlayerBarModel : public QObject {
   void playModeChanged();
   void suffixChanged();
   void lyricChanged();
+  // The queue changed: the title pager follows it.
+  void queueChanged();
 
  private:
   void setItem(const std::optional<AudioInfo>& item);
@@ -120,6 +139,7 @@ class PlayerBarModel : public QObject {
   PlaybackPosition position_;
   PlayMode playMode_ = PlayMode::all;
   std::optional<LyricLine> lyricLine_;
+  bool transcoding_ = false;
 };
 
 }  // namespace lirafon

@@ -9,14 +9,18 @@
 #include <QPainter>
 #include <QStackedLayout>
 #include <QStackedWidget>
+#include <QPaintEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/app_icons.h"
+#include "app/gaussian_blur.h"
 #include "app/notifiers/selection_bar_slot.h"
+#include "ui/common/backdrop.h"
 #include "ui/common/elided_label.h"
-#include "ui/common/marquee_text.h"
 #include "ui/common/view_colors.h"
+#include "ui/player_bar/bar_title_pager.h"
 #include "ui/player_bar/mini_cover.h"
 #include "ui/player_bar/player_bar_model.h"
 #include "ui/player_bar/progress_line.h"
@@ -25,7 +29,8 @@ namespace lirafon {
 
 namespace {
 
-const QColor kDefaultTint = QColor::fromRgba(0xFF013C6B);
+// The frost: what lies behind the bar under a blur of this sigma.
+constexpr double kBackdropSigma = 5;
 
 QColor secondaryColour(bool dark) {
   return dark ? QColor::fromRgba(0xB3FFFFFF) : QColor::fromRgba(0x8A000000);
@@ -74,7 +79,8 @@ QWidget* PlayerControlBar::buildControls() {
   middleLayout->setContentsMargins(0, 0, 0, 0);
   if (model_->atWindowBottom()) {
     middlePages_ = new QStackedWidget();
-    middlePages_->addWidget(buildRestingLines());
+    pager_ = new BarTitlePager(*model_);
+    middlePages_->addWidget(pager_);
     middlePages_->addWidget(buildTitleColumn());
     middleLayout->addWidget(middlePages_);
   } else {
@@ -100,7 +106,7 @@ void PlayerControlBar::connectModel() {
   connect(model_, &PlayerBarModel::positionChanged, this, &PlayerControlBar::refreshPosition);
   connect(model_, &PlayerBarModel::playModeChanged, this, &PlayerControlBar::refreshPlayMode);
   connect(model_, &PlayerBarModel::suffixChanged, this, &PlayerControlBar::refreshTime);
-  connect(model_, &PlayerBarModel::lyricChanged, this, &PlayerControlBar::refreshResting);
+  connect(&tint_, &CoverTint::changed, this, &PlayerControlBar::refreshTint);
   if (selectionSlot_ && model_->atWindowBottom()) {
     connect(selectionSlot_, &SelectionBarSlot::changed, this, &PlayerControlBar::refreshReplacement);
   }
@@ -160,27 +166,6 @@ QWidget* PlayerControlBar::buildTitleColumn() {
   return area;
 }
 
-QWidget* PlayerControlBar::buildRestingLines() {
-  auto* area = new QWidget();
-  auto* column = new QVBoxLayout(area);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(2);
-  column->addStretch();
-  restingBold_ = new MarqueeText(MarqueeOptions{.height = 20, .gap = 10, .speed = 40, .stopAtEnd = true, .pauseMs = 1000});
-  QFont bold = restingBold_->font();
-  bold.setWeight(QFont::Bold);
-  restingBold_->setFont(bold);
-  restingPlain_ = new ElidedLabel();
-  restingPlain_->setTextFormat(Qt::PlainText);
-  QFont plain = restingPlain_->font();
-  plain.setPixelSize(14);
-  restingPlain_->setFont(plain);
-  column->addWidget(restingBold_);
-  column->addWidget(restingPlain_);
-  column->addStretch();
-  return area;
-}
-
 QWidget* PlayerControlBar::buildRightColumn() {
   auto* column = new QWidget();
   column->setMinimumWidth(100);
@@ -223,9 +208,8 @@ void PlayerControlBar::applyColours() {
   previousButton_->setIcon(appIcon(AppIcon::previous, edge));
   nextButton_->setIcon(appIcon(AppIcon::next, edge));
   setTextColour(subtitle_, secondaryColour(dark));
-  if (restingBold_) {
-    restingBold_->setColour(edge);
-    setTextColour(restingPlain_, secondaryColour(dark));
+  if (pager_) {
+    pager_->setColours(edge, secondaryColour(dark));
   }
 }
 
@@ -244,6 +228,7 @@ void PlayerControlBar::refreshAll() {
   refreshPosition();
   refreshPlayMode();
   refreshReplacement();
+  refreshTint();
   queueButton_->setIcon(appIcon(AppIcon::queue, iconColour()));
 }
 
@@ -257,7 +242,7 @@ void PlayerControlBar::refreshItem() {
   cover_->setImage(item ? item->coverImage : QImage());
   heartButton_->setIcon(model_->starred() ? appIcon(AppIcon::favourite, QColor(Qt::red))
                                           : appIcon(AppIcon::favouriteBorder, iconColour()));
-  refreshResting();
+  tint_.recompute(item);
   refreshTime();
 }
 
@@ -295,13 +280,16 @@ void PlayerControlBar::refreshPlayMode() {
   }
 }
 
-void PlayerControlBar::refreshResting() {
-  if (!restingBold_ || !live()) {
+void PlayerControlBar::refreshTint() {
+  if (!live()) {
     return;
   }
-  const BarLines lines = model_->restingLines();
-  restingBold_->setText(lines.bold);
-  restingPlain_->setText(lines.plain);
+  progress_->setColours(tint_.value());
+  if (model_->atWindowBottom()) {
+    // Only the tint moves: what lies behind the bar is as it was.
+    tintRepaint_ = true;
+    update();
+  }
 }
 
 void PlayerControlBar::refreshReplacement() {
@@ -355,13 +343,41 @@ void PlayerControlBar::onSubtitleTap(double x) {
   }
 }
 
-void PlayerControlBar::paintEvent(QPaintEvent*) {
+bool PlayerControlBar::backdropMayHaveChanged(const QRect& dirty) const {
+  if (backdrop_.isNull() || backdrop_.deviceIndependentSize().toSize() != size()) {
+    return true;
+  }
+  // The time, the progress line, a scrolling title or a hovered button repaint within
+  // themselves; a page scrolling behind the bar repaints across it.
+  const QWidget* part = childAt(dirty.center());
+  return part == nullptr || !QRect(part->mapTo(this, QPoint(0, 0)), part->size()).contains(dirty);
+}
+
+void PlayerControlBar::captureBackdrop() {
+  QWidget* host = parentWidget();
+  if (host == nullptr) {
+    backdrop_ = QImage();
+    return;
+  }
+  backdrop_ = gaussianBlurred(backdropOf(host, geometry(), this), kBackdropSigma);
+}
+
+void PlayerControlBar::paintEvent(QPaintEvent* event) {
   if (!model_->atWindowBottom()) {
     return;
   }
+  if (!(tintRepaint_ && !backdrop_.isNull()) && backdropMayHaveChanged(event->rect())) {
+    captureBackdrop();
+  }
+  tintRepaint_ = false;
   QPainter painter(this);
-  const QColor tint = withHslLightness(kDefaultTint, isDarkAppearance(this) ? 0.1 : 0.9);
-  painter.fillRect(rect().adjusted(0, kBandHeight, 0, 0), withOpacity(tint, 0.75));
+  const QRect body = rect().adjusted(0, kBandHeight, 0, 0);
+  if (!backdrop_.isNull()) {
+    painter.drawImage(body, backdrop_, QRectF(QPointF(0, kBandHeight) * backdrop_.devicePixelRatio(),
+                                              QSizeF(body.size()) * backdrop_.devicePixelRatio()));
+  }
+  const QColor tint = withHslLightness(tint_.value(), isDarkAppearance(this) ? 0.1 : 0.9);
+  painter.fillRect(body, withOpacity(tint, 0.75));
 }
 
 void PlayerControlBar::resizeEvent(QResizeEvent* event) {
@@ -376,6 +392,8 @@ void PlayerControlBar::showEvent(QShowEvent* event) {
   if (stale_) {
     refreshAll();
   }
+  // The first tint after the first frame: the song may have come before the bar.
+  QTimer::singleShot(0, this, [this] { tint_.recompute(model_->currentItem()); });
 }
 
 QString PlayerControlBar::shownTitle() const {
@@ -387,7 +405,7 @@ QString PlayerControlBar::shownTime() const {
 }
 
 QString PlayerControlBar::shownRestingLine() const {
-  return restingBold_ ? restingBold_->text() + QLatin1Char('\n') + restingPlain_->text() : QString();
+  return pager_ ? pager_->shownText() : QString();
 }
 
 }  // namespace lirafon

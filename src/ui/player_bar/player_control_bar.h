@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
+
+#include "ui/player_bar/cover_tint.h"
 
 class QLabel;
 class QStackedLayout;
@@ -10,8 +13,8 @@ class QToolButton;
 
 namespace lirafon {
 
+class BarTitlePager;
 class ElidedLabel;
-class MarqueeText;
 class MiniCover;
 class PlayerBarModel;
 class ProgressLine;
@@ -20,7 +23,8 @@ class SelectionBarSlot;
 // The strip that shows what plays and offers the transport controls: at the window's bottom
 // over the pages (`atWindowBottom` of its model), or at the bottom of the now-playing view.
 // Each part follows its own signal of the model, and nothing is redrawn while the bar is hidden:
-// a shown bar catches up at once.
+// a shown bar catches up at once. At the window's bottom it is frosted: what lies behind it,
+// blurred, under the tint of the playing song's cover.
 class PlayerControlBar : public QWidget {
   Q_OBJECT
 
@@ -43,6 +47,10 @@ class PlayerControlBar : public QWidget {
   QToolButton* playButton() const { return playButton_; }
   ProgressLine* progressLine() const { return progress_; }
   QWidget* titleArea() const { return middle_; }
+  BarTitlePager* titlePager() const { return pager_; }
+  const CoverTint& coverTint() const { return tint_; }
+  // The blurred picture of what lies behind the bar, null until first drawn.
+  const QImage& backdrop() const { return backdrop_; }
   int repaintsWhileHidden() const { return skipped_; }
 
   QSize sizeHint() const override { return {600, kBandHeight + kBodyHeight}; }
@@ -60,7 +68,6 @@ class PlayerControlBar : public QWidget {
   void connectModel();
   QWidget* buildTransport(int width);
   QWidget* buildTitleColumn();
-  QWidget* buildRestingLines();
   QWidget* buildRightColumn();
   QToolButton* iconButton(int iconSize);
   void setHovered(bool hovered);
@@ -74,9 +81,13 @@ class PlayerControlBar : public QWidget {
   void refreshPosition();
   void refreshPlayMode();
   void refreshTime();
-  void refreshResting();
   void refreshReplacement();
+  void refreshTint();
   QColor iconColour() const;
+  // Whether a repaint of `dirty` may show what changed behind the bar (only the bar's own parts
+  // repaint within themselves).
+  bool backdropMayHaveChanged(const QRect& dirty) const;
+  void captureBackdrop();
 
   PlayerBarModel* model_;
   QPointer<SelectionBarSlot> selectionSlot_;
@@ -90,8 +101,7 @@ class PlayerControlBar : public QWidget {
   QStackedWidget* middlePages_ = nullptr;
   ElidedLabel* title_ = nullptr;
   ElidedLabel* subtitle_ = nullptr;
-  MarqueeText* restingBold_ = nullptr;
-  ElidedLabel* restingPlain_ = nullptr;
+  BarTitlePager* pager_ = nullptr;
   QToolButton* previousButton_ = nullptr;
   QToolButton* playButton_ = nullptr;
   QToolButton* nextButton_ = nullptr;
@@ -99,6 +109,9 @@ class PlayerControlBar : public QWidget {
   QLabel* time_ = nullptr;
   QToolButton* playModeButton_ = nullptr;
   QToolButton* queueButton_ = nullptr;
+  CoverTint tint_;
+  QImage backdrop_;
+  bool tintRepaint_ = false;
   bool hovered_ = false;
   bool stale_ = false;
   int skipped_ = 0;

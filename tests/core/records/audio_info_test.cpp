@@ -122,8 +122,8 @@ TEST(AudioInfoEqualityTest, PaletteAndSplitLyricsCompareByIdentity) {
   EXPECT_NE(a, b);
   b.splitLyrics = a.splitLyrics;
   EXPECT_EQ(a, b);
-  a.coverPalette = std::make_shared<CoverPalette>(CoverPalette{QColor(Qt::red)});
-  b.coverPalette = std::make_shared<CoverPalette>(CoverPalette{QColor(Qt::red)});
+  a.coverPalette = std::make_shared<CoverPalette>(CoverPalette{{QColor(Qt::red)}});
+  b.coverPalette = std::make_shared<CoverPalette>(CoverPalette{{QColor(Qt::red)}});
   EXPECT_NE(a, b);
   b.coverPalette = a.coverPalette;
   EXPECT_EQ(a, b);

@@ -6,6 +6,12 @@
 #include "app/notifiers/selection_bar_slot.h"
 #include "screen_playback_fixture.h"
 #include "ui/common/ui_test_support.h"
+#include "core/event_bus.h"
+#include "core/settings/personalization_settings.h"
+#include "playback/transcoding_state_event.h"
+#include "ui/common/view_colors.h"
+#include "ui/player_bar/bar_title_pager.h"
+#include "ui/player_bar/cover_tint.h"
 #include "ui/player_bar/player_bar_model.h"
 #include "ui/player_bar/player_control_bar.h"
 
@@ -61,30 +67,104 @@ TEST_F(PlayerBarTest, TitleAndItsFallbacks) {
   auto bar = model();
   EXPECT_EQ(bar->titleText(), "Lirafon");
   EXPECT_EQ(bar->subtitleText(), "");
-  EXPECT_EQ(bar->restingLines(), (BarLines{"Lirafon", "Connect your music"}));
+  EXPECT_EQ(bar->pageCount(), 1);
+  EXPECT_EQ(bar->pageLines(0, 0), (BarLines{"Lirafon", "Connect your music"}));
   {
     const LanguageScope chinese(QLocale::Chinese);
-    EXPECT_EQ(bar->restingLines().plain, "连接你的音乐");
+    EXPECT_EQ(bar->pageLines(0, 0).plain, "连接你的音乐");
   }
+  useQueue(3, 1);
+  makePlayersReady();
   publishItem(queueSong("s1"));
   EXPECT_EQ(bar->titleText(), "Title s1");
   EXPECT_EQ(bar->subtitleText(), "Artist - Album s1");
-  EXPECT_EQ(bar->restingLines(), (BarLines{"Title s1", "Artist - Album s1"}));
-  publishItem(queueSong("s2", "  "));
-  EXPECT_EQ(bar->restingLines().plain, "Album s2");
+  EXPECT_EQ(bar->pageCount(), 3);
+  EXPECT_EQ(bar->pageLines(1, 1), (BarLines{"Title s1", "Artist - Album s1"}));
+  EXPECT_EQ(bar->pageLines(2, 1), (BarLines{"Title s2", "Artist - Album s2"})) << "another page shows its entry";
+  EXPECT_EQ(bar->pageLines(3, 1), (BarLines{"Lirafon", "Connect your music"})) << "beyond the queue";
+  controller_->editableQueue()->songs[1].artist = "  ";
+  EXPECT_EQ(bar->pageLines(1, 1).plain, "Album s1");
   publishItem(std::nullopt);
   EXPECT_EQ(bar->titleText(), "Lirafon");
 }
 
-TEST_F(PlayerBarTest, RestingLinesShowTheCurrentLyricLine) {
+TEST_F(PlayerBarTest, TheShownPageFollowsTheCurrentLyricLine) {
+  useQueue(2, 0);
+  makePlayersReady();
   auto bar = model();
-  publishItem(queueSong("s1"));
-  controller_->playerEvents().publish(LyricLineEvent{LyricLine{2, "s1", "before", "now", "", "after"}});
-  EXPECT_EQ(bar->restingLines(), (BarLines{"now", "after"}));
-  controller_->playerEvents().publish(LyricLineEvent{LyricLine{3, "s1", "before", "last", "", ""}});
-  EXPECT_EQ(bar->restingLines(), (BarLines{"last", "before"}));
+  publishItem(queueSong("s0"));
+  controller_->playerEvents().publish(LyricLineEvent{LyricLine{2, "s0", "before", "now", "", "after"}});
+  EXPECT_EQ(bar->pageLines(0, 0), (BarLines{"now", "after"}));
+  EXPECT_EQ(bar->pageLines(1, 0).bold, "Title s1") << "only the shown page shows the lyric";
+  controller_->playerEvents().publish(LyricLineEvent{LyricLine{3, "s0", "before", "last", "", ""}});
+  EXPECT_EQ(bar->pageLines(0, 0), (BarLines{"last", "before"}));
+
+  appSettings().personalizationSettings().showTitleInControlBar = true;
+  EXPECT_EQ(bar->pageLines(0, 0), (BarLines{"Title s0 - Artist", "before"}));
+  controller_->playerEvents().publish(LyricLineEvent{LyricLine{2, "s0", "before", "now", "", "after"}});
+  EXPECT_EQ(bar->pageLines(0, 0), (BarLines{"now", "Title s0 - Artist"}));
+
   controller_->playerEvents().publish(LyricLineEvent{LyricLine{}});
-  EXPECT_EQ(bar->restingLines().bold, "Title s1");
+  EXPECT_EQ(bar->pageLines(0, 0).bold, "Title s0");
+}
+
+TEST_F(PlayerBarTest, ThePagerFollowsTheQueueWithoutSkippingAndAPageChangeSkips) {
+  useQueue(10, 4);
+  makePlayersReady();
+  SelectionBarSlot slot;
+  PlayerControlBar bar(model().release(), &slot);
+  bar.resize(900, bar.height());
+  bar.show();
+  publishItem(queueSong("s4"));
+  QCoreApplication::processEvents();
+
+  BarTitlePager& pager = *bar.titlePager();
+  EXPECT_EQ(pager.pageCount(), 10);
+  EXPECT_EQ(pager.shownIndex(), 4);
+  EXPECT_EQ(pager.currentPage(), 4);
+  EXPECT_EQ(controller_->currentQueuePosition(), 4) << "the pager's own jump skips nothing";
+  EXPECT_EQ(pager.shownText(), "Title s4\nArtist - Album s4");
+
+  pager.jumpToPage(5);
+  EXPECT_TRUE(waitUntil([this] { return controller_->currentQueuePosition() == 5; }));
+  EXPECT_EQ(pager.shownIndex(), 5);
+}
+
+TEST_F(PlayerBarTest, TheTimeSaysWhenTheStreamIsTranscoded) {
+  makePlayersReady();
+  auto bar = model();
+  int changes = 0;
+  QObject::connect(bar.get(), &PlayerBarModel::suffixChanged, [&changes] { ++changes; });
+  player_->reportDuration(seconds(200));
+  player_->reportPosition(seconds(10));
+  sleepEnd = clock_.now().addSecs(600);
+
+  appEventBus().fire(TranscodingStateEvent{true});
+  EXPECT_TRUE(waitUntil([&] { return changes == 1; }));
+  EXPECT_EQ(bar->timeText(), "00:10 / 03:20 (Transcoding...)") << "in place of the sleep timer";
+  appEventBus().fire(TranscodingStateEvent{false});
+  EXPECT_TRUE(waitUntil([&] { return changes == 2; }));
+  EXPECT_EQ(bar->timeText(), "00:10 / 03:20 (Remaining 10 minutes)");
+}
+
+TEST_F(PlayerBarTest, TheTintFollowsTheCoverPaletteOnlyWhenItChanges) {
+  AudioInfo song = queueSong("s1");
+  EXPECT_EQ(coverTintOf(song), withHslLightness(QColor::fromRgba(0xFF013C6B), 0.32)) << "no palette";
+  CoverPalette palette;
+  palette.vibrant = QColor(230, 30, 30);
+  song.coverPalette = std::make_shared<const CoverPalette>(palette);
+  EXPECT_EQ(coverTintOf(song), withHslLightness(QColor(230, 30, 30), 0.32)) << "the vibrant swatch without a muted one";
+  palette.muted = QColor(90, 110, 100);
+  song.coverPalette = std::make_shared<const CoverPalette>(palette);
+  EXPECT_EQ(coverTintOf(song), withHslLightness(QColor(90, 110, 100), 0.32)) << "the muted swatch first";
+
+  CoverTint tint;
+  tint.recompute(song);
+  EXPECT_TRUE(tint.isAnimating());
+  EXPECT_EQ(tint.tint(), coverTintOf(song));
+  CoverTint same;
+  same.recompute(queueSong("s2"));
+  EXPECT_FALSE(same.isAnimating()) << "the same tint again runs no animation";
 }
 
 TEST_F(PlayerBarTest, TimeTextKeepsMinutesUnwrappedAndAddsTheSleepTimerRemainder) {
@@ -216,6 +296,8 @@ TEST_F(PlayerBarTest, HiddenBarDrawsNothingAndCatchesUpWhenShown) {
 }
 
 TEST_F(PlayerBarTest, WindowBottomBarShowsTheTitleColumnOnlyWhileHovered) {
+  useQueue(2, 1);
+  makePlayersReady();
   SelectionBarSlot slot;
   PlayerControlBar bar(model().release(), &slot);
   bar.resize(900, bar.height());
@@ -223,10 +305,12 @@ TEST_F(PlayerBarTest, WindowBottomBarShowsTheTitleColumnOnlyWhileHovered) {
   publishItem(queueSong("s1"));
   EXPECT_FALSE(bar.hovered());
   EXPECT_EQ(bar.shownRestingLine(), "Title s1\nArtist - Album s1");
+  EXPECT_FALSE(bar.playButton()->isVisibleTo(&bar)) << "no transport buttons at rest";
   QEvent enter(QEvent::Enter);
   QApplication::sendEvent(bar.titleArea(), &enter);
   EXPECT_TRUE(bar.hovered());
   EXPECT_EQ(bar.shownTitle(), "Title s1");
+  EXPECT_TRUE(bar.playButton()->isVisibleTo(&bar)) << "the transport group with the title";
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(bar.titleArea(), &leave);
   EXPECT_FALSE(bar.hovered());

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <chrono>
+
+namespace lirafon {
+
+class CoverImageNotifier;
+
+// A CoverImageNotifier drawn as a full-size background: its two slots stacked, each scaled to
+// cover the area and centred (the 100 px wide blurred cover stretched, which gives the soft
+// look), their opacities swapping linearly over the fade when the notifier swaps.
+class CoverCrossfade : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr std::chrono::milliseconds kFade{500};
+
+  explicit CoverCrossfade(CoverImageNotifier& notifier, std::chrono::milliseconds fade = kFade,
+                          QWidget* parent = nullptr);
+
+  // 1 while the first slot is in front, 0 while the second is, in between while fading.
+  double firstLayerOpacity() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void follow();
+
+  QPointer<CoverImageNotifier> notifier_;
+  QVariantAnimation fade_;
+  bool aInFront_ = true;
+};
+
+}  // namespace lirafon
