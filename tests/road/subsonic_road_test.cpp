@@ -106,7 +106,9 @@ TEST_F(SubsonicRoadTest, FromSignInToTheSecondSongAgainstTheFakeServer) {
   EXPECT_EQ(appNotifiers()->get<PlaylistsNotifier>().playlists().size(), shape.playlists);
   const PlaybackStartHooks& started = PlaybackStarter::instance().hooks();
   EXPECT_TRUE(started.createPlayers && started.startPlayerServices) << "the sound path came up";
-  EXPECT_GE(server.countOf("stream"), 1);
+  // libmpv asks the proxy for the song once it opens it, which may come after the title shows.
+  EXPECT_TRUE(RoadSession::waitUntil([&server] { return server.countOf("stream") >= 1; }, 30))
+      << "no stream was asked for";
   EXPECT_TRUE(server.authProblems().isEmpty()) << server.authProblems().join("\n").toStdString();
   EXPECT_TRUE(library.problems().isEmpty()) << library.problems().join("\n").toStdString();
 }

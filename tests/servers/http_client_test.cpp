@@ -182,7 +182,9 @@ TEST(HttpClientTest, TransferTimeoutEndsAStalledAnswerButNotATricklingOne) {
   server.on("GET", "/trickle",
             FakeAnswer::text("0123456789").chunked(2, 100ms));
   HttpClient client;
-  client.setTransferTimeout(300ms);
+  // Eight times the trickle's gap: a loaded machine that runs many tests at once still sends
+  // each chunk in time.
+  client.setTransferTimeout(800ms);
 
   const auto stalled = outcomeOf(client.get(requestTo(server.url("stalled"))));
   const auto never = outcomeOf(client.get(requestTo(server.url("never"))));

@@ -129,7 +129,7 @@ TEST_F(ArtistDetailTest, ABlankBiographyIsCompletedAndAnnounced) {
   ASSERT_TRUE(testing::processUntil([&] { return model.artist().biography.has_value() && announced.has_value(); }));
   EXPECT_EQ(*model.artist().biography, "From the server");
 
-  setCurrentNetworkType(NetworkType::none);
+  setOnline(false);
   detailReads = 0;
   ArtistDetailModel offline(pageArtist(5, 1), {}, sources());
   ASSERT_TRUE(testing::processUntil([&] { return offline.loaded(); }));

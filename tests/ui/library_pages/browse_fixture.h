@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <functional>
@@ -9,6 +11,7 @@
 #include "core/settings/app_settings.h"
 #include "repository_fixture.h"
 #include "servers/network_type.h"
+#include "ui/common/cover_loader.h"
 #include "ui/common/page_host.h"
 #include "ui/common/side_panel_notifier.h"
 #include "../common/ui_test_support.h"
@@ -94,6 +97,11 @@ class BrowseTest : public RepositoryTest {
     PageHost::install(&host);
   }
   void TearDown() override {
+    // A cover card's load rests before it fetches; a rest still pending when the process ends
+    // would never resume, and its frame would count as a leak.
+    QEventLoop rest;
+    QTimer::singleShot(CoverLoader::kDelay + std::chrono::milliseconds(100), &rest, &QEventLoop::quit);
+    rest.exec();
     PageHost::install(nullptr);
     setAppNotifiers(nullptr);
     RepositoryTest::TearDown();

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "app/notifiers/app_notifiers.h"
+#include "app/routes/navigator.h"
 #include "app/routes/route_pages.h"
 #include "app/routes/route_table.h"
 #include "app/shell_notices.h"
@@ -38,13 +39,14 @@ TEST(ViewSetUpTest, EveryRouteHasAPage) {
   for (const RouteSpec& route : appRoutes()) {
     EXPECT_TRUE(appRoutePages().has(route.path)) << route.path.toStdString();
   }
-  const std::optional<RouteMatch> match = matchRoute("/search/<b>abc");
+  // A screen not built yet, opened with text a server could have given.
+  const std::optional<RouteMatch> match = matchRoute("/downloads?name=<b>abc");
   ASSERT_TRUE(match);
   std::unique_ptr<QWidget> page(appRoutePages().build(*match));
   EXPECT_EQ(page->objectName(), "placeholderPage");
   const QList<QLabel*> labels = page->findChildren<QLabel*>();
   EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
-    return label->text() == "/search/<b>abc" && label->textFormat() == Qt::PlainText;
+    return label->text() == "/downloads?name=<b>abc" && label->textFormat() == Qt::PlainText;
   })) << "the location, as plain text";
   setRootAppSetUp({});
 }
@@ -56,13 +58,15 @@ TEST(ViewSetUpTest, TheRootViewGetsItsPanelAndToastsAndTheNoticesBecomeToasts) {
   QLocale::setDefault(QLocale(QLocale::English));
   showShellNotice(NoticeKind::warning, {"数据库", "Database"});
 
+  registerViews();
   RootApp root(createShellPlayback(), [] { return false; });
   setUpRootViews(root);
   WindowShell& shell = root.shell();
   EXPECT_TRUE(shell.notifiers().has<SidePanelNotifier>());
   EXPECT_EQ(shell.findChildren<SidePanelView*>(Qt::FindDirectChildrenOnly).size(), 1);
   ASSERT_NE(PageHost::current(), nullptr) << "the pages' toolbars reach the shell";
-  EXPECT_EQ(PageHost::current()->parent(), &shell);
+  EXPECT_TRUE(PageHost::current()->locationOf(shell.navigator().currentPage()))
+      << "the host installed with the views is attached to the window's navigator";
   ToastOverlay* toasts = ToastOverlay::current();
   ASSERT_NE(toasts, nullptr);
   EXPECT_EQ(toasts->host(), &shell);
@@ -77,6 +81,7 @@ TEST(ViewSetUpTest, TheRootViewGetsItsPanelAndToastsAndTheNoticesBecomeToasts) {
 
   setShellNoticePresenter({});
   setServerActionToast({});
+  setRootAppSetUp({});
   QLocale::setDefault(QLocale::system());
 }
 
