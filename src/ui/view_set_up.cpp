@@ -107,7 +107,7 @@ HomeSectionsModel::Hooks processHomeSectionHooks() {
               navigator->pushNamed(QStringLiteral("songs"), routeQueryOf(source));
             }
           },
-      .play = [](SongListController& list, int row) { songListPlayback().playSongList(list.playableList(), row); },
+      .play = [](SongListController& list, int row) { playSongListFrom(songListPlayback(), &list, row); },
   };
 }
 

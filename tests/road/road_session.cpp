@@ -271,7 +271,8 @@ QStringList RoadSession::openAllSongs() {
   }
   const SongListModel* rows = songs->listView()->songModel();
   for (int row = 0; row < rows->rowCount(); ++row) {
-    if (const auto* song = std::get_if<SongEntity>(&rows->item(row))) {
+    const LibraryItem* item = rows->item(row);
+    if (const auto* song = item != nullptr ? std::get_if<SongEntity>(item) : nullptr) {
       titles << song->title;
     }
   }

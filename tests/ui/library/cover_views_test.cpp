@@ -182,7 +182,7 @@ TEST_F(CoverViewsTest, Screenshots) {
       window.setPalette(dark ? testing::darkPalette() : QPalette());
       window.resize(1000, 600);
       auto* page = new LibrarySongListPage("/songs?type=album", {"album", "Album", "year: 2024", albumId}, &playback,
-                                           source.load(), &window);
+                                           source.load(), {}, &window);
       page->resize(window.size());
       SelectionBarSlot slot;
       auto* bar = new PlayerControlBar(new PlayerBarModel(playing.screens, true, {}), &slot, &window);

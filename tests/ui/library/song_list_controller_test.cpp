@@ -120,7 +120,7 @@ TEST_F(ControllerTest, APageThatLostUnreadableSongsStillHasMoreAfterIt) {
   source.requests[0].skipped = 2;
   source.answer(0, 0, 48, 120);
   testing::settle();
-  EXPECT_EQ(controller->loader().rows().size(), 48);
+  EXPECT_EQ(controller->loader().heldCount(), 48);
   EXPECT_TRUE(controller->loader().hasMore()) << "the server sent a full page of 50";
 }
 

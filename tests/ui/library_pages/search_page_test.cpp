@@ -68,7 +68,7 @@ TEST_F(SearchPageTest, TheAnswerOfAnOlderKeywordIsDropped) {
   searches.answer(0, {"old"});
   ASSERT_TRUE(model.result().has_value());
   EXPECT_EQ(idsOf(model.result()->songs), (QStringList{"s1", "s2"})) << "the older answer came last and was dropped";
-  EXPECT_EQ(model.controller().loader().rows().size(), 2);
+  EXPECT_EQ(model.controller().loader().rowCount(), 2);
   EXPECT_EQ(pageSourceKey(model.controller().source()), "search=sun");
   EXPECT_FALSE(model.searching());
   EXPECT_EQ(model.title(), "Search: moon") << "the title keeps the route's keyword";
@@ -85,7 +85,7 @@ TEST_F(SearchPageTest, NothingFoundShowsNoDataAndAnAlbumOnlyAnswerLeavesNoSongs)
   albumsOnly.runSearch();
   searches.answer(1, {}, {"al-1"});
   ASSERT_TRUE(albumsOnly.result().has_value());
-  EXPECT_TRUE(albumsOnly.controller().loader().rows().isEmpty());
+  EXPECT_EQ(albumsOnly.controller().loader().rowCount(), 0);
   albumsOnly.openAlbum(albumsOnly.result()->albums.first());
   ASSERT_EQ(host.pushedLocations, QStringList{"/songs"});
   EXPECT_EQ(host.pushedQueries.first().value("pageSubTitle"), "year: Unknown");

@@ -154,9 +154,10 @@ void SearchPageModel::onSongUpdated(const SongUpdatedEvent& event) {
   if (!event.song || !event.song->id) {
     return;
   }
-  const QList<LibraryItem>& rows = controller_->loader().rows();
-  for (qsizetype i = 0; i < rows.size(); ++i) {
-    const auto* song = std::get_if<SongEntity>(&rows.at(i));
+  const PagedListLoader& loader = controller_->loader();
+  for (int i = 0; i < loader.rowCount(); ++i) {
+    const LibraryItem* item = loader.item(i);
+    const auto* song = item != nullptr ? std::get_if<SongEntity>(item) : nullptr;
     if (song != nullptr && song->id == event.song->id) {
       if (result_ && i < result_->songs.size()) {
         result_->songs[i] = *event.song;
