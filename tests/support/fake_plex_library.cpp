@@ -82,6 +82,7 @@ FakePlexLibrary::FakePlexLibrary(FakePlexMediaServer& server)
   QByteArray playlistElements;
   for (const Playlist& playlist : playlists_) {
     playlistElements += playlistElement(playlist);
+    server.answerContainer(QStringLiteral("/playlists/") + playlist.id, playlistElement(playlist), "size=\"1\"");
     server.answer(QStringLiteral("/playlists/") + playlist.id + QStringLiteral("/items"),
                   [this, playlist](const ReceivedRequest& request) { return playlistItems(request, playlist); });
   }

@@ -13,10 +13,10 @@ namespace lirafon::testing {
 // 9 albums, 10 tracks), filtered by "artist.id" and "album.id" and paged by
 // "X-Plex-Container-Start" and "X-Plex-Container-Size" with "size", "totalSize" and "offset" on
 // the container (a start past the end gives an empty page); an album's tracks in
-// "library/metadata/<id>/children"; the audio playlists in "playlists" and their tracks, each
-// with its "playlistItemID", in "playlists/<id>/items"; covers from "photo/:/transcode". A list
-// request of a type the section does not hold, or without its paging members, is listed in
-// `problems` and answered 400.
+// "library/metadata/<id>/children"; the audio playlists in "playlists", each one in
+// "playlists/<id>" and its tracks, each with its "playlistItemID", in "playlists/<id>/items";
+// covers from "photo/:/transcode". A list request of a type the section does not hold, or
+// without its paging members, is listed in `problems` and answered 400.
 class FakePlexLibrary {
  public:
   struct Artist {
