@@ -235,6 +235,10 @@ void RoadSession::doubleClickRow(QAbstractItemView& list, int row) {
 void RoadSession::signInAndWaitForTheLibrary(MusicServerType kind, const QHash<LoginField, QString>& fields) {
   ASSERT_NO_FATAL_FAILURE(signIn(kind, fields));
   ASSERT_NO_FATAL_FAILURE(enterHome());
+  waitForTheFirstSync();
+}
+
+void RoadSession::waitForTheFirstSync() {
   ASSERT_TRUE(waitUntil(
       [this] {
         return std::any_of(taskLines_.begin(), taskLines_.end(),

@@ -61,8 +61,10 @@ class RoadSession {
   // The menu bar's Next, as its shortcut or a click on it gives it.
   void pressNext();
 
-  // The road's first half: signs in, enters the home page, and waits for the sync that the first
-  // connection starts (its "Syncing …" task lines) to end.
+  // Waits for the sync that the home page's first connection starts (its "Syncing …" task
+  // lines) to end.
+  void waitForTheFirstSync();
+  // The road's first half: signs in, enters the home page, and waits for the first sync.
   void signInAndWaitForTheLibrary(MusicServerType kind, const QHash<LoginField, QString>& fields);
   // Waits for the home page to show the albums the sync brought (Recently Added).
   void waitForHomeAlbums();

@@ -28,6 +28,12 @@ void FakePlexMediaServer::answer(const QString& path, FakeAnswer answer) {
            [this, answer](const ReceivedRequest& request) { return checked(request, answer); });
 }
 
+void FakePlexMediaServer::answer(const QString& path, FakeHttpServer::Handler handler) {
+  http_.on(QStringLiteral("*"), path, [this, handler = std::move(handler)](const ReceivedRequest& request) {
+    return checked(request, handler);
+  });
+}
+
 void FakePlexMediaServer::answerContainer(const QString& path, const QByteArray& children,
                                           const QByteArray& attributes) {
   answer(path, FakeAnswer::xml(container(children, attributes)));
@@ -42,6 +48,10 @@ void FakePlexMediaServer::answerSequence(const QString& path, QList<FakeAnswer> 
 }
 
 FakeAnswer FakePlexMediaServer::checked(const ReceivedRequest& request, const FakeAnswer& answer) {
+  return checked(request, [&answer](const ReceivedRequest&) { return answer; });
+}
+
+FakeAnswer FakePlexMediaServer::checked(const ReceivedRequest& request, const FakeHttpServer::Handler& handler) {
   const std::optional<QString> headerToken = request.header(QStringLiteral("X-Plex-Token"));
   if (headerToken) {
     if (const QString problem = plexIdentityProblemOf(request, identity_); !problem.isEmpty()) {
@@ -52,7 +62,7 @@ FakeAnswer FakePlexMediaServer::checked(const ReceivedRequest& request, const Fa
   if (token != token_) {
     return FakeAnswer::bytes(kUnauthorizedPage, 401).withHeader("Content-Type", "text/html");
   }
-  return answer;
+  return handler(request);
 }
 
 }  // namespace lirafon::testing

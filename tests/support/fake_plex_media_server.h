@@ -26,6 +26,7 @@ class FakePlexMediaServer {
   static QByteArray container(const QByteArray& children, const QByteArray& attributes = {});
   // Answers `path` (e.g. "/library/sections") for any method, behind the token check.
   void answer(const QString& path, FakeAnswer answer);
+  void answer(const QString& path, FakeHttpServer::Handler handler);
   void answerContainer(const QString& path, const QByteArray& children, const QByteArray& attributes = {});
   // Answers in turn; the last one repeats.
   void answerSequence(const QString& path, QList<FakeAnswer> answers);
@@ -37,6 +38,7 @@ class FakePlexMediaServer {
 
  private:
   FakeAnswer checked(const ReceivedRequest& request, const FakeAnswer& answer);
+  FakeAnswer checked(const ReceivedRequest& request, const FakeHttpServer::Handler& handler);
 
   FakeHttpServer http_;
   QString token_;
