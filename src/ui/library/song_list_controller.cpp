@@ -35,7 +35,10 @@ QString selectionKeyOf(const LibraryItem& item) {
 SongListController::SongListController(PageInfo source, PlayMode playMode,
                                        std::optional<QList<LibraryItem>> initialRows, SongSourcePageLoad load,
                                        QObject* parent)
-    : QObject(parent), loader_(std::make_unique<PagedListLoader>(std::move(source), std::move(load))), playMode_(playMode) {
+    : QObject(parent),
+      loader_(std::make_unique<PagedListLoader>(std::move(source), std::move(load))),
+      playMode_(playMode),
+      holdsGivenRows_(initialRows.has_value()) {
   connect(loader_.get(), &PagedListLoader::loadingState, this, &SongListController::onLoadingState);
   const auto rowsMoved = [this] {
     rowIndexStale_ = true;
@@ -55,7 +58,13 @@ SongListController::SongListController(PageInfo source, PlayMode playMode,
       toggleSelectionMode();
     }
   });
-  appEventBus().subscribe<SongListRefreshEvent>(this, [this](const SongListRefreshEvent&) { reloadLoaded(); });
+  // Rows given by the page (a search's answer, the home sections) have no source to read again:
+  // a refresh would replace them by an empty list.
+  appEventBus().subscribe<SongListRefreshEvent>(this, [this](const SongListRefreshEvent&) {
+    if (!holdsGivenRows_) {
+      reloadLoaded();
+    }
+  });
 }
 
 SongListController::~SongListController() {

@@ -41,7 +41,7 @@ class SongListController : public QObject {
   static constexpr int kQueueRowsAround = 250;
 
   // Without initial rows the first page loads 200 ms after construction; with them nothing loads
-  // by itself.
+  // by itself, and a refresh leaves them as they are.
   SongListController(PageInfo source, PlayMode playMode = PlayMode::all,
                      std::optional<QList<LibraryItem>> initialRows = std::nullopt, SongSourcePageLoad load = {},
                      QObject* parent = nullptr);
@@ -99,6 +99,7 @@ class SongListController : public QObject {
 
   std::unique_ptr<PagedListLoader> loader_;
   PlayMode playMode_;
+  const bool holdsGivenRows_;
   bool isLoading_ = false;
   bool selectionMode_ = false;
   // Every row is selected except the excluded ones.

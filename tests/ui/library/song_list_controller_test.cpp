@@ -224,6 +224,17 @@ TEST_F(ControllerTest, ARefreshReadsAgainTheShownPagesAndKeepsTheRowsMeanwhile) 
   EXPECT_EQ(idOfRow(*controller, 0), "s1000") << "a failed reload keeps the rows";
 }
 
+TEST_F(ControllerTest, RowsGivenByThePageStayThroughARefresh) {
+  SongEntity song;
+  song.id = QStringLiteral("found");
+  SongListController controller(PageInfo{.type = QStringLiteral("search")}, PlayMode::all, QList<LibraryItem>{song},
+                                source.load());
+  appEventBus().fire(SongListRefreshEvent{});
+  settleLoads();
+  EXPECT_TRUE(source.requests.isEmpty()) << "nothing to read again";
+  EXPECT_EQ(rowIds(controller), QStringList{"found"});
+}
+
 TEST_F(ControllerTest, AListWithoutTotalGrowsAndARefreshAsksForEveryPageSoFarInOne) {
   auto controller = loadedController(50, -1);
   EXPECT_FALSE(controller->loader().knowsTotal());
