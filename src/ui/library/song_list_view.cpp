@@ -112,7 +112,6 @@ void SongListView::openSongMenu(int row, QPoint globalPosition) {
   menu->addAction(starred ? tr2("不喜欢了", "Remove from Favorites") : tr2("喜欢", "Add to Favorites"),
                   [id, starred] { setFavourite(!starred, {id}); });
   menu->addAction(tr2("添加到", "Add"), [id] { openAddToPlaylistDialog({id}); });
-  menu->addAction(tr2("查看歌手", "View Artist"), [id] { openArtistPage(id); });
   if (inPlaylist) {
     menu->addAction(tr2("移除", "Remove"), this, [this, id] { emit removeFromPlaylistChosen(id); });
   }
