@@ -240,9 +240,14 @@ void MpvInstance::drainEvents() {
   while (handle_) {
     mpv_event* event = library_.waitEvent(handle_, 0);
     if (event->event_id == MPV_EVENT_NONE) {
-      return;
+      break;
     }
     handle(*event);
+  }
+  // libmpv hands out a file's end before the log lines written before it: the end is told once
+  // the batch is read, when a failed audio device has said so.
+  if (std::exchange(completionPending_, false)) {
+    emit completed();
   }
 }
 
@@ -325,7 +330,7 @@ void MpvInstance::handlePropertyChange(const mpv_event& event) {
       if (loaded_ && flag != eofReached_) {
         eofReached_ = flag;
         if (flag && media_) {
-          emit completed();
+          completionPending_ = true;
         }
       }
       break;

@@ -99,6 +99,7 @@ class MpvInstance : public QObject {
   bool paused_ = true;
   bool announcedPlaying_ = false;
   bool eofReached_ = false;
+  bool completionPending_ = false;
   std::chrono::microseconds position_{0};
   std::chrono::microseconds duration_{0};
   std::chrono::microseconds buffered_{0};

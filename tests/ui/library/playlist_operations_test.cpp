@@ -205,7 +205,7 @@ TEST_F(PlaylistOperationsTest, FailuresSayTheyFailedAndChangeNothing) {
   EXPECT_EQ(column("SELECT _id FROM song_list"), QStringList{"pl1"});
 
   ASSERT_TRUE(testing::processUntil([&] { return window.findChild<TextInputDialog*>() == nullptr; }));
-  setCurrentNetworkType(NetworkType::none);
+  setOnline(false);
   EXPECT_FALSE(testing::run(showPlaylistNameDialog(&window)));
   EXPECT_EQ(window.findChild<TextInputDialog*>(), nullptr) << "refused before the dialog opens";
   EXPECT_TRUE(toastTexts().contains("Currently in offline mode, operation not allowed"));
