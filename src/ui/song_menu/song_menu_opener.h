@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <optional>
+
+#include "core/enums.h"
+#include "core/records/song_entity.h"
+
+namespace lirafon {
+
+// Opens the menu of actions for one song in the window's side panel and completes once it has
+// closed, with its result: `removeFromSongList` when the user chose Remove (offered only when
+// `removable`), none otherwise.
+QCoro::Task<std::optional<PopupMenuType>> openSongMenu(SongEntity song, bool removable);
+
+}  // namespace lirafon
