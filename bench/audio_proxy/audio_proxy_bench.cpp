@@ -12,6 +12,7 @@
 #include <ctime>
 #include <vector>
 
+#include "common/server_process.h"
 #include "playback/audio_proxy.h"
 #include "playback/main_player.h"
 #include "playback/media_session_handler.h"
@@ -24,6 +25,7 @@ namespace {
 using lirafon::AudioInfo;
 using lirafon::AudioProxy;
 using lirafon::HttpClient;
+using lirafon::ServerProcess;
 using lirafon::testing::FakeAnswer;
 using lirafon::testing::FakeHttpServer;
 
@@ -104,22 +106,43 @@ double processCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
+// The music server, in its own process: sharing the proxy's event loop, it would take turns
+// with the relay it is measured against.
+int serveSong(const ServerProcess::Pipes& pipes) {
+  int argc = 1;
+  char name[] = "audio-proxy-bench-server";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  FakeHttpServer upstream;
+  // In pieces of 1 MiB, as fast as the loop turns: the head goes out at once, so the first
+  // byte measures the way through the proxy, not the making of a 50 MB answer.
+  upstream.on("GET", "/rest/stream.view", FakeAnswer::bytes(songBody()).chunked(1 << 20, std::chrono::milliseconds(0)));
+  // The record of requests stays small over the runs.
+  QObject::connect(&upstream, &FakeHttpServer::requestReceived, &upstream, [&upstream] {
+    QTimer::singleShot(0, &upstream, [&upstream] { upstream.clearRequests(); });
+  });
+  ServerProcess::serveUntilParentEnds(app, upstream.port(), pipes);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const ServerProcess upstream(serveSong);
+  if (!upstream.port()) {
+    return 1;
+  }
+  const quint16 upstreamPort = *upstream.port();
+  const QString upstreamUrl = QStringLiteral("http://127.0.0.1:%1/").arg(upstreamPort);
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   const QString cacheFolder = dir.filePath(QStringLiteral("songs"));
   QDir().mkpath(cacheFolder);
 
-  FakeHttpServer upstream;
-  // In pieces of 1 MiB, as fast as the loop turns: the head goes out at once, so the first
-  // byte measures the way through the proxy, not the making of a 50 MB answer.
-  upstream.on("GET", "/rest/stream.view", FakeAnswer::bytes(songBody()).chunked(1 << 20, std::chrono::milliseconds(0)));
   HttpClient client;
   const auto cacheFileOf = [&](const AudioInfo& song) { return cacheFolder + u'/' + song.id + QStringLiteral(".mp3"); };
   const auto server = std::make_shared<int>(1);
-  const auto currentUpstream = [&] { return lirafon::ProxyUpstream{server, upstream.baseUrl()}; };
+  const auto currentUpstream = [&] { return lirafon::ProxyUpstream{server, upstreamUrl}; };
   AudioProxy cachingProxy({cacheFolder, cacheFileOf, currentUpstream, [] { return false; }, &client});
   // Its cache files would lie outside the cache folder: it only relays.
   AudioProxy relayingProxy({cacheFolder, [](const AudioInfo&) { return QStringLiteral("/nowhere/x.mp3"); },
@@ -130,9 +153,8 @@ int main(int argc, char** argv) {
   const auto throughProxy = [&](AudioProxy& proxy, int run) {
     AudioInfo song;
     song.id = QString::number(run);
-    const QUrl url = proxy.urlFor(song, upstream.baseUrl() + QStringLiteral("rest/stream.view?id=1"), {});
+    const QUrl url = proxy.urlFor(song, upstreamUrl + QStringLiteral("rest/stream.view?id=1"), {});
     const Transfer transfer = fetchFromThread(proxy.port(), url.path().toLatin1());
-    upstream.clearRequests();
     // The cache copy ends after the player has its last byte.
     QCoreApplication::processEvents();
     return transfer;
@@ -141,8 +163,7 @@ int main(int argc, char** argv) {
   std::vector<Transfer> cached;
   std::vector<Transfer> relayed;
   for (int run = 0; run < kRuns; ++run) {
-    direct.push_back(fetchFromThread(upstream.port(), "/rest/stream.view?id=1"));
-    upstream.clearRequests();
+    direct.push_back(fetchFromThread(upstreamPort, "/rest/stream.view?id=1"));
     cached.push_back(throughProxy(cachingProxy, run));
     relayed.push_back(throughProxy(relayingProxy, run));
   }

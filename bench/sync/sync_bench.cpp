@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrlQuery>
@@ -31,8 +30,6 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -45,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "common/server_process.h"
 #include "core/background_task_event.h"
 #include "core/enums.h"
 #include "core/event_bus.h"
@@ -81,27 +79,14 @@ double secondsSince(Clock::time_point start) {
 
 // ---- the server process
 
-int serveLibrary(int portWrite, int controlRead) {
+int serveLibrary(const ServerProcess::Pipes& pipes) {
   int argc = 1;
   char name[] = "sync-bench-server";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
   testing::FakeSubsonicServer server(kUser, kPassword);
   testing::FakeSubsonicLibrary library(server, kShape);
-  const quint16 port = server.http().port();
-  if (write(portWrite, &port, sizeof port) != sizeof port) {
-    return 1;
-  }
-  close(portWrite);
-  QSocketNotifier control(controlRead, QSocketNotifier::Read);
-  QObject::connect(&control, &QSocketNotifier::activated, &app, [&] {
-    char byte = 0;
-    if (read(controlRead, &byte, 1) <= 0) {
-      app.quit();
-    }
-  });
-  QTimer::singleShot(std::chrono::minutes(20), &app, &QCoreApplication::quit);
-  app.exec();
+  ServerProcess::serveUntilParentEnds(app, server.http().port(), pipes);
   for (const QString& problem : library.problems() + server.authProblems()) {
     std::fprintf(stderr, "server: %s\n", qPrintable(problem));
   }
@@ -595,31 +580,6 @@ int runBench(quint16 port, Paths paths) {
 int main(int argc, char** argv) {
   const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
   const Paths paths = only == "token" ? Paths::token : only == "legacy" ? Paths::legacy : Paths::both;
-  int portPipe[2];
-  int controlPipe[2];
-  if (pipe(portPipe) != 0 || pipe(controlPipe) != 0) {
-    std::perror("pipe");
-    return 1;
-  }
-  const pid_t child = fork();
-  if (child < 0) {
-    std::perror("fork");
-    return 1;
-  }
-  if (child == 0) {
-    close(portPipe[0]);
-    close(controlPipe[1]);
-    _exit(serveLibrary(portPipe[1], controlPipe[0]));
-  }
-  close(portPipe[1]);
-  close(controlPipe[0]);
-  quint16 port = 0;
-  if (read(portPipe[0], &port, sizeof port) != sizeof port) {
-    std::fprintf(stderr, "the fake server did not start\n");
-    return 1;
-  }
-  const int result = runBench(port, paths);
-  close(controlPipe[1]);
-  waitpid(child, nullptr, 0);
-  return result;
+  const ServerProcess server(serveLibrary);
+  return server.port() ? runBench(*server.port(), paths) : 1;
 }

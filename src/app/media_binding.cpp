@@ -7,38 +7,47 @@
 #include <cstdio>
 #include <exception>
 
+#include "core/logger.h"
 #include "playback/mpv_library.h"
 
 namespace lirafon {
 namespace {
 
-bool loadAndCheckLibmpv() {
+void printInstallHint() {
+  std::fputs("libmpv could not be initialised. Install it with: sudo apt install libmpv2\n", stderr);
+}
+
+// The failure's text; empty when the library loaded.
+QString loadFailure() {
   try {
-    const MpvLibrary& mpv = mpvLibrary();
-    mpv_handle* handle = mpv.create();
-    if (handle == nullptr) {
-      return false;
-    }
-    mpv.terminateDestroy(handle);
-    return true;
+    mpvLibrary();
+    return {};
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s\n", error.what());
-    return false;
+    return QString::fromUtf8(error.what());
   }
 }
 
 }  // namespace
 
-QCoro::Task<bool> initMediaBinding() {
+bool initMediaBinding() {
   // libmpv refuses to create a handle under a numeric locale other than C, and Qt set the
   // user's locale when the application object was made.
   std::setlocale(LC_NUMERIC, "C");
-  auto loading = QtConcurrent::run(loadAndCheckLibmpv);
-  const bool ready = co_await loading;
-  if (!ready) {
-    std::fputs("libmpv could not be initialised. Install it with: sudo apt install libmpv2\n", stderr);
+  const bool installed = mpvLibraryInstalled();
+  if (!installed) {
+    printInstallHint();
   }
-  co_return ready;
+  return installed;
+}
+
+QCoro::Task<bool> loadMediaLibrary() {
+  auto loading = QtConcurrent::run(loadFailure);
+  const QString failure = co_await loading;
+  if (!failure.isEmpty()) {
+    logError(QStringLiteral("无法初始化 libmpv：") + failure);
+    printInstallHint();
+  }
+  co_return failure.isEmpty();
 }
 
 }  // namespace lirafon

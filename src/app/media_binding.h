@@ -4,11 +4,14 @@
 
 namespace lirafon {
 
-// Prepares libmpv for the players: the C numeric locale it needs, then the library itself,
-// loaded at run time on a worker thread and proved by one handle created and destroyed. Linked
-// into the executable, libmpv and the codecs it pulls in would cost the process about half a
-// second before `main` even starts; loaded this way they cost the window nothing. False, after
-// printing how to install it, when the library cannot be used.
-QCoro::Task<bool> initMediaBinding();
+// Prepares the process for libmpv at start-up: the C numeric locale it needs, and whether its
+// library is there, told from the file the loader would open, without loading it. libmpv and
+// the libraries it pulls in are a third of the idle program's memory, so they load at the
+// first play (loadMediaLibrary). False, after printing how to install it, when it is missing.
+bool initMediaBinding();
+
+// Loads libmpv on a worker thread for the first player; a later call after a load completes at
+// once. False, with the failure logged and the install hint printed, when it cannot be loaded.
+QCoro::Task<bool> loadMediaLibrary();
 
 }  // namespace lirafon

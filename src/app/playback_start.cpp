@@ -7,6 +7,7 @@
 
 #include <exception>
 
+#include "app/media_binding.h"
 #include "app/shell_notices.h"
 #include "app/window/root_app.h"
 #include "app/window/status_bar_channel.h"
@@ -30,6 +31,16 @@ QCoro::Task<void> enforceAudioCacheLimit() {
     auto enforcing = manager->enforceAudioCacheLimit();
     co_await enforcing;
   }
+}
+
+QCoro::Task<bool> loadSoundLibrary() {
+  auto loading = loadMediaLibrary();
+  const bool loaded = co_await loading;
+  if (!loaded) {
+    showShellNotice(NoticeKind::error, {QStringLiteral("无法加载 libmpv，无法播放"),
+                                        QStringLiteral("libmpv could not be loaded; nothing can play")});
+  }
+  co_return loaded;
 }
 
 void createSoundPlayersOfTheProcess(PlaybackController& controller) {
@@ -59,8 +70,8 @@ QCoro::Task<void> startSoundServicesOfTheProcess() {
   startLyricLines(controller);
 }
 
-// Tells when the sound path is there: libmpv loads on a worker thread after the window shows,
-// and the first connection attempt may end before it.
+// Tells when the sound path is there: start-up installs it once the window shows and libmpv is
+// known to be installed, and the first connection attempt may end before it.
 class SoundPathGate : public QObject {
   Q_OBJECT
 
@@ -88,6 +99,7 @@ void installSoundPath() {
   PlaybackController::instance().setNowPlayingSources(processNowPlayingSources());
   // The views installed theirs (toasts) already.
   PlaybackStartHooks hooks = PlaybackStarter::instance().hooks();
+  hooks.preparePlayers = loadSoundLibrary;
   hooks.createPlayers = createSoundPlayersOfTheProcess;
   hooks.startPlayerServices = startSoundServicesOfTheProcess;
   hooks.enforceAudioCacheLimit = enforceAudioCacheLimit;

@@ -5,7 +5,8 @@
 namespace lirafon {
 
 // Gives the playback starter the sound path (libmpv players, audio cache manager, media
-// session), once libmpv is known to load; until then nothing can play.
+// session), once libmpv is known to be installed; until then nothing can play. libmpv itself
+// loads, off the loop, when the first player is made.
 void installSoundPath();
 
 // `PlaybackController::initialize`, as the home page starts it after the first connection

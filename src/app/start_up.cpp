@@ -144,9 +144,7 @@ QCoro::Task<> startApp() {
   auto starting = startServices();
   co_await starting;
   showWindow();
-  auto binding = initMediaBinding();
-  const bool playable = co_await binding;
-  if (!playable) {
+  if (!initMediaBinding()) {
     logError(QStringLiteral("无法初始化 libmpv，程序退出"));
     QCoreApplication::exit(1);
     co_return;
@@ -167,8 +165,8 @@ int runMainWindow() {
   quitOnSignals();
   beginMainWindow();
   const int status = QApplication::exec();
-  // libmpv may still be loading on a worker thread: a process that exits halfway through
-  // loading a library can crash in its initialisers.
+  // libmpv may still be loading on a worker thread for the first play: a process that exits
+  // halfway through loading a library can crash in its initialisers.
   QThreadPool::globalInstance()->waitForDone();
   destroyRootApp();
   preferencesStore().sync();

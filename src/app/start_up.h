@@ -23,9 +23,9 @@ QCoro::Task<> beginMainWindow();
 void prepareProcess();
 
 // The rest: `startServices`, then the root view, whose window is shown also when the sequence
-// ended before it restored the window, then libmpv, loaded once the window is up, and the sound
-// path that the home page's first connection brings up. Without a usable libmpv the install
-// hint is printed, the failure logged and the program ends with status 1.
+// ended before it restored the window, then the check that libmpv is installed (it loads at the
+// first play) and the sound path that the home page's first connection brings up. Without
+// libmpv the install hint is printed, the failure logged and the program ends with status 1.
 QCoro::Task<> startApp();
 
 // `initGlobalInfo` inside the start-up's guard: a failure is logged as "初始化全局信息失败: "

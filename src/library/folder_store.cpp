@@ -82,15 +82,15 @@ QCoro::Task<void> insertFolders(QList<FolderEntity> folders) {
   co_await task;
 }
 
-}  // namespace
+// The folder of a song's path, its separators made slashes.
+QString songFolderOf(const QString& songPath) {
+  return folderPartOf(QString(songPath).replace('\\', '/'));
+}
 
-QList<FolderEntity> folderChainOf(const QString& songPath) {
+QList<FolderEntity> chainOfFolder(const QString& folderPart) {
   QList<FolderEntity> chain;
-  if (songPath.isEmpty()) {
-    return chain;
-  }
   QString parent;
-  for (const QString& component : componentsOf(folderPartOf(QString(songPath).replace('\\', '/')))) {
+  for (const QString& component : componentsOf(folderPart)) {
     FolderEntity folder;
     folder.id = joined(parent, component);
     folder.path = *folder.id;
@@ -105,6 +105,12 @@ QList<FolderEntity> folderChainOf(const QString& songPath) {
   return chain;
 }
 
+}  // namespace
+
+QList<FolderEntity> folderChainOf(const QString& songPath) {
+  return songPath.isEmpty() ? QList<FolderEntity>() : chainOfFolder(songFolderOf(songPath));
+}
+
 QString folderNameAlpha(const QString& name) {
   return shortPinyin(padDigitRunsToFive(name)).toUpper();
 }
@@ -112,8 +118,21 @@ QString folderNameAlpha(const QString& name) {
 QList<FolderEntity> assignFoldersFromPaths(QList<SongEntity>& songs) {
   QList<FolderEntity> folders;
   QSet<QString> seen;
+  // The songs of an album share their folder: its chain is made once.
+  QHash<QString, std::optional<QString>> idOfFolder;
   for (SongEntity& song : songs) {
-    const QList<FolderEntity> chain = folderChainOf(song.path.value_or(QString()));
+    if (!song.path || song.path->isEmpty()) {
+      continue;
+    }
+    const QString folderPart = songFolderOf(*song.path);
+    if (const auto known = idOfFolder.constFind(folderPart); known != idOfFolder.cend()) {
+      if (*known) {
+        song.folderId = *known;
+      }
+      continue;
+    }
+    const QList<FolderEntity> chain = chainOfFolder(folderPart);
+    idOfFolder.insert(folderPart, chain.isEmpty() ? std::nullopt : chain.last().id);
     if (chain.isEmpty()) {
       continue;
     }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFuture>
 #include <QString>
 
 #include <memory>
-
-#include "servers/part_file.h"
 
 namespace lirafon {
 
@@ -13,31 +12,41 @@ namespace lirafon {
 // it to the final name only when the body ended cleanly with the announced length, so a file
 // under its final name is always whole. At most one copy per path runs in the process; the
 // partial file goes away with a copy that was not finished.
+//
+// The relay must never wait on the disk: the file is written on a pooled thread, in order, from
+// the very buffers the relay hands on to the player (shared, not copied).
 class AudioCacheTee {
  public:
   // `announcedLength`: the answer's Content-Length. None when another copy writes the path or the
   // partial file cannot be made.
   static std::unique_ptr<AudioCacheTee> open(const QString& finalPath, qint64 announcedLength);
+  // A copy that was not finished stops here: what is still to write is dropped and the partial
+  // file removed before it returns.
   ~AudioCacheTee();
   AudioCacheTee(const AudioCacheTee&) = delete;
   AudioCacheTee& operator=(const AudioCacheTee&) = delete;
 
-  // False once the copy failed: the file could not be written, or more came than announced (the
+  // False once the copy failed: a write to the file failed, or more came than announced (the
   // copy then stops writing).
   bool write(const QByteArray& bytes);
-  // True when the file is now complete under its final name.
-  bool finish();
+  // Ends the copy; the tee may go at once while the rest is written. The future gives true once
+  // the file is complete under its final name, false when it is not whole (then at once) or
+  // could not be written.
+  QFuture<bool> finish();
 
   const QString& finalPath() const { return finalPath_; }
 
  private:
-  AudioCacheTee(QString finalPath, qint64 announcedLength);
+  class Copy;
+
+  AudioCacheTee(QString finalPath, qint64 announcedLength, std::shared_ptr<Copy> copy);
 
   QString finalPath_;
   qint64 announcedLength_;
-  PartFile file_;
+  std::shared_ptr<Copy> copy_;
   qint64 written_ = 0;
-  bool failed_ = false;
+  bool tooLong_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace lirafon

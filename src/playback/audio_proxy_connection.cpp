@@ -1,5 +1,6 @@
 #include "playback/audio_proxy_connection.h"
 
+#include <QFuture>
 #include <QNetworkReply>
 #include <QTcpSocket>
 
@@ -217,10 +218,13 @@ void AudioProxyConnection::finishRelay() {
   if (transportFailed && !headersSent_) {
     refuse(502, "Bad Gateway");
   } else {
-    if (tee_ && !transportFailed && tee_->finish()) {
-      const QString path = tee_->finalPath();
-      tee_.reset();
-      proxy_.completeCachedFile(stream_->songId, path);
+    if (tee_ && !transportFailed) {
+      // The rest of the copy is written without the connection, which may be gone by then.
+      tee_->finish().then(&proxy_, [proxy = &proxy_, songId = stream_->songId, path = tee_->finalPath()](bool whole) {
+        if (whole) {
+          proxy->completeCachedFile(songId, path);
+        }
+      });
     }
     tee_.reset();
     logLine(status_, transportFailed);

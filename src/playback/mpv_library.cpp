@@ -1,6 +1,11 @@
 #include "playback/mpv_library.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
+#include <QRegularExpression>
+#include <QSet>
 #include <QString>
 
 #include <mutex>
@@ -12,6 +17,49 @@ namespace lirafon {
 namespace {
 
 constexpr int kSonameVersion = 2;
+
+// The loader's own folders after those it is told of (glibc's trusted folders).
+const QStringList kSystemLibraryFolders = {QStringLiteral("/lib"), QStringLiteral("/usr/lib"),
+                                           QStringLiteral("/lib64"), QStringLiteral("/usr/lib64")};
+
+// The folders of one configuration file, one a line, and of the files its include lines name (a
+// pattern relative to the file's own folder); a file is read once, however often it is included.
+void addConfiguredFolders(const QString& configFile, QStringList& folders, QSet<QString>& read) {
+  const QString canonical = QFileInfo(configFile).canonicalFilePath();
+  QFile file(configFile);
+  if (canonical.isEmpty() || read.contains(canonical) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    return;
+  }
+  read.insert(canonical);
+  static const QRegularExpression includeLine(QStringLiteral(R"(^include\s+(.+)$)"));
+  static const QRegularExpression spaces(QStringLiteral(R"(\s+)"));
+  while (!file.atEnd()) {
+    const QString line = QString::fromUtf8(file.readLine()).section(u'#', 0, 0).trimmed();
+    const QRegularExpressionMatch include = includeLine.match(line);
+    if (include.hasMatch()) {
+      for (const QString& pattern : include.captured(1).split(spaces, Qt::SkipEmptyParts)) {
+        const QFileInfo named(QDir(QFileInfo(configFile).absolutePath()).filePath(pattern));
+        const QDir folder = named.dir();
+        for (const QString& entry : folder.entryList({named.fileName()}, QDir::Files, QDir::Name)) {
+          addConfiguredFolders(folder.filePath(entry), folders, read);
+        }
+      }
+    } else if (!line.isEmpty() && !line.startsWith(QStringLiteral("hwcap"))) {
+      folders << line;
+    }
+  }
+}
+
+// An ELF file of this process's class (32 or 64 bits).
+bool isLoadableLibrary(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    return false;
+  }
+  const QByteArray start = file.read(5);
+  const char ownClass = sizeof(void*) == 8 ? 2 : 1;
+  return start.size() == 5 && start.startsWith("\x7f" "ELF") && start.at(4) == ownClass;
+}
 
 template <typename Function>
 void resolveInto(QLibrary& library, const char* name, Function& function) {
@@ -56,6 +104,31 @@ const MpvLibrary& mpvLibrary() {
     loaded = load();
   }
   return *loaded;
+}
+
+QStringList loaderSearchFolders(const QString& ldLibraryPath, const QString& configFile) {
+  QStringList folders = ldLibraryPath.split(u':', Qt::SkipEmptyParts);
+  QSet<QString> read;
+  addConfiguredFolders(configFile, folders, read);
+  folders << kSystemLibraryFolders;
+  return folders;
+}
+
+std::optional<QString> findLoaderLibrary(const QString& fileName, const QStringList& folders) {
+  for (const QString& folder : folders) {
+    const QString path = QDir(folder).filePath(fileName);
+    if (isLoadableLibrary(path)) {
+      return path;
+    }
+  }
+  return std::nullopt;
+}
+
+bool mpvLibraryInstalled() {
+  // The loader's variable, read as the loader reads it.
+  const QStringList folders =
+      loaderSearchFolders(qEnvironmentVariable("LD_LIBRARY_PATH"), QStringLiteral("/etc/ld.so.conf"));
+  return findLoaderLibrary(QStringLiteral("libmpv.so.%1").arg(kSonameVersion), folders).has_value();
 }
 
 }  // namespace lirafon

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 #include <mpv/client.h>
+
+#include <optional>
 
 namespace lirafon {
 
@@ -29,5 +34,17 @@ struct MpvLibrary {
 // for the life of the process. Throws std::runtime_error naming what is missing when the
 // library or one of its functions cannot be found; a later call tries again.
 const MpvLibrary& mpvLibrary();
+
+// Whether the loader would find libmpv for this process, told from its file alone: loading it
+// costs the process libmpv and the many libraries behind it, so it waits for the first play.
+bool mpvLibraryInstalled();
+
+// The folders the loader looks in for a library, in its order: those of `ldLibraryPath`
+// (separated by colons), those its configuration file `configFile` names (its include lines
+// followed), then the system's own.
+QStringList loaderSearchFolders(const QString& ldLibraryPath, const QString& configFile);
+// The first file named `fileName` in the folders that is a shared library of this process's
+// word size (a 32-bit library in a compatibility folder would not load); none when there is none.
+std::optional<QString> findLoaderLibrary(const QString& fileName, const QStringList& folders);
 
 }  // namespace lirafon

@@ -21,7 +21,11 @@ struct PlaybackStartHooks {
   // The side panel's question whether to stream over a mobile connection; true to go on.
   std::function<QCoro::Task<bool>()> confirmMobileStream;
   std::function<void()> showNowPlaying;
-  // Adds the players (local first, then DLNA) with PlaybackController::addPlayer.
+  // Readies what the players are made of (libmpv, loaded off the loop) before the first of them
+  // is created; false when they cannot be made.
+  std::function<QCoro::Task<bool>()> preparePlayers;
+  // Adds the players (local first, then DLNA) with PlaybackController::addPlayer: at the first
+  // play, or when the last run's queue comes back.
   std::function<void(PlaybackController&)> createPlayers;
   // Starts what follows the players: the audio cache manager and the media session.
   std::function<QCoro::Task<void>()> startPlayerServices;

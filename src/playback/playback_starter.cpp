@@ -2,6 +2,8 @@
 
 #include <QPointer>
 
+#include <qcoro/qcorosignal.h>
+
 #include <algorithm>
 
 #include "core/logger.h"
@@ -130,8 +132,13 @@ bool PlaybackStarter::isSameQueueAndSong(const PlayQueue& queue) const {
 
 QCoro::Task<void> PlaybackStarter::startQueueNow(PlayQueue queue) {
   const std::shared_ptr<PlaybackController> controller = controller_.shared_from_this();
-  const std::shared_ptr<AudioPlayer> player = controller->currentPlayer();
   const std::function<void()> showNowPlaying = hooks_.showNowPlaying;
+  auto making = ensurePlayers();
+  const bool made = co_await making;
+  if (!made) {
+    co_return;
+  }
+  const std::shared_ptr<AudioPlayer> player = controller->currentPlayer();
   if (isSameQueueAndSong(queue)) {
     logInfo(QStringLiteral("相同的媒体资源，切换播放状态"));
     if (player) {
@@ -171,8 +178,12 @@ QCoro::Task<void> PlaybackStarter::initPlayback() {
   if (!self) {
     co_return;
   }
-  if (hooks_.createPlayers) {
-    hooks_.createPlayers(controller_);
+  if (controller_.queue()) {
+    auto making = ensurePlayers();
+    co_await making;
+    if (!self) {
+      co_return;
+    }
   }
   controller_.setPlayersReady();
   tracker_ = std::make_unique<LongAudioTracker>(controller_, *saver_);
@@ -180,6 +191,42 @@ QCoro::Task<void> PlaybackStarter::initPlayback() {
     auto starting = hooks_.startPlayerServices();
     co_await starting;
   }
+}
+
+QCoro::Task<bool> PlaybackStarter::ensurePlayers() {
+  if (!controller_.players().isEmpty()) {
+    co_return true;
+  }
+  if (makingPlayers_) {
+    const bool made = co_await qCoro(this, &PlaybackStarter::playersMade);
+    co_return made;
+  }
+  makingPlayers_ = true;
+  auto making = makePlayers();
+  const bool made = co_await making;
+  makingPlayers_ = false;
+  emit playersMade(made);
+  co_return made;
+}
+
+QCoro::Task<bool> PlaybackStarter::makePlayers() {
+  const QPointer<PlaybackStarter> self(this);
+  if (hooks_.preparePlayers) {
+    auto preparing = hooks_.preparePlayers();
+    const bool prepared = co_await preparing;
+    if (!prepared || !self) {
+      co_return false;
+    }
+  }
+  try {
+    if (hooks_.createPlayers) {
+      hooks_.createPlayers(controller_);
+    }
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("创建播放器失败：") + QString::fromUtf8(error.what()));
+    co_return false;
+  }
+  co_return true;
 }
 
 QCoro::Task<void> PlaybackStarter::restoreLastQueue() {

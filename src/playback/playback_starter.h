@@ -58,16 +58,26 @@ class PlaybackStarter : public QObject {
   bool isSameQueueAndSong(const PlayQueue& queue) const;
 
   // Once per process: republishes the controller's audioInfo, restores the last queue when its
-  // songs are all still there, creates and wires the players, and starts the state save, the
-  // long-audio tracker and the player services.
+  // songs are all still there (and then creates the players, which take it up), and starts the
+  // state save, the long-audio tracker and the player services. Without a queue to restore the
+  // players wait for the first play: what they are made of is a third of the program's memory.
   QCoro::Task<void> initPlayback();
+  // Prepares and creates the players unless the controller has them; true once it has. Calls
+  // that come while they are being made wait for the same outcome; after a failure (logged
+  // by the hooks) the next call tries again.
+  QCoro::Task<bool> ensurePlayers();
   QCoro::Task<void> restoreLastQueueOnStart(std::function<QCoro::Task<void>()> followUp = {});
 
   PlaybackStateSaver* stateSaver() const { return saver_.get(); }
   LongAudioTracker* longAudioTracker() const { return tracker_.get(); }
   const Throttle& commandThrottle() const { return commandThrottle_; }
 
+ signals:
+  void playersMade(bool made);
+
  private:
+  QCoro::Task<bool> makePlayers();
+
   QCoro::Task<void> restoreLastQueue();
 
   PlaybackController& controller_;
@@ -77,6 +87,7 @@ class PlaybackStarter : public QObject {
   std::unique_ptr<PlaybackStateSaver> saver_;
   std::unique_ptr<LongAudioTracker> tracker_;
   bool initializing_ = false;
+  bool makingPlayers_ = false;
 };
 
 }  // namespace lirafon

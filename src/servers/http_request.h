@@ -10,6 +10,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <any>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -72,6 +73,9 @@ struct RequestExtras {
   QStringList authHeaderNames;
   // The service that sent the request; tells the token refresh which calls belong together.
   const void* owner = nullptr;
+  // How the kind's interceptor reads the answer's content as it parses it, where the request
+  // wants more than the kind's usual reading (a list read straight into records).
+  std::any answerReader;
 
   bool isEmpty() const { return type.isEmpty() && !tokenRefresh; }
 };

@@ -1,7 +1,5 @@
 #include "servers/xml_element.h"
 
-#include <QXmlStreamReader>
-
 #include <string>
 
 #include "core/json_decode.h"
@@ -65,49 +63,97 @@ QString XmlElement::text() const {
   return full;
 }
 
-XmlElement readXmlDocument(const QByteArray& document) {
-  QXmlStreamReader reader(document);
-  XmlElement root;
-  QList<XmlElement*> open;
-  while (!reader.atEnd()) {
-    switch (reader.readNext()) {
-      case QXmlStreamReader::DTD:
-        throw XmlFormatError("XML answer with a document type declaration refused");
+QXmlStreamReader::TokenType readXmlToken(QXmlStreamReader& reader) {
+  const QXmlStreamReader::TokenType token = reader.readNext();
+  switch (token) {
+    case QXmlStreamReader::DTD:
+      throw XmlFormatError("XML answer with a document type declaration refused");
+    case QXmlStreamReader::EntityReference:
+      // Only the five predefined entities are ever expanded; anything else is refused.
+      throw XmlFormatError("XML answer with an undeclared entity refused");
+    case QXmlStreamReader::Invalid:
+      failXml(reader);
+    default:
+      return token;
+  }
+}
+
+namespace {
+
+void checkDepth(int depth) {
+  if (depth > kMaxDocumentDepth) {
+    throw DocumentDecodeError("XML document nested deeper than " + std::to_string(kMaxDocumentDepth) + " levels");
+  }
+}
+
+// Reads the rest of the element whose start was just read into `element`.
+void readInto(QXmlStreamReader& reader, XmlElement& element, int depth) {
+  checkDepth(depth);
+  element.name = reader.name().toString();
+  element.attributes = reader.attributes();
+  QList<XmlElement*> open{&element};
+  while (!open.isEmpty()) {
+    switch (readXmlToken(reader)) {
       case QXmlStreamReader::StartElement: {
-        if (open.size() == kMaxDocumentDepth) {
-          throw DocumentDecodeError("XML document nested deeper than " + std::to_string(kMaxDocumentDepth) +
-                                    " levels");
-        }
-        XmlElement* element = &root;
-        if (!open.isEmpty()) {
-          XmlElement* parent = open.last();
-          element = &parent->children.emplace_back();
-          element->offsetInParentText = parent->ownText.size();
-        }
-        element->name = reader.name().toString();
-        element->attributes = reader.attributes();
-        open.append(element);
+        checkDepth(depth + static_cast<int>(open.size()));
+        XmlElement* parent = open.last();
+        XmlElement* child = &parent->children.emplace_back();
+        child->offsetInParentText = parent->ownText.size();
+        child->name = reader.name().toString();
+        child->attributes = reader.attributes();
+        open.append(child);
         break;
       }
       case QXmlStreamReader::EndElement:
         open.removeLast();
         break;
       case QXmlStreamReader::Characters:
-        if (!open.isEmpty()) {
-          open.last()->ownText.append(reader.text());
-        }
+        open.last()->ownText.append(reader.text());
         break;
-      case QXmlStreamReader::EntityReference:
-        // Only the five predefined entities are ever expanded; anything else is refused.
-        throw XmlFormatError("XML answer with an undeclared entity refused");
+      case QXmlStreamReader::EndDocument:
+        failXml(reader);
       default:
         break;
     }
   }
-  if (reader.hasError()) {
-    failXml(reader);
+}
+
+}  // namespace
+
+XmlElement readXmlElement(QXmlStreamReader& reader, int depth) {
+  XmlElement element;
+  readInto(reader, element, depth);
+  return element;
+}
+
+void readXmlChildren(QXmlStreamReader& reader, int depth, const std::function<void(const XmlElement&)>& visit) {
+  checkDepth(depth);
+  for (;;) {
+    switch (readXmlToken(reader)) {
+      case QXmlStreamReader::StartElement:
+        visit(readXmlElement(reader, depth + 1));
+        break;
+      case QXmlStreamReader::EndElement:
+        return;
+      case QXmlStreamReader::EndDocument:
+        failXml(reader);
+      default:
+        break;
+    }
   }
-  return root;
+}
+
+XmlElement readXmlDocument(const QByteArray& document) {
+  QXmlStreamReader reader(document);
+  XmlElement root;
+  for (;;) {
+    const QXmlStreamReader::TokenType token = readXmlToken(reader);
+    if (token == QXmlStreamReader::StartElement) {
+      readInto(reader, root, 1);
+    } else if (token == QXmlStreamReader::EndDocument) {
+      return root;
+    }
+  }
 }
 
 }  // namespace lirafon

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringView>
 #include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -44,5 +46,18 @@ struct XmlElement {
 // refusing it keeps entity tricks out of the reader), and with DocumentDecodeError when elements
 // nest deeper than kMaxDocumentDepth.
 XmlElement readXmlDocument(const QByteArray& document);
+
+// The same rules for a document read as it streams, a piece at a time (a list answer whose
+// items become records one by one, without a tree of the whole list).
+//
+// The next token, refusing what readXmlDocument refuses; throws XmlFormatError at the end of a
+// document that was not well-formed.
+QXmlStreamReader::TokenType readXmlToken(QXmlStreamReader& reader);
+// The element whose start the reader just read, read whole to its end; `depth` is its own depth
+// in the document (the root's is 1).
+XmlElement readXmlElement(QXmlStreamReader& reader, int depth);
+// Each child element of the element whose start the reader just read, read whole and given to
+// `visit` in document order; returns at the element's end.
+void readXmlChildren(QXmlStreamReader& reader, int depth, const std::function<void(const XmlElement&)>& visit);
 
 }  // namespace lirafon

@@ -50,14 +50,16 @@ TEST(FolderChain, SortKeysPadNumbersAndUsePinyinInitials) {
 using FolderStoreTest = LibraryTest;
 
 TEST_F(FolderStoreTest, SongPathsWriteTheirFoldersOnceAndSetFolderIds) {
-  QList<SongEntity> songs = {makeSong("s1"), makeSong("s2"), makeSong("s3")};
+  QList<SongEntity> songs = {makeSong("s1"), makeSong("s2"), makeSong("s3"), makeSong("s4")};
   songs[0].path = "/media/A/B/x.flac";
   songs[1].path = "/media/A/y.flac";
+  songs[3].path = "/media/A/B/z.flac";
   auto task = saveFoldersFromPaths(songs);
   // The ids are set before the rows are written.
   EXPECT_EQ(songs[0].folderId, "/media/A/B");
   EXPECT_EQ(songs[1].folderId, "/media/A");
   EXPECT_FALSE(songs[2].folderId);
+  EXPECT_EQ(songs[3].folderId, "/media/A/B") << "a folder met before";
   QCoro::waitFor(task);
 
   auto rows = [this] {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <qcoro/qcorotimer.h>
+
 #include "core/registry/random_salt.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/personalization_settings.h"
@@ -167,6 +171,45 @@ TEST_F(PlaybackStarterTest, StartsWaitForThePlayersAndPassTheThrottle) {
   settle();
 }
 
+// What the players are made of is loaded at the first play, once, however many plays wait for
+// it; a load that failed is tried again by the next play.
+TEST_F(PlaybackStarterTest, ThePlayersAreMadeAtTheFirstPlay) {
+  int prepared = 0;
+  bool loads = false;
+  QTimer loaded;
+  loaded.setSingleShot(true);
+  PlaybackStartHooks hooks = starter_->hooks();
+  hooks.preparePlayers = [&]() -> QCoro::Task<bool> {
+    ++prepared;
+    co_await qCoro(loaded).waitForTimeout();
+    co_return loads;
+  };
+  starter_->setHooks(hooks);
+  outcomeOf(starter_->initPlayback());
+  EXPECT_TRUE(controller_->playersReady()) << "plays are taken";
+  EXPECT_TRUE(controller_->players().isEmpty()) << "no queue came back: nothing is loaded yet";
+  EXPECT_EQ(prepared, 0);
+
+  loaded.start(0);
+  outcomeOf(starter_->startQueueNow(queueOf(3, 0)));
+  EXPECT_EQ(prepared, 1);
+  EXPECT_TRUE(controller_->players().isEmpty());
+  EXPECT_FALSE(controller_->queue()) << "nothing starts without a player";
+
+  loads = true;
+  loaded.start(0);
+  auto first = starter_->startQueueNow(queueOf(3, 1, "first"));
+  auto second = starter_->startQueueNow(queueOf(3, 2, "second"));
+  outcomeOf(std::move(first));
+  outcomeOf(std::move(second));
+  EXPECT_EQ(prepared, 2) << "tried again, and once for both plays";
+  EXPECT_EQ(controller_->players().size(), 1);
+  EXPECT_EQ(controller_->currentPlayer(), player_);
+  EXPECT_EQ(controller_->queue()->id, "second");
+  EXPECT_EQ(player_->calls.last(), "play");
+  settle();
+}
+
 TEST_F(PlaybackStarterTest, StartingRotatesToTheChosenSongAndPlays) {
   makePlayersReady();
   outcomeOf(starter_->startQueueNow(queueOf(6, 3)));
@@ -258,7 +301,7 @@ TEST_F(RestoreTest, TheLastQueueReturnsWhenAllItsSongsAreStillThere) {
   }));
   EXPECT_TRUE(followedUp);
   EXPECT_TRUE(controller_->playersReady());
-  EXPECT_EQ(controller_->currentPlayer(), player_);
+  EXPECT_EQ(controller_->currentPlayer(), player_) << "a queue that comes back brings the players";
   ASSERT_TRUE(controller_->queue());
   EXPECT_EQ(controller_->queue()->effectiveIndices, (QList<int>{2, 0, 1}));
   EXPECT_EQ(controller_->queue()->position, 95000);

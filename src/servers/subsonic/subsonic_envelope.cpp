@@ -67,6 +67,42 @@ XmlElement readEnvelope(const QByteArray& body) {
   }
 }
 
+// The answer read as it streams, its first child through `readBody`; none when the envelope is
+// not one whose status is "ok" (unless `anyStatus`), which the tree then reads, so that every
+// refusal comes out as the tree gives it.
+std::optional<SubsonicResponse> streamedAnswer(const QByteArray& body, const SubsonicBodyReader& readBody,
+                                               bool anyStatus) {
+  QXmlStreamReader reader(body);
+  try {
+    while (readXmlToken(reader) != QXmlStreamReader::StartElement) {
+    }
+    XmlElement envelope;
+    envelope.name = reader.name().toString();
+    envelope.attributes = reader.attributes();
+    if (envelope.name != u"subsonic-response" || (!anyStatus && envelope.attribute(u"status") != u"ok")) {
+      return std::nullopt;
+    }
+    SubsonicResponse response = successOf(envelope);
+    for (;;) {
+      const QXmlStreamReader::TokenType token = readXmlToken(reader);
+      if (token == QXmlStreamReader::StartElement) {
+        response.items = readBody(reader);
+        // The envelope's other children: only well-formedness and depth count, as in the tree.
+        readXmlChildren(reader, 1, [](const XmlElement&) {});
+        break;
+      }
+      if (token == QXmlStreamReader::EndElement) {
+        break;
+      }
+    }
+    while (readXmlToken(reader) != QXmlStreamReader::EndDocument) {
+    }
+    return response;
+  } catch (const DocumentDecodeError&) {
+    throw parseError();
+  }
+}
+
 // Error pages name their error near the top; the rest of a large page is never looked at.
 constexpr qsizetype kHtmlHeadLength = 16 * 1024;
 
@@ -103,9 +139,15 @@ std::optional<Heading> headingOnLine(QStringView line) {
 
 }  // namespace
 
-SubsonicResponse readSubsonicAnswer(const QString& contentType, const QByteArray& body) {
+SubsonicResponse readSubsonicAnswer(const QString& contentType, const QByteArray& body,
+                                    const SubsonicBodyReader& readBody) {
   if (!contentType.contains(u"application/xml") && !contentType.contains(u"text/xml")) {
     throw parseError();
+  }
+  if (readBody) {
+    if (std::optional<SubsonicResponse> streamed = streamedAnswer(body, readBody, false)) {
+      return std::move(*streamed);
+    }
   }
   XmlElement envelope = readEnvelope(body);
   if (envelope.name != u"subsonic-response") {
@@ -116,6 +158,11 @@ SubsonicResponse readSubsonicAnswer(const QString& contentType, const QByteArray
   if (status == u"ok" || error == nullptr) {
     if (!status) {
       throw SubsonicAnswerError(QStringLiteral("Subsonic envelope without status"), std::nullopt);
+    }
+    // A status other than "ok" without an error is a success too: its body is read again, as
+    // it streams, by the reader it was meant for.
+    if (readBody) {
+      return std::move(*streamedAnswer(body, readBody, true));
     }
     return successOf(envelope);
   }

@@ -1,5 +1,8 @@
 #include "servers/subsonic/subsonic_interceptor.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent>
+
 #include "servers/subsonic/subsonic_envelope.h"
 
 namespace lirafon {
@@ -13,24 +16,48 @@ MSErrorInfo errorInfoOf(const SubsonicAnswerError& refusal) {
                      refusal.apiVersion.isEmpty() ? QVariant() : QVariant(refusal.apiVersion));
 }
 
+// What reading an answer gave: the answer, or why it was refused, or why it is no XML.
+struct AnswerReading {
+  std::optional<SubsonicResponse> answer;
+  std::optional<SubsonicAnswerError> refusal;
+  QString malformed;
+};
+
+// Exceptions do not cross threads through a future: each outcome is returned as a value.
+AnswerReading readAnswer(const QString& contentType, const QByteArray& body, const SubsonicBodyReader& readBody) {
+  AnswerReading read;
+  try {
+    read.answer = readSubsonicAnswer(contentType, body, readBody);
+  } catch (const SubsonicAnswerError& refusal) {
+    read.refusal = refusal;
+  } catch (const XmlFormatError& malformed) {
+    read.malformed = QString::fromUtf8(malformed.what());
+  }
+  return read;
+}
+
 }  // namespace
 
 QCoro::Task<StepOutcome> SubsonicInterceptor::handleResponse(const HttpRequest& request, HttpResponse& response) {
-  try {
-    response.data = readSubsonicAnswer(response.headers.value(QStringLiteral("content-type")).value_or(QString()),
-                                       response.body);
-  } catch (const SubsonicAnswerError& refusal) {
+  const auto* readBody = std::any_cast<SubsonicBodyReader>(&request.extras.answerReader);
+  // Read on a pooled thread: a page of 500 songs is a few megabytes of XML, and several pages
+  // are read at once during a sync.
+  auto reading = QtConcurrent::run(readAnswer, response.headers.value(QStringLiteral("content-type")).value_or(QString()),
+                                   response.body, readBody ? *readBody : SubsonicBodyReader());
+  AnswerReading read = co_await reading;
+  if (read.answer) {
+    response.data = std::move(*read.answer);
+    co_return StepOutcome::next();
+  }
+  if (read.refusal) {
     std::optional<MSErrorInfo> info;
-    if (refusal.error) {
-      info = errorInfoOf(refusal);
+    if (read.refusal->error) {
+      info = errorInfoOf(*read.refusal);
     }
     co_return StepOutcome::reject(
-        RequestError(RequestErrorKind::unknown, request, refusal.message, std::move(response), info));
-  } catch (const XmlFormatError& malformed) {
-    co_return StepOutcome::reject(RequestError(RequestErrorKind::unknown, request,
-                                               QString::fromUtf8(malformed.what()), std::move(response)));
+        RequestError(RequestErrorKind::unknown, request, read.refusal->message, std::move(response), info));
   }
-  co_return StepOutcome::next();
+  co_return StepOutcome::reject(RequestError(RequestErrorKind::unknown, request, read.malformed, std::move(response)));
 }
 
 QCoro::Task<StepOutcome> SubsonicInterceptor::handleError(const HttpRequest&, RequestError& error) {

@@ -60,16 +60,83 @@ void addElement(ListItems<T>& items, const XmlElement& element, Read read) {
   items.add(itemIdOf(element, u"id"), [&] { return read(element); });
 }
 
+// The body's child elements one at a time, as the answer streams: the tree of one list item
+// is all that exists at once.
+void forEachBodyChild(QXmlStreamReader& reader, const std::function<void(const XmlElement&)>& visit) {
+  readXmlChildren(reader, 2, visit);
+}
+
+// The records of the body's children named `name` (of every child when `name` is empty).
 template <typename T, typename Read>
-ListItems<T> readChildren(const XmlElement* body, QStringView name, Read read) {
-  ListItems<T> items;
-  if (body == nullptr) {
+SubsonicBodyReader childrenReader(QString name, Read read) {
+  return [name, read](QXmlStreamReader& reader) -> std::any {
+    ListItems<T> items;
+    forEachBodyChild(reader, [&](const XmlElement& child) {
+      if (name.isEmpty() || child.name == name) {
+        addElement(items, child, read);
+      }
+    });
     return items;
-  }
-  for (const XmlElement* child : body->childrenNamed(name)) {
-    addElement(items, *child, read);
-  }
-  return items;
+  };
+}
+
+// What a body reader of `Items` read; empty when the answer had no body.
+template <typename Items>
+Items itemsOf(const std::optional<SubsonicResponse>& response) {
+  const Items* items = response ? std::any_cast<Items>(&response->items) : nullptr;
+  return items ? *items : Items{};
+}
+
+// The three lists of a search answer.
+struct SearchItems {
+  ListItems<Song> songs;
+  ListItems<Album> albums;
+  ListItems<Artist> artists;
+};
+
+std::any readSearchItems(QXmlStreamReader& reader) {
+  SearchItems found;
+  forEachBodyChild(reader, [&found](const XmlElement& child) {
+    if (child.name == u"artist") {
+      addElement(found.artists, child, artistFromSubsonic);
+    } else if (child.name == u"album") {
+      addElement(found.albums, child, albumFromSubsonic);
+    } else if (child.name == u"song") {
+      addElement(found.songs, child, songFromSubsonic);
+    }
+  });
+  return found;
+}
+
+// Artists come grouped by their index letter.
+std::any readIndexedArtists(QXmlStreamReader& reader) {
+  ListItems<Artist> artists;
+  forEachBodyChild(reader, [&artists](const XmlElement& index) {
+    if (index.name == u"index") {
+      for (const XmlElement& artist : index.children) {
+        addElement(artists, artist, artistFromSubsonic);
+      }
+    }
+  });
+  return artists;
+}
+
+std::any readPlaylistEntries(QXmlStreamReader& reader) {
+  ListItems<Song> songs;
+  // An entry is removed by its position in the playlist, which an entry left out keeps too.
+  qsizetype position = 0;
+  forEachBodyChild(reader, [&](const XmlElement& child) {
+    if (child.name != u"entry") {
+      return;
+    }
+    addElement(songs, child, [position](const XmlElement& element) {
+      Song song = songFromSubsonic(element);
+      song.removeId = QString::number(position);
+      return song;
+    });
+    ++position;
+  });
+  return songs;
 }
 
 // A list that comes whole: its total is the number of entries the server sent.
@@ -191,14 +258,18 @@ QCoro::Task<HttpResponse> SubsonicService::send(HttpRequest request) {
 }
 
 QCoro::Task<std::optional<SubsonicResponse>> SubsonicService::call(QString method, QueryItems before,
-                                                                   QueryItems after) {
-  const HttpResponse response = co_await send(subsonicRequest(method, std::move(before), std::move(after)));
+                                                                   QueryItems after, SubsonicBodyReader readBody) {
+  HttpRequest request = subsonicRequest(method, std::move(before), std::move(after));
+  if (readBody) {
+    request.extras.answerReader = std::move(readBody);
+  }
+  const HttpResponse response = co_await send(std::move(request));
   co_return subsonicResponseOf(response);
 }
 
 QCoro::Task<ListItems<Song>> SubsonicService::songsOf(QString method, QueryItems before) {
-  const auto response = co_await call(method, std::move(before));
-  co_return readChildren<Song>(bodyOf(response), u"song", songFromSubsonic);
+  const auto response = co_await call(method, std::move(before), {}, childrenReader<Song>(QStringLiteral("song"), songFromSubsonic));
+  co_return itemsOf<ListItems<Song>>(response);
 }
 
 QString SubsonicService::mediaUrl(const QString& method, QueryItems before) const {
@@ -273,16 +344,9 @@ QCoro::Task<bool> SubsonicService::pingWithLegacyAuth() {
 QCoro::Task<QList<Artist>> SubsonicService::getArtists(ArtistQuery) {
   const auto self = sharedSelf(this);
   const bool musicTag = profile()->info && profile()->info->type == u"musicTag";
-  const auto response = co_await call(musicTag ? QStringLiteral("getIndexes") : QStringLiteral("getArtists"));
-  ListItems<Artist> artists;
-  if (const XmlElement* body = bodyOf(response)) {
-    for (const XmlElement* index : body->childrenNamed(u"index")) {
-      for (const XmlElement& artist : index->children) {
-        addElement(artists, artist, artistFromSubsonic);
-      }
-    }
-  }
-  co_return artists.records;
+  const auto response =
+      co_await call(musicTag ? QStringLiteral("getIndexes") : QStringLiteral("getArtists"), {}, {}, readIndexedArtists);
+  co_return itemsOf<ListItems<Artist>>(response).records;
 }
 
 QCoro::Task<PageResult<Album>> SubsonicService::getAlbums(AlbumQuery query) {
@@ -298,20 +362,16 @@ QCoro::Task<PageResult<Album>> SubsonicService::getAlbums(AlbumQuery query) {
   const auto response = co_await call(QStringLiteral("getAlbumList2"),
                                       params(item("type", subsonicSortWord(query.sort.first().field)),
                                        item("size", query.pageSize),
-                                       item("offset", qint64(query.pageSize) * (query.page - 1))));
-  ListItems<Album> albums;
-  if (const XmlElement* body = bodyOf(response)) {
-    for (const XmlElement& album : body->children) {
-      addElement(albums, album, albumFromSubsonic);
-    }
-  }
-  co_return std::move(albums).page(std::nullopt, query.page, query.pageSize);
+                                       item("offset", qint64(query.pageSize) * (query.page - 1))),
+                                      {}, childrenReader<Album>({}, albumFromSubsonic));
+  co_return itemsOf<ListItems<Album>>(response).page(std::nullopt, query.page, query.pageSize);
 }
 
 QCoro::Task<QList<Album>> SubsonicService::getArtistAlbums(QString artistId) {
   const auto self = sharedSelf(this);
-  const auto response = co_await call(QStringLiteral("getArtist"), params(item("id", artistId)));
-  co_return readChildren<Album>(bodyOf(response), u"album", albumFromSubsonic).records;
+  const auto response = co_await call(QStringLiteral("getArtist"), params(item("id", artistId)), {},
+                                      childrenReader<Album>(QStringLiteral("album"), albumFromSubsonic));
+  co_return itemsOf<ListItems<Album>>(response).records;
 }
 
 QCoro::Task<PageResult<Song>> SubsonicService::getAlbumSongs(QString albumId, int pageSize, int page) {
@@ -341,30 +401,19 @@ QCoro::Task<QList<Song>> SubsonicService::getSimilarSongs(QString id, int) {
 QCoro::Task<ServerSearchResult> SubsonicService::search(SearchQuery query) {
   const auto self = sharedSelf(this);
   const int all = 500;
-  const HttpResponse response = co_await send(subsonicRequest(
+  HttpRequest request = subsonicRequest(
       QStringLiteral("search2"),
       params(item("query", query.keyword), item("artistCount", query.all ? all : query.artistCount),
        item("albumCount", query.all ? all : query.albumCount), item("songCount", query.all ? all : query.songCount),
-       item("artistOffset", 0), item("albumOffset", 0), item("songOffset", query.songOffset))));
-  ServerSearchResult result;
-  const auto subsonic = subsonicResponseOf(response);
-  const XmlElement* body = bodyOf(subsonic);
-  if (response.status != 200 || body == nullptr) {
-    co_return result;
+       item("artistOffset", 0), item("albumOffset", 0), item("songOffset", query.songOffset)));
+  request.extras.answerReader = SubsonicBodyReader(readSearchItems);
+  const HttpResponse response = co_await send(std::move(request));
+  if (response.status != 200) {
+    co_return ServerSearchResult{};
   }
-  ListItems<Song> songs;
-  ListItems<Album> albums;
-  ListItems<Artist> artists;
-  for (const XmlElement& child : body->children) {
-    if (child.name == u"artist") {
-      addElement(artists, child, artistFromSubsonic);
-    } else if (child.name == u"album") {
-      addElement(albums, child, albumFromSubsonic);
-    } else if (child.name == u"song") {
-      addElement(songs, child, songFromSubsonic);
-    }
-  }
-  co_return ServerSearchResult{std::move(songs.records), std::move(albums.records), std::move(artists.records)};
+  SearchItems found = itemsOf<SearchItems>(subsonicResponseOf(response));
+  co_return ServerSearchResult{std::move(found.songs.records), std::move(found.albums.records),
+                               std::move(found.artists.records)};
 }
 
 QCoro::Task<PageResult<FolderItem>> SubsonicService::getFolderItems(int page, std::optional<QString>,
@@ -510,8 +559,9 @@ QCoro::Task<bool> SubsonicService::setRating(int rating, RatingTarget target) {
 
 QCoro::Task<QList<Playlist>> SubsonicService::getPlaylists() {
   const auto self = sharedSelf(this);
-  const auto response = co_await call(QStringLiteral("getPlaylists"));
-  co_return readChildren<Playlist>(bodyOf(response), u"playlist", playlistFromSubsonic).records;
+  const auto response = co_await call(QStringLiteral("getPlaylists"), {}, {},
+                                      childrenReader<Playlist>(QStringLiteral("playlist"), playlistFromSubsonic));
+  co_return itemsOf<ListItems<Playlist>>(response).records;
 }
 
 QCoro::Task<std::optional<Playlist>> SubsonicService::getPlaylist(QString id) {
@@ -526,20 +576,9 @@ QCoro::Task<std::optional<Playlist>> SubsonicService::getPlaylist(QString id) {
 
 QCoro::Task<PageResult<Song>> SubsonicService::getPlaylistSongs(QString playlistId, int, int, QList<SortOption>) {
   const auto self = sharedSelf(this);
-  const auto response = co_await call(QStringLiteral("getPlaylist"), params(item("id", playlistId)));
-  ListItems<Song> songs;
-  if (const XmlElement* body = bodyOf(response)) {
-    // An entry is removed by its position in the playlist, which an entry left out keeps too.
-    qsizetype position = 0;
-    for (const XmlElement* entry : body->childrenNamed(u"entry")) {
-      addElement(songs, *entry, [position](const XmlElement& element) {
-        Song song = songFromSubsonic(element);
-        song.removeId = QString::number(position);
-        return song;
-      });
-      ++position;
-    }
-  }
+  const auto response =
+      co_await call(QStringLiteral("getPlaylist"), params(item("id", playlistId)), {}, readPlaylistEntries);
+  ListItems<Song> songs = itemsOf<ListItems<Song>>(response);
   const int count = static_cast<int>(songs.records.size()) + songs.skipped;
   co_return std::move(songs).page(count, 1, count);
 }

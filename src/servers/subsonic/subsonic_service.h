@@ -72,8 +72,9 @@ class SubsonicService : public MusicService {
   QueryItems authQuery() const;
   QCoro::Task<HttpResponse> send(HttpRequest request);
   // The answer's SubsonicResponse; none when the answer carries none.
-  QCoro::Task<std::optional<SubsonicResponse>> call(QString method, QueryItems before = {},
-                                                    QueryItems after = {});
+  // `readBody` reads a list's records while the answer streams, in place of the envelope's tree.
+  QCoro::Task<std::optional<SubsonicResponse>> call(QString method, QueryItems before = {}, QueryItems after = {},
+                                                    SubsonicBodyReader readBody = {});
   QCoro::Task<ListItems<Song>> songsOf(QString method, QueryItems before = {});
   QCoro::Task<bool> keepAlive();
   QCoro::Task<bool> pingWithLegacyAuth();

@@ -188,6 +188,60 @@ TEST(SubsonicEnvelope, NestingBeyondTheDocumentLimitIsAParseError) {
   EXPECT_THROW(readXmlDocument(nestedEnvelope(kMaxDocumentDepth + 1)), DocumentDecodeError);
 }
 
+// What an answer gives, as text: the envelope and the names of the first child's children, or
+// the failure.
+QString outcomeOf(const QByteArray& body, bool streamed) {
+  // Reads the first child as the list readers do, a child at a time.
+  const SubsonicBodyReader childNames = [](QXmlStreamReader& reader) -> std::any {
+    QStringList names;
+    readXmlChildren(reader, 2, [&names](const XmlElement& child) { names << child.name; });
+    return names;
+  };
+  try {
+    const SubsonicResponse response = readSubsonicAnswer(kXml, body, streamed ? childNames : SubsonicBodyReader());
+    QStringList children;
+    if (streamed && response.items.has_value()) {
+      children = std::any_cast<QStringList>(response.items);
+    } else if (response.body) {
+      for (const XmlElement& child : response.body->children) {
+        children << child.name;
+      }
+    }
+    return QStringLiteral("ok %1 %2 [%3]").arg(response.type.value_or("-"), response.serverVersion, children.join(','));
+  } catch (const SubsonicAnswerError& refusal) {
+    return QStringLiteral("refused %1 %2").arg(refusal.message, refusal.error ? refusal.error->code : QStringLiteral("-"));
+  } catch (const XmlFormatError&) {
+    return QStringLiteral("malformed");
+  }
+}
+
+TEST(SubsonicEnvelope, AStreamedListGivesWhatTheTreeGives) {
+  const QByteArray list = "<searchResult2><song id=\"1\"/><album id=\"2\"><song/></album><song id=\"3\"/></searchResult2>";
+  const QByteArray cases[] = {
+      envelope(R"(status="ok" type="navidrome" serverVersion="0.9")", list),
+      envelope(R"(status="ok")", list + "<other><x/></other>"),
+      envelope(R"(status="ok")"),
+      envelope(R"(status="ok")", "<empty/>"),
+      envelope(R"(status="failed")", "<error code=\"50\" message=\"No\"/>"),
+      // Failed without an error child is a success, its list read all the same.
+      envelope(R"(status="failed")", list),
+      envelope(R"(version="1.16.1")", list),
+      "<html><body>login</body></html>",
+      "<html><body>login",
+      envelope(R"(status="ok")", list).chopped(5),
+      envelope(R"(status="ok")", list) + "<trailing/>",
+      envelope(R"(status="ok")", "<searchResult2><song title=\"&nope;\"/></searchResult2>"),
+      "<?xml version=\"1.0\"?><!DOCTYPE r SYSTEM \"file:///etc/passwd\">" + envelope(R"(status="ok")", list),
+      nestedEnvelope(kMaxDocumentDepth),
+      nestedEnvelope(kMaxDocumentDepth + 1),
+      "",
+  };
+  for (const QByteArray& body : cases) {
+    EXPECT_EQ(outcomeOf(body, true), outcomeOf(body, false)) << body.left(200).constData();
+  }
+  EXPECT_EQ(outcomeOf(cases[0], true), "ok navidrome 0.9 [song,album,song]");
+}
+
 TEST(SubsonicEnvelope, HtmlErrorPages) {
   EXPECT_EQ(htmlErrorMessage("<html><body><h1>502 Bad Gateway</h1></body></html>"), "502 Bad Gateway");
   EXPECT_EQ(htmlErrorMessage("<html><p>Forbidden</p><h2>later</h2></html>"), "Forbidden");
