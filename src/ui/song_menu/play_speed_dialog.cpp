@@ -10,12 +10,8 @@
 #include <cmath>
 
 #include "core/text_pair.h"
-#include "playback/play_speed.h"
-#include "playback/playback_controller.h"
 #include "ui/common/flow_layout.h"
-#include "ui/common/side_panel_notifier.h"
 #include "ui/common/view_colors.h"
-#include "ui/library/side_panel_access.h"
 #include "ui/song_menu/play_speed_model.h"
 
 namespace lirafon {
@@ -143,12 +139,6 @@ void PlaySpeedDialog::refresh() {
   const QList<double>& values = PlaySpeedModel::presets();
   for (int i = 0; i < presets_.size(); ++i) {
     presets_[i]->setStyleSheet(presetStyle(this, model_->isPresetChosen(values[i])));
-  }
-}
-
-void openPlaySpeedDialog() {
-  if (SidePanelNotifier* panel = mainSidePanel()) {
-    panel->open(new PlaySpeedDialog(new PlaySpeedModel([] { return currentPlayer(); })));
   }
 }
 

@@ -39,7 +39,4 @@ class PlaySpeedDialog : public SheetFrame {
   QList<QPushButton*> presets_;
 };
 
-// The dialog over the process's current player in the window's side panel.
-void openPlaySpeedDialog();
-
 }  // namespace lirafon

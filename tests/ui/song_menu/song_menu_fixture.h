@@ -17,32 +17,13 @@
 #include "servers/subsonic/subsonic_interceptor.h"
 #include "servers/server_manager.h"
 #include "support/task_outcome.h"
-#include "ui/common/page_host.h"
+#include "support/recording_page_host.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/player_bar/screen_playback_fixture.h"
 #include "ui/song_menu/song_menu.h"
 #include "ui/song_menu/song_menu_model.h"
 
 namespace lirafon::testing {
-
-// Remembers where the pages would go.
-class RecordingPageHost : public PageHost {
- public:
-  QStringList pushed;
-  QList<QVariantMap> queries;
-
-  bool canPop(const QWidget*) const override { return false; }
-  void pop(QWidget*) override {}
-  void push(const QString& location, const QVariantMap& query) override {
-    pushed << location;
-    queries << query;
-  }
-  std::optional<QString> locationOf(const QWidget*) const override { return std::nullopt; }
-  std::optional<int> latestBuild() const override { return std::nullopt; }
-  QString localBuildNumber() const override { return QStringLiteral("1"); }
-  void openUpdatePanel() override {}
-  void reconnect() override {}
-};
 
 // Over the screens' playback fixture: the window's notifiers with a side panel whose pauses end
 // at once, a page host that records, a sleep timer on the manual clock, and a current server of

@@ -19,6 +19,7 @@
 #include "ui/library/delete_songs_dialog.h"
 #include "ui/song_menu/play_speed_dialog.h"
 #include "ui/song_menu/sleep_timer_sheet.h"
+#include "ui/song_menu/song_menu_opener.h"
 
 namespace lirafon::testing {
 namespace {
@@ -150,6 +151,26 @@ TEST_F(SongMenuTest, TheTilesPutTheirSheetsInThePanelAndRemoveClosesWithItsResul
   EXPECT_EQ(removed.value<PopupMenuType>(), PopupMenuType::removeFromSongList);
 }
 
+// The way the rows open it: the result reaches the opener.
+TEST_F(SongMenuTest, TheOpenerShowsTheMenuInTheWindowsPanelAndGivesItsResult) {
+  auto removing = openSongMenu(storedSong("s4"), true);
+  settle();
+  auto* menu = qobject_cast<SongMenu*>(panel().content());
+  ASSERT_NE(menu, nullptr);
+  menu->tile(Action::remove)->click();
+  EXPECT_EQ(outcomeOf(std::move(removing)).value, std::optional(PopupMenuType::removeFromSongList));
+
+  auto closing = openSongMenu(storedSong("s4"), false);
+  settle();
+  menu = qobject_cast<SongMenu*>(panel().content());
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->tile(Action::remove), nullptr);
+  menu->trigger(Action::artist);
+  const std::optional<std::optional<PopupMenuType>> closed = outcomeOf(std::move(closing)).value;
+  ASSERT_TRUE(closed.has_value()) << "the menu closed";
+  EXPECT_FALSE(closed->has_value()) << "without a result";
+}
+
 TEST_F(SongMenuTest, TheTimerTileAsksToCancelACountingTimer) {
   timer_->start(std::chrono::hours(2) + std::chrono::seconds(59));
   SongMenu* menu = openMenu(storedSong("s2"));
@@ -180,8 +201,8 @@ TEST_F(SongMenuTest, TheLinksCloseTheMenuThenOpenTheAlbumAndTheDetails) {
   SongEntity song = storedSong("s5");
   openMenu(song)->trigger(Action::album);
   settle();
-  ASSERT_EQ(pages_.pushed, QStringList{"/songs"});
-  const QVariantMap& query = pages_.queries.first();
+  ASSERT_EQ(pages_.pushedLocations, QStringList{"/songs"});
+  const QVariantMap& query = pages_.pushedQueries.first();
   EXPECT_EQ(query.value("type").toString(), "album");
   EXPECT_EQ(query.value("pageTitle").toString(), "Album s5");
   EXPECT_EQ(query.value("pageSubTitle").toString(), "year: 1970") << "a song without a year";
@@ -190,8 +211,8 @@ TEST_F(SongMenuTest, TheLinksCloseTheMenuThenOpenTheAlbumAndTheDetails) {
 
   openMenu(song)->trigger(Action::info);
   settle();
-  EXPECT_EQ(pages_.pushed.last(), "/song_info");
-  EXPECT_EQ(pages_.queries.last().value("id").toString(), "s5");
+  EXPECT_EQ(pages_.pushedLocations.last(), "/song_info");
+  EXPECT_EQ(pages_.pushedQueries.last().value("id").toString(), "s5");
   EXPECT_FALSE(panel().present());
 }
 
