@@ -132,13 +132,24 @@ QCoro::Task<std::optional<SongEntity>> setSongRating(QString songId, int rating)
   if (!service || !isOnline()) {
     co_return std::nullopt;
   }
-  auto rateAction = runServerAction([service, songId, rating]() -> QCoro::Task<void> {
+  // A server may answer that it did not take the rating without failing the request.
+  const auto accepted = std::make_shared<bool>(false);
+  auto rateAction = runServerAction([service, songId, rating, accepted]() -> QCoro::Task<void> {
     auto task = service->setRating(rating, RatingTarget{.songId = songId});
-    co_await task;
+    *accepted = co_await task;
   });
   const bool rated = co_await rateAction;
-  if (!rated) {
+  if (!rated || !*accepted) {
     co_return std::nullopt;
+  }
+  // The mirror would otherwise give the rating from before until the next sync.
+  if (!service->isDirectMode()) {
+    auto finding = findSongById(songId);
+    if (std::optional<SongEntity> row = co_await finding) {
+      row->rating = rating;
+      auto saving = saveSong(*row);
+      co_await saving;
+    }
   }
   auto reading = songDetailExt(service, songId);
   std::optional<SongEntity> song = co_await reading;

@@ -24,6 +24,12 @@ QCoro::Task<void> AudioPlayer::completeSong() {
     co_await stopping;
   }
   const quint64 pausesBefore = pauseRequests_;
+  emit controller_.songEnded();
+  if (pauseRequests_ != pausesBefore) {
+    auto settling = controller_.moveOnWithoutStart();
+    co_await settling;
+    co_return;
+  }
   auto moving = controller_.next();
   const bool moved = co_await moving;
   if (moved && pauseRequests_ == pausesBefore) {

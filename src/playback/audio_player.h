@@ -45,7 +45,14 @@ class AudioPlayer {
   // Fade-out while playing lowers the level to 0 in steps; otherwise the level drops to 0 at once.
   virtual QCoro::Task<void> fadeVolume(bool fadeOut = false) = 0;
 
+  // On, the song that plays ends at the end of its current pass, also in the play mode
+  // that repeats one song (the local player loops the file itself): `completeSong` then runs.
+  // Off, the loop of that mode holds again.
+  virtual void setLoopEndsAfterCurrentPass(bool) {}
+
   virtual bool isPlaying() const = 0;
+  // The playback rate now (1.0 = normal); a player that cannot change it plays at 1.0.
+  virtual double speed() const { return 1.0; }
   // Position, buffered time and duration as the player knows them now.
   virtual PlaybackPosition playbackPosition() const = 0;
   virtual QList<OutputDevice> playableDevices() const = 0;
@@ -57,9 +64,11 @@ class AudioPlayer {
   // The level to play at now: the volume and replay gain of the current song.
   double outputVolume() const;
 
-  // What a player does when its song has played to the end: stop, let the controller move to
-  // the next song, and start that one unless playback was paused meanwhile (the sleep timer
-  // stops playback that way at the end of a song, and a pause asked for during the move wins).
+  // What a player does when its song has played to the end: stop, tell the controller's
+  // `songEnded` listeners, let the controller move to the next song, and start that one unless
+  // playback was paused meanwhile (a pause asked for during the move wins). A listener that
+  // pauses (the sleep timer stopping at a song's end) leaves the queue where
+  // `PlaybackController::moveOnWithoutStart` puts it.
   QCoro::Task<void> completeSong();
 
  protected:

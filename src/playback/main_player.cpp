@@ -7,6 +7,7 @@
 #include "core/storage_folders.h"
 #include "core/text_pair.h"
 #include "playback/cached_audio_path.h"
+#include "playback/play_speed_changed_event.h"
 #include "playback/playback_controller.h"
 #include "playback/volume_changed_event.h"
 #include "servers/music_service.h"
@@ -80,6 +81,7 @@ void MainPlayer::followLibmpv() {
           [this](std::chrono::microseconds duration) { events().publish(DurationEvent{duration}); });
   connect(&mpv, &MpvInstance::positionChanged, this,
           [this](std::chrono::microseconds) { events().publish(PositionEvent{playbackPosition()}); });
+  connect(&mpv, &MpvInstance::speedChanged, this, [](double speed) { appEventBus().fire(PlaySpeedChangedEvent{speed}); });
   connect(&mpv, &MpvInstance::audioDevicesChanged, this, [](const QList<AudioOutputDevice>& devices) {
     logDebug(QStringLiteral("可用音频设备：") + audioOutputDevicesText(devices));
     appEventBus().fire(AudioOutputDevicesEvent{devices});

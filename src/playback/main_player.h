@@ -43,13 +43,14 @@ class MainPlayer : public QObject, public AudioPlayer {
   QCoro::Task<void> setSpeed(double rate) override;
   QCoro::Task<void> setVolume(double level) override;
   QCoro::Task<void> fadeVolume(bool fadeOut = false) override;
+  void setLoopEndsAfterCurrentPass(bool ends) override { playback_.setLoopEndsAfterCurrentPass(ends); }
   bool isPlaying() const override { return playback_.isPlaying(); }
   PlaybackPosition playbackPosition() const override;
   QList<OutputDevice> playableDevices() const override;
 
   void setOutputDevice(const AudioOutputDevice& device);
   // libmpv's current rate.
-  double speed() const { return playback_.mpv().speed(); }
+  double speed() const override { return playback_.mpv().speed(); }
   MpvPlayback& playback() { return playback_; }
 
  protected:

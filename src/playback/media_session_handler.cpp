@@ -1,7 +1,8 @@
 #include "playback/media_session_handler.h"
 
+#include "core/event_bus.h"
 #include "playback/audio_player.h"
-#include "playback/main_player.h"
+#include "playback/play_speed_changed_event.h"
 #include "playback/playback_controller.h"
 #include "playback/queue_navigation.h"
 
@@ -29,6 +30,7 @@ MediaSessionHandler::MediaSessionHandler(PlaybackController& controller, QDBusCo
     publishPlaybackState();
   });
   events.on<PlayingEvent>(this, [this](const PlayingEvent&) { publishPlaybackState(); });
+  appEventBus().subscribe<PlaySpeedChangedEvent>(this, [this](const PlaySpeedChangedEvent&) { publishPlaybackState(); });
 }
 
 MediaSessionHandler::~MediaSessionHandler() = default;
@@ -77,8 +79,7 @@ MediaSessionState MediaSessionHandler::currentState() const {
   state.idle = false;
   state.playing = player && player->isPlaying();
   state.position = player ? player->playbackPosition().position : std::chrono::microseconds(0);
-  const auto* local = dynamic_cast<const MainPlayer*>(player.get());
-  state.speed = local ? local->speed() : 1.0;
+  state.speed = player ? player->speed() : 1.0;
   state.queueIndex = controller_.currentQueuePosition();
   state.repeatMode = repeatModeOf(mode);
   state.shuffle = shuffleOf(mode);

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "playback/play_speed.h"
+
 namespace lirafon {
 
 class MprisService;
@@ -73,8 +75,8 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
   double volume() const { return 1.0; }
   void setVolume(double) {}
   qlonglong position() const;
-  double minimumRate() const { return 0.25; }
-  double maximumRate() const { return 4.0; }
+  double minimumRate() const { return kMinimumPlaySpeed; }
+  double maximumRate() const { return kMaximumPlaySpeed; }
   bool canGoNext() const;
   bool canGoPrevious() const;
   bool canPlay() const;

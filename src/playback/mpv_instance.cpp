@@ -321,8 +321,9 @@ void MpvInstance::handlePropertyChange(const mpv_event& event) {
       buffered_ = fromSeconds(number);
       break;
     case speedId:
-      if (has) {
+      if (has && number != speed_) {
         speed_ = number;
+        emit speedChanged(speed_);
       }
       break;
     case eofId:

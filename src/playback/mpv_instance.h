@@ -66,6 +66,8 @@ class MpvInstance : public QObject {
   void playingChanged(bool playing);
   void positionChanged(std::chrono::microseconds position);
   void durationChanged(std::chrono::microseconds duration);
+  // libmpv took a new playback rate.
+  void speedChanged(double speed);
   // The song played to its end (it stays loaded).
   void completed();
   // An error text of libmpv, trimmed, with credentials in addresses and proxy tokens masked.

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <utility>
+
 #include "core/event_bus.h"
 #include "core/logger.h"
 #include "playback/cached_audio_path.h"
@@ -36,6 +38,9 @@ MpvPlayback::MpvPlayback(PlaybackHost host, QString title, MpvOptions extraOptio
       return;
     }
     failures_.clear();
+    if (std::exchange(loopEndsAfterPass_, false)) {
+      applyLoopFile();
+    }
     if (host_.songCompleted) {
       host_.songCompleted();
     }
@@ -235,11 +240,13 @@ QCoro::Task<void> MpvPlayback::restore(std::chrono::milliseconds savedPosition, 
     logDebug(QStringLiteral("恢复播放进度至: ") + positionText(savedPosition));
     mpv_.seek(savedPosition);
   }
-  mpv_.setLoopFile(mode == PlayMode::one);
+  repeatsOneSong_ = mode == PlayMode::one;
+  applyLoopFile();
 }
 
 void MpvPlayback::queueChanged(const QList<AudioInfo>& songs, PlayMode mode) {
-  mpv_.setLoopFile(mode == PlayMode::one);
+  repeatsOneSong_ = mode == PlayMode::one;
+  applyLoopFile();
   if (songs.isEmpty()) {
     pause();
   }
@@ -250,6 +257,15 @@ void MpvPlayback::currentSongChanged() {
   if (mpv_.playing()) {
     play();
   }
+}
+
+void MpvPlayback::setLoopEndsAfterCurrentPass(bool ends) {
+  loopEndsAfterPass_ = ends;
+  applyLoopFile();
+}
+
+void MpvPlayback::applyLoopFile() {
+  mpv_.setLoopFile(repeatsOneSong_ && !loopEndsAfterPass_);
 }
 
 MediaSource MpvPlayback::resolveMediaSource(const AudioInfo& song) const {

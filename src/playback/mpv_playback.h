@@ -77,6 +77,9 @@ class MpvPlayback : public QObject {
   void queueChanged(const QList<AudioInfo>& songs, PlayMode mode);
   // Each current-song event of the controller.
   void currentSongChanged();
+  // On, the file that plays ends at the end of this pass though the play mode repeats it; the
+  // end of the file, or off, brings the repeat back.
+  void setLoopEndsAfterCurrentPass(bool ends);
   // An error text of libmpv.
   QCoro::Task<void> handleErrorText(QString text);
 
@@ -107,6 +110,7 @@ class MpvPlayback : public QObject {
   void endStartGuard();
   void handleMediaFailure();
   void halt(const TextPair& text);
+  void applyLoopFile();
 
   PlaybackHost host_;
   MpvInstance mpv_;
@@ -116,6 +120,9 @@ class MpvPlayback : public QObject {
   bool forceReload_ = false;
   bool startGuard_ = false;
   bool halted_ = false;
+  // The play mode repeats one song, and libmpv loops its file, unless this pass is its last.
+  bool repeatsOneSong_ = false;
+  bool loopEndsAfterPass_ = false;
   // When the songs that failed since the last one that played to its end failed.
   QList<std::chrono::steady_clock::time_point> failures_;
   quint64 startCount_ = 0;

@@ -360,6 +360,22 @@ QCoro::Task<void> PlaybackController::previous() {
   co_await moving;
 }
 
+QCoro::Task<void> PlaybackController::moveOnWithoutStart() {
+  const std::shared_ptr<PlaybackController> self = shared_from_this();
+  const bool repeatsOne = queue_ && queue_->playMode == PlayMode::one;
+  const std::optional<int> candidate =
+      queue_ && !repeatsOne ? nextPlayableIndex(*queue_, currentWalkRules()) : std::nullopt;
+  if (candidate && candidate != currentQueuePosition()) {
+    auto moving = moveTo(candidate);
+    co_await moving;
+    co_return;
+  }
+  if (const std::shared_ptr<AudioPlayer> player = currentPlayer()) {
+    auto rewinding = player->seekTo(std::chrono::microseconds(0));
+    co_await rewinding;
+  }
+}
+
 QCoro::Task<bool> PlaybackController::moveTo(std::optional<int> candidate) {
   const std::shared_ptr<PlaybackController> self = shared_from_this();
   const std::shared_ptr<AudioPlayer> player = currentPlayer();

@@ -94,6 +94,10 @@ class PlaybackController : public QObject, public std::enable_shared_from_this<P
   // follows, after rewinding and pausing.
   QCoro::Task<bool> next();
   QCoro::Task<void> previous();
+  // Where a song that ended with playback stopped leaves the queue: the song that follows it
+  // becomes current without starting; in the play mode that repeats one song, or with nothing
+  // to follow, the song stays, rewound.
+  QCoro::Task<void> moveOnWithoutStart();
 
   // With a mode that differs from the queue's: switches to it (the same mode changes nothing);
   // without one and with `cycle`: all → shuffle → one → all. Then rebuilds the play order,
@@ -107,6 +111,11 @@ class PlaybackController : public QObject, public std::enable_shared_from_this<P
   void playSongById(const QString& id);
   // Makes a play-order position current and starts the load; players are not touched.
   void jumpToIndex(int position);
+
+ signals:
+  // A player played its song to the end (each pass of a repeated song), before the queue moves
+  // on; a listener may pause the player to stop there.
+  void songEnded();
 
  private:
   AudioInfo* currentEntry();

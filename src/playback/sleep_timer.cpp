@@ -1,5 +1,7 @@
 #include "playback/sleep_timer.h"
 
+#include <utility>
+
 #include "core/event_bus.h"
 #include "core/logger.h"
 #include "core/settings/app_settings.h"
@@ -29,6 +31,11 @@ SleepTimer::SleepTimer(PlaybackController& controller, Clock& clock) : controlle
       onSongChange(event.audioInfo->id);
     }
   });
+  connect(&controller_, &PlaybackController::songEnded, this, [this] {
+    if (waitForSongEnd_) {
+      autoStopPlayback();
+    }
+  });
 }
 
 SleepTimer::~SleepTimer() = default;
@@ -40,7 +47,7 @@ SleepTimer& SleepTimer::instance() {
 
 void SleepTimer::start(std::chrono::seconds duration) {
   timer_.reset();
-  waitForSongEnd_ = false;
+  endWait();
   endTime_ = clock_.now().addSecs(duration.count());
   timer_ = clock_.start(kTick, true, [this] { tick(); });
   announceChange();
@@ -57,8 +64,17 @@ void SleepTimer::autoStopPlayback() {
   if (const std::shared_ptr<AudioPlayer> player = controller_.currentPlayer()) {
     player->pause();
   }
-  waitForSongEnd_ = false;
+  endWait();
   announceChange();
+}
+
+void SleepTimer::endWait() {
+  if (!std::exchange(waitForSongEnd_, false)) {
+    return;
+  }
+  if (const std::shared_ptr<AudioPlayer> player = controller_.currentPlayer()) {
+    player->setLoopEndsAfterCurrentPass(false);
+  }
 }
 
 void SleepTimer::tick() {
@@ -82,6 +98,7 @@ void SleepTimer::tick() {
   waitForSongEnd_ = true;
   const std::optional<AudioInfo> song = controller_.currentPlayingSong();
   waitingSongId_ = song ? song->id : QString();
+  player->setLoopEndsAfterCurrentPass(true);
 }
 
 void SleepTimer::onSongChange(const QString& songId) {

@@ -15,8 +15,9 @@ namespace lirafon {
 class PlaybackController;
 
 // Stops playback after a chosen time: at once, or, with "stop when the current song ends" on
-// and a song playing, when the next song becomes current. Announces every change with
-// SleepTimerChangedEvent on `appEventBus`.
+// and a song playing, at the end of that song's pass (in every play mode: the one that repeats
+// a song loops it no more) or when another song becomes current, whichever comes first.
+// Announces every change with SleepTimerChangedEvent on `appEventBus`.
 //
 // States: idle (no end time), counting (end time set, 1 s tick running) and waiting (the time is
 // up, the song plays to its end); while waiting the timer counts as not counting.
@@ -26,7 +27,7 @@ class SleepTimer : public QObject {
  public:
   static constexpr std::chrono::seconds kTick{1};
 
-  // Follows the controller's `playerEvents` for the song change that ends a wait.
+  // Follows the controller's `playerEvents` and song ends for what ends a wait.
   explicit SleepTimer(PlaybackController& controller, Clock& clock = systemClock());
   ~SleepTimer() override;
 
@@ -45,6 +46,8 @@ class SleepTimer : public QObject {
 
  private:
   void onSongChange(const QString& songId);
+  // Leaves the wait, giving the play mode that repeats a song its loop back.
+  void endWait();
 
   PlaybackController& controller_;
   Clock& clock_;

@@ -5,6 +5,7 @@
 
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/latest_version_notifier.h"
+#include "app/notifiers/now_playing_visibility.h"
 #include "app/notifiers/playlists_notifier.h"
 #include "app/notifiers/quote_notifier.h"
 #include "app/playback_start.h"
@@ -26,6 +27,7 @@
 #include "servers/server_connection_monitor.h"
 #include "ui/common/cover_source.h"
 #include "ui/common/list_footer.h"
+#include "ui/common/mobile_network_prompt.h"
 #include "ui/common/page_host.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/side_panel_notifier.h"
@@ -122,13 +124,16 @@ QWidget* buildHomePage(const RouteMatch&) {
   return new DesktopPageScaffold(std::nullopt, {}, home);
 }
 
-// What starting playback shows: the loading toast while a queue is built, and its notes.
+// What starting playback shows: the loading toast while a queue is built, its notes, the
+// question before streaming over a mobile connection, and the now-playing page it may open.
 void installPlaybackStartViews() {
   PlaybackStarter& starter = PlaybackStarter::instance();
   PlaybackStartHooks hooks = starter.hooks();
   hooks.showLoadingToast = [] { showLoadingToast(); };
   hooks.hideLoadingToast = hideLoadingToast;
   hooks.showInfoToast = [](const TextPair& text) { showInfoToast(textOf(text)); };
+  hooks.confirmMobileStream = askToStreamOverMobile;
+  hooks.showNowPlaying = showNowPlaying;
   starter.setHooks(std::move(hooks));
 }
 

@@ -252,6 +252,28 @@ TEST_F(SongRepositoryTest, RatingASongRefreshesItsRowAndAnnouncesIt) {
   setServerActionToast({});
 }
 
+// A server that answers a rating request without taking the rating.
+class RatingRefusingService : public ScriptedLibraryService {
+ public:
+  using ScriptedLibraryService::ScriptedLibraryService;
+  QCoro::Task<bool> setRating(int, RatingTarget) override { co_return false; }
+};
+
+TEST_F(SongRepositoryTest, AMirroredLibraryKeepsTheRatingTheServerTookAndNoneItRefused) {
+  run(saveSongs({makeSong("101")}));
+  server.answer("setRating", {});
+  const std::optional<SongEntity> rated = run(setSongRating("101", 3));
+  ASSERT_TRUE(rated) << "the server took it";
+  EXPECT_EQ(rated->rating, 3) << "the mirror's row, with the new rating";
+  EXPECT_EQ(run(findSongById("101"))->rating, 3);
+
+  useService(MusicServerType::navidrome, [this](std::shared_ptr<ServerProfile> made) {
+    return std::make_shared<RatingRefusingService>(MusicServerType::navidrome, std::move(made), client());
+  });
+  EXPECT_FALSE(run(setSongRating("101", 5))) << "a refusal is no success";
+  EXPECT_EQ(run(findSongById("101"))->rating, 3);
+}
+
 TEST_F(SongRepositoryTest, RefreshReadsTheFreshRowWhileOnline) {
   SongEntity stale = makeSong("s1", "Stale");
   run(saveSongs({makeSong("s1", "Fresh")}));

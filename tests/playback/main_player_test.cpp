@@ -9,6 +9,8 @@
 #include "generated_audio.h"
 #include "playback/cached_audio_path.h"
 #include "playback/main_player.h"
+#include "playback/play_speed_changed_event.h"
+#include "playback/sleep_timer.h"
 #include "playback/volume_changed_event.h"
 #include "playback_fixture.h"
 #include "signal_record.h"
@@ -103,6 +105,42 @@ TEST_F(MainPlayerTest, PlayModeOneLoopsTheSongUntilTheModeChanges) {
   controller_->setPlayMode(PlayMode::all);
   ASSERT_TRUE(completed.reach(1, 30000));
   ASSERT_TRUE(waitUntil([this] { return loadedId() == QStringLiteral("s1"); }));
+}
+
+// "Stop when current song ends" in the single loop: libmpv ends this pass instead of looping,
+// and playback stays paused on the song.
+TEST_F(MainPlayerTest, ASleepTimerWaitingForTheSongsEndStopsTheSingleLoopAtTheEndOfItsPass) {
+  makeMainPlayer(PlayMode::one);
+  appSettings().playerSettings().stopWhenSongFinished = true;
+  SleepTimer timer(*controller_, clock_);
+  testing::SignalRecord completed(&mpv(), &MpvInstance::completed);
+  testing::run(main_->play());
+  timer.start(std::chrono::seconds(1));
+  for (int second = 0; second < 2 && !timer.waitForSongEnd(); ++second) {
+    clock_.advance(std::chrono::seconds(1));
+    QCoreApplication::processEvents();
+  }
+  ASSERT_TRUE(timer.waitForSongEnd()) << "the song was playing at the end time";
+  ASSERT_TRUE(completed.reach(1, 30000));
+  ASSERT_TRUE(waitUntil([this] { return !main_->isPlaying(); }));
+  EXPECT_FALSE(timer.waitForSongEnd());
+  EXPECT_EQ(controller_->currentQueueSong()->id, QStringLiteral("s0")) << "the single loop stays on its song";
+  EXPECT_TRUE(waitUntil([this] { return mpv().position() < 100ms; })) << "rewound: " << mpv().position().count();
+  EXPECT_FALSE(completed.wait(1000)) << "and does not start it again";
+  EXPECT_FALSE(main_->isPlaying());
+  EXPECT_TRUE(logText().contains(QStringLiteral("自动停止播放")));
+}
+
+TEST_F(MainPlayerTest, ANewSpeedIsAnnouncedOnceLibmpvTookIt) {
+  makeMainPlayer();
+  QList<double> announced;
+  appEventBus().subscribe<PlaySpeedChangedEvent>(&listener_, [&announced](const PlaySpeedChangedEvent& event) {
+    announced << event.speed;
+  });
+  testing::run(main_->setSpeed(1.5));
+  ASSERT_TRUE(waitUntil([&announced] { return !announced.isEmpty(); }));
+  EXPECT_EQ(announced, QList<double>{1.5});
+  EXPECT_EQ(main_->speed(), 1.5);
 }
 
 TEST_F(MainPlayerTest, AQueueAtStartUpIsLoadedPausedAtItsSavedPosition) {

@@ -1,8 +1,11 @@
 #include <QCoreApplication>
+#include <QDBusInterface>
 
 #include <gtest/gtest.h>
 
+#include "core/event_bus.h"
 #include "playback/media_session_handler.h"
+#include "playback/play_speed_changed_event.h"
 #include "playback_fixture.h"
 #include "playerctl.h"
 
@@ -64,6 +67,17 @@ TEST_F(MediaSessionHandlerTest, TheBusShowsTheCurrentSongAndThePlayersState) {
   EXPECT_EQ(handler_->service().state().queueIndex, 2);
   controller_->setPlayMode(PlayMode::shuffle);
   EXPECT_EQ(playerctl({QStringLiteral("shuffle")}), QStringLiteral("On"));
+}
+
+TEST_F(MediaSessionHandlerTest, TheRateFollowsThePlayersSpeed) {
+  testing::run(player_->setSpeed(1.5));
+  appEventBus().fire(PlaySpeedChangedEvent{1.5});
+  ASSERT_TRUE(waitUntil([this] { return handler_->service().state().speed == 1.5; }));
+  QDBusInterface mpris(QStringLiteral("org.mpris.MediaPlayer2.") + name(), QStringLiteral("/org/mpris/MediaPlayer2"),
+                       QStringLiteral("org.mpris.MediaPlayer2.Player"), QDBusConnection::sessionBus());
+  EXPECT_EQ(mpris.property("Rate").toDouble(), 1.5);
+  EXPECT_EQ(mpris.property("MinimumRate").toDouble(), 0.1);
+  EXPECT_EQ(mpris.property("MaximumRate").toDouble(), 2.0);
 }
 
 TEST_F(MediaSessionHandlerTest, CommandsFromTheBusReachTheCurrentPlayerAndTheController) {

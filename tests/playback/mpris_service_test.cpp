@@ -175,14 +175,15 @@ TEST_F(MprisServiceTest, SeeksAndRatesAtTheExtremesStayInsideTheTrack) {
   }
 
   calls_.clear();
-  for (const double refused : {0.0, 0.1, 4.5, -1.0, std::numeric_limits<double>::quiet_NaN(),
+  // The speeds the speed dialog can set, no others.
+  for (const double refused : {0.0, 0.05, 2.5, 4.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
                                std::numeric_limits<double>::infinity()}) {
     setRate(refused);
   }
   EXPECT_TRUE(calls_.isEmpty()) << calls_.join(u',').toStdString();
-  setRate(0.25);
-  setRate(4.0);
-  EXPECT_EQ(calls_, (QStringList{"speed 0.25", "speed 4"}));
+  setRate(0.1);
+  setRate(2.0);
+  EXPECT_EQ(calls_, (QStringList{"speed 0.1", "speed 2"}));
 }
 
 TEST_F(MprisServiceTest, ChangesAreAnnouncedWithPropertiesChanged) {

@@ -189,6 +189,28 @@ TEST_F(MpvPlaybackTest, RestoreLoadsTheSongPausedAtTheSavedPosition) {
   EXPECT_FALSE(playback_->isPlaying());
 }
 
+// The single loop repeats the file in libmpv itself, so its end is never seen, until a pass
+// is made the last one (the sleep timer stopping at a song's end).
+TEST_F(MpvPlaybackTest, TheSingleLoopRepeatsTheFileUntilAPassIsMadeItsLast) {
+  for (const QString& id : {QStringLiteral("1"), QStringLiteral("2")}) {
+    QFile::copy(tone_, cacheFile(id));
+  }
+  playback_->queueChanged(queue_, PlayMode::one);
+  testing::SignalRecord completed(&playback_->mpv(), &MpvInstance::completed);
+  testing::SignalRecord positions(&playback_->mpv(), &MpvInstance::positionChanged);
+  testing::run(playback_->play());
+  // Untimed, the 1.5 s tone runs through many times in this while.
+  EXPECT_FALSE(completed.wait(2000)) << "the file loops";
+  EXPECT_TRUE(playback_->isPlaying());
+  EXPECT_FALSE(positions.isEmpty());
+
+  playback_->setLoopEndsAfterCurrentPass(true);
+  ASSERT_TRUE(completed.reach(1, 10000));
+  EXPECT_EQ(current_, 1);
+  // The next start loops again.
+  EXPECT_FALSE(completed.wait(2000)) << "the repeat is back after the pass that ended";
+}
+
 TEST_F(MpvPlaybackTest, AnEmptyQueuePausesThePlayer) {
   QFile::copy(tone_, cacheFile(QStringLiteral("1")));
   testing::run(playback_->play());

@@ -2,6 +2,7 @@
 
 #include "core/event_bus.h"
 #include "core/settings/app_settings.h"
+#include "core/settings/play_mode_settings.h"
 #include "core/settings/player_settings.h"
 #include "playback/sleep_timer.h"
 #include "playback/sleep_timer_changed_event.h"
@@ -86,8 +87,65 @@ TEST_F(SleepTimerTest, WithStopAtSongEndTheNextSongStaysPaused) {
   EXPECT_EQ(controller_->currentQueueSong()->id, "s1");
   EXPECT_FALSE(player_->isPlaying());
   EXPECT_FALSE(timer_->waitForSongEnd());
-  EXPECT_EQ(player_->calls.mid(1), (QStringList{"stop", "fadeVolume out", "pause"}))
+  EXPECT_EQ(player_->calls.mid(1),
+            (QStringList{"loop ends after this pass", "stop", "pause", "loop holds", "fadeVolume out"}))
       << "the automatic start of the next song does not follow";
+}
+
+// The end of the song's pass stops playback whatever follows it: another song, the same song
+// again (single loop, or a queue of one with loop playback), or nothing.
+TEST_F(SleepTimerTest, StopAtSongEndEndsTheCurrentPassInEveryPlayMode) {
+  struct Case {
+    const char* name;
+    PlayMode mode;
+    int songs;
+    QList<int> order;
+    int current;
+    bool loop;
+    QString currentAfter;
+    bool rewound;
+  };
+  const QList<Case> cases = {
+      {"sequential", PlayMode::all, 3, {}, 0, true, "s1", false},
+      {"shuffle", PlayMode::shuffle, 3, {2, 0, 1}, 0, true, "s0", false},
+      {"single loop", PlayMode::one, 3, {}, 1, true, "s1", true},
+      {"one song with loop playback", PlayMode::all, 1, {}, 0, true, "s0", true},
+      {"last song without loop playback", PlayMode::all, 3, {}, 2, false, "s2", true},
+  };
+  appSettings().playerSettings().stopWhenSongFinished = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    appSettings().playModeSettings().loopMode = c.loop;
+    controller_->setQueue(PlayQueue(audioInfosOf(librarySongs(c.songs)), c.current, c.order, "q", c.mode));
+    outcomeOf(player_->play());
+    player_->calls.clear();
+    timer_->start(minutes(1));
+    runFor(seconds(61));
+    ASSERT_TRUE(timer_->waitForSongEnd());
+    EXPECT_EQ(player_->calls, QStringList{"loop ends after this pass"}) << "the repeat of the file ends with this pass";
+
+    outcomeOf(player_->completeSong());
+    settle();
+    EXPECT_FALSE(player_->isPlaying());
+    EXPECT_FALSE(timer_->waitForSongEnd());
+    EXPECT_EQ(controller_->currentQueueSong()->id, c.currentAfter);
+    EXPECT_EQ(player_->calls.contains("seekTo 0"), c.rewound) << player_->calls.join(", ").toStdString();
+    EXPECT_FALSE(player_->calls.contains("play")) << player_->calls.join(", ").toStdString();
+    EXPECT_TRUE(player_->calls.contains("loop holds")) << "the play mode's repeat is back for the next start";
+  }
+}
+
+TEST_F(SleepTimerTest, WhileWaitingASkipToAnotherSongStopsPlayback) {
+  appSettings().playerSettings().stopWhenSongFinished = true;
+  outcomeOf(player_->play());
+  timer_->start(minutes(1));
+  runFor(seconds(61));
+  ASSERT_TRUE(timer_->waitForSongEnd());
+  outcomeOf(controller_->next());
+  settle();
+  EXPECT_EQ(controller_->currentQueueSong()->id, "s1");
+  EXPECT_FALSE(player_->isPlaying());
+  EXPECT_FALSE(timer_->waitForSongEnd());
 }
 
 TEST_F(SleepTimerTest, CancelAndRestart) {

@@ -94,7 +94,8 @@ TEST_F(SubsonicRoadTest, FromSignInToTheSecondSongAgainstTheFakeServer) {
   // Every call a lower layer makes up through a hook is wired once the program runs.
   EXPECT_TRUE(missingUpHooks().isEmpty()) << missingUpHooks().join(", ").toStdString();
   const PlaybackStartHooks& hooks = PlaybackStarter::instance().hooks();
-  EXPECT_TRUE(hooks.showLoadingToast && hooks.hideLoadingToast && hooks.showInfoToast);
+  EXPECT_TRUE(hooks.showLoadingToast && hooks.hideLoadingToast && hooks.showInfoToast && hooks.confirmMobileStream &&
+              hooks.showNowPlaying);
   EXPECT_EQ(road_.window().windowTitle(), "Lirafon") << "nothing is loaded yet";
 
   travelTheRoad(road_, server.baseUrl().chopped(1), "alice", "s3cret");

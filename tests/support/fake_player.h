@@ -44,6 +44,7 @@ class FakePlayer : public AudioPlayer {
   }
   QCoro::Task<void> setSpeed(double rate) override {
     calls << QStringLiteral("setSpeed ") + QString::number(rate);
+    speed_ = rate;
     co_return;
   }
   QCoro::Task<void> setVolume(double level) override {
@@ -57,7 +58,12 @@ class FakePlayer : public AudioPlayer {
     co_return;
   }
 
+  void setLoopEndsAfterCurrentPass(bool ends) override {
+    calls << (ends ? QStringLiteral("loop ends after this pass") : QStringLiteral("loop holds"));
+  }
+
   bool isPlaying() const override { return playing_; }
+  double speed() const override { return speed_; }
   PlaybackPosition playbackPosition() const override { return position_; }
   QList<OutputDevice> playableDevices() const override { return devices_; }
 
@@ -94,6 +100,7 @@ class FakePlayer : public AudioPlayer {
  private:
   PlayerType type_;
   bool playing_ = false;
+  double speed_ = 1.0;
   PlaybackPosition position_;
   QList<OutputDevice> devices_;
 };

@@ -14,7 +14,9 @@ namespace {
 
 constexpr int kMinimumLandscapeHeight = 300;
 
-QPushButton* fullWidthButton(const QString& text, const QColor& background, const QColor& foreground) {
+}  // namespace
+
+QPushButton* ConfirmDialog::choiceButton(const QString& text, const QColor& background, const QColor& foreground) {
   auto* button = new QPushButton(text);
   button->setMinimumHeight(40);
   button->setCursor(Qt::PointingHandCursor);
@@ -24,6 +26,8 @@ QPushButton* fullWidthButton(const QString& text, const QColor& background, cons
                                  background.darker(120).name(QColor::HexArgb)));
   return button;
 }
+
+namespace {
 
 QWidget* dialogBody(QWidget* content) {
   auto* body = new QWidget();
@@ -42,7 +46,7 @@ ConfirmDialog::ConfirmDialog(QWidget* content, Options options, QWidget* parent)
                                        Qt::AlignCenter),
                  dialogBody(content), SheetFrame::Options{.dialogStyle = true}, parent) {
   auto* column = static_cast<QVBoxLayout*>(this->content()->layout());
-  confirm_ = fullWidthButton(options.confirmText.value_or(tr2(QStringLiteral("确定"), QStringLiteral("Confirm"))),
+  confirm_ = choiceButton(options.confirmText.value_or(tr2(QStringLiteral("确定"), QStringLiteral("Confirm"))),
                              options.confirmBackground.value_or(palette().color(QPalette::Button)),
                              options.confirmTextColour.value_or(textColor(this)));
   column->addWidget(confirm_);
@@ -52,8 +56,8 @@ ConfirmDialog::ConfirmDialog(QWidget* content, Options options, QWidget* parent)
     }
   });
   if (options.showCancel) {
-    cancel_ = fullWidthButton(options.cancelText.value_or(tr2(QStringLiteral("取消"), QStringLiteral("Cancel"))),
-                              withOpacity(Qt::white, 0.24), Qt::white);
+    cancel_ = choiceButton(options.cancelText.value_or(tr2(QStringLiteral("取消"), QStringLiteral("Cancel"))),
+                              withOpacity(textColor(this), 0.24), textColor(this));
     column->addWidget(cancel_);
     connect(cancel_, &QPushButton::clicked, this, [action = options.onCancel] {
       if (action) {

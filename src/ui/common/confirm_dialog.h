@@ -33,6 +33,8 @@ class ConfirmDialog : public SheetFrame {
 
   // The content as plain text with a line height of 1.8 (names from a server stay text).
   static QWidget* textContent(const QString& text);
+  // A full-width button as the dialog's own, for a dialog that offers more than two choices.
+  static QPushButton* choiceButton(const QString& text, const QColor& background, const QColor& foreground);
 
   void fitWindow(const QSize& window) override;
   QPushButton* confirmButton() const { return confirm_; }

@@ -30,6 +30,7 @@
 #include "ui/common/no_data_view.h"
 #include "ui/common/page_host.h"
 #include "ui/common/page_scaffold.h"
+#include "ui/common/plain_widgets.h"
 #include "ui/common/selection_toolbar.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/star_rating_bar.h"
@@ -55,17 +56,6 @@ namespace {
 
 constexpr int kCoverSize = 120;
 const QColor kDestructiveRed(0xF4, 0x43, 0x36);
-
-QLabel* plainLabel(int pixelSize, bool bold) {
-  auto* label = new QLabel();
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  QFont font = label->font();
-  font.setPixelSize(pixelSize);
-  font.setBold(bold);
-  label->setFont(font);
-  return label;
-}
 
 bool isType(const PageInfo& info, const char* type) {
   return info.type == QLatin1String(type);
@@ -194,9 +184,9 @@ QWidget* LibrarySongListPage::buildHeader() {
   cover_ = new CrossFadeCover(kCoverSize, 8);
   row->addWidget(cover_, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
-  title_ = plainLabel(20, true);
+  title_ = plainTextLabel(20, true);
   title_->setMaximumHeight(title_->fontMetrics().lineSpacing() * 2 + 4);
-  subtitle_ = plainLabel(13, false);
+  subtitle_ = plainTextLabel(13, false);
   subtitle_->setStyleSheet(QStringLiteral("color: grey;"));
   subtitle_->setMaximumHeight(subtitle_->fontMetrics().lineSpacing() * 4 + 4);
   texts->addWidget(title_);
@@ -398,10 +388,10 @@ QWidget* LibrarySongListPage::menuHeader(const MenuEntry& entry) {
   cover->setFixedSize(kCoverSize, kCoverSize);
   row->addWidget(cover);
   auto* texts = new QVBoxLayout();
-  QLabel* title = plainLabel(15, true);
+  QLabel* title = plainTextLabel(15, true);
   title->setText(info.pageTitle);
   title->setMaximumWidth(220);
-  QLabel* second = plainLabel(12, false);
+  QLabel* second = plainTextLabel(12, false);
   second->setStyleSheet(QStringLiteral("color: grey;"));
   second->setMaximumWidth(220);
   second->setText(entry.action ? tr2("点击刷新", "Tap to refresh") : info.pageSubTitle);

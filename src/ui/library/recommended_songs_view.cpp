@@ -10,6 +10,7 @@
 #include "app/notifiers/song_lists_notifier.h"
 #include "core/text_pair.h"
 #include "ui/common/busy_spinner.h"
+#include "ui/common/album_cover_of.h"
 #include "ui/common/cover_view.h"
 
 namespace lirafon {
@@ -18,12 +19,6 @@ namespace {
 
 constexpr int kCoverWidth = 48;
 constexpr int kColumnWidth = 560;
-
-CoverSource albumCoverOf(const SongEntity& song) {
-  const QStringList artists = song.albumArtists.isEmpty() ? song.artists : song.albumArtists;
-  return {CoverType::album, song.albumId, song.coverArtId.value_or(QString()), song.album,
-          artists.join(QLatin1Char('/'))};
-}
 
 QLabel* whiteText(const QString& text, int alpha, QWidget* parent) {
   auto* label = new QLabel(parent);

@@ -1,11 +1,8 @@
 #include "ui/library/song_links.h"
 
-#include <QMenu>
-
 #include "app/notifiers/now_playing_visibility.h"
 #include "app/routes/route_query.h"
 #include "core/text_pair.h"
-#include "ui/library/artists/open_artist_page.h"
 #include "ui/library/browse_navigation.h"
 
 namespace lirafon {
@@ -24,17 +21,6 @@ void openAlbumOfSong(const SongEntity& song) {
                       .id = song.albumId};
   hideNowPlaying();
   pushPage(QStringLiteral("/songs"), routeQueryOf(info));
-}
-
-void addSongLinks(QMenu& menu, const SongEntity& song) {
-  const QString id = song.id.value_or(QString());
-  menu.addSeparator();
-  menu.addAction(tr2(QStringLiteral("歌手"), QStringLiteral("Artist")), [id] { openArtistPage(id); });
-  menu.addAction(tr2(QStringLiteral("专辑"), QStringLiteral("Album")), [song] { openAlbumOfSong(song); });
-  menu.addAction(tr2(QStringLiteral("歌曲信息"), QStringLiteral("Info")), [id] {
-    hideNowPlaying();
-    openSongDetails(id);
-  });
 }
 
 }  // namespace lirafon

@@ -1,20 +1,15 @@
 #include "ui/library/song_list_view.h"
 
-#include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 
-#include "core/text_pair.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/personalization_settings.h"
 #include "ui/common/folder_tile.h"
-#include "ui/library/delete_songs_dialog.h"
-#include "ui/library/add_to_playlist_dialog.h"
-#include "ui/library/artists/open_artist_page.h"
-#include "ui/library/song_actions.h"
-#include "ui/library/song_links.h"
 #include "ui/library/song_list_model.h"
 #include "ui/library/song_list_playback.h"
 #include "ui/library/song_tile_delegate.h"
+#include "ui/song_menu/song_menu_opener.h"
 
 namespace lirafon {
 
@@ -34,7 +29,7 @@ SongListView::SongListView(SongListModel* model, SongListPlayback* playback, QWi
   connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SongListView::reportShownRows);
   connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { onClicked(index, false); });
   connect(this, &QListView::doubleClicked, this, [this](const QModelIndex& index) { onClicked(index, true); });
-  connect(delegate_, &SongTileDelegate::menuRequested, this, &SongListView::openSongMenu);
+  connect(delegate_, &SongTileDelegate::menuRequested, this, [this](int row) { showSongMenu(row); });
 }
 
 void SongListView::resizeEvent(QResizeEvent* event) {
@@ -97,30 +92,20 @@ void SongListView::showRow(int row) {
   scrollTo(model_->index(row), QAbstractItemView::PositionAtCenter);
 }
 
-void SongListView::openSongMenu(int row, QPoint globalPosition) {
+void SongListView::showSongMenu(int row) {
   const LibraryItem* held = model_->item(row);
   const auto* found = held != nullptr ? std::get_if<SongEntity>(held) : nullptr;
   if (found == nullptr) {
     return;
   }
-  const SongEntity song = *found;
-  const QString id = song.id.value_or(QString());
-  const bool inPlaylist = model_->tileState(row).inPlaylist;
-  auto* menu = new QMenu(this);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  const bool starred = song.starred.has_value();
-  menu->addAction(starred ? tr2("不喜欢了", "Remove from Favorites") : tr2("喜欢", "Add to Favorites"),
-                  [id, starred] { setFavourite(!starred, {id}); });
-  menu->addAction(tr2("添加到", "Add"), [id] { openAddToPlaylistDialog({id}); });
-  if (inPlaylist) {
-    menu->addAction(tr2("移除", "Remove"), this, [this, id] { emit removeFromPlaylistChosen(id); });
-  }
-  const bool downloaded = song.localSong && song.localSong->cachedFilePath.has_value();
-  if (downloaded || song.cacheFilePath || currentServerDeletesSongs()) {
-    menu->addAction(tr2("删除文件", "Delete File"), [song] { openDeleteSongsDialog({song}); });
-  }
-  addSongLinks(*menu, song);
-  menu->popup(globalPosition);
+  [](QPointer<SongListView> self, SongEntity song, bool removable) -> QCoro::Task<void> {
+    const QString id = song.id.value_or(QString());
+    auto opening = openSongMenu(std::move(song), removable);
+    const std::optional<PopupMenuType> choice = co_await opening;
+    if (self && choice == PopupMenuType::removeFromSongList) {
+      emit self->removeFromPlaylistChosen(id);
+    }
+  }(this, *found, model_->tileState(row).inPlaylist);
 }
 
 }  // namespace lirafon

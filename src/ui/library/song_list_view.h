@@ -36,7 +36,7 @@ class SongListView : public QListView {
   // Tells the model which rows are on screen, so that their pages are read.
   void reportShownRows();
   void onClicked(const QModelIndex& index, bool doubleClick);
-  void openSongMenu(int row, QPoint globalPosition);
+  void showSongMenu(int row);
 
   SongListModel* model_;
   SongListPlayback* playback_;

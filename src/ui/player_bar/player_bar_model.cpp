@@ -298,6 +298,12 @@ void PlayerBarModel::openArtistOfCurrentSong() {
   }
 }
 
+void PlayerBarModel::openSongMenuOfCurrentSong() {
+  if (playback_.currentPlayingSong() && hooks_.openSongMenu) {
+    hooks_.openSongMenu();
+  }
+}
+
 void PlayerBarModel::openAlbumOfCurrentSong() {
   const std::optional<AudioInfo> song = playback_.currentPlayingSong();
   if (!song) {

@@ -51,6 +51,8 @@ class PlayerBarModel : public QObject {
     std::function<void()> openQueuePanel;
     // The artist page of a song (its album artist first).
     std::function<void(const QString& songId)> openArtistPage;
+    // The song menu of the song that plays.
+    std::function<void()> openSongMenu;
     // Push a page on the shell's navigator: by location, or by route name with a query.
     std::function<void(const QString& location)> push;
     std::function<void(const QString& name, const RouteParameters& query)> pushNamed;
@@ -113,6 +115,8 @@ class PlayerBarModel : public QObject {
   // Open now-playing view: closes it and shows the song's details; closed: opens it.
   void onTitleTap();
   void openArtistOfCurrentSong();
+  // The bar's context menu: the song menu of the song that plays; nothing without one.
+  void openSongMenuOfCurrentSong();
   // The album of the current song as a song list.
   void openAlbumOfCurrentSong();
 

@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QPaintEvent>
 #include <QTimer>
+#include <QContextMenuEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -28,6 +29,11 @@
 namespace lirafon {
 
 namespace {
+
+// The right button opens the bar's context menu: it is no tap on a link.
+bool isLeftRelease(QEvent* event) {
+  return event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+}
 
 // The frost: what lies behind the bar under a blur of this sigma.
 constexpr double kBackdropSigma = 5;
@@ -318,14 +324,19 @@ bool PlayerControlBar::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::Leave) {
       setHovered(false);
     }
-  } else if (watched == title_ && event->type() == QEvent::MouseButtonRelease) {
+  } else if (watched == title_ && isLeftRelease(event)) {
     model_->onTitleTap();
     return true;
-  } else if (watched == subtitle_ && event->type() == QEvent::MouseButtonRelease) {
+  } else if (watched == subtitle_ && isLeftRelease(event)) {
     onSubtitleTap(static_cast<QMouseEvent*>(event)->position().x());
     return true;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void PlayerControlBar::contextMenuEvent(QContextMenuEvent* event) {
+  model_->openSongMenuOfCurrentSong();
+  event->accept();
 }
 
 void PlayerControlBar::onSubtitleTap(double x) {

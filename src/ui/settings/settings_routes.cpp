@@ -13,6 +13,7 @@
 #include "ui/settings/host_edit_page.h"
 #include "ui/settings/last_request_page.h"
 #include "ui/settings/settings_page.h"
+#include "ui/song_menu/sleep_timer_sheet.h"
 
 namespace lirafon {
 
@@ -31,8 +32,11 @@ void addShellPage(const QString& path, std::function<QWidget*(AppNotifiers&, con
 void registerSettingsPages() {
   addShellPage(QStringLiteral("/settings"), [](AppNotifiers& notifiers, const RouteMatch&) -> QWidget* {
     auto* model = new SettingsPageModel(SettingsPageServices::ofProcess(), &notifiers.get<ConnectionLinesNotifier>());
+    SidePanelNotifier& panel = notifiers.get<SidePanelNotifier>();
     return new SettingsPage(model, AccountServices::ofProcess(),
-                            {.panel = &notifiers.get<SidePanelNotifier>(), .setUp = &notifiers.get<ServerSetupNotifier>()});
+                            {.panel = &panel,
+                             .setUp = &notifiers.get<ServerSetupNotifier>(),
+                             .openSleepTimerSheet = [&panel] { panel.open(buildSleepTimerSheet()); }});
   });
   addShellPage(QStringLiteral("/settings/host"), [](AppNotifiers& notifiers, const RouteMatch&) -> QWidget* {
     return new ConnectionLinesPage(notifiers.get<ConnectionLinesNotifier>());

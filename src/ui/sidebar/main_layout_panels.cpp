@@ -24,6 +24,7 @@
 #include "ui/queue_panel/play_queue_panel.h"
 #include "ui/settings/server_status_view.h"
 #include "ui/sidebar/dialog_playlist_file_ui.h"
+#include "ui/song_menu/song_menu_opener.h"
 #include "ui/sidebar/sidebar_model.h"
 #include "ui/sidebar/sidebar_view.h"
 #include "ui/task_panel/background_task_list.h"
@@ -95,6 +96,7 @@ PlayerControlBar* playerBar(WindowShell& shell, std::function<void()> toggleFavo
           },
       .openQueuePanel = [&panel] { panel.open(new PlayQueuePanel(new PlayQueueModel(ScreenPlayback::instance()))); },
       .openArtistPage = [](const QString& songId) { openArtistPage(songId); },
+      .openSongMenu = [] { openSongMenuOfCurrentSong(); },
       .push = [&navigator](const QString& location) { navigator.push(location); },
       .pushNamed = [&navigator](const QString& name, const RouteParameters& query) { navigator.pushNamed(name, query); },
       .later = [](std::chrono::milliseconds delay, std::function<void()> action) {

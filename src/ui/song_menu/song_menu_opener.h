@@ -14,4 +14,7 @@ namespace lirafon {
 // `removable`), none otherwise.
 QCoro::Task<std::optional<PopupMenuType>> openSongMenu(SongEntity song, bool removable);
 
+// The menu of the song that plays, read from the library first; nothing without one.
+QCoro::Task<void> openSongMenuOfCurrentSong();
+
 }  // namespace lirafon

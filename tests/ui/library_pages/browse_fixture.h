@@ -11,6 +11,7 @@
 #include "core/settings/app_settings.h"
 #include "repository_fixture.h"
 #include "servers/network_type.h"
+#include "support/recording_page_host.h"
 #include "ui/common/cover_loader.h"
 #include "ui/common/page_host.h"
 #include "ui/common/side_panel_notifier.h"
@@ -64,24 +65,6 @@ class BrowseService : public ScriptedLibraryService {
   QCoro::Task<ServerSearchResult> search(SearchQuery query) override {
     co_return onSearch ? onSearch(query) : ServerSearchResult();
   }
-};
-
-// What the pages pushed, as locations with their queries.
-struct RecordingPageHost : PageHost {
-  QStringList pushedLocations;
-  QList<QVariantMap> pushedQueries;
-  bool poppable = true;
-  bool canPop(const QWidget*) const override { return poppable; }
-  void pop(QWidget*) override {}
-  void push(const QString& location, const QVariantMap& query) override {
-    pushedLocations << location;
-    pushedQueries << query;
-  }
-  std::optional<QString> locationOf(const QWidget*) const override { return std::nullopt; }
-  std::optional<int> latestBuild() const override { return std::nullopt; }
-  QString localBuildNumber() const override { return {}; }
-  void openUpdatePanel() override {}
-  void reconnect() override {}
 };
 
 // The library fixture with fresh settings, the side panel of a window and a page host that

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QContextMenuEvent>
+
 #include <QToolButton>
 
 #include "app/notifiers/now_playing_visibility.h"
@@ -30,6 +33,7 @@ class PlayerBarTest : public ScreenPlaybackTest {
     };
     hooks.openQueuePanel = [this] { ++queuePanelOpenings; };
     hooks.openArtistPage = [this](const QString& songId) { pushed << "artist of " + songId; };
+    hooks.openSongMenu = [this] { pushed << "song menu"; };
     hooks.push = [this](const QString& location) { pushed << location; };
     hooks.pushNamed = [this](const QString& name, const RouteParameters& query) {
       pushed << name + QStringLiteral(" ") + query.value(QStringLiteral("type")) + QStringLiteral(" ") +
@@ -337,6 +341,20 @@ TEST_F(PlayerBarTest, QueueButtonOfTheBarOpensThePanel) {
   bar.show();
   bar.queueButton()->click();
   EXPECT_EQ(queuePanelOpenings, 1);
+}
+
+TEST_F(PlayerBarTest, TheBarsContextMenuIsTheSongMenuOfTheSongThatPlays) {
+  useQueue(2, 0);
+  SelectionBarSlot slot;
+  PlayerControlBar bar(model().release(), &slot);
+  bar.resize(900, 70);
+  bar.show();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(450, 35), bar.mapToGlobal(QPoint(450, 35)));
+  QApplication::sendEvent(&bar, &click);
+  EXPECT_TRUE(pushed.isEmpty()) << "no song plays before the players are ready";
+  makePlayersReady();
+  QApplication::sendEvent(&bar, &click);
+  EXPECT_EQ(pushed, QStringList{"song menu"});
 }
 
 TEST_F(PlayerBarTest, OverlayBarTogglesThePlayerOnlyOnceThereIsOne) {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -20,9 +21,14 @@
 #include "app/window/window_shell.h"
 #include "core/preferences_store.h"
 #include "core/settings/app_settings.h"
+#include "core/settings/transform_settings.h"
+#include "app/notifiers/now_playing_visibility.h"
+#include "playback/playback_starter.h"
 #include "servers/request_error.h"
 #include "servers/run_server_action.h"
 #include "support/task_outcome.h"
+#include "ui/common/mobile_network_prompt.h"
+#include "ui/common/ui_test_support.h"
 #include "ui/common/page_host.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
@@ -105,6 +111,52 @@ TEST(ViewSetUpTest, TheSidebarsCreatePlaylistAsksForTheNameThroughTheDialog) {
   EXPECT_EQ(toasts->toastViews().last()->message(), "Currently in offline mode, operation not allowed");
   setShellNoticePresenter({});
   setServerActionToast({});
+  QLocale::setDefault(QLocale::system());
+}
+
+// Starting playback asks the side panel before streaming over a mobile connection, and may
+// open the now-playing page.
+TEST(ViewSetUpTest, StartingPlaybackAsksBeforeMobileStreamingAndOpensNowPlaying) {
+  QTemporaryDir folder;
+  openPreferencesStore(folder.filePath("prefs.ini"));
+  appSettings() = AppSettings();
+  QLocale::setDefault(QLocale(QLocale::English));
+  registerViews();
+  RootApp root(createShellPlayback(), [] { return false; });
+  setUpRootViews(root);
+  const PlaybackStartHooks& hooks = PlaybackStarter::instance().hooks();
+  ASSERT_TRUE(hooks.confirmMobileStream && hooks.showNowPlaying);
+  SidePanelNotifier& panel = root.shell().notifiers().get<SidePanelNotifier>();
+
+  struct Case {
+    std::function<QPushButton*(MobileNetworkPrompt&)> button;
+    bool answer;
+    bool allowedAfter;
+  };
+  const QList<Case> cases = {
+      {[](MobileNetworkPrompt& prompt) { return prompt.cancelButton(); }, false, false},
+      {[](MobileNetworkPrompt& prompt) { return prompt.liftOnceButton(); }, true, false},
+      {[](MobileNetworkPrompt& prompt) { return prompt.liftButton(); }, true, true},
+  };
+  for (const Case& c : cases) {
+    auto asking = hooks.confirmMobileStream();
+    ASSERT_TRUE(testing::processUntil([&] { return qobject_cast<MobileNetworkPrompt*>(panel.content()) != nullptr; }));
+    auto* prompt = qobject_cast<MobileNetworkPrompt*>(panel.content());
+    EXPECT_EQ(prompt->liftOnceButton()->text(), "Lift this time only");
+    c.button(*prompt)->click();
+    EXPECT_EQ(testing::outcomeOf(std::move(asking)).value, c.answer);
+    EXPECT_EQ(appSettings().transformSettings().allowMobileStream, c.allowedAfter);
+    ASSERT_TRUE(testing::processUntil([&] { return !panel.present(); }));
+  }
+  EXPECT_TRUE(preferencesStore().text("transform_settings").value_or("").contains("\"allowMobileStream\":true"));
+
+  hideNowPlaying();
+  hooks.showNowPlaying();
+  EXPECT_TRUE(nowPlayingVisible().value());
+  hideNowPlaying();
+  setShellNoticePresenter({});
+  setServerActionToast({});
+  setRootAppSetUp({});
   QLocale::setDefault(QLocale::system());
 }
 

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds Lirafon with its tests and runs every test headless, inside a private
+# D-Bus session with an unlocked Secret Service, so no test touches the user's own.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+bash "$root/scripts/build.sh" check
+
+build_dir=${LIRAFON_BUILD_DIR:-"$root/build/check"}
+test_home=$(mktemp -d)
+
+export HOME="$test_home" XDG_RUNTIME_DIR="$test_home/run" QT_QPA_PLATFORM=offscreen
+# The test build carries the address and undefined-behaviour sanitizers: any finding fails its test.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+mkdir -m 700 -p "$XDG_RUNTIME_DIR"
+
+# A sound server of the tests' own (a null sink), so that the road tests play through libmpv.
+pulseaudio --daemonize=no --exit-idle-time=-1 -n -L module-null-sink \
+  -L "module-native-protocol-unix socket=$XDG_RUNTIME_DIR/pulse-native" >"$test_home/pulse.log" 2>&1 &
+pulse_pid=$!
+export PULSE_SERVER="unix:$XDG_RUNTIME_DIR/pulse-native"
+
+# A real Subsonic server for the road tests: supysonic with a small library of its own, on loopback.
+subsonic_port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+bash "$root/tests/support/serve_subsonic_library.sh" "$test_home/subsonic" 64 "$subsonic_port" \
+  >"$test_home/subsonic.log" 2>&1 &
+subsonic_pid=$!
+trap 'kill "$subsonic_pid" "$pulse_pid" 2>/dev/null; rm -rf "$test_home"' EXIT
+export LIRAFON_SUBSONIC_URL="http://127.0.0.1:$subsonic_port" LIRAFON_SUBSONIC_USER=admin LIRAFON_SUBSONIC_PASSWORD=admin
+python3 - "$LIRAFON_SUBSONIC_URL" <<'PY' || { cat "$test_home/subsonic.log" >&2; exit 1; }
+import sys, time, urllib.request
+url = sys.argv[1] + "/rest/ping.view?u=admin&p=admin&v=1.15.0&c=lirafon-tests"
+for _ in range(300):
+    try:
+        if b'status="ok"' in urllib.request.urlopen(url, timeout=2).read():
+            sys.exit(0)
+    except OSError:
+        pass
+    time.sleep(0.5)
+sys.exit("the test Subsonic server did not start")
+PY
+dbus-run-session -- bash -c '
+  echo -n lirafon-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
+  ctest --test-dir "$0" --output-on-failure -j 3
+' "$build_dir"
