@@ -121,10 +121,18 @@ LyricsStylePage::LyricsStylePage(LyricsStyleModel* model, SidePanelNotifier* pan
       layout_(layout),
       cover_(new CoverImageNotifier(customBackgroundImage(), {}, systemClock(), this)),
       preview_(new LyricsStylePreview(*cover_)),
-      list_(new SettingsList) {
+      list_(new SettingsList),
+      previewColumn_(new QWidget) {
   model_->setParent(this);
-  new QBoxLayout(QBoxLayout::LeftToRight, content());
-  content()->layout()->setContentsMargins(0, 0, 0, 0);
+  auto* halves = new QBoxLayout(QBoxLayout::LeftToRight, content());
+  halves->setContentsMargins(0, 0, 0, 0);
+  halves->setSpacing(0);
+  // The list brings its own room above its first section; the preview stands level with it,
+  // clear of the player bar.
+  previewColumn_->setParent(content());
+  auto* column = new QVBoxLayout(previewColumn_);
+  column->setContentsMargins(16, 20, 0, qRound(playerBarAllowance()));
+  column->addStretch(1);
   connect(model_, &LyricsStyleModel::changed, this, &LyricsStylePage::rebuildRows);
   if (layout_) {
     connect(layout_, &LayoutNotifier::changed, this, &LyricsStylePage::arrange);
@@ -135,15 +143,17 @@ LyricsStylePage::LyricsStylePage(LyricsStyleModel* model, SidePanelNotifier* pan
 void LyricsStylePage::arrange() {
   landscape_ = !layout_ || layout_->isLandscape();
   auto* box = static_cast<QBoxLayout*>(content()->layout());
-  box->removeWidget(preview_);
+  box->removeWidget(previewColumn_);
   box->removeWidget(list_);
+  previewColumn_->setVisible(landscape_);
   if (landscape_) {
     preview_->setMinimumHeight(0);
-    box->addWidget(preview_, 1, Qt::AlignTop);
-    box->addWidget(list_, 1);
-  } else {
-    box->addWidget(list_, 1);
+    if (preview_->parentWidget() != previewColumn_) {
+      static_cast<QVBoxLayout*>(previewColumn_->layout())->insertWidget(0, preview_);
+    }
+    box->addWidget(previewColumn_, 1);
   }
+  box->addWidget(list_, 1);
   rebuildRows();
 }
 

@@ -29,6 +29,9 @@ class LyricsStylePreview : public QWidget {
   LyricView* lyrics() const { return lyrics_; }
   void setLyricStyle(const PlayingLyricStyle& style);
 
+  QSize sizeHint() const override { return {480, kMaximumHeight}; }
+  QSize minimumSizeHint() const override { return {120, 120}; }
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -67,6 +70,8 @@ class LyricsStylePage : public DesktopPageScaffold {
   CoverImageNotifier* cover_;
   LyricsStylePreview* preview_;
   SettingsList* list_;
+  // The left half in landscape.
+  QWidget* previewColumn_;
   bool landscape_ = true;
 };
 
