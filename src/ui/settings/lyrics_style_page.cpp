@@ -110,8 +110,6 @@ void LyricsStylePreview::resizeEvent(QResizeEvent* event) {
   setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
-void LyricsStylePreview::paintEvent(QPaintEvent*) {}
-
 LyricsStylePage::LyricsStylePage(LyricsStyleModel* model, SidePanelNotifier* panel, LayoutNotifier* layout,
                                  QWidget* parent)
     : DesktopPageScaffold(tr2(QStringLiteral("歌词样式"), QStringLiteral("Lyrics style")), {}, new QWidget, std::nullopt,

@@ -34,7 +34,6 @@ class LyricsStylePreview : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   QWidget* cover_;

@@ -58,13 +58,13 @@ LyricView::LyricView(QWidget* parent) : QWidget(parent) {
   fallbackArea_->viewport()->setAutoFillBackground(false);
   fallbackArea_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
   fallback_ = new QLabel;
-  fallback_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  fallback_->setAlignment(Qt::AlignCenter);
   fallback_->setWordWrap(true);
   fallback_->setTextFormat(Qt::RichText);
   fallback_->setTextInteractionFlags(Qt::NoTextInteraction);
-  fallback_->setAutoFillBackground(false);
-  fallback_->setAttribute(Qt::WA_TranslucentBackground);
   fallbackArea_->setWidget(fallback_);
+  // The scroll area fills its widget's background; the lyrics lie on the view's backdrop.
+  fallback_->setAutoFillBackground(false);
   fallbackArea_->hide();
   fallback_->hide();
 }

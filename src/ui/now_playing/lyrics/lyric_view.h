@@ -8,6 +8,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 

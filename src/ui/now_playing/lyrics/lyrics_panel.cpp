@@ -62,7 +62,6 @@ LyricsPanel::LyricsPanel(LyricsPanelServices services, LyricOffsetState& offsetS
     : QWidget(parent),
       services_(std::move(services)),
       offsetState_(offsetState),
-      orientation_(orientation),
       onSwipeLock_(std::move(onSwipeLock)),
       actions_(std::make_unique<LyricOffsetActions>(offsetState, services_.offset)) {
   auto* column = new QVBoxLayout(this);
@@ -155,12 +154,10 @@ void LyricsPanel::setLyricTexts(const QString& lyric, const QString& translation
 }
 
 void LyricsPanel::setAccentColour(std::optional<QColor> colour) {
-  accent_ = colour;
   view_->setSelectionColour(colour ? withHslLightness(*colour, kSelectionLightness) : QColor(Qt::white));
 }
 
 void LyricsPanel::setOrientation(Qt::Orientation orientation) {
-  orientation_ = orientation;
   bottomSpace_->setVisible(orientation == Qt::Horizontal);
 }
 

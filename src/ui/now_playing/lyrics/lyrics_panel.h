@@ -84,12 +84,10 @@ class LyricsPanel : public QWidget {
 
   LyricsPanelServices services_;
   LyricOffsetState& offsetState_;
-  Qt::Orientation orientation_;
   std::function<void(bool)> onSwipeLock_;
   std::unique_ptr<LyricOffsetActions> actions_;
   QString joinedText_;
   bool built_ = false;
-  std::optional<QColor> accent_;
   qint64 positionMs_ = 0;
   QWidget* area_ = nullptr;
   LyricView* view_ = nullptr;

@@ -78,7 +78,6 @@ class SwitchLyricsDialog : public SheetFrame {
   QBoxLayout* body_ = nullptr;
   QStackedWidget* results_ = nullptr;
   CandidatePager* pager_ = nullptr;
-  int shownRound_ = -1;
   QList<LyricsInfo> shownCandidates_;
   qint64 previewMs_ = 0;
   bool vertical_ = true;
