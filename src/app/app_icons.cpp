@@ -140,6 +140,15 @@ char16_t iconCodePoint(AppIcon icon) {
     case AppIcon::listView: return 0xe8ef;
     case AppIcon::copy: return 0xe14d;
     case AppIcon::schedule: return 0xe8b5;
+    case AppIcon::volumeOff: return 0xe04f;
+    case AppIcon::arrowUp: return 0xe5d8;
+    case AppIcon::arrowDown: return 0xe5db;
+    case AppIcon::save: return 0xe161;
+    case AppIcon::translate: return 0xe8e2;
+    case AppIcon::swap: return 0xe8d4;
+    case AppIcon::replay: return 0xe042;
+    case AppIcon::split: return 0xe0b6;
+    case AppIcon::subtitles: return 0xe048;
   }
   return 0xe88e;
 }

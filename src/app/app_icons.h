@@ -19,7 +19,8 @@ enum class AppIcon {
   downloadDone, cloudDownload, offline, settings, themeSettings, update, reconnect, menu, more,
   moreVertical, refresh, sort, filter, expand, chevronRight, pointerArrow, reorder, add, edit,
   remove, close, check, info, warning, error, success, noData, disabled, timer, speed, history,
-  openLink, help, feedback, fullScreen, minimize, logout, filterSet, gridView, listView, copy, schedule
+  openLink, help, feedback, fullScreen, minimize, logout, filterSet, gridView, listView, copy, schedule,
+  volumeOff, arrowUp, arrowDown, save, translate, swap, replay, split, subtitles
 };
 
 // The font's code point of the icon.

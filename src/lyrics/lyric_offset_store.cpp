@@ -8,8 +8,10 @@ namespace lirafon {
 QCoro::Task<void> updateLyricOffset(QString songId, qint64 offset) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
   auto task = database->run([songId, offset](SQLite::Database& c) {
-    executeStatement(c, QStringLiteral("UPDATE local_song SET lyric_offset = ? WHERE _id = ?"),
-                     {offset, songId});
+    executeStatement(c,
+                     QStringLiteral("INSERT INTO local_song (_id, lyric_offset) VALUES (?, ?) "
+                                    "ON CONFLICT (_id) DO UPDATE SET lyric_offset = excluded.lyric_offset"),
+                     {songId, offset});
   });
   co_await task;
 }

@@ -6,8 +6,9 @@
 
 namespace lirafon {
 
-// Stores the song's lyric offset (ms) in its local_song row; nothing happens when the song has
-// no such row. Fails with DatabaseUnavailableError while `appDatabase` is absent.
+// Stores the song's lyric offset (ms) in its local_song row, made when the song has none yet
+// (an offset the user saved is never dropped). Fails with DatabaseUnavailableError while
+// `appDatabase` is absent.
 QCoro::Task<void> updateLyricOffset(QString songId, qint64 offset);
 
 }  // namespace lirafon

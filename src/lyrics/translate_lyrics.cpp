@@ -68,7 +68,9 @@ QCoro::Task<QString> translateLyrics(QString text, TargetLanguage target,
     try {
       auto task = translator->translate(line, target);
       const TranslatedText answer = co_await task;
-      if (answer.text != line) {
+      // An empty answer is a translator's failure (Baidu answers "" for every error): kept, it
+      // would stand as the line's translation and the line would never be asked again.
+      if (!answer.text.isEmpty() && answer.text != line) {
         cache->insert(line, answer.text);
         lines.setTranslation(time, answer.text);
       }

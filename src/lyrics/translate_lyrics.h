@@ -26,8 +26,9 @@ struct TranslationProgress {
 
 // The LRC text with a translation under the tag of every line that had none, asked of the
 // translator one line after another in the order of the lyric. A line is asked only when the
-// cache has no translation for it; an answer other than the line itself goes into the cache
-// and the text. A failing line is logged and left without translation; the walk goes on. A
+// cache has no translation for it; an answer other than the line itself or "" goes into the
+// cache and the text. A failing line (one that throws or answers "") is left without
+// translation and is asked again by the next walk; the walk goes on. A
 // text without timed lines comes back unchanged without a request.
 QCoro::Task<QString> translateLyrics(QString text, TargetLanguage target,
                                      std::shared_ptr<LyricTranslator> translator,

@@ -42,6 +42,17 @@ bool isBlank(const std::optional<QString>& text) {
   return !text || isNullOrBlank(*text);
 }
 
+// The entry's lyric split into the lines in the song's language and the translation lines;
+// none for a blank lyric.
+void splitLyricsOf(AudioInfo& entry) {
+  if (isBlank(entry.lyrics)) {
+    entry.splitLyrics.reset();
+    return;
+  }
+  const QStringList split = splitLyricTranslation(*entry.lyrics);
+  entry.splitLyrics = std::make_shared<const SplitLyrics>(SplitLyrics{split.value(0), split.value(1)});
+}
+
 // The cover of a song's album as the cache is asked for it.
 CoverSource albumCoverOf(const QString& albumId, const QString& coverArtId, const QString& album,
                          const QString& artist) {
@@ -338,12 +349,23 @@ QCoro::Task<void> PlaybackController::loadNowPlayingLyrics(SongEntity row, quint
     }
   }
   if (AudioInfo* current = currentEntry()) {
-    if (isBlank(current->lyrics)) {
-      current->splitLyrics.reset();
-    } else {
-      const QStringList split = splitLyricTranslation(*current->lyrics);
-      current->splitLyrics = std::make_shared<const SplitLyrics>(SplitLyrics{split.value(0), split.value(1)});
+    splitLyricsOf(*current);
+  }
+}
+
+void PlaybackController::replaceLyricsOf(const QString& songId, const QString& lyrics) {
+  if (!queue_) {
+    return;
+  }
+  for (AudioInfo& song : queue_->songs) {
+    if (song.id == songId) {
+      song.lyrics = lyrics;
+      splitLyricsOf(song);
     }
+  }
+  if (currentSongHasId(songId)) {
+    nowPlaying_ = currentQueueSong();
+    publishAudioInfo(nowPlaying_);
   }
 }
 

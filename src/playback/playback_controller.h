@@ -109,6 +109,10 @@ class PlaybackController : public QObject, public std::enable_shared_from_this<P
   void removeFromQueue(int position);
   // Jumps to the first entry with the id in play order.
   void playSongById(const QString& id);
+  // The user chose other lyrics for the song: every queue entry of the id takes them (split
+  // into lyric and translation), and when it is the current song the entry is published again,
+  // so every lyric view and the line tracking follow at once.
+  void replaceLyricsOf(const QString& songId, const QString& lyrics);
   // Makes a play-order position current and starts the load; players are not touched.
   void jumpToIndex(int position);
 

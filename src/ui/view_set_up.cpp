@@ -34,12 +34,14 @@
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toasts.h"
+#include "ui/desktop_lyrics/desktop_lyrics_set_up.h"
 #include "ui/home/home_page.h"
 #include "ui/library/browse_pages.h"
 #include "ui/library/library_song_list_page.h"
 #include "ui/library/song_list_controller.h"
 #include "ui/library/song_list_playback.h"
 #include "ui/login/login_page.h"
+#include "ui/now_playing/lyrics/lyrics_text_page.h"
 #include "ui/placeholder_page.h"
 #include "ui/settings/settings_routes.h"
 #include "ui/shell_page_host.h"
@@ -160,6 +162,7 @@ void registerViews() {
   registerLibrarySongListPage();
   registerSettingsPages();
   registerLibraryBrowsePages();
+  registerLyricsTextPage();
   setRootAppSetUp(setUpRootViews);
 }
 
@@ -190,6 +193,7 @@ void setUpRootViews(RootApp& root) {
   installPageHost(shell);
   shell.setLoginPage(new LoginPage(LoginServices::ofProcess(), shell.notifiers()));
   installMainLayoutPanels(shell, [&root] { root.playback().toggleFavouriteOfCurrentSong(); });
+  startDesktopLyrics(root);
   setShellNoticePresenter([](NoticeKind kind, const QString& text) {
     if (kind == NoticeKind::warning) {
       showWarningToast(text);

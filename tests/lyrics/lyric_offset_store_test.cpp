@@ -24,7 +24,7 @@ class UpdateLyricOffsetTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-TEST_F(UpdateLyricOffsetTest, WritesTheOffsetOfAnExistingRowOnly) {
+TEST_F(UpdateLyricOffsetTest, WritesTheOffsetKeepingTheRowAndMakesAMissingRow) {
   LocalSong state;
   state.id = QStringLiteral("song'1");
   state.savedLyrics = QStringLiteral("[00:01.000]a");
@@ -37,7 +37,10 @@ TEST_F(UpdateLyricOffsetTest, WritesTheOffsetOfAnExistingRowOnly) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->lyricOffset, -1500);
   EXPECT_EQ(stored->savedLyrics, state.savedLyrics);
-  EXPECT_FALSE(QCoro::waitFor(findLocalSongState(QStringLiteral("missing"))));
+  const auto made = QCoro::waitFor(findLocalSongState(QStringLiteral("missing")));
+  ASSERT_TRUE(made) << "a song without local state keeps the offset the user saved";
+  EXPECT_EQ(made->lyricOffset, 300);
+  EXPECT_FALSE(made->savedLyrics);
 }
 
 TEST_F(UpdateLyricOffsetTest, FailsWithoutADatabase) {

@@ -109,7 +109,7 @@ TEST_F(TranslateLyricsTest, WithoutAProgressCallbackTheProgressIsLogged) {
   EXPECT_TRUE(logs_.text().contains("歌词翻译进度：1/1"));
 }
 
-TEST_F(TranslateLyricsTest, BaiduFailuresAreKeptAsEmptyTranslationsAndNotAskedAgain) {
+TEST_F(TranslateLyricsTest, ABaiduFailureLeavesTheLineUntranslatedAndItIsAskedAgain) {
   FakeHttpServer server;
   server.on("GET", "/api/trans/vip/translate", [](const testing::ReceivedRequest& request) {
     if (request.queryValue("q") == "broken") {
@@ -127,15 +127,17 @@ TEST_F(TranslateLyricsTest, BaiduFailuresAreKeptAsEmptyTranslationsAndNotAskedAg
   const QString first = translate(text, translator);
   const QString second = translate(text, translator);
 
-  EXPECT_EQ(first,
-            "[00:01.000]one\n[00:01.000]译one\n[00:02.000]broken\n[00:02.000]\n[00:03.000]one\n"
-            "[00:03.000]译one\n[00:04.000]two\n[00:04.000]译two");
-  EXPECT_EQ(second, first);
+  const QString expected =
+      "[00:01.000]one\n[00:01.000]译one\n[00:02.000]broken\n[00:03.000]one\n[00:03.000]译one\n"
+      "[00:04.000]two\n[00:04.000]译two";
+  EXPECT_EQ(first, expected) << "the failed line gets no empty translation line";
+  EXPECT_EQ(second, expected);
+  EXPECT_FALSE(cache->contains("broken"));
   QStringList asked;
   for (const auto& request : server.requests()) {
     asked.append(request.queryValue("q").value_or(""));
   }
-  EXPECT_EQ(asked, (QStringList{"one", "broken", "two"}));
+  EXPECT_EQ(asked, (QStringList{"one", "broken", "two", "broken"})) << "only the failed line is asked again";
 }
 
 }  // namespace

@@ -251,6 +251,26 @@ TEST_F(PlaybackControllerTest, LyricsFetchedOnlineAreSavedAndSplit) {
   EXPECT_EQ(fetched, 1) << "saved lyrics are read from the library";
 }
 
+TEST_F(PlaybackControllerTest, ChosenLyricsReachEveryEntryOfTheSongAndTheCurrentOneIsPublished) {
+  QList<AudioInfo> entries = audioInfosOf(songs_);
+  entries.append(entries[1]);
+  controller_->setQueue(PlayQueue(entries, 1, {}, QStringLiteral("all_music"), PlayMode::all));
+
+  controller_->replaceLyricsOf("s1", "[00:01.00]line\n[00:01.00]translation");
+  controller_->replaceLyricsOf("s2", "[00:02.00]other");
+
+  const QList<AudioInfo>& queued = controller_->queue()->songs;
+  for (const int index : {1, 4}) {
+    ASSERT_TRUE(queued[index].splitLyrics);
+    EXPECT_EQ(queued[index].lyrics, "[00:01.00]line\n[00:01.00]translation");
+    EXPECT_EQ(queued[index].splitLyrics->translation, "[00:01.000]translation");
+  }
+  EXPECT_EQ(queued[2].lyrics, "[00:02.00]other");
+  ASSERT_EQ(audioInfos().size(), 1) << "only the current song's change is published";
+  EXPECT_EQ(audioInfos().first()->splitLyrics->lyric, "[00:01.000]line");
+  EXPECT_EQ(controller_->nowPlaying()->lyrics, queued[1].lyrics);
+}
+
 TEST_F(PlaybackControllerTest, NextAndPreviousAtTheEnds) {
   makePlayersReady();
   useQueue(3);

@@ -7,12 +7,14 @@
 
 #include <array>
 
+#include "app/desktop_lyrics/desktop_lyric_link.h"
 #include "app/product_links.h"
 #include "app/screen_awake_lock.h"
 #include "app/window/shell_playback.h"
 #include "app/window/volume_step.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/display_settings.h"
+#include "core/settings/player_settings.h"
 #include "core/settings/settings_savers.h"
 #include "core/text_pair.h"
 
@@ -103,6 +105,13 @@ void AppMenuBar::buildPlayControlMenu() {
     setAutoWakeScreen(false);
     disableKeepScreenOn();
   });
+  menu->addSeparator();
+  desktopLyrics_ = addItem(*menu, tr2(QStringLiteral("桌面歌词"), QStringLiteral("Desktop Lyrics")), {}, [this] {
+    toggleDesktopLyric();
+    refreshChoices();
+  });
+  desktopLyrics_->setCheckable(true);
+  connect(menu, &QMenu::aboutToShow, this, &AppMenuBar::refreshChoices);
 }
 
 void AppMenuBar::buildWindowMenu() {
@@ -141,6 +150,7 @@ void AppMenuBar::refreshChoices() {
   const bool automatic = appSettings().displaySettings().autoWakeScreen;
   keepScreenOnAuto_->setText(choiceLabel(keepScreenOnText(true), automatic));
   keepScreenOnOff_->setText(choiceLabel(keepScreenOnText(false), !automatic));
+  desktopLyrics_->setChecked(appSettings().playerSettings().enableDesktopLyric);
 }
 
 }  // namespace lirafon

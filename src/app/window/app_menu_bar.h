@@ -16,8 +16,8 @@ class ShellPlayback;
 QString choiceLabel(const QString& text, bool current);
 
 // The main window's menu bar: the application menu ("Lirafon": About, Quit), "Play Control"
-// with the playback items and their shortcuts and the "Play Mode" and "Keep Screen On"
-// submenus, "Window" (Minimize, Zoom, Toggle Full Screen) and "Help". The check marks of the
+// with the playback items and their shortcuts, the "Play Mode" and "Keep Screen On"
+// submenus and the desktop lyrics switch, "Window" (Minimize, Zoom, Toggle Full Screen) and "Help". The check marks of the
 // submenus follow every queue change, wherever it was made.
 class AppMenuBar : public QObject {
   Q_OBJECT
@@ -35,6 +35,8 @@ class AppMenuBar : public QObject {
   const QList<QAction*>& playModes() const { return playModes_; }
   QAction* keepScreenOnAuto() const { return keepScreenOnAuto_; }
   QAction* keepScreenOnOff() const { return keepScreenOnOff_; }
+  // Checked while the desktop lyrics are on.
+  QAction* desktopLyrics() const { return desktopLyrics_; }
 
   // Sets the check marks from the queue's play mode and the stored display settings.
   void refreshChoices();
@@ -58,6 +60,7 @@ class AppMenuBar : public QObject {
   QList<QAction*> playModes_;
   QAction* keepScreenOnAuto_ = nullptr;
   QAction* keepScreenOnOff_ = nullptr;
+  QAction* desktopLyrics_ = nullptr;
 };
 
 }  // namespace lirafon

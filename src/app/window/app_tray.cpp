@@ -4,6 +4,9 @@
 
 #include "app/app_icons.h"
 #include "app/app_theme.h"
+#include "app/desktop_lyrics/desktop_lyric_link.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/player_settings.h"
 #include "core/text_pair.h"
 
 namespace lirafon {
@@ -30,6 +33,15 @@ ButtonLook lookOf(const QString& button) {
 AppTray::AppTray(QWidget& window, QObject* parent) : StatusBarChannel(parent), window_(&window) {
   separator_ = menu_.addSeparator();
   separator_->setVisible(false);
+  desktopLyrics_ = menu_.addAction(tr2(QStringLiteral("桌面歌词"), QStringLiteral("Desktop Lyrics")));
+  desktopLyrics_->setCheckable(true);
+  connect(desktopLyrics_, &QAction::triggered, this, [this] {
+    toggleDesktopLyric();
+    desktopLyrics_->setChecked(appSettings().playerSettings().enableDesktopLyric);
+  });
+  connect(&menu_, &QMenu::aboutToShow, this,
+          [this] { desktopLyrics_->setChecked(appSettings().playerSettings().enableDesktopLyric); });
+  menu_.addSeparator();
   connect(menu_.addAction(tr2(QStringLiteral("显示"), QStringLiteral("Show"))), &QAction::triggered, this,
           &AppTray::showWindow);
   connect(menu_.addAction(tr2(QStringLiteral("退出"), QStringLiteral("Quit"))), &QAction::triggered, qApp,

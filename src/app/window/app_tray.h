@@ -14,7 +14,7 @@
 namespace lirafon {
 
 // The tray icon of the main window, on desktops that have a system tray: a window closed to the
-// tray is shown again from it. Its menu offers "Show" and "Quit" and, while the status items
+// tray is shown again from it. Its menu offers the desktop lyrics switch, "Show" and "Quit" and, while the status items
 // are shown, their playback buttons above them; the current lyric is the icon's tool tip.
 // It stands in for the status items of the status-bar channel.
 class AppTray : public StatusBarChannel {
@@ -28,6 +28,8 @@ class AppTray : public StatusBarChannel {
   void updateLyrics(const std::optional<QString>& lyric) override;
 
   QMenu& menu() { return menu_; }
+  // Checked while the desktop lyrics are on.
+  QAction* desktopLyrics() const { return desktopLyrics_; }
   QSystemTrayIcon& icon() { return icon_; }
   // Shows, restores and raises the window.
   void showWindow();
@@ -39,6 +41,7 @@ class AppTray : public StatusBarChannel {
   QMenu menu_;
   QSystemTrayIcon icon_;
   QAction* separator_;
+  QAction* desktopLyrics_;
   QList<QAction*> buttons_;
 };
 

@@ -67,6 +67,10 @@ void MarqueeText::resizeEvent(QResizeEvent* event) {
   const MarqueePlan replanned = marqueePlanFor(textWidth_, width(), options_);
   if (replanned.overflow != plan_.overflow && !isScrolling()) {
     measure();
+  } else if (!replanned.overflow && !plan_.overflow && replanned != plan_) {
+    // A text that fits keeps its place in the new room (centred, when it is centred).
+    plan_ = replanned;
+    update();
   }
 }
 

@@ -3,6 +3,7 @@
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/connection_lines_notifier.h"
 #include "app/notifiers/latest_version_notifier.h"
+#include "app/notifiers/layout_notifier.h"
 #include "app/notifiers/server_setup_notifier.h"
 #include "app/routes/route_pages.h"
 #include "ui/common/side_panel_notifier.h"
@@ -12,6 +13,8 @@
 #include "ui/settings/custom_api_page.h"
 #include "ui/settings/host_edit_page.h"
 #include "ui/settings/last_request_page.h"
+#include "ui/settings/lyric_settings_page.h"
+#include "ui/settings/lyrics_style_page.h"
 #include "ui/settings/settings_page.h"
 #include "ui/song_menu/sleep_timer_sheet.h"
 
@@ -50,6 +53,13 @@ void registerSettingsPages() {
   appRoutePages().add(QStringLiteral("/settings/custom_api"),
                       [](const RouteMatch&) -> QWidget* { return new CustomApiPage(new CustomApiPageModel()); });
   appRoutePages().add(QStringLiteral("/http_info"), [](const RouteMatch&) -> QWidget* { return new LatestRequestPage(); });
+  appRoutePages().add(QStringLiteral("/settings/lyrics"), [](const RouteMatch&) -> QWidget* {
+    return new LyricSettingsPage(new LyricSettingsModel(LyricSettingsServices::ofProcess()));
+  });
+  addShellPage(QStringLiteral("/settings/theme/lyric"), [](AppNotifiers& notifiers, const RouteMatch&) -> QWidget* {
+    return new LyricsStylePage(new LyricsStyleModel(), &notifiers.get<SidePanelNotifier>(),
+                               &notifiers.get<LayoutNotifier>());
+  });
 }
 
 }  // namespace lirafon

@@ -211,6 +211,10 @@ TEST(MarqueeTest, AFittingTextStaysStillAndAWideOneScrollsAfterItsPause) {
   still.setText("short");
   EXPECT_FALSE(still.plan().overflow);
   EXPECT_GT(still.plan().leadingSpace, 0);
+  const double wideRoom = still.plan().leadingSpace;
+  still.show();
+  still.resize(200, 22);
+  EXPECT_EQ(still.plan().leadingSpace, wideRoom - 100) << "a fitting text stays centred in a narrower room";
 
   MarqueeText wide({.height = 22, .speed = 400, .stopAtEnd = false, .pauseMs = 10});
   wide.resize(60, 22);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace lirafon {
+
+// The desktop-lyrics window as the main window reaches it: a window of its own that only
+// receives messages. A message sent while the window is closed is dropped.
+class DesktopLyricChannel {
+ public:
+  virtual ~DesktopLyricChannel() = default;
+
+  // Whether such a window may be shown; a failure to tell throws and counts as no.
+  virtual bool permitted() = 0;
+  // Opens the window, which starts from its initial state; `title` tells the user it opened.
+  virtual void show(const QString& title) = 0;
+  virtual void close() = 0;
+  virtual void send(const QByteArray& message) = 0;
+};
+
+}  // namespace lirafon

@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QScreen>
+
+#include "ui/common/marquee_text.h"
+#include "ui/common/ui_test_support.h"
+#include "ui/desktop_lyrics/desktop_lyric_overlay.h"
+#include "ui/desktop_lyrics/desktop_lyric_window.h"
+
+namespace lirafon::testing {
+namespace {
+
+PlayerSettings shownSettings() {
+  PlayerSettings settings;
+  settings.enableDesktopLyric = true;
+  return settings;
+}
+
+DesktopLyricState playing(std::optional<QString> first, std::optional<QString> second, bool useLast = false) {
+  return {.isPlaying = true, .firstLine = std::move(first), .secondLine = std::move(second), .useLastLyric = useLast};
+}
+
+TEST(DesktopLyricOverlayStateTest, AMessageKeepsTheShownLinesOnlyWhenItSaysSo) {
+  const DesktopLyricState shown = playing("one", "two");
+  EXPECT_EQ(mergedDesktopLyricState(shown, playing("three", std::nullopt)).secondLine, std::nullopt)
+      << "a single-line state clears the second line";
+  const DesktopLyricState paused = mergedDesktopLyricState(shown, {.isPlaying = false, .useLastLyric = true});
+  EXPECT_EQ(paused.firstLine, "one");
+  EXPECT_EQ(paused.secondLine, "two");
+  EXPECT_FALSE(paused.isPlaying);
+}
+
+TEST(DesktopLyricOverlayStateTest, WhatIsDrawnFollowsPlayingBackgroundAndSettings) {
+  const LanguageScope english(QLocale::English);
+  const PlayerSettings on = shownSettings();
+  PlayerSettings off = on;
+  off.enableDesktopLyric = false;
+  DesktopLyricState pausedBehind = mergedDesktopLyricState(playing("one", "two"), {.inBackground = true});
+  struct Case {
+    const char* name;
+    DesktopLyricState state;
+    std::optional<PlayerSettings> display;
+    std::optional<DesktopLyricLines> drawn;
+  };
+  const QList<Case> cases{
+      {"two lines while playing", playing("one", "two"), on, DesktopLyricLines{"one", "two"}},
+      {"no first line draws an empty one", playing(std::nullopt, std::nullopt), on, DesktopLyricLines{"", std::nullopt}},
+      {"paused behind the main window: the paused text and no second line", pausedBehind, on,
+       DesktopLyricLines{"Music is paused, desktop lyrics will be hidden soon", std::nullopt}},
+      {"not playing in front", DesktopLyricState{}, on,
+       DesktopLyricLines{"Lyrics will be displayed when the song is playing", std::nullopt}},
+      {"no display settings yet", playing("one", "two"), std::nullopt, std::nullopt},
+      {"desktop lyrics off", playing("one", "two"), off, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(desktopLyricLinesOf(c.state, c.display), c.drawn) << c.name;
+  }
+}
+
+TEST(DesktopLyricBandTest, TheBandIsTheSizeOfItsTextBelowTheTopOrAboveTheBottomOfALowScreen) {
+  const QRect screen(0, 0, 1600, 1000);
+  EXPECT_EQ(desktopLyricBand(screen, 300, 40, 20, 14), QRect(602, 20, 396, 52));
+  EXPECT_EQ(desktopLyricBand(screen, 5000, 40, 20, 14).width(), 1600 - 96) << "a long line scrolls inside the screen";
+  EXPECT_EQ(desktopLyricBand(QRect(0, 0, 800, 100), 100, 28, 500, 20).y(), 100 - 40 - 4)
+      << "a screen lower than the offset still shows the lines near its bottom";
+  EXPECT_EQ(desktopLyricBand(QRect(1600, 0, 1600, 1000), 300, 40, 20, 14).x(), 1600 + 602);
+}
+
+class DesktopLyricWindowTest : public ::testing::Test {
+ protected:
+  void send(const DesktopLyricState& state) {
+    channel.send(state.toMessage());
+    QCoreApplication::processEvents();
+  }
+
+  DesktopLyricWindowChannel channel;
+};
+
+TEST_F(DesktopLyricWindowTest, TheWindowTakesNoInputAndFollowsTheMessagesItIsSent) {
+  channel.send(playing("lost", std::nullopt).toMessage());
+  ASSERT_FALSE(channel.window()) << "a state sent while the window is closed is dropped";
+  channel.show("Desktop lyrics are turned on");
+  DesktopLyricWindow* window = channel.window();
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowTransparentForInput);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+
+  channel.send(playing("one", "two").toMessage());
+  EXPECT_FALSE(window->overlay().lines()) << "delivered later on the loop, not inside the send";
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window->isVisible()) << "nothing is drawn before the settings arrive";
+
+  DesktopLyricState withSettings = playing("first line", "second line");
+  withSettings.playerSettings = shownSettings();
+  withSettings.playerSettings->desktopLyricTextSize = 20;
+  send(withSettings);
+  ASSERT_TRUE(window->isVisible());
+  EXPECT_EQ(window->overlay().firstLine()->text(), "first line");
+  EXPECT_TRUE(window->overlay().secondLine()->isVisible());
+  EXPECT_EQ(window->height(), 2 * (20 + 14) + 12);
+  EXPECT_LT(window->width(), QGuiApplication::primaryScreen()->geometry().width()) << "a band, not the whole screen";
+
+  window->overlay().receive("[\"not a state\"]");
+  EXPECT_EQ(window->overlay().firstLine()->text(), "first line");
+
+  withSettings.playerSettings->enableDesktopLyric = false;
+  send(withSettings);
+  EXPECT_FALSE(window->isVisible());
+
+  channel.close();
+  EXPECT_FALSE(channel.window());
+}
+
+TEST_F(DesktopLyricWindowTest, TheWindowRedrawsOnlyWhenWhatItShowsChanges) {
+  channel.show("on");
+  DesktopLyricState state = playing("line", std::nullopt);
+  state.playerSettings = shownSettings();
+  int redraws = 0;
+  QObject::connect(&channel.window()->overlay(), &DesktopLyricOverlay::redrawn, [&redraws] { ++redraws; });
+  send(state);
+  send(state);
+  state.playerSettings.reset();
+  send(state);
+  EXPECT_EQ(redraws, 1);
+  state.firstLine = "next";
+  send(state);
+  EXPECT_EQ(redraws, 2);
+}
+
+TEST_F(DesktopLyricWindowTest, Screenshots) {
+  const QString output = QCoreApplication::applicationDirPath() + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(output));
+  for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
+    const LanguageScope scope(language);
+    const QString suffix = language == QLocale::Chinese ? "zh" : "en";
+    channel.show("on");
+    DesktopLyricState state = playing(language == QLocale::Chinese ? "晚风吹过温柔的街" : "The evening wind along the street",
+                                      language == QLocale::Chinese ? "The evening wind along the street" : "晚风吹过温柔的街");
+    state.playerSettings = shownSettings();
+    state.playerSettings->desktopLyricTextSize = 22;
+    state.playerSettings->desktopLyricTextColor = 0xFFFDCB5C;
+    send(state);
+    ASSERT_TRUE(channel.window()->isVisible());
+    EXPECT_TRUE(channel.window()->grab().save(output + "/desktop_lyrics_playing_" + suffix + ".png"));
+    send({.isPlaying = false, .inBackground = true, .useLastLyric = true});
+    EXPECT_TRUE(channel.window()->grab().save(output + "/desktop_lyrics_paused_" + suffix + ".png"));
+    channel.close();
+  }
+}
+
+}  // namespace
+}  // namespace lirafon::testing

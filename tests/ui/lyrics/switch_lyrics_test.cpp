@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <QLocale>
+
+#include "core/settings/app_settings.h"
+#include "core/settings/custom_api_settings.h"
+#include "support/log_capture.h"
+#include "support/task_outcome.h"
+#include "ui/common/result_slot.h"
+#include "ui/common/ui_test_support.h"
+#include "ui/now_playing/lyrics/candidate_pager.h"
+#include "ui/now_playing/lyrics/switch_lyrics_dialog.h"
+#include "ui/now_playing/lyrics/switch_lyrics_model.h"
+
+namespace lirafon::testing {
+namespace {
+
+AudioInfo dialogSong() {
+  AudioInfo song;
+  song.id = "s1";
+  song.title = "Night Song";
+  song.artist = "Singer";
+  song.album = "Album";
+  return song;
+}
+
+LyricsInfo candidate(const QString& id, const QString& lyric) {
+  return {.title = "Night Song", .artist = "Singer", .id = id, .plugin = "Subsonic API", .lyric = lyric};
+}
+
+// A lyric source whose answers the test hands out one by one; every search it was asked is
+// recorded as "title|artist|source".
+class SwitchLyricsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    appSettings() = AppSettings();
+    QLocale::setDefault(QLocale(QLocale::English));
+  }
+  void TearDown() override {
+    settle();
+    appSettings() = AppSettings();
+  }
+
+  SwitchLyricsServices services() {
+    return {
+        .findSong = [this](QString id) -> QCoro::Task<std::optional<SongEntity>> {
+          if (!known) {
+            co_return std::nullopt;
+          }
+          SongEntity song;
+          song.id = id;
+          song.title = "Night Song (stored)";
+          co_return song;
+        },
+        .fetchLyrics = [this](SongEntity, SongLyricsOptions options) -> QCoro::Task<SongLyrics> {
+          asked << options.title.value_or("") + "|" + options.artist.value_or("") + "|" +
+                       (options.source ? enumName(*options.source) : QString("default"));
+          auto slot = ResultSlot::create();
+          pending << slot;
+          const QVariant answer = co_await slot->value();
+          if (!answer.isValid()) {
+            throw std::runtime_error("lyric source down");
+          }
+          co_return SongLyrics{answer.toInt() == 1 ? DataSourceType::custom : DataSourceType::server, answers};
+        },
+        .choice =
+            {.findSong = [](QString) -> QCoro::Task<std::optional<SongEntity>> { co_return std::nullopt; },
+             .saveLyrics = [](SongEntity, QString) -> QCoro::Task<void> { co_return; },
+             .applyToQueue = [this](const QString&, const QString& lyrics) { applied << lyrics; },
+             .confirm = [](LyricConfirmation) -> QCoro::Task<ConfirmOutcome> { co_return ConfirmOutcome::confirmed; },
+             .showBusy = [](bool) {}},
+    };
+  }
+
+  // Ends the oldest search with the candidates in `answers` from the server (or the custom source).
+  void answer(bool custom = false) {
+    ASSERT_FALSE(pending.isEmpty());
+    pending.takeFirst()->complete(custom ? 1 : 0);
+    settle();
+  }
+  void fail() {
+    ASSERT_FALSE(pending.isEmpty());
+    pending.takeFirst()->complete();
+    settle();
+  }
+
+  LogCapture log;
+  bool known = true;
+  QStringList asked;
+  QList<std::shared_ptr<ResultSlot>> pending;
+  QList<LyricsInfo> answers{candidate("c1", "[00:01.000]first"), candidate("c2", "[00:01.000]second")};
+  QStringList applied;
+};
+
+TEST_F(SwitchLyricsTest, SearchesWithTheInputsOneSearchAtATime) {
+  SwitchLyricsModel model(dialogSong(), services());
+  model.searchLyrics();
+  EXPECT_TRUE(model.loading());
+  model.searchLyrics();
+  model.toggleSource();
+  EXPECT_EQ(asked, QStringList{"Night Song|Singer|default"}) << "a search asked for while one runs is ignored";
+  answer();
+  EXPECT_FALSE(model.loading());
+  EXPECT_EQ(model.results().size(), 2);
+  EXPECT_EQ(model.source(), DataSourceType::server);
+
+  model.setTitle("  ");
+  QString filled;
+  QObject::connect(&model, &SwitchLyricsModel::titleFilled, [&filled](const QString& title) { filled = title; });
+  model.searchLyrics();
+  EXPECT_EQ(filled, "Night Song (stored)") << "a blank title takes the song's";
+  EXPECT_EQ(asked.last(), "Night Song (stored)|Singer|server");
+  answer();
+}
+
+TEST_F(SwitchLyricsTest, TheOtherSourceIsOfferedOnlyWithACustomServiceAndNamesTheOneNotUsed) {
+  SwitchLyricsModel model(dialogSong(), services());
+  EXPECT_FALSE(model.offersOtherSource());
+  appSettings().customApiSettings().lyricUrl = "http://127.0.0.1:1/lyrics";
+  EXPECT_TRUE(model.offersOtherSource());
+  EXPECT_EQ(model.otherSourceText(), "Use custom lyrics source");
+  model.toggleSource();
+  EXPECT_EQ(asked.last(), "Night Song|Singer|custom");
+  answer(true);
+  EXPECT_EQ(model.otherSourceText(), "Use music service's lyrics interface");
+  model.toggleSource();
+  EXPECT_EQ(asked.last(), "Night Song|Singer|server");
+  answer();
+}
+
+TEST_F(SwitchLyricsTest, AFailedSearchEndsAndKeepsTheResultsItHad) {
+  SwitchLyricsModel model(dialogSong(), services());
+  model.searchLyrics();
+  answer();
+  model.searchLyrics();
+  fail();
+  EXPECT_FALSE(model.loading());
+  EXPECT_EQ(model.results().size(), 2);
+  EXPECT_TRUE(log.text().contains("搜索歌词失败：lyric source down"));
+
+  known = false;
+  model.searchLyrics();
+  settle();
+  EXPECT_FALSE(model.loading());
+  EXPECT_EQ(asked.size(), 2) << "a song the library does not know is not searched";
+}
+
+TEST_F(SwitchLyricsTest, AnAnswerForAnOlderSearchIsDropped) {
+  SwitchLyricsModel model(dialogSong(), services());
+  model.searchLyrics();
+  ASSERT_TRUE(outcomeOf(model.disableLyrics()).value);
+  EXPECT_EQ(applied, QStringList{"No lyrics"});
+  EXPECT_FALSE(model.loading());
+  answer();
+  EXPECT_TRUE(model.results().isEmpty()) << "the search was for lyrics the user no longer looks for";
+}
+
+TEST_F(SwitchLyricsTest, SavingAppliesTheCandidateOnShowOrSaysThereIsNone) {
+  SwitchLyricsModel model(dialogSong(), services());
+  EXPECT_EQ(outcomeOf(model.saveSelected()).value, false);
+  EXPECT_TRUE(log.text().contains("提示：No lyrics found"));
+
+  model.searchLyrics();
+  answer();
+  model.setSelectedIndex(1);
+  EXPECT_EQ(outcomeOf(model.saveSelected()).value, true);
+  EXPECT_EQ(applied, QStringList{"[00:01.000]second"});
+
+  answers = {candidate("c3", "  ")};
+  model.searchLyrics();
+  answer();
+  EXPECT_EQ(outcomeOf(model.saveSelected()).value, false) << "a blank lyric is no lyric";
+}
+
+TEST_F(SwitchLyricsTest, TheDialogSearchesAtOnceAndArrangesItselfByTheWindowsHeight) {
+  SwitchLyricsDialog dialog(dialogSong(), {}, services());
+  EXPECT_EQ(asked, QStringList{"Night Song|Singer|default"}) << "before the user types anything";
+  EXPECT_EQ(dialog.titleInput()->text(), "Night Song");
+  EXPECT_EQ(dialog.artistInput()->text(), "Singer");
+  dialog.fitWindow({1600, 1000});
+  dialog.show();
+  EXPECT_TRUE(dialog.stacksVertically());
+  EXPECT_EQ(dialog.resultState(), "loading");
+  answer();
+  EXPECT_EQ(dialog.resultState(), "results");
+  EXPECT_EQ(dialog.pager()->pages().size(), 2);
+  EXPECT_FALSE(dialog.choiceLine()->text().contains("custom lyrics source"));
+
+  dialog.fitWindow({1000, 600});
+  EXPECT_FALSE(dialog.stacksVertically());
+  dialog.pager()->setCurrentIndex(1, false);
+  EXPECT_EQ(dialog.model().selectedIndex(), 1);
+}
+
+}  // namespace
+}  // namespace lirafon::testing
