@@ -3,16 +3,20 @@
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/connection_lines_notifier.h"
 #include "app/notifiers/latest_version_notifier.h"
+#include "app/notifiers/layout_notifier.h"
 #include "app/notifiers/server_setup_notifier.h"
 #include "app/routes/route_pages.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/placeholder_page.h"
 #include "ui/settings/about_page.h"
+#include "ui/settings/auto_download_page.h"
 #include "ui/settings/connection_lines_page.h"
 #include "ui/settings/custom_api_page.h"
 #include "ui/settings/host_edit_page.h"
 #include "ui/settings/last_request_page.h"
+#include "ui/settings/online_quality_page.h"
 #include "ui/settings/settings_page.h"
+#include "ui/settings/storage_page.h"
 
 namespace lirafon {
 
@@ -23,6 +27,17 @@ void addShellPage(const QString& path, std::function<QWidget*(AppNotifiers&, con
   appRoutePages().add(path, [build = std::move(build)](const RouteMatch& match) -> QWidget* {
     AppNotifiers* notifiers = appNotifiers();
     return notifiers != nullptr ? build(*notifiers, match) : buildPlaceholderPage(match);
+  });
+}
+
+// The transfer settings and the storage page.
+void registerTransferPages() {
+  appRoutePages().add(QStringLiteral("/settings/audio_quality"),
+                      [](const RouteMatch&) -> QWidget* { return new OnlineQualityPage(new OnlineQualityPageModel()); });
+  appRoutePages().add(QStringLiteral("/settings/transform/auto_download"),
+                      [](const RouteMatch&) -> QWidget* { return new AutoDownloadPage(new AutoDownloadPageModel()); });
+  addShellPage(QStringLiteral("/settings/storage"), [](AppNotifiers& notifiers, const RouteMatch&) -> QWidget* {
+    return new StoragePage(new StoragePageModel(StorageServices::ofProcess()), &notifiers.get<LayoutNotifier>());
   });
 }
 
@@ -46,6 +61,8 @@ void registerSettingsPages() {
   appRoutePages().add(QStringLiteral("/settings/custom_api"),
                       [](const RouteMatch&) -> QWidget* { return new CustomApiPage(new CustomApiPageModel()); });
   appRoutePages().add(QStringLiteral("/http_info"), [](const RouteMatch&) -> QWidget* { return new LatestRequestPage(); });
+  registerTransferPages();
 }
+
 
 }  // namespace lirafon
