@@ -18,6 +18,7 @@
 #include "library/song_store.h"
 #include "playback/cover_file_lookup.h"
 #include "playback/download_file_name.h"
+#include "playback/download_thread.h"
 #include "playback/download_transfer.h"
 #include "playback/playback_controller.h"
 #include "playback/song_lyrics_lookup.h"
@@ -201,6 +202,10 @@ QCoro::Task<void> DownloadQueue::runTask(DownloadTask queued, std::shared_ptr<Mu
   logTrace(QStringLiteral("开始下载任务: ") + path);
   auto task = std::make_shared<DownloadTask>(queued);
   task->status = DownloadStatus::downloading;
+  // Every transfer starts from nothing; a length left from an earlier attempt would show as
+  // progress of this one.
+  task->downloadedBytes = 0;
+  task->totalBytes = 0;
   appEventBus().fire(*task);
   auto reading = songDetailExt(service, task->id);
   const std::optional<SongEntity> song = co_await reading;
@@ -208,6 +213,7 @@ QCoro::Task<void> DownloadQueue::runTask(DownloadTask queued, std::shared_ptr<Mu
                                          song ? song->mediaSourceId : std::nullopt, task->quality);
   auto lastWrite = std::make_shared<QDateTime>(options_.clock->now());
   DownloadTransfer transfer{.client = &service->httpClient(),
+                            .fetchFile = [](HttpRequest request) { return DownloadThread::instance().fetch(std::move(request)); },
                             .headers = ServerManager::mediaRequestHeaders(*service).value_or(HttpHeaders()),
                             .cancelToken = token,
                             .path = path,
@@ -292,9 +298,16 @@ QCoro::Task<void> DownloadQueue::complete(DownloadTask task, QString path) {
 }
 
 QCoro::Task<void> DownloadQueue::fail(DownloadTask task) {
+  const auto self = shared_from_this();
   task.status = DownloadStatus::failed;
   auto writing = updateDownloadTask(task);
   co_await writing;
+  // The page shows the task it last heard of with that task's own fields: without this it would
+  // go on showing the transfer's last progress for a task that failed.
+  appEventBus().fire(task);
+  auto counting = countDownloadTasks();
+  const qint64 count = co_await counting;
+  self->publishCount(count);
 }
 
 bool isNotDownloaded(const SongEntity& song) {

@@ -120,7 +120,8 @@ QCoro::Task<bool> transferFile(DownloadTransfer transfer) {
       changed();
     }
   };
-  auto fetching = transfer.client->get(std::move(request));
+  request.method = QStringLiteral("GET");
+  auto fetching = transfer.fetchFile ? transfer.fetchFile(std::move(request)) : transfer.client->send(std::move(request));
   const HttpResponse response = co_await fetching;
   if (const std::optional<QString> problem = incompleteness(response, transfer.path)) {
     QFile::remove(transfer.path);

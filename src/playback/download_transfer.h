@@ -11,6 +11,8 @@
 #include "core/records/download_task.h"
 #include "servers/cancel_token.h"
 #include "servers/http_headers.h"
+#include "servers/http_request.h"
+#include "servers/http_response.h"
 
 namespace lirafon {
 
@@ -20,7 +22,10 @@ class HttpClient;
 struct DownloadTransfer {
   static constexpr int kMaxProbes = 30;
 
+  // The length probes go through it; the body too unless `fetchFile` is given.
   HttpClient* client = nullptr;
+  // Sends the GET that stores the body in the file (the download thread's, in the program).
+  std::function<QCoro::Task<HttpResponse>(HttpRequest)> fetchFile;
   HttpHeaders headers;
   CancelToken cancelToken;
   QString path;

@@ -146,7 +146,12 @@ class DownloadTest : public ::testing::Test {
 
   // Runs the loop until the queue's worker has stopped since the last mark and is idle.
   bool waitForStop(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    return waitUntil([this] { return stops > stopsBefore_ && !queue->chainActive(); }, limit);
+    const bool stopped = waitUntil([this] { return stops > stopsBefore_ && !queue->chainActive(); }, limit);
+    // The events the chain fired on its way out.
+    for (int round = 0; round < 5; ++round) {
+      QCoreApplication::sendPostedEvents();
+    }
+    return stopped;
   }
 
   bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {

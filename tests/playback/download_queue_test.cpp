@@ -136,6 +136,10 @@ TEST_F(DownloadQueueTest, ShortBodiesPartialAnswersAndErrorsFailTheTaskAndLeaveN
     // The address carries the credentials: it is never kept.
     EXPECT_TRUE(failed.first().downloadUrl.isEmpty());
     EXPECT_FALSE(recordedFile(c.name).has_value());
+    // The page hears that the task failed, and counts again.
+    ASSERT_FALSE(transfers.isEmpty());
+    EXPECT_EQ(transfers.last().status, DownloadStatus::failed);
+    EXPECT_EQ(counts.last().count, 1);
   }
   EXPECT_TRUE(logText().contains("下载歌曲失败：the server sent 500 of the 1000 bytes it announced"));
   EXPECT_TRUE(logText().contains("下载歌曲失败：the server answered 206 instead of the whole file"));

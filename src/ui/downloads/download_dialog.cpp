@@ -204,11 +204,11 @@ void DownloadDialog::addChips() {
     auto* chip = new QPushButton(textOf(audioQualityLabel(quality)));
     chip->setCheckable(true);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; border-radius: 8px; padding: 6px 12px; "
-                                       "background: transparent; }"
+    chip->setStyleSheet(QStringLiteral("QPushButton { color: %4; border: 1px solid %1; border-radius: 8px; "
+                                       "padding: 6px 12px; background: transparent; }"
                                        "QPushButton:checked { background: %2; border-color: %3; }")
                             .arg(lineColor(this).name(QColor::HexArgb), withOpacity(primary, 0.25).name(QColor::HexArgb),
-                                 primary.name()));
+                                 primary.name(), textColor(this).name()));
     // Taking the selected chip away changes nothing: only another choice does.
     connect(chip, &QPushButton::clicked, this, [this, chip, quality](bool checked) {
       if (!checked) {

@@ -2,7 +2,9 @@
 
 #include "../settings/settings_fixture.h"
 #include "core/background_task_event.h"
+#include "core/settings/transform_settings.h"
 #include "library/download_task_store.h"
+#include "library/library_sync_store.h"
 #include "servers/unavailable_kind_service.h"
 #include "ui/downloads/download_dialog.h"
 #include "ui/downloads/download_manager_model.h"
@@ -69,6 +71,16 @@ class DownloadManagerModelTest : public SettingsTest {
     return model;
   }
 
+  static DownloadTask taskWithId(const DownloadManagerModel& model, const QString& id) {
+    for (const DownloadTask& task : model.tasks()) {
+      if (task.id == id) {
+        return task;
+      }
+    }
+    ADD_FAILURE() << "no task " << id.toStdString();
+    return {};
+  }
+
   QList<DownloadStatus> statuses() {
     QList<DownloadStatus> found;
     for (const DownloadTask& task : run(allDownloadTasks())) {
@@ -108,11 +120,11 @@ TEST_F(DownloadManagerModelTest, OnlyTheTaskInTransferStopsTheWorker) {
   EXPECT_EQ(model->data(model->index(0), DownloadManagerModel::statusTextRole).toString(), "Server is transcoding...");
 
   // Resuming a paused task does not touch the transfer; it goes to pending, not to downloading.
-  run(model->toggleTask(model->tasks().at(1)));
+  run(model->toggleTask(taskWithId(*model, "b")));
   EXPECT_EQ(resets, 0);
-  run(model->deleteTask(model->tasks().at(2)));
+  run(model->deleteTask(taskWithId(*model, "c")));
   EXPECT_EQ(resets, 0);
-  run(model->toggleTask(model->tasks().first()));
+  run(model->toggleTask(taskWithId(*model, "a")));
   EXPECT_EQ(resets, 1);
   EXPECT_FALSE(model->currentTask().has_value());
   EXPECT_EQ(statuses(), (QList<DownloadStatus>{DownloadStatus::pending, DownloadStatus::paused}));

@@ -7,6 +7,7 @@
 #include "app/routes/navigator.h"
 #include "app/window/main_window.h"
 #include "app/window/window_shell.h"
+#include "core/background_task_event.h"
 #include "core/settings/theme_settings.h"
 #include "library/download_task_store.h"
 #include "ui/common/page_host.h"
@@ -87,8 +88,13 @@ TEST_P(DownloadScreenshotTest, ManagerDialogAndTransferPages) {
   window.resize(1000, 600);
   window.show();
 
+  const auto shownPage = [&shell]() -> DownloadManagerPage* {
+    QWidget* current = shell.navigator().currentPage();
+    auto* page = qobject_cast<DownloadManagerPage*>(current);
+    return page != nullptr ? page : current->findChild<DownloadManagerPage*>();
+  };
   ASSERT_TRUE(shell.navigator().push("/downloads"));
-  ASSERT_TRUE(testing::processUntil([&] { return shell.navigator().currentPage()->findChild<DownloadManagerPage*>(); }));
+  ASSERT_TRUE(testing::processUntil([&] { return shownPage() != nullptr; }));
   save(window, "manager_empty");
 
   run(insertDownloadTasks({taskOf("1", "周杰伦 - 夜曲", DownloadStatus::pending, 1),
@@ -98,7 +104,7 @@ TEST_P(DownloadScreenshotTest, ManagerDialogAndTransferPages) {
                            taskOf("4", "Erik Satie - Gymnopédie No.1", DownloadStatus::paused, 4),
                            taskOf("5", "Dave Brubeck - Take Five", DownloadStatus::failed, 5)}));
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::downloadAudio, .active = true, .count = 5});
-  auto* page = shell.navigator().currentPage()->findChild<DownloadManagerPage*>();
+  DownloadManagerPage* page = shownPage();
   ASSERT_TRUE(testing::processUntil([&] { return page->model()->tasks().size() == 5; }));
   DownloadTask current = page->model()->tasks().first();
   current.status = DownloadStatus::downloading;
