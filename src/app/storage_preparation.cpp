@@ -62,8 +62,11 @@ QCoro::Task<> repairLocalSongPaths() {
   auto finding = findLocalSongsWithCachedFile();
   QList<LocalSong> states = co_await finding;
   QList<LocalSong> gone;
+  // A relative path lies in the default download folder, as everywhere else it is read.
+  const QDir downloads(storageFolders().defaultDownloads());
   for (LocalSong& state : states) {
-    if (!QFileInfo::exists(state.cachedFilePath.value_or(QString()))) {
+    const QString recorded = state.cachedFilePath.value_or(QString());
+    if (recorded.isEmpty() || !QFileInfo::exists(downloads.filePath(recorded))) {
       state.cachedFilePath.reset();
       gone.append(state);
     }

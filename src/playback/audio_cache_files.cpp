@@ -64,11 +64,18 @@ CacheUsage measureCacheUsageIn(const StorageFolders& folders) {
 }
 
 void clearCacheFoldersIn(const StorageFolders& folders, const QStringList& names, const QString& keep) {
-  const QString kept = keep.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(keep).absoluteFilePath());
+  clearCacheFoldersIn(folders, names, keep.isEmpty() ? QStringList() : QStringList{keep});
+}
+
+void clearCacheFoldersIn(const StorageFolders& folders, const QStringList& names, const QStringList& keep) {
+  QStringList kept;
+  for (const QString& path : keep) {
+    kept << QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+  }
   for (const QString& name : names) {
     for (const CacheFileEntry& file : filesUnder(folders.cacheRoot() + u'/' + name)) {
       QFile entry(file.path);
-      if (file.path != kept && !entry.remove()) {
+      if (!kept.contains(file.path) && !entry.remove()) {
         logError(QStringLiteral("删除文件失败: ") + file.path + QStringLiteral(": ") + entry.errorString());
       }
     }

@@ -38,6 +38,8 @@ CacheUsage measureCacheUsageIn(const StorageFolders& folders);
 // Deletes every file under each named folder of the cache root but `keep`; a failure is logged
 // and the walk goes on.
 void clearCacheFoldersIn(const StorageFolders& folders, const QStringList& names, const QString& keep);
+// The same sparing every path of `keep`.
+void clearCacheFoldersIn(const StorageFolders& folders, const QStringList& names, const QStringList& keep);
 
 // Deletes the audio and metadata caches and the default download folder's files; the count of
 // deleted files. Throws std::runtime_error when a file cannot be deleted.

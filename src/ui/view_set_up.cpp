@@ -17,11 +17,14 @@
 #include "app/window/root_app.h"
 #include "app/window/shell_playback.h"
 #include "app/window/window_shell.h"
+#include "core/event_bus.h"
 #include "core/logger.h"
 #include "core/text_pair.h"
 #include "library/home_data_notifier.h"
 #include "library/library_sync_service.h"
+#include "playback/auto_download.h"
 #include "playback/cover_file_lookup.h"
+#include "playback/download_queue.h"
 #include "playback/playback_starter.h"
 #include "servers/run_server_action.h"
 #include "servers/server_connection_monitor.h"
@@ -35,11 +38,13 @@
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toasts.h"
 #include "ui/desktop_lyrics/desktop_lyrics_set_up.h"
+#include "ui/downloads/download_manager_page.h"
 #include "ui/home/home_page.h"
 #include "ui/library/browse_pages.h"
 #include "ui/library/library_song_list_page.h"
 #include "ui/library/song_list_controller.h"
 #include "ui/library/song_list_playback.h"
+#include "ui/login/login_changed_event.h"
 #include "ui/login/login_page.h"
 #include "ui/now_playing/lyrics/lyrics_text_page.h"
 #include "ui/placeholder_page.h"
@@ -67,9 +72,12 @@ QCoro::Task<void> refreshPlaylists() {
 HomeConnections processHomeConnections() {
   return {
       .refreshPlaylists = refreshPlaylists,
-      .autoDownloadSongs = [] { logInfo(QStringLiteral("自动下载：下载功能尚未提供")); },
+      .autoDownloadSongs = [] { autoDownloadSongs(); },
       .syncLibrary = [] { LibrarySyncService::instance()->syncAll(false); },
-      .refreshDownloadQueueCount = []() -> QCoro::Task<void> { co_return; },
+      .refreshDownloadQueueCount = []() -> QCoro::Task<void> {
+        auto counting = DownloadQueue::instance().refreshDownloadQueueCount();
+        co_await counting;
+      },
       .initializePlayback = initializePlayback,
       .wantsAutoPlay = wantsAutoPlayOnStart,
       .autoPlayCountdown = []() -> QCoro::Task<bool> {
@@ -163,6 +171,11 @@ void registerViews() {
   registerSettingsPages();
   registerLibraryBrowsePages();
   registerLyricsTextPage();
+  registerDownloadPages();
+  // A login or a logout leaves no transfer of the old session running.
+  appEventBus().subscribe<LoginChangedEvent>(qApp, [](const LoginChangedEvent&) {
+    DownloadQueue::instance().resetDownloadCancelToken();
+  });
   setRootAppSetUp(setUpRootViews);
 }
 

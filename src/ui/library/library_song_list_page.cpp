@@ -47,6 +47,7 @@
 #include "ui/library/song_list_playback.h"
 #include "ui/library/song_list_search_row.h"
 #include "ui/library/song_list_view.h"
+#include "ui/downloads/download_openers.h"
 #include "ui/library/song_selection_actions.h"
 #include "ui/sidebar/dialog_playlist_file_ui.h"
 
@@ -299,6 +300,7 @@ void LibrarySongListPage::redraw() {
 QWidget* LibrarySongListPage::buildSelectionToolbar() {
   SongListController* controller = &model_->controller();
   QList<QWidget*> actions{
+      toolbarAction(AppIcon::download, tr2("下载", "Download"), [controller] { downloadSelection(controller); }),
       toolbarAction(AppIcon::remove, tr2("删除文件", "Delete File"), [controller] { deleteSelection(controller); }),
       toolbarAction(AppIcon::playlistAdd, tr2("添加到歌单", "Add to Playlist"),
                     [controller] { addSelectionToPlaylist(controller); }),
@@ -346,6 +348,8 @@ QList<LibrarySongListPage::MenuEntry> LibrarySongListPage::moreMenuEntries() {
                          },
                          isType(info, "album"), MenuEntryKind::compact};
   }
+  entries << MenuEntry{tr2("下载全部", "Download All"), AppIcon::download,
+                       [this] { runMenuAction(PopupMenuType::downloadAll); }, true, MenuEntryKind::compact};
   entries << MenuEntry{tr2("排序方式", "Sort Method"), AppIcon::sort, [this] { runMenuAction(PopupMenuType::sort); },
                        currentSongListAvailability(info.type).canSort, MenuEntryKind::compact};
   if (isType(info, "suggest")) {
@@ -494,6 +498,8 @@ void LibrarySongListPage::runMenuAction(PopupMenuType action) {
         deleteAll();
         break;
       case PopupMenuType::downloadAll:
+        downloadAll();
+        break;
       case PopupMenuType::removeFromSongList:
         break;
     }
@@ -603,6 +609,20 @@ QCoro::Task<void> LibrarySongListPage::deleteAll() {
     auto dialog = openDeleteSongsDialog(*songs);
     co_await dialog;
   }
+}
+
+QCoro::Task<void> LibrarySongListPage::downloadAll() {
+  auto reading = everySong(std::nullopt);
+  const std::optional<QList<SongEntity>> songs = co_await reading;
+  if (!songs) {
+    co_return;
+  }
+  if (songs->isEmpty()) {
+    showSuccessToast(tr2("共添加 0 首歌曲到下载队列", "Added 0 songs to the download queue"));
+    co_return;
+  }
+  auto dialog = openDownloadDialog(*songs);
+  co_await dialog;
 }
 
 QCoro::Task<void> LibrarySongListPage::exportAll() {

@@ -96,6 +96,8 @@ class LibrarySongListPage : public QWidget {
   // read failed or the page went.
   QCoro::Task<std::optional<QList<SongEntity>>> everySong(std::optional<QString> errorText);
   QCoro::Task<void> deleteAll();
+  // Every row of the list into the download dialog; "Added 0 songs" for an empty list.
+  QCoro::Task<void> downloadAll();
   QCoro::Task<void> exportAll();
   QCoro::Task<void> deletePlaylist();
   QCoro::Task<void> refreshUnderToast();

@@ -5,6 +5,7 @@
 #include "core/text_pair.h"
 #include "servers/server_connection_monitor.h"
 #include "ui/common/toasts.h"
+#include "ui/downloads/download_openers.h"
 #include "ui/library/add_to_playlist_dialog.h"
 #include "ui/library/delete_songs_dialog.h"
 #include "ui/library/side_panel_access.h"
@@ -52,6 +53,18 @@ void leaveSelection(const QPointer<SongListController>& controller) {
 }
 
 }  // namespace
+
+QCoro::Task<void> downloadSelection(SongListController* target) {
+  QPointer<SongListController> controller(target);
+  auto selecting = selectedOrAsk(controller);
+  const std::optional<QList<SongEntity>> songs = co_await selecting;
+  if (!songs || !controller) {
+    co_return;
+  }
+  auto dialog = openDownloadDialog(*songs);
+  co_await dialog;
+  leaveSelection(controller);
+}
 
 QCoro::Task<void> deleteSelection(SongListController* target) {
   QPointer<SongListController> controller(target);

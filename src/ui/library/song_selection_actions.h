@@ -9,6 +9,7 @@ class SongListController;
 // The batch actions of a list's selection toolbar. Each takes the selected song rows in the
 // order they were picked; an empty selection only says "Please select". Each leaves selection
 // mode once its dialog has closed.
+QCoro::Task<void> downloadSelection(SongListController* controller);
 QCoro::Task<void> deleteSelection(SongListController* controller);
 // With every loaded row selected while the source has more, first loads the whole source and
 // selects it all.

@@ -9,13 +9,16 @@
 #include "ui/common/side_panel_notifier.h"
 #include "ui/placeholder_page.h"
 #include "ui/settings/about_page.h"
+#include "ui/settings/auto_download_page.h"
 #include "ui/settings/connection_lines_page.h"
 #include "ui/settings/custom_api_page.h"
 #include "ui/settings/host_edit_page.h"
 #include "ui/settings/last_request_page.h"
 #include "ui/settings/lyric_settings_page.h"
 #include "ui/settings/lyrics_style_page.h"
+#include "ui/settings/online_quality_page.h"
 #include "ui/settings/settings_page.h"
+#include "ui/settings/storage_page.h"
 #include "ui/song_menu/sleep_timer_sheet.h"
 
 namespace lirafon {
@@ -27,6 +30,17 @@ void addShellPage(const QString& path, std::function<QWidget*(AppNotifiers&, con
   appRoutePages().add(path, [build = std::move(build)](const RouteMatch& match) -> QWidget* {
     AppNotifiers* notifiers = appNotifiers();
     return notifiers != nullptr ? build(*notifiers, match) : buildPlaceholderPage(match);
+  });
+}
+
+// The transfer settings and the storage page.
+void registerTransferPages() {
+  appRoutePages().add(QStringLiteral("/settings/audio_quality"),
+                      [](const RouteMatch&) -> QWidget* { return new OnlineQualityPage(new OnlineQualityPageModel()); });
+  appRoutePages().add(QStringLiteral("/settings/transform/auto_download"),
+                      [](const RouteMatch&) -> QWidget* { return new AutoDownloadPage(new AutoDownloadPageModel()); });
+  addShellPage(QStringLiteral("/settings/storage"), [](AppNotifiers& notifiers, const RouteMatch&) -> QWidget* {
+    return new StoragePage(new StoragePageModel(StorageServices::ofProcess()), &notifiers.get<LayoutNotifier>());
   });
 }
 
@@ -60,6 +74,7 @@ void registerSettingsPages() {
     return new LyricsStylePage(new LyricsStyleModel(), &notifiers.get<SidePanelNotifier>(),
                                &notifiers.get<LayoutNotifier>());
   });
+  registerTransferPages();
 }
 
 }  // namespace lirafon

@@ -244,7 +244,9 @@ QWidget* SearchPage::buildSelectionToolbar() {
     return static_cast<QWidget*>(button);
   };
   selectionToolbar_ = new SelectionToolbar(
-      {action(AppIcon::remove, tr2(QStringLiteral("删除文件"), QStringLiteral("Delete File")),
+      {action(AppIcon::download, tr2(QStringLiteral("下载"), QStringLiteral("Download")),
+              [controller] { downloadSelection(controller); }),
+       action(AppIcon::remove, tr2(QStringLiteral("删除文件"), QStringLiteral("Delete File")),
               [controller] { deleteSelection(controller); }),
        action(AppIcon::playlistAdd, tr2(QStringLiteral("添加到歌单"), QStringLiteral("Add to Playlist")),
               [controller] { addSelectionToPlaylist(controller); }),

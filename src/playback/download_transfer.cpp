@@ -1,0 +1,146 @@
+#include "playback/download_transfer.h"
+
+#include <QFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <qcoro/qcorotimer.h>
+
+#include <exception>
+#include <stdexcept>
+
+#include "core/logger.h"
+#include "servers/credential_mask.h"
+#include "servers/http_client.h"
+
+namespace lirafon {
+
+namespace {
+
+// The answer's one content length; -1 when there is none. Several, or one that is no whole
+// number, make the answer unreadable.
+qint64 contentLengthOf(const HttpResponse& response) {
+  const QStringList values = response.headers.values(QStringLiteral("content-length"));
+  if (values.size() > 1) {
+    throw std::runtime_error("the answer carries more than one content-length");
+  }
+  if (values.isEmpty()) {
+    return -1;
+  }
+  bool ok = false;
+  const qint64 length = values.first().trimmed().toLongLong(&ok);
+  if (!ok) {
+    throw std::runtime_error(("the content-length is no whole number: " + values.first()).toStdString());
+  }
+  return length;
+}
+
+QString withoutQuery(const QUrl& url) {
+  return url.adjusted(QUrl::RemoveQuery).toString();
+}
+
+QCoro::Task<void> wait(std::chrono::milliseconds duration) {
+  QTimer timer;
+  timer.setSingleShot(true);
+  timer.start(duration);
+  co_await timer;
+}
+
+// The probes of step one: the length, or the redirected address, of the task.
+QCoro::Task<bool> probeLength(DownloadTransfer transfer) {
+  DownloadTask& task = *transfer.task;
+  for (int attempt = 0; attempt < DownloadTransfer::kMaxProbes; ++attempt) {
+    if (transfer.cancelToken.isCancelled()) {
+      co_return false;
+    }
+    HttpRequest request;
+    request.url = QUrl(task.downloadUrl);
+    request.headers = transfer.headers;
+    request.responseType = ResponseType::bytes;
+    request.cancelToken = transfer.cancelToken;
+    auto asking = transfer.client->head(std::move(request));
+    const HttpResponse response = co_await asking;
+    const QString answered = response.url.toString(QUrl::FullyEncoded);
+    if (response.status == 200 && response.url != QUrl(task.downloadUrl) && answered.startsWith(QLatin1String("http"))) {
+      logInfo(QStringLiteral("重定向资源：") + withoutQuery(response.url));
+      task.downloadUrl = answered;
+      continue;
+    }
+    const qint64 length = contentLengthOf(response);
+    if (length > 0) {
+      task.totalBytes = length;
+      co_return true;
+    }
+    if (length == -1 && task.downloadUrl.contains(QLatin1String("format=raw"))) {
+      logError(QStringLiteral("「") + task.title + QStringLiteral("」资源准备失败"));
+      co_return true;
+    }
+    auto pause = wait(transfer.probeWait);
+    co_await pause;
+    if (transfer.onTaskChanged) {
+      transfer.onTaskChanged();
+    }
+  }
+  co_return true;
+}
+
+// Why the stored file is not the whole answer, or none when it is.
+std::optional<QString> incompleteness(const HttpResponse& response, const QString& path) {
+  if (response.status != 200) {
+    return QStringLiteral("the server answered %1 instead of the whole file").arg(response.status);
+  }
+  const qint64 announced = contentLengthOf(response);
+  const qint64 stored = QFile(path).size();
+  const bool compressed = response.headers.contains(QStringLiteral("content-encoding"));
+  if (announced >= 0 && !compressed && stored != announced) {
+    return QStringLiteral("the server sent %1 of the %2 bytes it announced").arg(stored).arg(announced);
+  }
+  return std::nullopt;
+}
+
+QCoro::Task<bool> transferFile(DownloadTransfer transfer) {
+  if (transfer.probe) {
+    auto probing = probeLength(transfer);
+    const bool goOn = co_await probing;
+    if (!goOn) {
+      co_return false;
+    }
+  }
+  const std::shared_ptr<DownloadTask> task = transfer.task;
+  HttpRequest request;
+  request.url = QUrl(task->downloadUrl);
+  request.headers = transfer.headers;
+  request.responseType = ResponseType::bytes;
+  request.cancelToken = transfer.cancelToken;
+  request.saveToFile = transfer.path;
+  request.onReceiveProgress = [task, changed = transfer.onTaskChanged](qint64 received, qint64 total) {
+    task->downloadedBytes = received;
+    task->totalBytes = total;
+    if (changed) {
+      changed();
+    }
+  };
+  request.method = QStringLiteral("GET");
+  auto fetching = transfer.fetchFile ? transfer.fetchFile(std::move(request)) : transfer.client->send(std::move(request));
+  const HttpResponse response = co_await fetching;
+  if (const std::optional<QString> problem = incompleteness(response, transfer.path)) {
+    QFile::remove(transfer.path);
+    logError(QStringLiteral("下载歌曲失败：") + *problem);
+    co_return false;
+  }
+  co_return true;
+}
+
+}  // namespace
+
+QCoro::Task<bool> downloadTaskFile(DownloadTransfer transfer) {
+  try {
+    auto transferring = transferFile(std::move(transfer));
+    co_return co_await transferring;
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("下载歌曲失败：") + maskedUrisIn(QString::fromUtf8(error.what())));
+  }
+  co_return false;
+}
+
+}  // namespace lirafon
