@@ -5,6 +5,7 @@
 
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/latest_version_notifier.h"
+#include "app/notifiers/now_playing_visibility.h"
 #include "app/notifiers/playlists_notifier.h"
 #include "app/notifiers/quote_notifier.h"
 #include "app/playback_start.h"
@@ -38,6 +39,8 @@
 #include "ui/library/song_list_controller.h"
 #include "ui/library/song_list_playback.h"
 #include "ui/login/login_page.h"
+#include "ui/now_playing/auto_play_prompt.h"
+#include "ui/now_playing/now_playing_views.h"
 #include "ui/placeholder_page.h"
 #include "ui/settings/settings_routes.h"
 #include "ui/shell_page_host.h"
@@ -69,8 +72,12 @@ HomeConnections processHomeConnections() {
       .initializePlayback = initializePlayback,
       .wantsAutoPlay = wantsAutoPlayOnStart,
       .autoPlayCountdown = []() -> QCoro::Task<bool> {
-        logInfo(QStringLiteral("自动播放：倒计时对话框尚未提供"));
-        co_return false;
+        RootApp* root = rootApp();
+        if (root == nullptr) {
+          co_return false;
+        }
+        auto counting = runAutoPlayPrompt(&root->shell());
+        co_return co_await counting;
       },
       .play = playCurrentPlayer,
       .checkConnection = [] { ServerConnectionMonitor::instance().checkConnection(); },
@@ -129,6 +136,7 @@ void installPlaybackStartViews() {
   hooks.showLoadingToast = [] { showLoadingToast(); };
   hooks.hideLoadingToast = hideLoadingToast;
   hooks.showInfoToast = [](const TextPair& text) { showInfoToast(textOf(text)); };
+  hooks.showNowPlaying = showNowPlaying;
   starter.setHooks(std::move(hooks));
 }
 
@@ -185,6 +193,7 @@ void setUpRootViews(RootApp& root) {
   installPageHost(shell);
   shell.setLoginPage(new LoginPage(LoginServices::ofProcess(), shell.notifiers()));
   installMainLayoutPanels(shell, [&root] { root.playback().toggleFavouriteOfCurrentSong(); });
+  installNowPlayingViews(shell, [&root] { root.playback().toggleFavouriteOfCurrentSong(); });
   setShellNoticePresenter([](NoticeKind kind, const QString& text) {
     if (kind == NoticeKind::warning) {
       showWarningToast(text);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTest>
+#include <QToolButton>
 #include <QTemporaryDir>
 
 #include "app/notifiers/app_notifiers.h"
@@ -14,6 +16,14 @@
 #include "ui/home/home_sections_view.h"
 #include "ui/library/library_song_list_page.h"
 #include "ui/library/song_list_view.h"
+#include "ui/now_playing/now_playing_control_column.h"
+#include "ui/now_playing/now_playing_layer.h"
+#include "ui/now_playing/now_playing_overlay.h"
+#include "ui/now_playing/now_playing_route_body.h"
+#include "ui/now_playing/now_playing_route_page.h"
+#include "ui/now_playing/now_playing_tab_header.h"
+#include "ui/now_playing/song_header.h"
+#include "ui/player_bar/mini_cover.h"
 #include "ui/player_bar/player_control_bar.h"
 #include "ui/sidebar/sidebar_model.h"
 #include "ui/sidebar/sidebar_view.h"
@@ -24,6 +34,24 @@ namespace lirafon {
 namespace {
 
 using testing::RoadSession;
+
+// A click on the bar's cover opens the now-playing view over the window; its tabbed form shows the
+// playing song in its header; its close button lets it slide away.
+void visitNowPlaying(RoadSession& road, PlayerControlBar& bar, const QString& title) {
+  auto* layer = road.window().shell().findChild<NowPlayingLayer*>();
+  ASSERT_NE(layer, nullptr) << "the now-playing view is in the window";
+  EXPECT_FALSE(layer->isVisible());
+  auto* cover = bar.findChild<MiniCover*>();
+  ASSERT_NE(cover, nullptr);
+  QTest::mouseClick(cover, Qt::LeftButton, {}, cover->rect().center());
+  ASSERT_TRUE(RoadSession::waitUntil([layer] { return layer->isVisible() && layer->shownFraction() == 1; }));
+  QTest::mouseClick(layer->overlay()->formButton(), Qt::LeftButton);
+  SongHeader* header = layer->routePage()->body()->controlColumn()->songHeader();
+  ASSERT_TRUE(RoadSession::waitUntil([&] { return header->isVisible() && header->shownTitle() == title; }))
+      << header->shownTitle().toStdString();
+  QTest::mouseClick(layer->routePage()->header()->closeButton(), Qt::LeftButton);
+  EXPECT_TRUE(RoadSession::waitUntil([layer] { return !layer->isVisible(); }));
+}
 
 // Signs in through the login page, waits for the library to fill by itself with its progress in
 // the sidebar and for the home sections, opens Songs from the sidebar, plays the first row with
@@ -62,6 +90,7 @@ void travelTheRoad(RoadSession& road, const QString& address, const QString& use
       << "bar: " << bar->shownTitle().toStdString();
   EXPECT_TRUE(RoadSession::waitUntil([&] { return road.window().windowTitle() == "Playing - " + titles.at(1); }, 30))
       << road.window().windowTitle().toStdString();
+  visitNowPlaying(road, *bar, titles.at(1));
 }
 
 class SubsonicRoadTest : public ::testing::Test {
@@ -94,7 +123,7 @@ TEST_F(SubsonicRoadTest, FromSignInToTheSecondSongAgainstTheFakeServer) {
   // Every call a lower layer makes up through a hook is wired once the program runs.
   EXPECT_TRUE(missingUpHooks().isEmpty()) << missingUpHooks().join(", ").toStdString();
   const PlaybackStartHooks& hooks = PlaybackStarter::instance().hooks();
-  EXPECT_TRUE(hooks.showLoadingToast && hooks.hideLoadingToast && hooks.showInfoToast);
+  EXPECT_TRUE(hooks.showLoadingToast && hooks.hideLoadingToast && hooks.showInfoToast && hooks.showNowPlaying);
   EXPECT_EQ(road_.window().windowTitle(), "Lirafon") << "nothing is loaded yet";
 
   travelTheRoad(road_, server.baseUrl().chopped(1), "alice", "s3cret");
