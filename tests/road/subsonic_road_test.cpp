@@ -8,6 +8,7 @@
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/playlists_notifier.h"
 #include "app/window/main_window.h"
+#include "app/window/window_shell.h"
 #include "core/up_hook.h"
 #include "playback/playback_starter.h"
 #include "support/fake_subsonic_library.h"

@@ -44,6 +44,7 @@ void paintGrooves(QPainter& painter, const QRectF& box) {
   ring.addEllipse(centre, hole, hole);
   painter.fillPath(ring, QColor(0xFF141414));
   painter.setPen(QPen(QColor(255, 255, 255, 18), 1));
+  painter.setBrush(Qt::NoBrush);
   for (double radius = hole + 4; radius < outer - 2; radius += 4) {
     painter.drawEllipse(centre, radius, radius);
   }
@@ -83,6 +84,8 @@ NowPlayingArtwork::NowPlayingArtwork(CoverRotation& rotation, QWidget* below, QW
   column->addStretch(1);
   if (below_ != nullptr) {
     column->addWidget(below_);
+    // The view below decides the cover's room as much as the artwork's own size does.
+    below_->installEventFilter(this);
   }
   resize_.setDuration(kResizeMs);
   resize_.setEasingCurve(easeInOut());
@@ -145,6 +148,14 @@ void NowPlayingArtwork::followBox() {
   resize_.setStartValue(shownSide_);
   resize_.setEndValue(target);
   resize_.start();
+}
+
+bool NowPlayingArtwork::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == below_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+                            event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+    followBox();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void NowPlayingArtwork::resizeEvent(QResizeEvent* event) {

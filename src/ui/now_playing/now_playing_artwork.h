@@ -32,10 +32,12 @@ class NowPlayingArtwork : public QWidget {
   // The side the style draws at now (the card's or the disc's), while it animates as well.
   double shownSide() const { return shownSide_; }
   AlbumCoverStyle shownStyle() const;
+  bool resizing() const { return resize_.state() == QAbstractAnimation::Running; }
   // The box the cover lies in.
   QRect coverArea() const;
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "core/event_bus.h"
+#include "playback/audio_player.h"
 #include "playback/playback_controller.h"
 #include "playback/queue_navigation.h"
 #include "playback/sleep_timer_changed_event.h"
@@ -44,6 +45,10 @@ NowPlayingControlColumn::NowPlayingControlColumn(const NowPlayingServices& servi
   playback.onAudioInfo(this, [this](const std::optional<AudioInfo>&) { refreshControls(); });
   appEventBus().subscribe<SleepTimerChangedEvent>(this, [this](const SleepTimerChangedEvent&) { seekBar_->refreshStatus(); });
   refreshControls();
+  // A column built while a song plays starts where it stands, not at 0:00.
+  if (const std::shared_ptr<AudioPlayer> player = playback.currentPlayer()) {
+    seekBar_->setPosition(player->playbackPosition());
+  }
 }
 
 void NowPlayingControlColumn::setHeightLimit(std::optional<int> limit) {

@@ -343,3 +343,31 @@ TEST_F(NowPlayingBodyTest, TheLayerSlidesInAndHidesOnceDown) {
 
 }  // namespace
 }  // namespace lirafon::testing
+
+namespace lirafon::testing {
+namespace {
+
+TEST(NowPlayingArtworkTest, TheDiscAndTheCardShowTheCoverInTheirMiddle) {
+  appSettings() = AppSettings();
+  CoverRotation rotation;
+  QImage cover(300, 300, QImage::Format_RGB32);
+  cover.fill(QColor(0xd8, 0x6b, 0x3a));
+  for (const int side : {300, 700}) {
+    NowPlayingArtwork artwork(rotation);
+    artwork.setImage(cover);
+    artwork.resize(side, side);
+    artwork.show();
+    QCoreApplication::processEvents();
+    const QImage drawn = artwork.grab().toImage();
+    EXPECT_EQ(QColor(drawn.pixel(side / 2, side / 2)), QColor(0xd8, 0x6b, 0x3a)) << "disc of " << side;
+    EXPECT_EQ(artwork.shownSide(), side - 48);
+    appSettings().themeSettings().albumCoverStyle = AlbumCoverStyle::square;
+    const QImage card = artwork.grab().toImage();
+    EXPECT_EQ(QColor(card.pixel(side / 2, side / 2)), QColor(0xd8, 0x6b, 0x3a)) << "card of " << side;
+    EXPECT_EQ(artwork.shownSide(), side - 72);
+    appSettings().themeSettings().albumCoverStyle = AlbumCoverStyle::circle;
+  }
+}
+
+}  // namespace
+}  // namespace lirafon::testing

@@ -5,12 +5,15 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "app/app_theme.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
 #include "now_playing_fixture.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/now_playing/cover_image_notifier.h"
+#include "ui/now_playing/now_playing_artwork.h"
 #include "ui/now_playing/now_playing_form_state.h"
 #include "ui/now_playing/now_playing_layer.h"
 #include "ui/now_playing/now_playing_overlay.h"
@@ -95,6 +98,11 @@ class NowPlayingScreenshotTest : public NowPlayingTest, public ::testing::WithPa
   }
 
   void save(QWidget& widget, const QString& name) {
+    settle();
+    ASSERT_TRUE(processUntil([&] {
+      const QList<NowPlayingArtwork*> artworks = widget.findChildren<NowPlayingArtwork*>();
+      return std::none_of(artworks.begin(), artworks.end(), [](NowPlayingArtwork* a) { return a->resizing(); });
+    }));
     const QString path = folder_ + "/" + name + "_" + suffix_ + ".png";
     ASSERT_TRUE(widget.grab().save(path)) << path.toStdString();
   }
