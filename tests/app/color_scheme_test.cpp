@@ -18,8 +18,10 @@ TEST(ColorSchemeTest, HctOfPureBlue) {
   EXPECT_NEAR(blue.hue, 282.788, 0.001);
   EXPECT_NEAR(blue.chroma, 87.231, 0.001);
   EXPECT_NEAR(blue.tone, 32.303, 0.001);
+  // The viewing conditions adapt to the white point only in part, so white keeps a little chroma.
   const Hct white = hctOf(0xFFFFFFFF);
-  EXPECT_NEAR(white.chroma, 0, 0.01);
+  EXPECT_NEAR(white.hue, 209.492, 0.001);
+  EXPECT_NEAR(white.chroma, 2.869, 0.001);
   EXPECT_NEAR(white.tone, 100, 0.01);
 }
 

@@ -4,6 +4,7 @@
 
 #include "ui/now_playing/now_playing_overlay.h"
 #include "ui/now_playing/now_playing_route_page.h"
+#include "ui/now_playing/song_lists_loader.h"
 
 namespace lirafon {
 
@@ -18,10 +19,14 @@ QEasingCurve easeOut() {
 }  // namespace
 
 NowPlayingLayer::NowPlayingLayer(NowPlayingServices services, FlagNotifier& visible, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), visible_(&visible), content_(new QWidget(this)) {
+    : QWidget(parent),
+      services_(std::move(services)),
+      visible_(&visible),
+      lists_(new SongListsLoader(*services_.playback, services_.recommendSources, this)),
+      content_(new QWidget(this)) {
   forms_ = new QStackedWidget(content_);
-  overlay_ = new NowPlayingOverlay(services_, overlayShown_, [this] { setForm(Form::tabbed); });
-  routePage_ = new NowPlayingRoutePage(services_, pageShown_, [this] { setForm(Form::overlay); });
+  overlay_ = new NowPlayingOverlay(services_, overlayShown_, *lists_, [this] { setForm(Form::tabbed); });
+  routePage_ = new NowPlayingRoutePage(services_, pageShown_, *lists_, [this] { setForm(Form::overlay); });
   forms_->addWidget(overlay_);
   forms_->addWidget(routePage_);
   slide_.setDuration(kSlideMs);
@@ -36,6 +41,8 @@ NowPlayingLayer::NowPlayingLayer(NowPlayingServices services, FlagNotifier& visi
   connect(&visible, &FlagNotifier::changed, this, &NowPlayingLayer::follow);
   shown_ = visible.value() ? 1 : 0;
   tellForms();
+  // Hidden on purpose, so showing the window does not show it along with the other children.
+  setVisible(visible.value());
   place();
 }
 
@@ -75,7 +82,8 @@ void NowPlayingLayer::place() {
   // Only the part that has come in takes the pointer.
   setMask(QRegion(0, offset, width(), height() - offset));
   const bool wanted = visible_ && visible_->value();
-  if (shown_ <= 0 && !wanted && isVisible()) {
+  if (shown_ <= 0 && !wanted) {
+    // An empty mask would be no mask at all: a layer that is down must be hidden.
     hide();
   }
 }

@@ -13,12 +13,14 @@ namespace lirafon {
 
 class NowPlayingOverlay;
 class NowPlayingRoutePage;
+class SongListsLoader;
 
 // The now-playing view in the window's layer over the pages: it slides up over the whole window
 // in 200 ms while `visible` holds and back down when it turns false, and hides once it is down,
 // so a view out of sight takes no input and no frames. It holds both forms, built for the life
 // of the window: the overlay (cover and lyrics side by side, the form shown first) and the
-// tabbed page; the button at the top right of each switches to the other.
+// tabbed page, which share one recommend list; the button at the top right of each switches to
+// the other.
 class NowPlayingLayer : public QWidget {
   Q_OBJECT
 
@@ -36,6 +38,7 @@ class NowPlayingLayer : public QWidget {
   NowPlayingRoutePage* routePage() const { return routePage_; }
   QWidget* content() const { return content_; }
   const NowPlayingServices& services() const { return services_; }
+  SongListsLoader& lists() const { return *lists_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +52,7 @@ class NowPlayingLayer : public QWidget {
   QPointer<FlagNotifier> visible_;
   FlagNotifier overlayShown_;
   FlagNotifier pageShown_;
+  SongListsLoader* lists_;
   QWidget* content_;
   QStackedWidget* forms_;
   NowPlayingOverlay* overlay_;

@@ -63,13 +63,13 @@ QToolButton* rowButton(AppIcon icon, const QString& tip) {
 
 }  // namespace
 
-NowPlayingOverlay::NowPlayingOverlay(const NowPlayingServices& services, FlagNotifier& shown,
+NowPlayingOverlay::NowPlayingOverlay(const NowPlayingServices& services, FlagNotifier& shown, SongListsLoader& lists,
                                      std::function<void()> switchForm, QWidget* parent)
     : QWidget(parent),
       services_(services),
       shown_(&shown),
       form_(new NowPlayingFormState(*services.playback, overlayRotationStep, this)),
-      lists_(new SongListsLoader(*services.playback, services.recommendSources, this)) {
+      lists_(&lists) {
   new NowPlayingBackdrop(form_->cover(), this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

@@ -29,16 +29,16 @@ class NowPlayingOverlay : public QWidget {
   static constexpr int kMaxWidth = 1400;
   static constexpr int kMaxHeight = 800;
 
-  // `shown` tells whether the overlay is on screen; `switchForm` goes to the tabbed layout.
-  NowPlayingOverlay(const NowPlayingServices& services, FlagNotifier& shown, std::function<void()> switchForm,
-                    QWidget* parent = nullptr);
+  // `shown` tells whether the overlay is on screen; `lists` fills its recommend list;
+  // `switchForm` goes to the tabbed layout.
+  NowPlayingOverlay(const NowPlayingServices& services, FlagNotifier& shown, SongListsLoader& lists,
+                    std::function<void()> switchForm, QWidget* parent = nullptr);
 
   // 0: the artwork; 1: the recommend list.
   int panelIndex() const { return panelIndex_; }
   void setPanelIndex(int index);
 
   NowPlayingFormState& form() const { return *form_; }
-  SongListsLoader& lists() const { return *lists_; }
   NowPlayingArtwork* artwork() const { return artwork_; }
   LyricsPanel* lyricsPanel() const { return lyrics_; }
   QWidget* playerBar() const { return playerBar_; }
@@ -63,7 +63,7 @@ class NowPlayingOverlay : public QWidget {
   const NowPlayingServices& services_;
   QPointer<FlagNotifier> shown_;
   NowPlayingFormState* form_;
-  SongListsLoader* lists_;
+  QPointer<SongListsLoader> lists_;
   QStackedWidget* panels_ = nullptr;
   NowPlayingArtwork* artwork_ = nullptr;
   LyricsPanel* lyrics_ = nullptr;

@@ -15,11 +15,10 @@
 namespace lirafon {
 
 NowPlayingRoutePage::NowPlayingRoutePage(const NowPlayingServices& services, FlagNotifier& shown,
-                                         std::function<void()> switchForm, QWidget* parent)
+                                         SongListsLoader& lists, std::function<void()> switchForm, QWidget* parent)
     : QWidget(parent),
       services_(services),
-      controller_(new NowPlayingPageController(*services.playback, shown, services.keepScreenAwake, this)),
-      lists_(new SongListsLoader(*services.playback, services.recommendSources, this)) {
+      controller_(new NowPlayingPageController(*services.playback, shown, services.keepScreenAwake, this)) {
   new NowPlayingBackdrop(controller_->form().cover(), this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -30,7 +29,7 @@ NowPlayingRoutePage::NowPlayingRoutePage(const NowPlayingServices& services, Fla
                                       }
                                     },
                                     std::move(switchForm));
-  body_ = new NowPlayingRouteBody(*controller_, services, lists_->notifier());
+  body_ = new NowPlayingRouteBody(*controller_, services, lists.notifier());
   column->addWidget(header_);
   column->addWidget(body_, 1);
   connect(services.layout, &LayoutNotifier::changed, this, &NowPlayingRoutePage::followLayout);

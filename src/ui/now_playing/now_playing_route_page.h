@@ -21,14 +21,14 @@ class NowPlayingRoutePage : public QWidget {
   Q_OBJECT
 
  public:
-  // `shown` tells whether the page is on screen; `switchForm` goes to the overlay's layout.
-  NowPlayingRoutePage(const NowPlayingServices& services, FlagNotifier& shown, std::function<void()> switchForm,
-                      QWidget* parent = nullptr);
+  // `shown` tells whether the page is on screen; `lists` fills its recommend tab; `switchForm`
+  // goes to the overlay's layout.
+  NowPlayingRoutePage(const NowPlayingServices& services, FlagNotifier& shown, SongListsLoader& lists,
+                      std::function<void()> switchForm, QWidget* parent = nullptr);
 
   NowPlayingPageController& controller() const { return *controller_; }
   NowPlayingTabHeader* header() const { return header_; }
   NowPlayingRouteBody* body() const { return body_; }
-  SongListsLoader& lists() const { return *lists_; }
   double dimming() const;
 
  private:
@@ -36,7 +36,6 @@ class NowPlayingRoutePage : public QWidget {
 
   const NowPlayingServices& services_;
   NowPlayingPageController* controller_;
-  SongListsLoader* lists_;
   CoverCrossfade* backdrop_;
   NowPlayingTabHeader* header_;
   NowPlayingRouteBody* body_;

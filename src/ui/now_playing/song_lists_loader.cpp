@@ -110,8 +110,9 @@ QCoro::Task<void> SongListsLoader::loadForCurrentSong() {
   const QString songId = current_->id;
   const QString artistIds = current_->artistIdText;
   notifier_->setLoading(true);
-  try {
-    if (sources.online() && sources.hasServer()) {
+  if (sources.online() && sources.hasServer()) {
+    // A server without similar songs (some answer "Not found") still has the artist's songs.
+    try {
       auto asking = sources.similarSongs(songId);
       QList<SongEntity> similar = co_await asking;
       if (!self) {
@@ -120,7 +121,14 @@ QCoro::Task<void> SongListsLoader::loadForCurrentSong() {
       if (!similar.isEmpty() && self->stillPlaying(songId)) {
         self->notifier_->setLists(std::move(similar), self->notifier_->artistSongs());
       }
+    } catch (const std::exception& error) {
+      logError(QStringLiteral("加载相似歌曲失败：") + QString::fromUtf8(error.what()));
+      if (!self) {
+        co_return;
+      }
     }
+  }
+  try {
     QList<SongEntity> artist;
     if (sources.hasServer()) {
       auto reading = sources.artistSongs(artistIds);
@@ -133,7 +141,7 @@ QCoro::Task<void> SongListsLoader::loadForCurrentSong() {
       self->notifier_->setLists(self->notifier_->similarSongs(), std::move(artist));
     }
   } catch (const std::exception& error) {
-    logError(QStringLiteral("加载推荐歌曲失败：") + QString::fromUtf8(error.what()));
+    logError(QStringLiteral("加载歌手热门歌曲失败：") + QString::fromUtf8(error.what()));
     if (!self) {
       co_return;
     }

@@ -21,8 +21,9 @@ struct SongUpdatedEvent;
 // Fills the recommend lists of a now-playing view for each new playing song: the server's
 // similar songs (online only), then the artist's best-rated songs, one after the other. A load
 // whose song no longer plays when it ends leaves the lists alone, so they never show another
-// song's recommendations; a load that fails is logged and ends its loading state, the lists
-// keeping what they held. Listed songs follow SongUpdatedEvent.
+// song's recommendations; a request that fails is logged and leaves its list as it was, the
+// artist's songs are still asked for after a failed similar-songs request, and the load's end
+// ends its loading state. Listed songs follow SongUpdatedEvent.
 class SongListsLoader : public QObject {
   Q_OBJECT
 

@@ -32,6 +32,7 @@
 #include "ui/now_playing/now_playing_seek_bar.h"
 #include "ui/now_playing/playback_controls_row.h"
 #include "ui/now_playing/song_header.h"
+#include "ui/now_playing/song_lists_loader.h"
 
 namespace lirafon::testing {
 namespace {
@@ -86,7 +87,8 @@ TEST_F(NowPlayingFormsTest, TheOverlayTakesTheLockOnlyWhenAskedAndReturnsToTheAr
   useQueue(3, 0);
   makePlayersReady();
   appSettings().displaySettings().autoWakeScreen = false;
-  NowPlayingOverlay overlay(services_, shown_, [] {});
+  SongListsLoader lists(*playback_, services_.recommendSources);
+  NowPlayingOverlay overlay(services_, shown_, lists, [] {});
   shown_.setValue(true);
   EXPECT_TRUE(locks.isEmpty()) << "autoWakeScreen off leaves the lock alone";
   overlay.recommendButton()->click();
@@ -103,7 +105,8 @@ TEST_F(NowPlayingFormsTest, TheOverlayTakesTheLockOnlyWhenAskedAndReturnsToTheAr
 }
 
 TEST_F(NowPlayingFormsTest, TheOverlaysButtonsFollowTheSong) {
-  NowPlayingOverlay overlay(services_, shown_, [] {});
+  SongListsLoader lists(*playback_, services_.recommendSources);
+  NowPlayingOverlay overlay(services_, shown_, lists, [] {});
   overlay.resize(1000, 600);
   overlay.show();
   EXPECT_FALSE(overlay.addToPlaylistButton()->isEnabled());
@@ -224,12 +227,15 @@ class NowPlayingBodyTest : public NowPlayingFormsTest {
  protected:
   std::unique_ptr<NowPlayingRoutePage> page(QSize size) {
     layout_->update(size.width(), size.height());
-    auto built = std::make_unique<NowPlayingRoutePage>(services_, shown_, [] {});
+    lists_ = std::make_unique<SongListsLoader>(*playback_, services_.recommendSources);
+    auto built = std::make_unique<NowPlayingRoutePage>(services_, shown_, *lists_, [] {});
     built->resize(size);
     built->show();
     QCoreApplication::processEvents();
     return built;
   }
+
+  std::unique_ptr<SongListsLoader> lists_;
 };
 
 TEST_F(NowPlayingBodyTest, NarrowLandscapeHasAllControlsBesideThreeTabsOnTheCover) {

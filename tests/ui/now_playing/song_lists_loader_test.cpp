@@ -40,6 +40,9 @@ class SongListsLoaderTest : public ScreenPlaybackTest {
           asked << "artist " + artistIds;
           auto waiting = waits.wait()(std::chrono::milliseconds(0));
           co_await waiting;
+          if (failArtist) {
+            throw std::runtime_error("artist songs failed");
+          }
           co_return QList<SongEntity>{listedSong("hot-1"), listedSong("hot-2")};
         },
     };
@@ -73,6 +76,7 @@ class SongListsLoaderTest : public ScreenPlaybackTest {
   bool online = true;
   bool hasServer = true;
   bool failSimilar = false;
+  bool failArtist = false;
 };
 
 TEST_F(SongListsLoaderTest, LoadsSimilarThenArtistSongsForThePlayingSong) {
@@ -108,7 +112,8 @@ TEST_F(SongListsLoaderTest, OfflineAsksOnlyForTheArtistAndWithoutServerForNothin
   EXPECT_FALSE(loader.notifier().loading());
 }
 
-// The mend: the failed request no longer leaves the lists loading for good.
+// The mend: a failed request no longer leaves the lists loading for good, nor keeps the artist's
+// songs from loading.
 TEST_F(SongListsLoaderTest, AFailedRequestEndsTheLoadingAndKeepsTheLists) {
   SongListsLoader loader(*playback_, sources());
   waits.releaseAll();
@@ -117,9 +122,19 @@ TEST_F(SongListsLoaderTest, AFailedRequestEndsTheLoadingAndKeepsTheLists) {
   play(1);
   EXPECT_TRUE(loader.notifier().loading());
   waits.releaseFirst();
+  EXPECT_EQ(ids(loader.notifier().similarSongs()), QStringList{"sim-s0"}) << "the earlier song's list stays";
+  EXPECT_EQ(asked.last(), "artist ar-s1") << "the artist's songs are still asked for";
+  EXPECT_TRUE(loader.notifier().loading());
+  waits.releaseFirst();
   EXPECT_FALSE(loader.notifier().loading());
-  EXPECT_EQ(ids(loader.notifier().similarSongs()), QStringList{"sim-s0"}) << "the earlier song's lists stay";
-  EXPECT_EQ(asked.last(), "similar s1") << "the failure ends the load";
+
+  failSimilar = false;
+  failArtist = true;
+  play(2);
+  waits.releaseAll();
+  EXPECT_FALSE(loader.notifier().loading());
+  EXPECT_EQ(ids(loader.notifier().artistSongs()), (QStringList{"hot-1", "hot-2"})) << "the list stays as it was";
+  EXPECT_EQ(ids(loader.notifier().similarSongs()), QStringList{"sim-s2"});
 }
 
 TEST_F(SongListsLoaderTest, AnAnswerForASongNoLongerPlayingChangesNothing) {
