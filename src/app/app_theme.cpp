@@ -182,7 +182,11 @@ void applyTheme(QApplication& app, const ThemeSeed& seed) {
 }
 
 void applyDarkTheme(QWidget& view, const QColor& seed) {
-  view.setPalette(buildDarkPalette(seed));
+  const QPalette palette = buildDarkPalette(seed);
+  view.setPalette(palette);
+  // Under the application's style sheet the children's palettes are polished back to the
+  // application's, so their text colour comes from a sheet of their own.
+  view.setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(palette.color(QPalette::WindowText).name()));
 }
 
 }  // namespace lirafon
