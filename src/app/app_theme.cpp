@@ -2,68 +2,31 @@
 
 #include <QApplication>
 #include <QStyle>
+#include <QWidget>
 
-#include <algorithm>
 
+#include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
 
 namespace lirafon {
 namespace {
-
-// The accent on black: the seed's hue and saturation at a lightness that reads on black.
-QColor darkAccent(const QColor& seed) {
-  const QColor hsl = seed.toHsl();
-  const double lightness = std::max<double>(hsl.lightnessF(), 0.65);
-  return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness).toRgb();
-}
-
-QColor textOn(const QColor& background) {
-  return background.lightnessF() > 0.6 ? QColor(0xFF1C1C1E) : QColor(0xFFFFFFFF);
-}
 
 QColor withAlpha(QColor color, double alpha) {
   color.setAlphaF(alpha);
   return color;
 }
 
-struct Tones {
-  QColor background;
-  QColor surface;
-  QColor alternateSurface;
-  QColor text;
-  QColor secondaryText;
-  QColor divider;
-  QColor accent;
-};
+QColor colourOf(QRgb argb) {
+  return QColor::fromRgba(argb);
+}
 
-QPalette paletteOf(const Tones& tones) {
-  QPalette palette;
-  palette.setColor(QPalette::Window, tones.background);
-  palette.setColor(QPalette::WindowText, tones.text);
-  palette.setColor(QPalette::Base, tones.surface);
-  palette.setColor(QPalette::AlternateBase, tones.alternateSurface);
-  palette.setColor(QPalette::Text, tones.text);
-  palette.setColor(QPalette::PlaceholderText, tones.secondaryText);
-  palette.setColor(QPalette::Button, tones.surface);
-  palette.setColor(QPalette::ButtonText, tones.text);
-  palette.setColor(QPalette::BrightText, textOn(tones.accent));
-  palette.setColor(QPalette::Highlight, tones.accent);
-  palette.setColor(QPalette::HighlightedText, textOn(tones.accent));
-  palette.setColor(QPalette::Link, tones.accent);
-  palette.setColor(QPalette::LinkVisited, tones.accent);
-  palette.setColor(QPalette::ToolTipBase, tones.surface);
-  palette.setColor(QPalette::ToolTipText, tones.text);
-  palette.setColor(QPalette::Light, tones.alternateSurface);
-  palette.setColor(QPalette::Midlight, tones.alternateSurface);
-  palette.setColor(QPalette::Mid, tones.divider);
-  palette.setColor(QPalette::Dark, tones.divider);
-  palette.setColor(QPalette::Shadow, withAlpha(QColor(Qt::black), 0.3));
-  for (const QPalette::ColorRole role :
-       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText}) {
-    palette.setColor(QPalette::Disabled, role, withAlpha(tones.text, 0.38));
-  }
-  palette.setColor(QPalette::Disabled, QPalette::Highlight, withAlpha(tones.accent, 0.38));
-  return palette;
+QString hexOf(QRgb argb) {
+  return QColor::fromRgb(argb).name(QColor::HexRgb);
+}
+
+ColorScheme withBackground(ColorScheme scheme, QRgb background) {
+  scheme.background = background;
+  return scheme;
 }
 
 }  // namespace
@@ -96,28 +59,65 @@ bool systemPrefersDark() {
   return dark;
 }
 
+AppThemeScope appThemeScopeOf(const ThemeSeed& seed) {
+  return {.current = seed, .colourChosen = appSettings().themeSettings().primaryColor.has_value()};
+}
+
+ColorScheme buildAppColorTheme(const AppThemeScope& scope, Brightness brightness, const QColor& seed) {
+  const std::optional<ColorScheme>& accent = brightness == Brightness::light ? scope.lightAccent : scope.darkAccent;
+  const QRgb source = !scope.colourChosen && accent ? accent->primary : harmonize(seed.rgba(), scope.current.seedColor.rgba());
+  return schemeOf(source, brightness);
+}
+
+ColorScheme buildDarkColorScheme(const AppThemeScope& scope, const QColor& seed) {
+  return withBackground(buildAppColorTheme(scope, Brightness::dark, seed), kDarkBackground);
+}
+
+ColorScheme buildLightColorScheme(const AppThemeScope& scope, const QColor& seed) {
+  return withBackground(buildAppColorTheme(scope, Brightness::light, seed), kLightBackground);
+}
+
+QPalette paletteOfScheme(const ColorScheme& scheme) {
+  QPalette palette;
+  const QColor text = colourOf(scheme.onSurface);
+  palette.setColor(QPalette::Window, colourOf(scheme.background));
+  palette.setColor(QPalette::WindowText, colourOf(scheme.onBackground));
+  palette.setColor(QPalette::Base, colourOf(scheme.surface));
+  palette.setColor(QPalette::AlternateBase, colourOf(scheme.surfaceVariant));
+  palette.setColor(QPalette::Text, text);
+  palette.setColor(QPalette::PlaceholderText, colourOf(scheme.onSurfaceVariant));
+  palette.setColor(QPalette::Button, colourOf(scheme.surface));
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::BrightText, colourOf(scheme.onPrimary));
+  palette.setColor(QPalette::Highlight, colourOf(scheme.primary));
+  palette.setColor(QPalette::HighlightedText, colourOf(scheme.onPrimary));
+  palette.setColor(QPalette::Link, colourOf(scheme.primary));
+  palette.setColor(QPalette::LinkVisited, colourOf(scheme.primary));
+  palette.setColor(QPalette::ToolTipBase, colourOf(scheme.surface));
+  palette.setColor(QPalette::ToolTipText, text);
+  palette.setColor(QPalette::Light, colourOf(scheme.surfaceVariant));
+  palette.setColor(QPalette::Midlight, colourOf(scheme.surfaceVariant));
+  palette.setColor(QPalette::Mid, colourOf(scheme.outlineVariant));
+  palette.setColor(QPalette::Dark, colourOf(scheme.outline));
+  palette.setColor(QPalette::Shadow, withAlpha(QColor(Qt::black), 0.3));
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText}) {
+    palette.setColor(QPalette::Disabled, role, withAlpha(text, 0.38));
+  }
+  palette.setColor(QPalette::Disabled, QPalette::Highlight, withAlpha(colourOf(scheme.primary), 0.38));
+  return palette;
+}
+
 QPalette buildLightPalette(const QColor& seed) {
-  return paletteOf({.background = QColor::fromRgba(kLightBackground),
-                    .surface = QColor(0xFFFFFFFF),
-                    .alternateSurface = QColor(0xFFE5E5EA),
-                    .text = QColor(0xFF1C1C1E),
-                    .secondaryText = QColor(0xFF8E8E93),
-                    .divider = QColor(0xFFC6C6C8),
-                    .accent = seed.toRgb()});
+  return paletteOfScheme(buildLightColorScheme(appThemeScopeOf({seed, ThemeMode::light}), seed));
 }
 
 QPalette buildDarkPalette(const QColor& seed) {
-  return paletteOf({.background = QColor::fromRgba(kDarkBackground),
-                    .surface = QColor(0xFF1C1C1E),
-                    .alternateSurface = QColor(0xFF2C2C2E),
-                    .text = QColor(0xFFF2F2F7),
-                    .secondaryText = QColor(0xFF8E8E93),
-                    .divider = QColor(0xFF38383A),
-                    .accent = darkAccent(seed)});
+  return paletteOfScheme(buildDarkColorScheme(appThemeScopeOf({seed, ThemeMode::dark}), seed));
 }
 
-QString applicationStyleSheet() {
-  return QStringLiteral(
+QString applicationStyleSheet(const ColorScheme& scheme) {
+  const QString shapes = QStringLiteral(
       "QPushButton { border: none; border-radius: 8px; padding: 6px 16px;"
       " background: palette(highlight); color: palette(highlighted-text); }"
       "QPushButton:disabled { background: palette(mid); }"
@@ -138,6 +138,25 @@ QString applicationStyleSheet() {
       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
       "QToolTip { border: 1px solid palette(mid); border-radius: 4px; padding: 4px;"
       " background: palette(tool-tip-base); color: palette(tool-tip-text); }");
+  // The component styles: a tab bar without divider whose selected tab is underlined by a 2 px
+  // line, flat top and bottom bars of the surface, list tiles and cards of 8 px corners without
+  // border or elevation.
+  const QString components =
+      QStringLiteral(
+          "QTabWidget::pane { border: none; }"
+          "QTabBar { qproperty-drawBase: 0; }"
+          "QTabBar::tab { background: transparent; border: none; border-bottom: 2px solid transparent;"
+          " padding: 6px 12px; color: %1; }"
+          "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; }"
+          "QToolBar { background: %3; color: %4; border: none; }"
+          "QStatusBar { background: %3; border: none; }"
+          "QDockWidget { background: %3; }"
+          "QListWidget::item { border: none; border-radius: 8px; }"
+          "QListWidget::item:selected { color: %5; }"
+          "QFrame[card=\"true\"] { border: none; border-radius: 8px; }")
+          .arg(hexOf(scheme.onSurfaceVariant), hexOf(scheme.primary), hexOf(scheme.surface), hexOf(scheme.onSurface),
+               hexOf(scheme.secondary));
+  return shapes + components;
 }
 
 void ThemeNotifier::setSeed(const ThemeSeed& seed) {
@@ -155,8 +174,19 @@ void applyTheme(QApplication& app, const ThemeSeed& seed) {
   if (app.style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
     QApplication::setStyle(QStringLiteral("Fusion"));
   }
-  app.setPalette(dark ? buildDarkPalette(seed.seedColor) : buildLightPalette(seed.seedColor));
-  app.setStyleSheet(applicationStyleSheet());
+  const AppThemeScope scope = appThemeScopeOf(seed);
+  const ColorScheme scheme =
+      dark ? buildDarkColorScheme(scope, seed.seedColor) : buildLightColorScheme(scope, seed.seedColor);
+  app.setPalette(paletteOfScheme(scheme));
+  app.setStyleSheet(applicationStyleSheet(scheme));
+}
+
+void applyDarkTheme(QWidget& view, const QColor& seed) {
+  const QPalette palette = buildDarkPalette(seed);
+  view.setPalette(palette);
+  // Under the application's style sheet the children's palettes are polished back to the
+  // application's, so their text colour comes from a sheet of their own.
+  view.setStyleSheet(QStringLiteral("QLabel { color: %1; }").arg(palette.color(QPalette::WindowText).name()));
 }
 
 }  // namespace lirafon

@@ -5,9 +5,13 @@
 #include <QPalette>
 #include <QString>
 
+#include <optional>
+
+#include "app/color_scheme.h"
 #include "core/enums.h"
 
 class QApplication;
+class QWidget;
 
 namespace lirafon {
 
@@ -39,12 +43,37 @@ bool isDarkMode(ThemeMode mode, bool systemDark);
 // The desktop's choice, read from the palette the platform gave the application at start.
 bool systemPrefersDark();
 
-// The one palette of each brightness, built from the seed: the seed is the accent
-// (lightened in the dark theme so that it stays readable on black), the rest are neutral tones.
+// What the colour schemes are built in: the seed the root view holds now, whether the user chose a
+// colour of their own, and the desktop's accent schemes (none where the desktop offers none, as
+// Qt 6.4 reads no accent colour).
+struct AppThemeScope {
+  ThemeSeed current;
+  bool colourChosen = false;
+  std::optional<ColorScheme> lightAccent;
+  std::optional<ColorScheme> darkAccent;
+};
+
+// The scope of the stored theme settings with the seed.
+AppThemeScope appThemeScopeOf(const ThemeSeed& seed);
+
+// The colour scheme of a brightness: the desktop's accent scheme's primary as the source when the
+// user chose no colour and there is one, else the seed harmonised toward the scope's seed; the
+// scheme of that source.
+ColorScheme buildAppColorTheme(const AppThemeScope& scope, Brightness brightness, const QColor& seed);
+// The dark scheme with an opaque black background, whatever the seed.
+ColorScheme buildDarkColorScheme(const AppThemeScope& scope, const QColor& seed);
+// The light scheme with the light window background.
+ColorScheme buildLightColorScheme(const AppThemeScope& scope, const QColor& seed);
+
+// The palette of a scheme: window and text from its background and surface roles, the accent
+// from its primary.
+QPalette paletteOfScheme(const ColorScheme& scheme);
+// The one palette of each brightness, built from the seed in the scope of the stored settings.
 QPalette buildLightPalette(const QColor& seed);
 QPalette buildDarkPalette(const QColor& seed);
-// The application style sheet: shapes and spacing only, every colour taken from the palette.
-QString applicationStyleSheet();
+// The application style sheet: shapes and spacing, and the component styles of the scheme (tab
+// bar, top and bottom bars, list tiles, cards); other colours come from the palette.
+QString applicationStyleSheet(const ColorScheme& scheme);
 
 // Holds the current seed; `changed` after each real change. The root view owns it.
 class ThemeNotifier : public QObject {
@@ -66,5 +95,8 @@ class ThemeNotifier : public QObject {
 
 // Gives the application the palette of the seed's brightness and the style sheet.
 void applyTheme(QApplication& app, const ThemeSeed& seed);
+// The dark application theme on one view and its children: the now-playing view's player bar
+// lies on a dark cover whatever the appearance.
+void applyDarkTheme(QWidget& view, const QColor& seed);
 
 }  // namespace lirafon

@@ -47,6 +47,8 @@
 #include "ui/login/login_changed_event.h"
 #include "ui/login/login_page.h"
 #include "ui/now_playing/lyrics/lyrics_text_page.h"
+#include "ui/now_playing/auto_play_prompt.h"
+#include "ui/now_playing/now_playing_views.h"
 #include "ui/placeholder_page.h"
 #include "ui/settings/settings_routes.h"
 #include "ui/shell_page_host.h"
@@ -81,8 +83,12 @@ HomeConnections processHomeConnections() {
       .initializePlayback = initializePlayback,
       .wantsAutoPlay = wantsAutoPlayOnStart,
       .autoPlayCountdown = []() -> QCoro::Task<bool> {
-        logInfo(QStringLiteral("自动播放：倒计时对话框尚未提供"));
-        co_return false;
+        RootApp* root = rootApp();
+        if (root == nullptr) {
+          co_return false;
+        }
+        auto counting = runAutoPlayPrompt(&root->shell());
+        co_return co_await counting;
       },
       .play = playCurrentPlayer,
       .checkConnection = [] { ServerConnectionMonitor::instance().checkConnection(); },
@@ -207,6 +213,7 @@ void setUpRootViews(RootApp& root) {
   shell.setLoginPage(new LoginPage(LoginServices::ofProcess(), shell.notifiers()));
   installMainLayoutPanels(shell, [&root] { root.playback().toggleFavouriteOfCurrentSong(); });
   startDesktopLyrics(root);
+  installNowPlayingViews(shell, [&root] { root.playback().toggleFavouriteOfCurrentSong(); });
   setShellNoticePresenter([](NoticeKind kind, const QString& text) {
     if (kind == NoticeKind::warning) {
       showWarningToast(text);

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QLocale>
 #include <QRawFont>
-#include <QRegularExpression>
 
 #include "app/app_icons.h"
 #include "app/relative_time.h"
@@ -68,25 +67,50 @@ TEST(AppThemeTest, ThemeTypesGiveTheirMode) {
   EXPECT_EQ(seed.mode, ThemeMode::light);
 }
 
-TEST(AppThemeTest, PalettesTakeTheSeedAndTheirBackground) {
+TEST(AppThemeTest, PalettesTakeTheSchemeOfTheSeedAndTheirBackground) {
   const QColor seed = QColor::fromRgba(kDefaultSeedColor);
   const QPalette light = buildLightPalette(seed);
   EXPECT_EQ(light.color(QPalette::Window), QColor::fromRgba(kLightBackground));
-  EXPECT_EQ(light.color(QPalette::Highlight), seed);
+  EXPECT_EQ(light.color(QPalette::Highlight), QColor::fromRgba(schemeOf(kDefaultSeedColor, Brightness::light).primary));
   EXPECT_GT(light.color(QPalette::Window).lightnessF(), light.color(QPalette::WindowText).lightnessF());
 
+  const ColorScheme darkScheme = schemeOf(kDefaultSeedColor, Brightness::dark);
   const QPalette dark = buildDarkPalette(seed);
-  EXPECT_EQ(dark.color(QPalette::Window), QColor::fromRgba(kDarkBackground));
-  EXPECT_NEAR(dark.color(QPalette::Highlight).hslHueF(), seed.hslHueF(), 0.01) << "the seed's hue";
-  EXPECT_GE(dark.color(QPalette::Highlight).lightnessF(), 0.6) << "readable on black";
-  EXPECT_LT(dark.color(QPalette::Window).lightnessF(), dark.color(QPalette::WindowText).lightnessF());
+  EXPECT_EQ(dark.color(QPalette::Window), QColor::fromRgba(kDarkBackground)) << "black whatever the seed";
+  EXPECT_EQ(dark.color(QPalette::Highlight), QColor::fromRgba(darkScheme.primary));
+  EXPECT_EQ(dark.color(QPalette::Base), QColor::fromRgba(darkScheme.surface));
+  EXPECT_EQ(dark.color(QPalette::Text), QColor::fromRgba(darkScheme.onSurface));
   EXPECT_NE(dark.color(QPalette::Disabled, QPalette::Text), dark.color(QPalette::Active, QPalette::Text));
+  EXPECT_EQ(buildDarkPalette(QColor(0xFFE91E63)).color(QPalette::Window), QColor::fromRgba(kDarkBackground));
 }
 
-TEST(AppThemeTest, TheStyleSheetTakesEveryColourFromThePalette) {
-  const QString sheet = applicationStyleSheet();
+TEST(AppThemeTest, TheSourceIsTheSeedHarmonisedOrTheDesktopAccent) {
+  const QColor seed = QColor::fromRgba(kDefaultSeedColor);
+  AppThemeScope scope{.current = {seed, ThemeMode::dark}};
+  EXPECT_EQ(buildAppColorTheme(scope, Brightness::dark, seed), schemeOf(kDefaultSeedColor, Brightness::dark))
+      << "the seed toward itself stays the seed";
+  scope.current.seedColor = QColor(0xFF0000FF);
+  EXPECT_EQ(buildAppColorTheme(scope, Brightness::light, QColor(0xFFFF0000)).primary,
+            schemeOf(harmonize(0xFFFF0000, 0xFF0000FF), Brightness::light).primary);
+
+  scope.darkAccent = schemeOf(0xFF00FF00, Brightness::dark);
+  EXPECT_EQ(buildAppColorTheme(scope, Brightness::dark, seed), schemeOf(scope.darkAccent->primary, Brightness::dark))
+      << "no colour of the user's own: the desktop's accent";
+  EXPECT_EQ(buildAppColorTheme(scope, Brightness::light, QColor(0xFFFF0000)).primary,
+            schemeOf(harmonize(0xFFFF0000, 0xFF0000FF), Brightness::light).primary)
+      << "no light accent";
+  scope.colourChosen = true;
+  EXPECT_NE(buildAppColorTheme(scope, Brightness::dark, seed), schemeOf(scope.darkAccent->primary, Brightness::dark));
+}
+
+TEST(AppThemeTest, TheStyleSheetTakesTheComponentColoursFromTheScheme) {
+  const ColorScheme scheme = schemeOf(0xFF6750A4, Brightness::dark);
+  const QString sheet = applicationStyleSheet(scheme);
   EXPECT_TRUE(sheet.contains("palette(highlight)"));
-  EXPECT_FALSE(sheet.contains(QRegularExpression("#[0-9a-fA-F]{3,8}|rgba?\\("))) << sheet.toStdString();
+  EXPECT_TRUE(sheet.contains("QTabBar::tab:selected { color: #cfbcff; border-bottom: 2px solid #cfbcff; }"))
+      << "the selected tab in the primary colour, underlined";
+  EXPECT_TRUE(sheet.contains("color: #cac4cf")) << "unselected tabs in on-surface-variant";
+  EXPECT_TRUE(sheet.contains("border-radius: 8px"));
 }
 
 TEST(ThemeNotifierTest, NotifiesOnARealChangeOnly) {

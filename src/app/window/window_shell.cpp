@@ -69,8 +69,9 @@ void WindowShell::setLayerPage(QPointer<QWidget>& slot, QWidget* page, ShellLaye
 }
 
 void WindowShell::showLayers() {
-  if (!nowPlayingPage_.isNull()) {
-    nowPlayingPage_->setVisible(nowPlayingVisible().value());
+  // The now-playing page slides away before it hides itself.
+  if (!nowPlayingPage_.isNull() && nowPlayingVisible().value()) {
+    nowPlayingPage_->show();
   }
   if (!loginPage_.isNull()) {
     loginPage_->setVisible(notifiers_->get<ServerSetupNotifier>().value());

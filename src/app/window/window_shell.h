@@ -32,7 +32,8 @@ class WindowShell : public QWidget {
   Navigator& navigator() const { return *navigator_; }
   ShellLayers& layers() const { return *layers_; }
 
-  // The UI target's pages for the two layers; each replaces the one set before.
+  // The UI target's pages for the two layers; each replaces the one set before. The now-playing
+  // page is shown when `nowPlayingVisible` turns true and hides itself after it turned false.
   void setNowPlayingPage(QWidget* page);
   void setLoginPage(QWidget* page);
 

@@ -74,6 +74,22 @@ void MarqueeText::resizeEvent(QResizeEvent* event) {
   }
 }
 
+void MarqueeText::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  everShown_ = true;
+  if (plan_.overflow && !isScrolling() && !pause_.isActive()) {
+    scroll_ = 0;
+    pause_.start(options_.pauseMs);
+  }
+}
+
+void MarqueeText::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  pause_.stop();
+  animation_.stop();
+  scroll_ = 0;
+}
+
 void MarqueeText::measure() {
   const double measured = fontMetrics().horizontalAdvance(text_);
   if (measured == textWidth_ && plan_.overflow == (measured > width())) {
@@ -86,7 +102,7 @@ void MarqueeText::measure() {
   scroll_ = 0;
   plan_ = marqueePlanFor(textWidth_, width(), options_);
   update();
-  if (plan_.overflow) {
+  if (plan_.overflow && (isVisible() || !everShown_)) {
     pause_.start(options_.pauseMs);
   }
 }

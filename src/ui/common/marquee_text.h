@@ -35,7 +35,7 @@ struct MarqueePlan {
 MarqueePlan marqueePlanFor(double textWidth, double availableWidth, const MarqueeOptions& options);
 
 // One line of text in a fixed height that, when wider than its room, scrolls sideways once
-// after a pause for each new text; a text going around shows a second copy after the gap and
+// after a pause for each new text (and again each time it is shown; a hidden one does not run); a text going around shows a second copy after the gap and
 // ends where that copy starts, which looks like its start.
 class MarqueeText : public QWidget {
   Q_OBJECT
@@ -59,6 +59,8 @@ class MarqueeText : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void measure();
@@ -70,6 +72,8 @@ class MarqueeText : public QWidget {
   double textWidth_ = 0;
   MarqueePlan plan_;
   double scroll_ = 0;
+  // A text set while hidden waits for the next show.
+  bool everShown_ = false;
   QTimer pause_;
   QVariantAnimation animation_;
 };

@@ -25,20 +25,6 @@ namespace {
 constexpr int kIconSize = 20;
 constexpr int kSpacer = 12;
 
-// The picture the program ships for the default theme's background: a deep blue glow.
-QImage builtInBackground() {
-  static const QImage picture = [] {
-    QImage image(1600, 1000, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QRadialGradient glow(QPointF(1100, 300), 1300);
-    glow.setColorAt(0, QColor::fromRgb(0x1f4e79));
-    glow.setColorAt(0.55, QColor::fromRgb(0x0b2340));
-    glow.setColorAt(1, QColor::fromRgb(0x05101e));
-    painter.fillRect(image.rect(), glow);
-    return image;
-  }();
-  return picture;
-}
 
 ToolbarItem sharedItem(SharedToolbarAction action) {
   PageHost* host = PageHost::current();
@@ -101,6 +87,20 @@ std::optional<QString> customBackgroundFile(const ThemeSettings& theme) {
     return std::nullopt;
   }
   return theme.customBackground;
+}
+
+QImage builtInBackground() {
+  static const QImage picture = [] {
+    QImage image(1600, 1000, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QRadialGradient glow(QPointF(1100, 300), 1300);
+    glow.setColorAt(0, QColor::fromRgb(0x1f4e79));
+    glow.setColorAt(0.55, QColor::fromRgb(0x0b2340));
+    glow.setColorAt(1, QColor::fromRgb(0x05101e));
+    painter.fillRect(image.rect(), glow);
+    return image;
+  }();
+  return picture;
 }
 
 QImage customBackgroundImage() {

@@ -29,6 +29,8 @@ bool hasNewerVersion(std::optional<int> latestBuild, const QString& localBuildNu
 std::optional<QString> customBackgroundFile(const ThemeSettings& theme);
 // The picture behind the pages with the default theme: the custom file, else the built-in one.
 QImage customBackgroundImage();
+// The picture the program ships for the default theme's background: a deep blue glow.
+QImage builtInBackground();
 
 // One action of a toolbar: an icon button whose label shows as its tooltip.
 struct ToolbarItem {

@@ -64,6 +64,8 @@ RecommendedSongsView::RecommendedSongsView(SongListsNotifier& notifier, Recommen
   centred->addWidget(column_, 4);
   centred->addStretch(1);
   setWidget(outer);
+  // The scroll area fills the widget it is given; the lists lie on the now-playing backdrop.
+  outer->setAutoFillBackground(false);
   connect(&notifier, &SongListsNotifier::changed, this, &RecommendedSongsView::rebuild);
   rebuild();
 }

@@ -83,7 +83,13 @@ SidebarView* sidebar(WindowShell& shell) {
   return new SidebarView(model, taskLine(shell));
 }
 
-PlayerControlBar* playerBar(WindowShell& shell, std::function<void()> toggleFavourite) {
+}  // namespace
+
+void openPlayQueuePanel(SidePanelNotifier& panel) {
+  panel.open(new PlayQueuePanel(new PlayQueueModel(ScreenPlayback::instance())));
+}
+
+PlayerControlBar* buildPlayerBar(WindowShell& shell, bool atWindowBottom, std::function<void()> toggleFavourite) {
   SidePanelNotifier& panel = shell.notifiers().get<SidePanelNotifier>();
   Navigator& navigator = shell.navigator();
   PlayerBarModel::Hooks hooks{
@@ -94,7 +100,7 @@ PlayerControlBar* playerBar(WindowShell& shell, std::function<void()> toggleFavo
               toggleFavourite();
             }
           },
-      .openQueuePanel = [&panel] { panel.open(new PlayQueuePanel(new PlayQueueModel(ScreenPlayback::instance()))); },
+      .openQueuePanel = [&panel] { openPlayQueuePanel(panel); },
       .openArtistPage = [](const QString& songId) { openArtistPage(songId); },
       .openSongMenu = [] { openSongMenuOfCurrentSong(); },
       .push = [&navigator](const QString& location) { navigator.push(location); },
@@ -104,15 +110,13 @@ PlayerControlBar* playerBar(WindowShell& shell, std::function<void()> toggleFavo
       },
       .sleepTimerEnd = [] { return SleepTimer::instance().endTime(); },
   };
-  auto* model = new PlayerBarModel(ScreenPlayback::instance(), true, std::move(hooks));
-  return new PlayerControlBar(model, &shell.notifiers().get<SelectionBarSlot>());
+  auto* model = new PlayerBarModel(ScreenPlayback::instance(), atWindowBottom, std::move(hooks));
+  return new PlayerControlBar(model, atWindowBottom ? &shell.notifiers().get<SelectionBarSlot>() : nullptr);
 }
-
-}  // namespace
 
 void installMainLayoutPanels(WindowShell& shell, std::function<void()> toggleFavourite) {
   shell.mainLayout().setSidebar(sidebar(shell));
-  shell.mainLayout().setPlayerBar(playerBar(shell, std::move(toggleFavourite)));
+  shell.mainLayout().setPlayerBar(buildPlayerBar(shell, true, std::move(toggleFavourite)));
 }
 
 }  // namespace lirafon

@@ -4,6 +4,8 @@
 
 namespace lirafon {
 
+class PlayerControlBar;
+class SidePanelNotifier;
 class WindowShell;
 
 // Places the sidebar (with the running background task at its bottom) and the window-bottom
@@ -11,5 +13,11 @@ class WindowShell;
 // notifiers and to the process's playback. The bar's heart runs `toggleFavourite`, the favourite
 // toggle of the playing song.
 void installMainLayoutPanels(WindowShell& shell, std::function<void()> toggleFavourite = {});
+
+// A player control bar wired like the window-bottom one: at the window's bottom (with the
+// selection toolbar's slot) or for the bottom of the now-playing view.
+PlayerControlBar* buildPlayerBar(WindowShell& shell, bool atWindowBottom, std::function<void()> toggleFavourite);
+// The play queue in the side panel.
+void openPlayQueuePanel(SidePanelNotifier& panel);
 
 }  // namespace lirafon

@@ -116,6 +116,24 @@ TEST_F(SongDetailsTest, ASongWithoutItsOwnLyricGetsTheFirstCandidateAsSavedLyric
   EXPECT_FALSE(rowsOf(model).contains("[Replay Gain]"));
 }
 
+// The mend: a song whose lyrics the user chose keeps them; only a song with neither is searched.
+TEST_F(SongDetailsTest, SavedLyricsAreNeverReplacedWhenThePageOpens) {
+  useBrowse(MusicServerType::navidrome);
+  SongEntity chosen = makeSong("s1", "Chosen");
+  chosen.localSong = LocalSong{.id = "s1", .savedLyrics = QString("[00:01.00]mine")};
+  SongEntity own = makeSong("s2", "Own");
+  own.lyric = QString("[00:01.00]the song's");
+  run(saveSongs({chosen, own}));
+  lyricCandidates = {LyricsInfo{.lyric = "[00:01.00]found"}};
+  SongDetailsModel first("s1", sources());
+  SongDetailsModel second("s2", sources());
+  ASSERT_TRUE(testing::processUntil([&] { return first.song().has_value() && second.song().has_value(); }));
+  testing::settle();
+  EXPECT_TRUE(lyricsAsked.isEmpty()) << lyricsAsked.join(",").toStdString();
+  EXPECT_EQ(run(findLocalSongState("s1"))->savedLyrics, "[00:01.00]mine");
+  EXPECT_EQ(first.lyricsText(), "[00:01.00]mine");
+}
+
 TEST_F(SongDetailsTest, TheDetailLinkIsAWebAddressWithThePathAfterTheRule) {
   SongEntity song = makeSong("s1");
   song.path = "/volume1/songs/A & B/x+y #1.flac";

@@ -15,6 +15,8 @@
 #include "library/song_repository.h"
 #include "library/song_store.h"
 #include "library/song_updated_event.h"
+#include "playback/cover_file_lookup.h"
+#include "playback/song_lyrics_lookup.h"
 #include "servers/music_service.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
@@ -57,35 +59,21 @@ bool showsReplayGain() {
 
 // The server's lyrics of the song, while online; the custom lyric service is not part of the
 // program yet.
-QCoro::Task<QList<LyricsInfo>> serverLyrics(SongEntity song) {
-  const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
-  if (!service || !isOnline()) {
-    co_return QList<LyricsInfo>();
-  }
+QCoro::Task<QList<LyricsInfo>> firstLyricCandidates(SongEntity song) {
   try {
-    auto asking = service->getLyrics(LyricsQuery{.artist = song.artists.join(QLatin1Char('/')),
-                                                 .limit = 1,
-                                                 .mediaSourceId = song.mediaSourceId,
-                                                 .songId = song.id,
-                                                 .title = song.title});
-    co_return co_await asking;
+    auto asking = fetchSongLyrics(std::move(song));
+    const SongLyrics found = co_await asking;
+    co_return found.candidates;
   } catch (const std::exception& error) {
     logError(QStringLiteral("获取歌词失败：") + QString::fromUtf8(error.what()));
     co_return QList<LyricsInfo>();
   }
 }
 
+// The cover again from its source, its cached file dropped first.
 QCoro::Task<void> refetchCover(CoverSource source) {
-  const CoverFetcher& fetcher = coverFetcher();
-  if (!fetcher) {
-    co_return;
-  }
-  try {
-    auto fetching = fetcher(std::move(source));
-    co_await fetching;
-  } catch (const std::exception& error) {
-    logWarning(QStringLiteral("加载封面失败：") + QString::fromUtf8(error.what()));
-  }
+  auto fetching = fetchCoverFile(std::move(source), true);
+  co_await fetching;
 }
 
 QCoro::Task<std::optional<SongEntity>> storedOrServerSong(std::shared_ptr<MusicService> service, QString id) {
@@ -114,7 +102,7 @@ SongDetailsModel::SongDetailsModel(std::optional<QString> id, Sources sources, Q
     sources_.song = storedOrServerSong;
   }
   if (!sources_.lyrics) {
-    sources_.lyrics = serverLyrics;
+    sources_.lyrics = firstLyricCandidates;
   }
   if (!sources_.cover) {
     sources_.cover = refetchCover;
@@ -269,8 +257,9 @@ QCoro::Task<void> SongDetailsModel::fetchMissingLyrics() {
     if (!self) {
       co_return;
     }
-    // Only the song's own lyric decides: saved lyrics are filled again from the source.
-    if (song && isNullOrBlank(song->lyric.value_or(QString()))) {
+    // Saved lyrics come first, as everywhere else: lyrics the user chose are never replaced here.
+    const bool hasSavedLyrics = song && song->localSong && !isNullOrBlank(song->localSong->savedLyrics.value_or(QString()));
+    if (song && !hasSavedLyrics && isNullOrBlank(song->lyric.value_or(QString()))) {
       self->song_ = song;
       emit self->changed();
       auto asking = self->sources_.lyrics(*song);
