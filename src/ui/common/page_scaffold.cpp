@@ -15,6 +15,8 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
 #include "app/gaussian_blur.h"
+#include "app/notifiers/app_notifiers.h"
+#include "app/notifiers/appearance_notifier.h"
 #include "ui/common/page_host.h"
 #include "ui/common/view_colors.h"
 
@@ -104,7 +106,11 @@ std::optional<QString> customBackgroundFile(const ThemeSettings& theme) {
 }
 
 QImage customBackgroundImage() {
-  if (const auto file = customBackgroundFile(appSettings().themeSettings())) {
+  return backgroundPictureOf(customBackgroundFile(appSettings().themeSettings()));
+}
+
+QImage backgroundPictureOf(const std::optional<QString>& file) {
+  if (file) {
     const QImage picture(*file);
     if (!picture.isNull()) {
       return picture;
@@ -276,6 +282,13 @@ DesktopPageScaffold::DesktopPageScaffold(std::optional<QString> title, QList<Too
   setMinimumWidth(300);
   if (PageHost* host = PageHost::current()) {
     connect(host, &PageHost::changed, this, [this] { update(); });
+  }
+  // A saved or reset background, or another theme type, shows at once on the pages beneath too.
+  if (AppNotifiers* notifiers = appNotifiers()) {
+    connect(&notifiers->get<AppearanceNotifier>(), &AppearanceNotifier::changed, this, [this] {
+      picture_ = QImage();
+      update();
+    });
   }
 }
 

@@ -29,6 +29,8 @@ bool hasNewerVersion(std::optional<int> latestBuild, const QString& localBuildNu
 std::optional<QString> customBackgroundFile(const ThemeSettings& theme);
 // The picture behind the pages with the default theme: the custom file, else the built-in one.
 QImage customBackgroundImage();
+// The picture of the file when there is one and it reads, else the built-in background.
+QImage backgroundPictureOf(const std::optional<QString>& file);
 
 // One action of a toolbar: an icon button whose label shows as its tooltip.
 struct ToolbarItem {
