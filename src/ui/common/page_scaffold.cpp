@@ -1,5 +1,6 @@
 #include "ui/common/page_scaffold.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -176,6 +177,13 @@ void PageToolbar::setActions(QList<ToolbarItem> actions) {
         });
       }
     }
+  }
+}
+
+void PageToolbar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) {
+    rebuild();
   }
 }
 

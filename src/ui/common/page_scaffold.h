@@ -74,6 +74,10 @@ class PageToolbar : public QWidget {
   bool hasBackButton() const;
   QStringList itemLabels() const;
 
+ protected:
+  // The icons are drawn in the text colour: a new theme draws them again.
+  void changeEvent(QEvent* event) override;
+
  private:
   QToolButton* addButton(const ToolbarItem& item);
 

@@ -1,6 +1,7 @@
 #include "ui/login/login_page.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QWindow>
 
@@ -111,6 +112,13 @@ void LoginPage::showPage(int page) {
     dropForm();
     form_ = new LoginForm(*model_, LoginFormValues::prefilled(*model_->services().servers), pages_);
     form_->show();
+    // Typing goes into the form's first field at once, as the list it replaces goes.
+    for (const LoginField field : {LoginField::hostAddress, LoginField::addressOrId, LoginField::username}) {
+      if (QLineEdit* first = form_->input(field)) {
+        first->setFocus();
+        break;
+      }
+    }
   }
   const double now = progressOf(pageSlide_);
   pageSlide_.stop();

@@ -108,6 +108,7 @@ TEST_F(LoginPageTest, TheFormSlidesInFromTheRightAndOutAgain) {
   ASSERT_TRUE(testing::processUntil([this] { return page->pageSlide() == 1.0; }));
   EXPECT_EQ(form->x(), 0);
   EXPECT_FALSE(page->typeList().isVisible());
+  EXPECT_TRUE(form->input(LoginField::hostAddress)->hasFocus()) << "typing goes into the first field";
 
   // A kind chosen again while the form slides out: one fresh form shows, the old one is gone.
   form->reselectButton()->click();

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -209,6 +210,50 @@ TEST(BackgroundImages, ACopyNamedLikeAnEarlierOneTakesTheNextMillisecond) {
   ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
   EXPECT_EQ(newBackgroundPath(dir.path(), 5), dir.filePath("6.jpg"));
   EXPECT_EQ(newBackgroundPath(dir.path(), 9), dir.filePath("9.jpg"));
+}
+
+}  // namespace
+}  // namespace lirafon
+
+namespace lirafon {
+namespace {
+
+// The page under the application's own theme: a choice re-themes the whole program at once and
+// the page shows its rows again under the new palette.
+TEST_F(ThemePageTest, AChoiceReThemesTheApplicationAndThePageStaysWhole) {
+  const QPalette before = QApplication::palette();
+  applyTheme(*qApp, themeSeedFromSettings(appSettings().themeSettings()));
+  ThemeServices live = services();
+  live.applyTheme = [this](const ThemeSeed& seed) {
+    applied.append(seed);
+    applyTheme(*qApp, seed);
+  };
+  ThemePage page(new ThemePageModel(live));
+  page.resize(800, 600);
+  page.show();
+  testing::settle();
+  const auto rowsShown = [&page] {
+    QStringList shown;
+    for (SettingsRow* row : page.findChildren<SettingsRow*>()) {
+      if (row->isVisible()) {
+        shown << row->title();
+      }
+    }
+    return shown.size();
+  };
+  EXPECT_EQ(rowsShown(), 6);
+  page.model().setPrimaryColor(0xFF4CAF50);
+  QApplication::processEvents();
+  testing::settle();
+  ASSERT_TRUE(testing::processUntil([&] { return rowsShown() == 6; }, std::chrono::milliseconds(1500)))
+      << rowsShown() << " rows shown";
+  EXPECT_EQ(QApplication::palette().color(QPalette::Highlight).hue(), QColor::fromRgba(0xFF4CAF50).hue());
+  page.model().setThemeType(ThemeType::lightTheme);
+  ASSERT_TRUE(testing::processUntil([&] { return rowsShown() == 5; }, std::chrono::milliseconds(1500)))
+      << rowsShown() << " rows shown";
+  EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor::fromRgba(kLightBackground));
+  QApplication::setPalette(before);
+  qApp->setStyleSheet(QString());
 }
 
 }  // namespace
