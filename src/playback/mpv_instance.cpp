@@ -344,6 +344,7 @@ void MpvInstance::handlePropertyChange(const mpv_event& event) {
             device = known;
           }
         }
+        device_ = device;
         emit audioDeviceChanged(device);
       }
       break;

@@ -59,6 +59,9 @@ class MpvInstance : public QObject {
   double volume() const;
   // The media loaded now, none after `stop`.
   const std::optional<MediaSource>& media() const { return media_; }
+  // libmpv's audio outputs and the one in use, as last reported.
+  const QList<AudioOutputDevice>& audioDevices() const { return devices_; }
+  const std::optional<AudioOutputDevice>& audioDevice() const { return device_; }
 
  signals:
   void pausedChanged(bool paused);
@@ -107,6 +110,7 @@ class MpvInstance : public QObject {
   std::chrono::microseconds buffered_{0};
   double speed_ = 1.0;
   QList<AudioOutputDevice> devices_;
+  std::optional<AudioOutputDevice> device_;
 };
 
 // Every http or https address in the text with its credentials masked, and every proxy token.

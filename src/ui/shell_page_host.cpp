@@ -51,6 +51,15 @@ void ShellPageHost::push(const QString& location, const QVariantMap& query) {
   navigator_->push(locationWithQuery(location, parameters));
 }
 
+void ShellPageHost::pushPage(QWidget* page) {
+  if (!navigator_) {
+    logError(QStringLiteral("页面跳转需要主窗口"));
+    delete page;
+    return;
+  }
+  navigator_->pushPage(page);
+}
+
 std::optional<QString> ShellPageHost::locationOf(const QWidget* page) const {
   if (!isCurrent(page)) {
     return std::nullopt;

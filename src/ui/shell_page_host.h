@@ -27,6 +27,7 @@ class ShellPageHost : public PageHost {
   bool canPop(const QWidget* page) const override;
   void pop(QWidget* page) override;
   void push(const QString& location, const QVariantMap& query = {}) override;
+  void pushPage(QWidget* page) override;
   std::optional<QString> locationOf(const QWidget* page) const override;
   std::optional<int> latestBuild() const override;
   QString localBuildNumber() const override;

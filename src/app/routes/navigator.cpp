@@ -64,6 +64,13 @@ bool Navigator::push(const QString& location) {
   return true;
 }
 
+void Navigator::pushPage(QWidget* page) {
+  stack_.addWidget(page);
+  stack_.setCurrentWidget(page);
+  entries_.push_back({current(), page});
+  announce(RouteChangedType::didPush, current(), &entries_[entries_.size() - 2].match);
+}
+
 bool Navigator::pushNamed(const QString& name, const RouteParameters& query) {
   const std::optional<QString> location = locationOfNamedRoute(name, query);
   if (!location) {

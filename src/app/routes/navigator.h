@@ -24,6 +24,9 @@ class Navigator : public QObject {
   // Each is false, and nothing changes, for a location that no route matches (logged).
   bool push(const QString& location);
   bool pushNamed(const QString& name, const RouteParameters& query = {});
+  // Puts a page without a route of its own (a picker, a viewer) above the current page, taking
+  // it over; it belongs to the location it was opened from.
+  void pushPage(QWidget* page);
   // Puts the location's page in place of the current one.
   bool replace(const QString& location);
   // Goes back one page; false on the first page.

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/notifiers/appearance_notifier.h"
 #include "app/notifiers/layout_notifier.h"
 #include "app/notifiers/now_playing_visibility.h"
 #include "app/notifiers/server_setup_notifier.h"
@@ -42,6 +43,9 @@ WindowShell::WindowShell(QWidget* parent)
   connect(&notifiers_->get<ServerSetupNotifier>(), &ServerSetupNotifier::changed, this, &WindowShell::showLayers);
   connect(&nowPlayingVisible(), &NowPlayingVisibility::changed, this, &WindowShell::showLayers);
   appEventBus().subscribe<ThemeChangedEvent>(this, [this](const ThemeChangedEvent&) { applyThemeSettings(); });
+  // The theme pages tell the appearance after a theme type or background change: shown at once.
+  connect(&notifiers_->get<AppearanceNotifier>(), &AppearanceNotifier::changed, this,
+          &WindowShell::applyThemeSettings);
   applyThemeSettings();
 }
 

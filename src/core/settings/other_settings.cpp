@@ -9,6 +9,8 @@ OtherSettings OtherSettings::fromJson(const Json& map) {
   OtherSettings s;
   s.debugMode = members.optionalBool("debugMode");
   s.updateFileHost = members.optionalText("updateFileHost");
+  s.feedbackEmail = members.optionalText("feedbackEmail");
+  s.issuePageUrl = members.optionalText("issuePageUrl");
   return s;
 }
 
@@ -16,6 +18,8 @@ Json OtherSettings::toJson() const {
   Json map = Json::object();
   map["debugMode"] = flag(debugMode);
   map["updateFileHost"] = text(updateFileHost);
+  map["feedbackEmail"] = text(feedbackEmail);
+  map["issuePageUrl"] = text(issuePageUrl);
   return map;
 }
 

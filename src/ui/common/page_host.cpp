@@ -1,6 +1,7 @@
 #include "ui/common/page_host.h"
 
 #include <QPointer>
+#include <QWidget>
 
 namespace lirafon {
 
@@ -12,6 +13,10 @@ QPointer<PageHost>& installed() {
 }
 
 }  // namespace
+
+void PageHost::pushPage(QWidget* page) {
+  delete page;
+}
 
 void PageHost::install(PageHost* host) {
   installed() = host;

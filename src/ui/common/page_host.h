@@ -22,6 +22,9 @@ class PageHost : public QObject {
   virtual bool canPop(const QWidget* page) const = 0;
   virtual void pop(QWidget* page) = 0;
   virtual void push(const QString& location, const QVariantMap& query = {}) = 0;
+  // A page without a route of its own, above the current one; the host takes it over. A host
+  // without a page stack deletes it.
+  virtual void pushPage(QWidget* page);
   // The location (path without query) of the route the page belongs to.
   virtual std::optional<QString> locationOf(const QWidget* page) const = 0;
   // The build number of the latest version the update file names, none before it was read.

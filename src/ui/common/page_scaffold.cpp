@@ -1,5 +1,6 @@
 #include "ui/common/page_scaffold.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -15,6 +16,8 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
 #include "app/gaussian_blur.h"
+#include "app/notifiers/app_notifiers.h"
+#include "app/notifiers/appearance_notifier.h"
 #include "ui/common/page_host.h"
 #include "ui/common/view_colors.h"
 
@@ -104,7 +107,11 @@ QImage builtInBackground() {
 }
 
 QImage customBackgroundImage() {
-  if (const auto file = customBackgroundFile(appSettings().themeSettings())) {
+  return backgroundPictureOf(customBackgroundFile(appSettings().themeSettings()));
+}
+
+QImage backgroundPictureOf(const std::optional<QString>& file) {
+  if (file) {
     const QImage picture(*file);
     if (!picture.isNull()) {
       return picture;
@@ -170,6 +177,13 @@ void PageToolbar::setActions(QList<ToolbarItem> actions) {
         });
       }
     }
+  }
+}
+
+void PageToolbar::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) {
+    rebuild();
   }
 }
 
@@ -276,6 +290,13 @@ DesktopPageScaffold::DesktopPageScaffold(std::optional<QString> title, QList<Too
   setMinimumWidth(300);
   if (PageHost* host = PageHost::current()) {
     connect(host, &PageHost::changed, this, [this] { update(); });
+  }
+  // A saved or reset background, or another theme type, shows at once on the pages beneath too.
+  if (AppNotifiers* notifiers = appNotifiers()) {
+    connect(&notifiers->get<AppearanceNotifier>(), &AppearanceNotifier::changed, this, [this] {
+      picture_ = QImage();
+      update();
+    });
   }
 }
 

@@ -31,6 +31,8 @@ std::optional<QString> customBackgroundFile(const ThemeSettings& theme);
 QImage customBackgroundImage();
 // The picture the program ships for the default theme's background: a deep blue glow.
 QImage builtInBackground();
+// The picture of the file when there is one and it reads, else the built-in background.
+QImage backgroundPictureOf(const std::optional<QString>& file);
 
 // One action of a toolbar: an icon button whose label shows as its tooltip.
 struct ToolbarItem {
@@ -73,6 +75,10 @@ class PageToolbar : public QWidget {
 
   bool hasBackButton() const;
   QStringList itemLabels() const;
+
+ protected:
+  // The icons are drawn in the text colour: a new theme draws them again.
+  void changeEvent(QEvent* event) override;
 
  private:
   QToolButton* addButton(const ToolbarItem& item);

@@ -1,8 +1,8 @@
 #include "ui/login/login_page.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
-#include <QStackedWidget>
 #include <QWindow>
 
 #include "app/notifiers/app_notifiers.h"
@@ -18,6 +18,10 @@ namespace {
 
 constexpr int kSlideMs = 300;
 
+double progressOf(const QVariantAnimation& animation) {
+  return animation.currentValue().isValid() ? animation.currentValue().toDouble() : 0.0;
+}
+
 }  // namespace
 
 LoginPage::LoginPage(LoginServices services, AppNotifiers& notifiers, QWidget* parent)
@@ -32,9 +36,8 @@ LoginPage::LoginPage(LoginServices services, AppNotifiers& notifiers, QWidget* p
   outer->addWidget(header_);
   content_ = new QWidget(this);
   outer->addWidget(content_, 1);
-  pages_ = new QStackedWidget(content_);
+  pages_ = new QWidget(content_);
   typeList_ = new ServerTypeList([this](MusicServerType kind) { model_->selectServerType(kind); }, pages_);
-  pages_->addWidget(typeList_);
   panel_ = new LoginStatusPanel(*model_, notifiers, content_);
   content_->installEventFilter(this);
   // The page covers the window's title bar: its top strip moves the window.
@@ -45,6 +48,18 @@ LoginPage::LoginPage(LoginServices services, AppNotifiers& notifiers, QWidget* p
   slide_.setStartValue(0.0);
   slide_.setEndValue(0.0);
   connect(&slide_, &QVariantAnimation::valueChanged, this, &LoginPage::placeContent);
+  pageSlide_.setDuration(kSlideMs);
+  pageSlide_.setEasingCurve(QEasingCurve::InCubic);
+  pageSlide_.setStartValue(0.0);
+  pageSlide_.setEndValue(0.0);
+  connect(&pageSlide_, &QVariantAnimation::valueChanged, this, &LoginPage::placePages);
+  connect(&pageSlide_, &QVariantAnimation::finished, this, [this] {
+    // The form goes once it has slid out of sight, with what was typed into it.
+    if (shownPage_ == 0) {
+      dropForm();
+    }
+    placePages();
+  });
   connect(model_, &LoginModel::changed, this, &LoginPage::follow);
   // After a logout the page shows again: it starts over from the list of kinds.
   auto& setUp = notifiers.get<ServerSetupNotifier>();
@@ -65,33 +80,72 @@ bool LoginPage::panelShown() const {
   return panelUp_ && panelOffset() < content_->height();
 }
 
+QWidget* LoginPage::shownPage() const {
+  return shownPage_ == 1 && form_ ? static_cast<QWidget*>(form_.data()) : typeList_;
+}
+
+double LoginPage::pageSlide() const {
+  return progressOf(pageSlide_);
+}
+
 void LoginPage::follow() {
   header_->showState(model_->serverType(), model_->state());
   if (model_->page() != shownPage_) {
-    shownPage_ = model_->page();
-    if (shownPage_ == 1) {
-      form_ = new LoginForm(*model_, LoginFormValues::prefilled(*model_->services().servers), pages_);
-      pages_->addWidget(form_);
-      pages_->setCurrentWidget(form_);
-    } else {
-      pages_->setCurrentWidget(typeList_);
-      // The form's own button may have asked for this: it goes once that click is done.
-      if (form_) {
-        form_->deleteLater();
-        form_ = nullptr;
-      }
-    }
+    showPage(model_->page());
   }
   const bool up = model_->state() != LoginState::idle;
   if (up != panelUp_) {
     panelUp_ = up;
-    const double now = slide_.currentValue().isValid() ? slide_.currentValue().toDouble() : 0.0;
+    const double now = progressOf(slide_);
     slide_.stop();
     slide_.setStartValue(now);
     slide_.setEndValue(up ? 1.0 : 0.0);
     slide_.start();
   }
   placeContent();
+}
+
+void LoginPage::showPage(int page) {
+  shownPage_ = page;
+  if (page == 1) {
+    // A kind chosen again while the old form still slides out gets a fresh form.
+    dropForm();
+    form_ = new LoginForm(*model_, LoginFormValues::prefilled(*model_->services().servers), pages_);
+    form_->show();
+    // Typing goes into the form's first field at once, as the list it replaces goes.
+    for (const LoginField field : {LoginField::hostAddress, LoginField::addressOrId, LoginField::username}) {
+      if (QLineEdit* first = form_->input(field)) {
+        first->setFocus();
+        break;
+      }
+    }
+  }
+  const double now = progressOf(pageSlide_);
+  pageSlide_.stop();
+  pageSlide_.setStartValue(now);
+  pageSlide_.setEndValue(page == 1 ? 1.0 : 0.0);
+  pageSlide_.start();
+  placePages();
+}
+
+void LoginPage::dropForm() {
+  if (form_) {
+    // Its own button may have asked for this: it goes once that click is done, out of sight.
+    form_->hide();
+    form_->deleteLater();
+    form_ = nullptr;
+  }
+}
+
+void LoginPage::placePages() {
+  const QRect area = pages_->rect();
+  const int offset = qRound(pageSlide() * area.width());
+  typeList_->setGeometry(area.translated(-offset, 0));
+  typeList_->setVisible(offset < area.width() || area.width() == 0);
+  if (form_) {
+    form_->setGeometry(area.translated(area.width() - offset, 0));
+    form_->setVisible(offset > 0 || shownPage_ == 1);
+  }
 }
 
 int LoginPage::panelOffset() const {
@@ -102,6 +156,7 @@ int LoginPage::panelOffset() const {
 void LoginPage::placeContent() {
   const QRect area = content_->rect();
   pages_->setGeometry(area.adjusted(0, kDragStripHeight, 0, 0));
+  placePages();
   panel_->setGeometry(area.translated(0, panelOffset()));
   panel_->setVisible(panelOffset() < area.height());
   panel_->raise();

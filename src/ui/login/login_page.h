@@ -6,8 +6,6 @@
 
 #include "ui/login/login_model.h"
 
-class QStackedWidget;
-
 namespace lirafon {
 
 class AppNotifiers;
@@ -33,7 +31,10 @@ class LoginPage : public QWidget {
   // None while the list of kinds shows.
   LoginForm* form() const;
   LoginStatusPanel& statusPanel() const { return *panel_; }
-  QStackedWidget& pages() const { return *pages_; }
+  // The page the content shows or slides to: the list of kinds or the form.
+  QWidget* shownPage() const;
+  // 0 with the list of kinds in place, 1 with the form in place, between while sliding.
+  double pageSlide() const;
   // Whether the panel covers the form (it is out of sight while idle).
   bool panelShown() const;
   bool portrait() const { return height() >= width(); }
@@ -44,18 +45,23 @@ class LoginPage : public QWidget {
 
  private:
   void follow();
+  void showPage(int page);
+  void dropForm();
   void placeContent();
+  void placePages();
   int panelOffset() const;
 
   LoginModel* model_;
   LoginHeader* header_;
   QWidget* content_;
-  QStackedWidget* pages_;
+  // The two pages side by side, of which it shows one, or parts of both while sliding.
+  QWidget* pages_;
   ServerTypeList* typeList_;
   QPointer<LoginForm> form_;
   LoginStatusPanel* panel_;
   QWidget* dragStrip_;
   QVariantAnimation slide_;
+  QVariantAnimation pageSlide_;
   int shownPage_ = 0;
   bool panelUp_ = false;
 };

@@ -1,40 +1,30 @@
 #include "ui/login/server_kind_info.h"
 
 #include <QPainter>
-#include <QPainterPath>
+#include <QSvgRenderer>
 
 #include "core/text_pair.h"
 
 namespace lirafon {
 
-namespace {
-
-struct KindLook {
-  QColor colour;
-  QString mark;
-};
-
-// The logo pictures are not part of the program's files: each kind is drawn as its initials on
-// the kind's colour.
-KindLook lookOf(MusicServerType kind) {
+// Each kind's mark is a small picture of the program's own, not the maker's artwork.
+QString logoOf(MusicServerType kind) {
   switch (kind) {
     case MusicServerType::subsonic:
-      return {QColor(0xf0, 0x8a, 0x24), QStringLiteral("S")};
+      return QStringLiteral(":/login/logos/subsonic.svg");
     case MusicServerType::navidrome:
-      return {QColor(0x1e, 0x88, 0xe5), QStringLiteral("N")};
+      return QStringLiteral(":/login/logos/navidrome.svg");
     case MusicServerType::jellyfin:
-      return {QColor(0x8e, 0x44, 0xad), QStringLiteral("J")};
+      return QStringLiteral(":/login/logos/jellyfin.svg");
     case MusicServerType::emby:
-      return {QColor(0x52, 0xb5, 0x4b), QStringLiteral("E")};
+      return QStringLiteral(":/login/logos/emby.svg");
     case MusicServerType::audioStation:
-      return {QColor(0x2c, 0x6e, 0xb5), QStringLiteral("AS")};
+      return QStringLiteral(":/login/logos/audio_station.svg");
     case MusicServerType::plex:
-      return {QColor(0xe5, 0xa0, 0x0d), QStringLiteral("P")};
+      break;
   }
-  return {};
+  return QStringLiteral(":/login/logos/plex.svg");
 }
-
-}  // namespace
 
 const QList<MusicServerType>& loginServerKinds() {
   static const QList<MusicServerType> kinds{MusicServerType::subsonic, MusicServerType::navidrome,
@@ -99,16 +89,8 @@ void ServerKindTile::paintEvent(QPaintEvent*) {
     painter.drawRoundedRect(box, radius, radius);
     return;
   }
-  const KindLook look = lookOf(*kind_);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(look.colour);
-  painter.drawRoundedRect(box, radius, radius);
-  QFont font = painter.font();
-  font.setBold(true);
-  font.setPixelSize(side_ * (look.mark.size() > 1 ? 2 : 3) / 6);
-  painter.setFont(font);
-  painter.setPen(Qt::white);
-  painter.drawText(box, Qt::AlignCenter, look.mark);
+  QSvgRenderer logo(logoOf(*kind_));
+  logo.render(&painter, box);
 }
 
 }  // namespace lirafon

@@ -15,6 +15,9 @@ const QList<MusicServerType>& loginServerKinds();
 QString displayNameOf(MusicServerType kind);
 QString descriptionOf(MusicServerType kind);
 
+// The resource path of the kind's logo, a square picture.
+QString logoOf(MusicServerType kind);
+
 // A kind's logo in a square tile; an empty tile for no kind.
 class ServerKindTile : public QWidget {
   Q_OBJECT

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/app_icons.h"
@@ -75,6 +76,10 @@ SettingsRow::SettingsRow(const QString& title, QWidget* parent)
   texts_ = new QVBoxLayout();
   texts_->setSpacing(2);
   texts_->addWidget(titleLabel_);
+  // A row of one view (a slider, a line of inputs) gives that view the whole width.
+  if (title.isEmpty()) {
+    titleLabel_->hide();
+  }
   row_->addLayout(texts_, 1);
   outer_->addLayout(row_);
   applyColours();
@@ -187,7 +192,7 @@ void SettingsRow::openChoiceMenu() {
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   for (const SettingsChoice& choice : std::as_const(choices_)) {
-    QAction* action = menu->addAction(choice.label);
+    QAction* action = menu->addAction(choice.icon, choice.label);
     if (choice.current) {
       action->setIcon(appIcon(AppIcon::check));
       action->setEnabled(false);
@@ -249,6 +254,14 @@ SettingsRow* switchRow(const QString& title, bool value, std::function<void(bool
   row->setTrailing(toggle);
   row->setOnTap([toggle] { toggle->toggle(); });
   return row;
+}
+
+void showSwitchValue(SettingsRow* row, bool on) {
+  if (auto* toggle = qobject_cast<ToggleSwitch*>(row->trailing())) {
+    const QSignalBlocker quiet(toggle);
+    toggle->setChecked(on);
+    toggle->update();
+  }
 }
 
 SettingsRow* valueRow(const QString& title, const QString& value, std::function<void()> onTap, bool enabled,

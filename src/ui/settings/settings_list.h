@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
@@ -37,6 +38,8 @@ struct SettingsChoice {
   QString label;
   bool current = false;
   std::function<void()> onPick;
+  // Shown before the label; the current entry shows the check mark instead.
+  QIcon icon = {};
 };
 
 // One row of a settings list: the title (with a description line under it when there is one),
@@ -102,6 +105,8 @@ SettingsRow* navigationRow(const QString& title, std::function<void()> onTap,
 // A row with a switch; the toggle action gets the new value.
 SettingsRow* switchRow(const QString& title, bool value, std::function<void(bool)> onToggle,
                        const std::optional<QString>& description = std::nullopt);
+// Shows the value on a switch row's switch without running the row's toggle action.
+void showSwitchValue(SettingsRow* row, bool on);
 // A row whose right side shows a value; disabled rows take no tap and are dimmed.
 SettingsRow* valueRow(const QString& title, const QString& value, std::function<void()> onTap, bool enabled = true,
                       bool chevron = true);

@@ -4,21 +4,34 @@
 #include "app/notifiers/connection_lines_notifier.h"
 #include "app/notifiers/latest_version_notifier.h"
 #include "app/notifiers/layout_notifier.h"
+#include "app/notifiers/quote_notifier.h"
 #include "app/notifiers/server_setup_notifier.h"
+#include "app/quote_service.h"
 #include "app/routes/route_pages.h"
+#include "servers/server_manager.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/placeholder_page.h"
 #include "ui/settings/about_page.h"
 #include "ui/settings/auto_download_page.h"
 #include "ui/settings/connection_lines_page.h"
 #include "ui/settings/custom_api_page.h"
+#include "ui/settings/custom_background_page.h"
+#include "ui/settings/custom_content_page.h"
+#include "ui/settings/developer_page.h"
+#include "ui/settings/feedback_page.h"
+#include "ui/settings/help_page.h"
 #include "ui/settings/host_edit_page.h"
 #include "ui/settings/last_request_page.h"
+#include "ui/settings/long_audio_page.h"
 #include "ui/settings/lyric_settings_page.h"
 #include "ui/settings/lyrics_style_page.h"
 #include "ui/settings/online_quality_page.h"
+#include "ui/settings/personalization_page.h"
+#include "ui/settings/replay_gain_page.h"
 #include "ui/settings/settings_page.h"
+#include "ui/settings/shortcuts_page.h"
 #include "ui/settings/storage_page.h"
+#include "ui/settings/theme_page.h"
 #include "ui/song_menu/sleep_timer_sheet.h"
 
 namespace lirafon {
@@ -42,6 +55,30 @@ void registerTransferPages() {
   addShellPage(QStringLiteral("/settings/storage"), [](AppNotifiers& notifiers, const RouteMatch&) -> QWidget* {
     return new StoragePage(new StoragePageModel(StorageServices::ofProcess()), &notifiers.get<LayoutNotifier>());
   });
+}
+
+// The pages of the look, of playback and of help and feedback.
+void registerLookAndPlaySettingsPages() {
+  const auto add = [](const char* path, std::function<QWidget*()> build) {
+    appRoutePages().add(QString::fromLatin1(path), [build = std::move(build)](const RouteMatch&) { return build(); });
+  };
+  add("/settings/theme", [] { return new ThemePage(new ThemePageModel(ThemeServices::ofProcess())); });
+  add("/settings/theme/custom_background", [] {
+    return new CustomBackgroundPage(new CustomBackgroundPageModel(CustomBackgroundServices::ofProcess()));
+  add("/settings/personalization",
+      [] { return new PersonalizationPage(new PersonalizationPageModel(ServerManager::instance())); });
+  add("/settings/custom_content", [] {
+    return new CustomContentPage(new CustomContentPageModel([] {
+      if (AppNotifiers* notifiers = appNotifiers()) {
+        fetchQuote(notifiers->get<QuoteNotifier>());
+      }
+    }));
+  add("/settings/replay_gain", [] { return new ReplayGainPage(new ReplayGainPageModel()); });
+  add("/settings/long_audio", [] { return new LongAudioPage(new LongAudioPageModel()); });
+  add("/settings/developer", [] { return new DeveloperPage(new DeveloperPageModel(AudioOutputAccess::ofProcess())); });
+  add("/settings/feedback", [] { return new FeedbackPage(new FeedbackPageModel()); });
+  add("/settings/helps", [] { return new HelpPage(); });
+  add("/settings/helps/shortcuts", [] { return new ShortcutsPage(); });
 }
 
 }  // namespace
@@ -75,6 +112,7 @@ void registerSettingsPages() {
                                &notifiers.get<LayoutNotifier>());
   });
   registerTransferPages();
+  registerLookAndPlaySettingsPages();
 }
 
 }  // namespace lirafon

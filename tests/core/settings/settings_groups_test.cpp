@@ -94,7 +94,7 @@ TEST(SettingsGroupLayout, WritersListTheMembersInStoredOrder) {
                    "fetchIntervalOfArtist", "lastFetchTimeOfFavorite"}));
   EXPECT_EQ(memberNames<ReplayGainSettings>(), (Names{"enable", "preferAlbumGain", "preAmplification"}));
   EXPECT_EQ(memberNames<WindowFrameSettings>(), (Names{"width", "height"}));
-  EXPECT_EQ(memberNames<OtherSettings>(), (Names{"debugMode", "updateFileHost"}));
+  EXPECT_EQ(memberNames<OtherSettings>(), (Names{"debugMode", "updateFileHost", "feedbackEmail", "issuePageUrl"}));
 }
 
 TEST(SettingsGroupLayout, DefaultObjectsAreWrittenWithIndicesDoublesAndNulls) {
@@ -127,7 +127,7 @@ TEST(SettingsGroupLayout, DefaultObjectsAreWrittenWithIndicesDoublesAndNulls) {
             R"("coverUrl":null,"requestAlbumCover":true,"requestArtistImage":true,)"
             R"("songDetailUrl":null,"songDetailPathRegex":null,"translationType":0,)"
             R"("translationAppId":null,"translationAppKey":null,"targetLanguage":1})");
-  EXPECT_EQ(OtherSettings().toJson().dump(), R"({"debugMode":null,"updateFileHost":null})");
+  EXPECT_EQ(OtherSettings().toJson().dump(), R"({"debugMode":null,"updateFileHost":null,"feedbackEmail":null,"issuePageUrl":null})");
 }
 
 // Where the reader's per-member defaults differ from the default object.

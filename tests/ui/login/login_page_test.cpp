@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
+#include <QSvgRenderer>
 #include <QTimer>
 
 #include <qcoro/qcorotimer.h>
@@ -24,6 +24,7 @@
 #include "ui/login/login_status_panel.h"
 #include "ui/login/login_url_picker.h"
 #include "ui/login/media_library_picker.h"
+#include "ui/login/server_kind_info.h"
 #include "ui/login/server_type_list.h"
 #include "ui/login/verification_code_view.h"
 
@@ -67,7 +68,7 @@ class LoginPageTest : public LoginTest {
 
 TEST_F(LoginPageTest, ListsTheSixKindsAndShowsTheFieldsOfTheChosenOne) {
   EXPECT_TRUE(labelTexts(page.get()).contains("Music Service"));
-  EXPECT_EQ(page->pages().currentWidget(), &page->typeList());
+  EXPECT_EQ(page->shownPage(), &page->typeList());
   struct Case {
     MusicServerType kind;
     QList<LoginField> shown;
@@ -90,9 +91,42 @@ TEST_F(LoginPageTest, ListsTheSixKindsAndShowsTheFieldsOfTheChosenOne) {
     EXPECT_EQ(page->form()->input(F::password)->echoMode(), QLineEdit::Password);
     EXPECT_NE(page->header().serverName(), "Music Service");
     page->form()->reselectButton()->click();
-    EXPECT_EQ(page->pages().currentWidget(), &page->typeList());
-    EXPECT_EQ(page->form(), nullptr);
+    EXPECT_EQ(page->shownPage(), &page->typeList());
+    EXPECT_TRUE(testing::processUntil([this] { return page->form() == nullptr; })) << "gone once slid out";
   }
+}
+
+TEST_F(LoginPageTest, TheFormSlidesInFromTheRightAndOutAgain) {
+  page->typeList().rowOf(MusicServerType::jellyfin)->click();
+  LoginForm* form = page->form();
+  ASSERT_NE(form, nullptr);
+  ASSERT_TRUE(testing::processUntil([this] { return page->pageSlide() > 0.2 && page->pageSlide() < 0.8; }));
+  EXPECT_TRUE(page->typeList().isVisible() && form->isVisible()) << "both show while sliding";
+  EXPECT_LT(page->typeList().x(), 0);
+  EXPECT_GT(form->x(), 0);
+  EXPECT_EQ(form->x() - page->typeList().x(), form->width());
+  ASSERT_TRUE(testing::processUntil([this] { return page->pageSlide() == 1.0; }));
+  EXPECT_EQ(form->x(), 0);
+  EXPECT_FALSE(page->typeList().isVisible());
+  EXPECT_TRUE(form->input(LoginField::hostAddress)->hasFocus()) << "typing goes into the first field";
+
+  // A kind chosen again while the form slides out: one fresh form shows, the old one is gone.
+  form->reselectButton()->click();
+  ASSERT_TRUE(testing::processUntil([this] { return page->pageSlide() < 0.8; }));
+  page->typeList().rowOf(MusicServerType::plex)->click();
+  ASSERT_TRUE(testing::processUntil([this] { return page->pageSlide() == 1.0; }));
+  const auto shownForms = [this] {
+    const QList<LoginForm*> forms = page->findChildren<LoginForm*>();
+    return std::count_if(forms.begin(), forms.end(), [](const LoginForm* f) { return f->isVisible(); });
+  };
+  EXPECT_EQ(shownForms(), 1);
+  EXPECT_EQ(page->form()->input(LoginField::hostAddress), nullptr) << "the Plex form";
+
+  page->form()->reselectButton()->click();
+  ASSERT_TRUE(testing::processUntil([this] { return page->pageSlide() == 0.0 && page->form() == nullptr; }));
+  EXPECT_EQ(shownForms(), 0);
+  EXPECT_EQ(page->typeList().x(), 0);
+  EXPECT_TRUE(page->typeList().isVisible());
 }
 
 TEST_F(LoginPageTest, TheFormValidatesOnlyOnLoginAndKeepsBlankTextsWhereTheyPass) {
@@ -283,7 +317,7 @@ TEST_F(LoginPageTest, ANewUserSignsInThroughThePageAndThePickerAndEntersTheHomeP
   notifiers.get<ServerSetupNotifier>().setValue(true);
   EXPECT_EQ(pageModel().state(), LoginState::idle);
   EXPECT_FALSE(pageModel().serverType());
-  EXPECT_EQ(page->pages().currentWidget(), &page->typeList());
+  EXPECT_EQ(page->shownPage(), &page->typeList());
 }
 
 // At the window's default size every kind reads in full, Enter in the password signs in, and the
@@ -317,9 +351,22 @@ TEST_F(LoginPageTest, AtTheDefaultSizeTheKindsReadAndEnterInThePasswordSignsIn) 
   EXPECT_FALSE(sign->pixmap().isNull());
 }
 
+TEST(ServerKindLogos, EveryKindHasAPictureOfItsOwn) {
+  QStringList pictures;
+  for (const MusicServerType kind : loginServerKinds()) {
+    const QSvgRenderer logo(logoOf(kind));
+    EXPECT_TRUE(logo.isValid()) << logoOf(kind).toStdString();
+    pictures << logoOf(kind);
+  }
+  pictures.removeDuplicates();
+  EXPECT_EQ(pictures.size(), 6);
+}
+
 class LoginScreenshotTest : public LoginPageTest, public ::testing::WithParamInterface<QLocale::Language> {
  protected:
   void save(const QString& name) {
+    ASSERT_TRUE(testing::processUntil(
+        [this] { return page->pageSlide() == (page->shownPage() == &page->typeList() ? 0.0 : 1.0); }));
     testing::settle();
     QCoreApplication::processEvents();
     const QString folder = QCoreApplication::applicationDirPath() + "/screenshots/ui_login";

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/settings/developer_page_model.h"
+#include "ui/settings/settings_list.h"
+
+namespace lirafon {
+
+// The page of "/settings/developer": the log level of the next start, and while libmpv reports
+// audio outputs, the choice of the one to play on.
+class DeveloperPage : public SettingsListPage {
+  Q_OBJECT
+
+ public:
+  explicit DeveloperPage(DeveloperPageModel* model, QWidget* parent = nullptr);
+
+  DeveloperPageModel& model() const { return *model_; }
+
+ private:
+  void rebuild();
+
+  DeveloperPageModel* model_;
+};
+
+}  // namespace lirafon
