@@ -2,22 +2,43 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 
 namespace lirafon {
 
-QString duplicateKeyOf(const QString& title) {
+namespace {
+
+QString withoutRemarks(const QString& title) {
   static const QRegularExpression remark(QStringLiteral("[(（].*?[)）]"));
+  QString bare = title;
+  bare.remove(remark);
+  return bare;
+}
+
+}  // namespace
+
+QString duplicateKeyOf(const QString& title) {
   static const QRegularExpression space(QStringLiteral("\\s"));
-  QString key = title;
-  key.remove(remark);
+  QString key = withoutRemarks(title);
   key.remove(space);
   return key.toLower();
 }
 
-QList<DuplicateGroup> groupDuplicateSongs(const QList<SongEntity>& songs) {
+QString duplicateGroupTitleOf(const QString& title) {
+  return withoutRemarks(title).trimmed();
+}
+
+int compareDuplicateGroups(const DuplicateGroup& a, const DuplicateGroup& b) {
+  return static_cast<int>(b.songs.size() - a.songs.size());
+}
+
+QList<DuplicateGroup> duplicateGroupsOf(const QList<SongEntity>& songs) {
   QHash<QString, qsizetype> positionOfKey;
+  positionOfKey.reserve(songs.size());
   QList<QList<SongEntity>> byKey;
   for (const SongEntity& song : songs) {
     const QString key = duplicateKeyOf(song.title);
@@ -32,13 +53,19 @@ QList<DuplicateGroup> groupDuplicateSongs(const QList<SongEntity>& songs) {
   QList<DuplicateGroup> groups;
   for (QList<SongEntity>& members : byKey) {
     if (members.size() >= 2) {
-      const QString title = members.first().title;
-      groups.append(DuplicateGroup{title, std::move(members)});
+      const SongEntity& first = members.first();
+      groups.append(DuplicateGroup{duplicateGroupTitleOf(first.title), albumCoverOf(first), std::move(members)});
     }
   }
   std::stable_sort(groups.begin(), groups.end(),
-                   [](const DuplicateGroup& a, const DuplicateGroup& b) { return a.songs.size() > b.songs.size(); });
+                   [](const DuplicateGroup& a, const DuplicateGroup& b) { return compareDuplicateGroups(a, b) < 0; });
   return groups;
+}
+
+QCoro::Task<QList<DuplicateGroup>> groupDuplicateSongs(QList<SongEntity> songs) {
+  auto grouping = QtConcurrent::run([songs = std::move(songs)] { return duplicateGroupsOf(songs); });
+  QList<DuplicateGroup> groups = co_await grouping;
+  co_return groups;
 }
 
 }  // namespace lirafon

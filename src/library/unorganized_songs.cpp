@@ -1,6 +1,9 @@
 #include "library/unorganized_songs.h"
 
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace lirafon {
 
@@ -16,7 +19,7 @@ int pathDepthOf(const QString& path) {
   return static_cast<int>(slashed.count(QLatin1Char('/'))) + 1;
 }
 
-QList<SongEntity> findUnorganizedSongs(const QList<SongEntity>& songs) {
+QList<SongEntity> unorganizedSongsOf(const QList<SongEntity>& songs) {
   if (songs.size() < kFewestSongs) {
     return {};
   }
@@ -52,6 +55,12 @@ QList<SongEntity> findUnorganizedSongs(const QList<SongEntity>& songs) {
     }
   }
   return unorganized;
+}
+
+QCoro::Task<QList<SongEntity>> findUnorganizedSongs(QList<SongEntity> songs) {
+  auto finding = QtConcurrent::run([songs = std::move(songs)] { return unorganizedSongsOf(songs); });
+  QList<SongEntity> unorganized = co_await finding;
+  co_return unorganized;
 }
 
 }  // namespace lirafon

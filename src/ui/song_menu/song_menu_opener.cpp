@@ -6,7 +6,7 @@ namespace lirafon {
 
 QCoro::Task<std::optional<PopupMenuType>> openSongMenu(SongEntity song, bool removable) {
   Q_UNUSED(removable);
-  logError(QStringLiteral("歌曲菜单尚未提供：") + song.id);
+  logError(QStringLiteral("歌曲菜单尚未提供：") + song.id.value_or(QString()));
   co_return std::nullopt;
 }
 
