@@ -11,6 +11,7 @@
 #include <QCoroTask>
 
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 #include "library/duplicate_song_groups.h"
@@ -21,7 +22,7 @@ using namespace lirafon;
 namespace {
 
 constexpr int kSongs = 100'000;
-constexpr int kRounds = 5;
+constexpr int kRounds = 10;
 constexpr double kGoalSeconds = 0.300;
 
 QString chineseRun(QRandomGenerator& random, int length) {
@@ -63,20 +64,36 @@ QList<SongEntity> generatedLibrary() {
   return songs;
 }
 
-// The fastest of a few rounds, in seconds.
-double fastest(const std::function<void()>& round) {
-  double best = 1e9;
+struct Timing {
+  double wall = 1e9;
+  // Of every thread of the process: on a busy machine the wall time also holds the waits for a
+  // processor.
+  double processor = 1e9;
+};
+
+double processorSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// The fastest of a few rounds.
+Timing fastest(const std::function<void()>& round) {
+  Timing best;
   for (int i = 0; i < kRounds; ++i) {
     QElapsedTimer timer;
+    const double processorStart = processorSeconds();
     timer.start();
     round();
-    best = std::min(best, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    best.wall = std::min(best.wall, static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    best.processor = std::min(best.processor, processorSeconds() - processorStart);
   }
   return best;
 }
 
-void report(const char* name, double seconds, qsizetype found, const char* what) {
-  std::printf("  %-34s %7.1f ms  %s  (%lld %s)\n", name, seconds * 1000, seconds <= kGoalSeconds ? "within 300 ms" : "OVER 300 ms",
+void report(const char* name, Timing timing, qsizetype found, const char* what) {
+  std::printf("  %-36s wall %6.1f ms  processor %6.1f ms  %s  (%lld %s)\n", name, timing.wall * 1000,
+              timing.processor * 1000, timing.wall <= kGoalSeconds ? "within 300 ms" : "OVER 300 ms",
               static_cast<long long>(found), what);
 }
 
@@ -87,15 +104,14 @@ int main(int argc, char** argv) {
   const QList<SongEntity> songs = generatedLibrary();
   std::printf("library tools over %lld songs (fastest of %d rounds)\n", static_cast<long long>(songs.size()), kRounds);
 
-  qsizetype groups = 0;
-  report("duplicate groups (pure)", fastest([&] { groups = duplicateGroupsOf(songs).size(); }), groups, "groups");
-  report("groupDuplicateSongs (off the loop)",
-         fastest([&] { groups = QCoro::waitFor(groupDuplicateSongs(songs)).size(); }), groups, "groups");
-
-  qsizetype unorganized = 0;
-  report("unorganized songs (pure)", fastest([&] { unorganized = unorganizedSongsOf(songs).size(); }), unorganized,
-         "songs");
-  report("findUnorganizedSongs (off the loop)",
-         fastest([&] { unorganized = QCoro::waitFor(findUnorganizedSongs(songs)).size(); }), unorganized, "songs");
+  qsizetype found = 0;
+  Timing timing = fastest([&] { found = duplicateGroupsOf(songs).size(); });
+  report("duplicate groups (pure)", timing, found, "groups");
+  timing = fastest([&] { found = QCoro::waitFor(groupDuplicateSongs(songs)).size(); });
+  report("groupDuplicateSongs (off the loop)", timing, found, "groups");
+  timing = fastest([&] { found = unorganizedSongsOf(songs).size(); });
+  report("unorganized songs (pure)", timing, found, "songs");
+  timing = fastest([&] { found = QCoro::waitFor(findUnorganizedSongs(songs)).size(); });
+  report("findUnorganizedSongs (off the loop)", timing, found, "songs");
   return 0;
 }

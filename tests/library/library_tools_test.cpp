@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "core/text_pair.h"
 #include "library/command_differences.h"
@@ -47,6 +48,20 @@ TEST(DuplicateGroupingTest, TitlesGroupWithoutRoundRemarksSpacesAndCase) {
       EXPECT_EQ(idsOf(groups.at(i).songs), row.groups.at(i).first) << row.name;
       EXPECT_EQ(groups.at(i).title, row.groups.at(i).second) << row.name;
     }
+  }
+}
+
+TEST(DuplicateGroupingTest, TheKeyIsTheTitleAfterBothPatterns) {
+  // The key is built in one pass; it must equal what the two patterns make of the title.
+  const QRegularExpression remark(QStringLiteral("[(（].*?[)）]"));
+  const QRegularExpression space(QStringLiteral("\\s"));
+  const QStringList titles = {"Hello (Live)", "a (b) c (d", "((nested) x)", "（全角）歌", "x (line\nbreak) y", "x (\r) y",
+                              "Tab\tVertical\vFeed\fEnd", "No\u00a0break\u3000wide", "İstanbul ŞARKI", "())", "", "(",
+                              "emoji 😀 (😀)"};
+  for (const QString& title : titles) {
+    QString expected = title;
+    expected.remove(remark).remove(space);
+    EXPECT_EQ(duplicateKeyOf(title), expected.toLower()) << title.toStdString();
   }
 }
 

@@ -96,9 +96,10 @@ void DuplicateDetectionPage::openGroup(int position) {
     return;
   }
   state_->openedPositions.insert(position);
-  const QString ids = songIdsQueryOf(groups.at(position));
-  rebuild();
-  pushPage(QStringLiteral("/duplicate_detail"), {{QStringLiteral("songIds"), ids}});
+  if (QLabel* title = titles_.value(position)) {
+    markOpened(title);
+  }
+  pushPage(QStringLiteral("/duplicate_detail"), {{QStringLiteral("songIds"), songIdsQueryOf(groups.at(position))}});
 }
 
 bool DuplicateDetectionPage::showsEmptyView() const {
@@ -126,10 +127,9 @@ QWidget* DuplicateDetectionPage::buildRow(int position) {
   row->addWidget(new CoverView(group.cover, {.width = kCoverSize, .cornerRadius = 5}));
   auto* title = new ElidedLabel(group.title);
   if (state_->openedPositions.contains(position)) {
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, primaryColor(this));
-    title->setPalette(palette);
+    markOpened(title);
   }
+  titles_ << title;
   row->addWidget(title, 1);
   const QString badge = badgeTextOf(group);
   row->addWidget(new CountBadge(badge));
@@ -138,8 +138,15 @@ QWidget* DuplicateDetectionPage::buildRow(int position) {
   return tap;
 }
 
+void DuplicateDetectionPage::markOpened(QLabel* title) const {
+  QPalette palette = title->palette();
+  palette.setColor(QPalette::WindowText, primaryColor(this));
+  title->setPalette(palette);
+}
+
 void DuplicateDetectionPage::rebuild() {
   clearLayout(rows_);
+  titles_.clear();
   const QList<DuplicateGroup>& groups = state_->groups();
   stack_->setCurrentIndex(groups.isEmpty() ? 0 : 1);
   for (int position = 0; position < groups.size(); ++position) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -40,11 +42,15 @@ class DuplicateDetectionPage : public QWidget {
  private:
   void rebuild();
   QWidget* buildRow(int position);
+  // The group's title in the theme's colour.
+  void markOpened(QLabel* title) const;
 
   std::unique_ptr<DuplicateDetectionPageState> state_;
   QStackedWidget* stack_;
   QWidget* list_;
   QVBoxLayout* rows_;
+  // The rows' titles by group position.
+  QList<QPointer<QLabel>> titles_;
 };
 
 }  // namespace lirafon

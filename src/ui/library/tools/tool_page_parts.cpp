@@ -1,11 +1,9 @@
 #include "ui/library/tools/tool_page_parts.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -220,8 +218,9 @@ QWidget* buildScrollingColumn(QWidget* content) {
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->viewport()->setAutoFillBackground(false);
-  content->setAutoFillBackground(false);
   scroll->setWidget(content);
+  // After setWidget, which turns it on: the page's background shows through.
+  content->setAutoFillBackground(false);
   return scroll;
 }
 
