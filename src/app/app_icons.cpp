@@ -52,6 +52,10 @@ class GlyphIconEngine : public QIconEngine {
   }
 
   QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    // A button squeezed to nothing while its layout settles asks for an empty picture.
+    if (size.isEmpty()) {
+      return QPixmap();
+    }
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);

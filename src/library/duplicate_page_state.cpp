@@ -3,29 +3,11 @@
 #include <stdexcept>
 
 #include "core/event_bus.h"
+#include "library/artist_songs.h"
 #include "library/server_read.h"
-#include "library/song_repository.h"
 #include "library/songs_deleted_event.h"
-#include "servers/server_manager.h"
 
 namespace lirafon {
-
-namespace {
-
-bool isDeleted(const SongEntity& song, const QSet<QString>& deletedIds) {
-  return song.id && deletedIds.contains(*song.id);
-}
-
-// Nobody awaits the load the set-up starts, so its failure is logged here.
-QCoro::Task<void> loadLoggingFailure(QCoro::Task<void> load) {
-  try {
-    co_await load;
-  } catch (const std::exception& error) {
-    logReadError(QStringLiteral("loadGroups"), error);
-  }
-}
-
-}  // namespace
 
 void DuplicatePageState::close() {
   closed_ = true;
@@ -52,7 +34,7 @@ DuplicateDetectionPageState::DuplicateDetectionPageState(std::optional<QString> 
 
 void DuplicateDetectionPageState::setUp() {
   listenForDeletions([this](const QSet<QString>& deletedIds) { dropDeleted(deletedIds); });
-  loadLoggingFailure(loadGroups());
+  logLoadFailure(QStringLiteral("loadGroups"), loadGroups());
 }
 
 QCoro::Task<void> DuplicateDetectionPageState::loadGroups() {
@@ -60,17 +42,9 @@ QCoro::Task<void> DuplicateDetectionPageState::loadGroups() {
   if (!artistId_) {
     throw std::invalid_argument("the duplicate songs page has an artist without id");
   }
-  const QString artistId = *artistId_;
   const Grouping groupSongs = groupSongs_;
-  QList<SongEntity> artistSongs;
-  if (const std::shared_ptr<MusicService> service = ServerManager::instance().currentService()) {
-    SongsOptions options;
-    options.sortTypes = {SortType::ratingDesc};
-    options.filters = {ListFilter{FilterType::artist, artistId}};
-    auto reading = songs(service, 0, options);
-    const PageResult<SongEntity> page = co_await reading;
-    artistSongs = page.items;
-  }
+  auto reading = everySongOfArtist(*artistId_);
+  const QList<SongEntity> artistSongs = co_await reading;
   auto grouping = groupSongs(artistSongs);
   QList<DuplicateGroup> groups = co_await grouping;
   if (!self) {
@@ -82,7 +56,7 @@ QCoro::Task<void> DuplicateDetectionPageState::loadGroups() {
 
 void DuplicateDetectionPageState::dropDeleted(const QSet<QString>& deletedIds) {
   for (DuplicateGroup& group : groups_) {
-    group.songs.removeIf([&](const SongEntity& song) { return isDeleted(song, deletedIds); });
+    group.songs.removeIf([&](const SongEntity& song) { return song.id && deletedIds.contains(*song.id); });
   }
   redraw();
 }
@@ -93,11 +67,20 @@ DuplicateDetailPageState::DuplicateDetailPageState(std::optional<QStringList> so
 
 void DuplicateDetailPageState::setUp() {
   listenForDeletions([this](const QSet<QString>& deletedIds) { dropDeleted(deletedIds); });
-  rateReasons_(QPointer<DuplicateDetailPageState>(this));
+  reload();
+}
+
+void DuplicateDetailPageState::reload() {
+  logLoadFailure(QStringLiteral("rateReasons"), rateReasons_(QPointer<DuplicateDetailPageState>(this)));
+}
+
+void DuplicateDetailPageState::showCandidates(QList<DuplicateCandidate> candidates) {
+  candidates_ = std::move(candidates);
+  redraw();
 }
 
 void DuplicateDetailPageState::dropDeleted(const QSet<QString>& deletedIds) {
-  candidates.removeIf([&](const DuplicateCandidate& candidate) { return isDeleted(candidate.song, deletedIds); });
+  candidates_.removeIf([&](const DuplicateCandidate& candidate) { return deletedIds.contains(candidate.id); });
   redraw();
 }
 

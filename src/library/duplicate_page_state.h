@@ -13,25 +13,12 @@
 #include <memory>
 #include <optional>
 
-#include "core/enums.h"
-#include "core/records/song_entity.h"
+#include "library/duplicate_candidate.h"
+#include "library/duplicate_song_groups.h"
 
 namespace lirafon {
 
 struct SongsDeletedEvent;
-
-// Songs of one artist that share a title once bracketed remarks and spaces are ignored; the
-// first song stands for the group (title, album cover).
-struct DuplicateGroup {
-  QString title;
-  QList<SongEntity> songs;
-};
-
-// One song of a group with the reasons that speak for keeping it.
-struct DuplicateCandidate {
-  SongEntity song;
-  QList<RateReason> reasons;
-};
 
 // The data of the duplicate-song pages. Each state is set up once, before its page is first
 // drawn: it listens to SongsDeletedEvent (dropping the deleted songs from what it holds, without
@@ -66,7 +53,8 @@ class DuplicateDetectionPageState : public DuplicatePageState {
   using Grouping = std::function<QCoro::Task<QList<DuplicateGroup>>(QList<SongEntity>)>;
 
   // `artistId`: the id of the page's artist; a page artist without one fails the load.
-  DuplicateDetectionPageState(std::optional<QString> artistId, Grouping groupSongs, QObject* parent = nullptr);
+  DuplicateDetectionPageState(std::optional<QString> artistId, Grouping groupSongs = groupDuplicateSongs,
+                              QObject* parent = nullptr);
 
   void setUp();
   // Every song of the artist through `songs` (rating first; none without a current server),
@@ -74,8 +62,9 @@ class DuplicateDetectionPageState : public DuplicatePageState {
   QCoro::Task<void> loadGroups();
 
   const QList<DuplicateGroup>& groups() const { return groups_; }
-  // Kept for the page's view.
-  QSet<int> viewMarks;
+  // The positions of the groups the page has opened; the groups keep their places, as deleted
+  // songs leave their groups but no group goes.
+  QSet<int> openedPositions;
 
  private:
   void dropDeleted(const QSet<QString>& deletedIds);
@@ -92,20 +81,30 @@ class DuplicateDetailPageState : public DuplicatePageState {
  public:
   using Load = std::function<QCoro::Task<void>(QPointer<DuplicateDetailPageState>)>;
 
-  DuplicateDetailPageState(std::optional<QStringList> songIds, Load rateReasons, QObject* parent = nullptr);
+  DuplicateDetailPageState(std::optional<QStringList> songIds, Load rateReasons = DuplicateCandidate::rateReasons,
+                           QObject* parent = nullptr);
 
   void setUp();
+  // The load of the set-up again (after an action changed what speaks for a song); a failure is
+  // logged.
+  void reload();
 
   const std::optional<QStringList>& songIds() const { return songIds_; }
-  QList<DuplicateCandidate> candidates;
-  // Kept for the page's view.
-  QSet<int> viewMarks;
+  const QList<DuplicateCandidate>& candidates() const { return candidates_; }
+  // Empties the list without redrawing, as a load begins.
+  void clearCandidates() { candidates_.clear(); }
+  void showCandidates(QList<DuplicateCandidate> candidates);
+
+  // The candidates whose command the page copied. Kept by id, not by position: candidates leave
+  // when deleted and change places when rated again, and a mark must stay with its file.
+  QSet<QString> copiedIds;
 
  private:
   void dropDeleted(const QSet<QString>& deletedIds);
 
   std::optional<QStringList> songIds_;
   Load rateReasons_;
+  QList<DuplicateCandidate> candidates_;
 };
 
 }  // namespace lirafon

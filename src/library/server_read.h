@@ -17,6 +17,15 @@ inline void logReadError(const QString& name, const std::exception& error) {
   logError(name + QStringLiteral(" error: ") + QString::fromUtf8(error.what()));
 }
 
+// Awaits a load that nobody else awaits (a page's own load), logging its failure as a read's.
+inline QCoro::Task<void> logLoadFailure(QString name, QCoro::Task<void> load) {
+  try {
+    co_await load;
+  } catch (const std::exception& error) {
+    logReadError(name, error);
+  }
+}
+
 // The rule every repository read follows. When `askServer` is set, `fromServer` asks the server
 // and stores what it got; its answer is returned, unless it is none (the server had nothing to
 // show). A failure anywhere in it is logged at error level as `name` + " error: " + the error

@@ -1,6 +1,9 @@
 #include "library/unorganized_songs.h"
 
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 namespace lirafon {
 
@@ -11,26 +14,28 @@ constexpr qsizetype kFewestSongs = 10;
 }  // namespace
 
 int pathDepthOf(const QString& path) {
-  QString slashed = path;
-  slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
-  return static_cast<int>(slashed.count(QLatin1Char('/'))) + 1;
+  return static_cast<int>(path.count(QLatin1Char('/')) + path.count(QLatin1Char('\\'))) + 1;
 }
 
-QList<SongEntity> findUnorganizedSongs(const QList<SongEntity>& songs) {
+QList<SongEntity> unorganizedSongsOf(const QList<SongEntity>& songs) {
   if (songs.size() < kFewestSongs) {
     return {};
   }
+  // Positions, not songs, are gathered: copying a song costs more than measuring its path.
   QList<int> depths;
-  QHash<int, QList<SongEntity>> songsAtDepth;
-  for (const SongEntity& song : songs) {
-    if (!song.path || song.path->trimmed().isEmpty()) {
+  QHash<int, QList<qsizetype>> songsAtDepth;
+  for (qsizetype i = 0; i < songs.size(); ++i) {
+    const std::optional<QString>& path = songs.at(i).path;
+    if (!path || path->trimmed().isEmpty()) {
       continue;
     }
-    const int depth = pathDepthOf(*song.path);
-    if (!songsAtDepth.contains(depth)) {
+    const int depth = pathDepthOf(*path);
+    auto found = songsAtDepth.find(depth);
+    if (found == songsAtDepth.end()) {
       depths.append(depth);
+      found = songsAtDepth.insert(depth, {});
     }
-    songsAtDepth[depth].append(song);
+    found->append(i);
   }
   if (depths.size() <= 1) {
     return {};
@@ -48,10 +53,18 @@ QList<SongEntity> findUnorganizedSongs(const QList<SongEntity>& songs) {
   QList<SongEntity> unorganized;
   for (const int depth : depths) {
     if (!mostCommon.contains(depth)) {
-      unorganized.append(songsAtDepth.value(depth));
+      for (const qsizetype position : songsAtDepth.value(depth)) {
+        unorganized.append(songs.at(position));
+      }
     }
   }
   return unorganized;
+}
+
+QCoro::Task<QList<SongEntity>> findUnorganizedSongs(QList<SongEntity> songs) {
+  auto finding = QtConcurrent::run([songs = std::move(songs)] { return unorganizedSongsOf(songs); });
+  QList<SongEntity> unorganized = co_await finding;
+  co_return unorganized;
 }
 
 }  // namespace lirafon

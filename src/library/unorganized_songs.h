@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <QCoroTask>
+
 #include "core/records/song_entity.h"
 
 namespace lirafon {
@@ -13,6 +15,8 @@ int pathDepthOf(const QString& path);
 // The songs whose files sit at another depth than most of the artist's files: none for nine
 // songs or fewer, or when the paths have a single depth; songs without a path are left out. Every
 // depth that shares the highest count counts as "most".
-QList<SongEntity> findUnorganizedSongs(const QList<SongEntity>& songs);
+QList<SongEntity> unorganizedSongsOf(const QList<SongEntity>& songs);
+// The same off the event loop.
+QCoro::Task<QList<SongEntity>> findUnorganizedSongs(QList<SongEntity> songs);
 
 }  // namespace lirafon

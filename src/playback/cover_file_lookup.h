@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "playback/cover_source.h"
+#include "core/records/cover_source.h"
 #include "playback/now_playing_sources.h"
 
 namespace lirafon {

@@ -13,7 +13,7 @@
 #include "core/records/audio_info.h"
 #include "core/records/lyrics_info.h"
 #include "core/records/song_entity.h"
-#include "playback/cover_source.h"
+#include "core/records/cover_source.h"
 
 namespace lirafon {
 

@@ -3,10 +3,8 @@
 #include "library/album_artist_repository.h"
 #include "library/album_store.h"
 #include "library/artist_store.h"
-#include "library/duplicate_song_groups.h"
 #include "library/library_search.h"
 #include "library/song_store.h"
-#include "library/unorganized_songs.h"
 #include "repository_fixture.h"
 
 namespace lirafon {
@@ -142,47 +140,6 @@ TEST_F(BrowseReadsTest, ADirectSearchAsksForFiveHundredOfEachStoresThemAndFallsB
   const SearchResult local = run(searchLibrary(service, "Moon"));
   EXPECT_EQ(idsOf(local.artists), QStringList{"ar-5"}) << "what the first search stored";
   EXPECT_TRUE(log.text().contains("search error: "));
-}
-
-TEST(DuplicateSongGroupsTest, TitlesWithoutRemarksSpacesAndCaseMakeTheGroupsLargestFirst) {
-  QList<SongEntity> songs;
-  for (const auto& [id, title] : std::initializer_list<std::pair<const char*, const char*>>{
-           {"1", "Hello (Live)"}, {"2", "Other"}, {"3", "hello"}, {"4", "Sun Song"}, {"5", "SunSong（Remix）"},
-           {"6", "He llo"}, {"7", "Alone"}}) {
-    SongEntity song;
-    song.id = id;
-    song.title = QString::fromUtf8(title);
-    songs << song;
-  }
-  const QList<DuplicateGroup> groups = groupDuplicateSongs(songs);
-  ASSERT_EQ(groups.size(), 2);
-  EXPECT_EQ(idsOf(groups.at(0).songs), (QStringList{"1", "3", "6"}));
-  EXPECT_EQ(groups.at(0).title, "Hello (Live)") << "named after its first song";
-  EXPECT_EQ(idsOf(groups.at(1).songs), (QStringList{"4", "5"}));
-  EXPECT_TRUE(groupDuplicateSongs({songs.at(1), songs.at(6)}).isEmpty());
-}
-
-TEST(UnorganizedSongsTest, SongsAtAnotherDepthThanMostOfTheArtistsFiles) {
-  auto songsAt = [](const QStringList& paths) {
-    QList<SongEntity> songs;
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-      SongEntity song;
-      song.id = QString::number(i);
-      if (!paths.at(i).isEmpty()) {
-        song.path = paths.at(i);
-      }
-      songs << song;
-    }
-    return songs;
-  };
-  QStringList paths(8, "a/b/c.mp3");
-  paths << "a/x.mp3" << "a\\b\\c\\d.mp3";
-  EXPECT_EQ(idsOf(findUnorganizedSongs(songsAt(paths))), (QStringList{"8", "9"}));
-  EXPECT_TRUE(findUnorganizedSongs(songsAt(paths.mid(1))).isEmpty()) << "nine songs are too few";
-  EXPECT_TRUE(findUnorganizedSongs(songsAt(QStringList(10, "a/b.mp3"))).isEmpty()) << "one depth";
-  QStringList tied = QStringList(5, "a/b.mp3") + QStringList(5, "/a/b.mp3") + QStringList{"x.mp3", ""};
-  EXPECT_EQ(idsOf(findUnorganizedSongs(songsAt(tied))), QStringList{"10"}) << "both leading depths stay; no path is left out";
-  EXPECT_EQ(pathDepthOf("/a//b"), 4);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "core/event_bus.h"
 #include "library/duplicate_page_state.h"
+#include "library/playlist_store.h"
 #include "library/song_store.h"
 #include "library/songs_deleted_event.h"
 #include "repository_fixture.h"
@@ -25,7 +26,7 @@ struct RecordingGrouping {
       for (const SongEntity& song : songs) {
         auto group = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.title == song.title; });
         if (group == groups.end()) {
-          groups << DuplicateGroup{song.title, {song}};
+          groups << DuplicateGroup{song.title, {}, {song}};
         } else {
           group->songs << song;
         }
@@ -101,16 +102,54 @@ TEST_F(DuplicatePageStateTest, TheDetailPageDropsTheCandidatesOfDeletedSongs) {
   int loads = 0;
   DuplicateDetailPageState state(QStringList{"a", "b"}, [&loads](QPointer<DuplicateDetailPageState> page) -> QCoro::Task<void> {
     ++loads;
-    page->candidates = {{makeSong("a"), {RateReason::loved}}, {makeSong("b"), {}}};
+    page->showCandidates({{.id = "a", .reasons = {RateReason::loved}}, {.id = "b"}});
     co_return;
   });
   state.setUp();
   EXPECT_EQ(loads, 1);
   appEventBus().fire(SongsDeletedEvent{{"a"}});
   QCoreApplication::processEvents();
-  ASSERT_EQ(state.candidates.size(), 1);
-  EXPECT_EQ(state.candidates.first().song.id, "b");
+  ASSERT_EQ(state.candidates().size(), 1);
+  EXPECT_EQ(state.candidates().first().id, "b");
   EXPECT_EQ(loads, 1);
+}
+
+TEST_F(DuplicatePageStateTest, TheDetailPageRatesTheStoredSongsOfItsIds) {
+  QList<SongEntity> library;
+  for (int i = 0; i < 4; ++i) {
+    SongEntity song = makeSong(QStringLiteral("s%1").arg(i), "Same");
+    song.createTime = QDateTime(QDate(2024, 1, 1 + i), QTime(9, 0), Qt::UTC);
+    song.bitRate = i == 1 ? 320 : 128;
+    library << song;
+  }
+  library[2].album = "Same";
+  run(saveSongs(library));
+  run(savePlaylistSongRelations({{"p1", "One", "s2", "Same", 0, "0"}, {"p2", "Two", "s2", "Same", 0, "0"},
+                                 {"p2", "Two", "s0", "Same", 1, "1"}}));
+
+  DuplicateDetailPageState state(QStringList{"s0", "s1", "s2", "missing"});
+  QEventLoop loaded;
+  QObject::connect(&state, &DuplicatePageState::changed, &loaded, &QEventLoop::quit);
+  state.setUp();
+  if (state.candidates().isEmpty()) {
+    loaded.exec();
+  }
+  ASSERT_EQ(state.candidates().size(), 3) << "an id the library does not hold gives no candidate";
+  EXPECT_EQ(state.candidates().at(0).id, "s2") << "same album name (2) and two playlists (1)";
+  EXPECT_EQ(state.candidates().at(0).playlistCount, 2);
+  EXPECT_EQ(state.candidates().at(1).id, "s1") << "the one highest bit rate (2)";
+  EXPECT_EQ(state.candidates().at(2).id, "s0") << "one playlist (1)";
+
+  DuplicateDetailPageState withoutIds(std::nullopt);
+  run(DuplicateCandidate::rateReasons(&withoutIds));
+  EXPECT_TRUE(withoutIds.candidates().isEmpty());
+
+  setAppDatabase(nullptr);
+  DuplicateDetailPageState failing(QStringList{"s0"});
+  failing.setUp();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(log.text().contains("rateReasons error: ")) << "the load nobody awaits logs its failure";
+  EXPECT_TRUE(failing.candidates().isEmpty());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-#include "playback/cover_source.h"
+#include "core/records/cover_source.h"
 
 namespace lirafon {
 

@@ -5,6 +5,7 @@
 #include "ui/library/artists/artist_list_page.h"
 #include "ui/library/search/search_page.h"
 #include "ui/library/song_details/song_details_page.h"
+#include "ui/library/tools/library_tool_pages.h"
 
 namespace lirafon {
 
@@ -14,6 +15,7 @@ void registerLibraryBrowsePages() {
   registerArtistDetailPage();
   registerSearchPage();
   registerSongDetailsPage();
+  registerLibraryToolPages();
 }
 
 }  // namespace lirafon

@@ -3,7 +3,7 @@
 namespace lirafon {
 
 // Registers the library's browsing pages with the route table: albums, artists, an artist, the
-// search and a song's details.
+// search, a song's details and the artist's library tools.
 void registerLibraryBrowsePages();
 
 }  // namespace lirafon

@@ -99,8 +99,15 @@ QCoro::Task<void> ArtistDetailModel::load() {
       if (!self) {
         co_return;
       }
-      self->hasDuplicates_ = !groupDuplicateSongs(all).isEmpty();
-      self->hasUnorganized_ = !findUnorganizedSongs(all).isEmpty();
+      auto grouping = groupDuplicateSongs(all);
+      const QList<DuplicateGroup> groups = co_await grouping;
+      auto finding = findUnorganizedSongs(all);
+      const QList<SongEntity> unorganized = co_await finding;
+      if (!self) {
+        co_return;
+      }
+      self->hasDuplicates_ = !groups.isEmpty();
+      self->hasUnorganized_ = !unorganized.isEmpty();
     }
   } catch (const std::exception& error) {
     logError(QStringLiteral("加载歌手详情失败：") + errorText(error));

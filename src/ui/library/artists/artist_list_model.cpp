@@ -275,7 +275,9 @@ QCoro::Task<void> ArtistListModel::readDetails(std::shared_ptr<MusicService> ser
     if (!self || self->generation_ != generation) {
       co_return;
     }
-    if (!groupDuplicateSongs(all.items).isEmpty()) {
+    auto grouping = groupDuplicateSongs(all.items);
+    const QList<DuplicateGroup> groups = co_await grouping;
+    if (self && self->generation_ == generation && !groups.isEmpty()) {
       self->withDuplicates_.insert(keyOf(artist));
     }
   }

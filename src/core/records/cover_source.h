@@ -6,6 +6,8 @@
 
 namespace lirafon {
 
+struct Song;
+
 // What a cover is wanted for: the cover of an album, the image of an artist or the cover of one
 // song.
 struct CoverSource {
@@ -22,5 +24,9 @@ struct CoverSource {
 
   bool operator==(const CoverSource&) const = default;
 };
+
+// The cover of the song's album, named by its album artists joined by "/" or, when it has none,
+// by its artists.
+CoverSource albumCoverOf(const Song& song);
 
 }  // namespace lirafon

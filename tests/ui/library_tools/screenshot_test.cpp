@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include "core/settings/theme_settings.h"
+#include "library/playlist_store.h"
+#include "tool_pages_fixture.h"
+#include "ui/library/tools/duplicate_detail_page.h"
+#include "ui/library/tools/duplicate_detection_page.h"
+#include "ui/library/tools/unorganized_songs_page.h"
+
+namespace lirafon {
+namespace {
+
+// The three tool pages drawn offscreen over a small library, in both languages and both
+// themes, into build/.../screenshots/ui_library_tools.
+class ToolScreenshotTest : public ToolPagesTest {
+ protected:
+  void SetUp() override {
+    ToolPagesTest::SetUp();
+    ASSERT_TRUE(pictures.isValid());
+    folder = QCoreApplication::applicationDirPath() + "/screenshots/ui_library_tools";
+    QDir().mkpath(folder);
+    setCoverFetcher([this](CoverSource source) -> QCoro::Task<std::optional<QString>> {
+      const QString path = pictures.filePath(source.id + ".png");
+      if (!QFile::exists(path)) {
+        QImage image(80, 80, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(static_cast<int>(qHash(source.id) % 360), 150, 190));
+        image.save(path);
+      }
+      co_return path;
+    });
+    fillLibrary();
+  }
+
+  void fillLibrary() {
+    QList<SongEntity> songs;
+    const QStringList titles = {"Moonlight (Live)", "moonlight", "Moonlight（Remix）", "晨曦 (Demo)", "晨曦",
+                                "Northern Lights", "Northern lights (2019)", "Glass Harp"};
+    for (int i = 0; i < titles.size(); ++i) {
+      const QString album = i % 2 ? QStringLiteral("Moonlight") : QStringLiteral("Live at the Harbour");
+      SongEntity song = artistSong(QStringLiteral("d%1").arg(i), titles.at(i),
+                                   QStringLiteral("/music/Aurora/%1/%2.flac").arg(album, titles.at(i)), i + 1);
+      song.album = album;
+      song.albumId = i % 2 ? "al-moon" : "al-live";
+      song.bitRate = i == 0 ? 1411 : 320;
+      song.year = i == 1 ? 2012 : 2016;
+      song.rating = 5 - i % 5;
+      if (i == 2) {
+        song.starred = QDateTime(QDate(2024, 3, 1), QTime(8, 0), Qt::UTC);
+      }
+      songs << song;
+    }
+    for (int i = 0; i < 11; ++i) {
+      songs << artistSong(QStringLiteral("u%1").arg(i), QStringLiteral("Harbour song %1").arg(i + 1),
+                          QStringLiteral("/music/Aurora/Harbour/%1.flac").arg(i + 1), 10 + i);
+    }
+    songs << artistSong("loose1", "A loose song with a rather long title that does not fit on the card",
+                        "/music/Aurora/A loose song with a rather long title that does not fit on the card.flac", 25)
+          << artistSong("loose2", "散落的歌", "/music/散落的歌.mp3", 26);
+    run(saveSongs(songs));
+    run(savePlaylistSongRelations({{"p1", "Evening", "d2", "Moonlight（Remix）", 0, "0"}}));
+  }
+
+  void shoot(QWidget* page, const QString& name, bool dark, QLocale::Language language) {
+    page->setPalette(dark ? testing::darkPalette() : QPalette());
+    page->resize(1000, 700);
+    page->show();
+    testing::processUntil([] { return false; }, std::chrono::milliseconds(1200));
+    const QString path =
+        folder + "/" + name + (dark ? "_dark_" : "_light_") + (language == QLocale::Chinese ? "zh" : "en") + ".png";
+    EXPECT_TRUE(page->grab().save(path)) << path.toStdString();
+  }
+
+  QTemporaryDir pictures;
+  QString folder;
+};
+
+TEST_F(ToolScreenshotTest, EveryToolPageInBothLanguagesAndThemes) {
+  for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
+    const testing::LanguageScope scope(language);
+    for (const bool dark : {true, false}) {
+      appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
+      {
+        DuplicateDetectionPage page(artist());
+        testing::processUntil([&] { return !page.showsEmptyView(); });
+        page.openGroup(1);
+        shoot(&page, "duplicate_detection", dark, language);
+      }
+      {
+        DuplicateDetailPage page(QStringList{"d0", "d1", "d2"}, [](QString) {});
+        testing::processUntil([&] { return page.state().candidates().size() == 3; });
+        page.copyCommand(1);
+        shoot(&page, "duplicate_detail", dark, language);
+      }
+      {
+        UnorganizedSongsPage page(artist(), [](QString) {});
+        shoot(&page, "unorganized_songs", dark, language);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace lirafon
