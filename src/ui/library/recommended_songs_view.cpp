@@ -8,9 +8,9 @@
 
 #include "app/app_icons.h"
 #include "app/notifiers/song_lists_notifier.h"
+#include "core/records/cover_source.h"
 #include "core/text_pair.h"
 #include "ui/common/busy_spinner.h"
-#include "ui/common/album_cover_of.h"
 #include "ui/common/cover_view.h"
 
 namespace lirafon {

@@ -65,6 +65,7 @@ void registerLookAndPlaySettingsPages() {
   add("/settings/theme", [] { return new ThemePage(new ThemePageModel(ThemeServices::ofProcess())); });
   add("/settings/theme/custom_background", [] {
     return new CustomBackgroundPage(new CustomBackgroundPageModel(CustomBackgroundServices::ofProcess()));
+  });
   add("/settings/personalization",
       [] { return new PersonalizationPage(new PersonalizationPageModel(ServerManager::instance())); });
   add("/settings/custom_content", [] {
@@ -73,6 +74,7 @@ void registerLookAndPlaySettingsPages() {
         fetchQuote(notifiers->get<QuoteNotifier>());
       }
     }));
+  });
   add("/settings/replay_gain", [] { return new ReplayGainPage(new ReplayGainPageModel()); });
   add("/settings/long_audio", [] { return new LongAudioPage(new LongAudioPageModel()); });
   add("/settings/developer", [] { return new DeveloperPage(new DeveloperPageModel(AudioOutputAccess::ofProcess())); });

@@ -12,7 +12,6 @@
 #include "library/song_updated_event.h"
 #include "playback/sleep_timer.h"
 #include "servers/server_manager.h"
-#include "ui/common/album_cover_of.h"
 #include "ui/common/toasts.h"
 #include "ui/library/song_actions.h"
 #include "ui/player_bar/screen_playback.h"

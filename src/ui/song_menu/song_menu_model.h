@@ -13,7 +13,7 @@
 #include "app/app_icons.h"
 #include "core/enums.h"
 #include "core/records/song_entity.h"
-#include "playback/cover_source.h"
+#include "core/records/cover_source.h"
 
 namespace lirafon {
 

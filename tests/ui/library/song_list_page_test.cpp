@@ -173,12 +173,14 @@ TEST_F(SongListPageTest, TheMoreMenuHoldsTheActionsOfTheSource) {
     QStringList labels;
   };
   const std::vector<Case> cases = {
-      {{"all_music", "Songs", "", ""}, QStringList{"Songs", "Add to Favorites", "Sort Method"} + everywhere},
+      {{"all_music", "Songs", "", ""},
+       QStringList{"Songs", "Add to Favorites", "Download All", "Sort Method"} + everywhere},
       {{"suggest", "Suggestions", "", "seed"},
-       QStringList{"Suggestions", "Add to Favorites", "Sort Method", "Adjust Recommendation Count"} + everywhere},
+       QStringList{"Suggestions", "Add to Favorites", "Download All", "Sort Method", "Adjust Recommendation Count"} +
+           everywhere},
       {{"song_list", "Mix", "", "p"},
-       {"Mix", "Add to Favorites", "Sort Method", "Rename Playlist", "Import Playlist", "Export Playlist",
-        "Delete Playlist", "Delete File"}},
+       {"Mix", "Add to Favorites", "Download All", "Sort Method", "Rename Playlist", "Import Playlist",
+        "Export Playlist", "Delete Playlist", "Delete File"}},
   };
   for (const Case& c : cases) {
     source.endRequests();

@@ -34,6 +34,7 @@
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toast_view.h"
+#include "ui/placeholder_page.h"
 #include "ui/sidebar/sidebar_model.h"
 #include "ui/sidebar/sidebar_view.h"
 
@@ -45,10 +46,10 @@ TEST(ViewSetUpTest, EveryRouteHasAPage) {
   for (const RouteSpec& route : appRoutes()) {
     EXPECT_TRUE(appRoutePages().has(route.path)) << route.path.toStdString();
   }
-  // A screen not built yet, opened with text a server could have given.
+  // The stand-in page of a screen not built, opened with text a server could have given.
   const std::optional<RouteMatch> match = matchRoute("/downloads?name=<b>abc");
   ASSERT_TRUE(match);
-  std::unique_ptr<QWidget> page(appRoutePages().build(*match));
+  std::unique_ptr<QWidget> page(buildPlaceholderPage(*match));
   EXPECT_EQ(page->objectName(), "placeholderPage");
   const QList<QLabel*> labels = page->findChildren<QLabel*>();
   EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
