@@ -50,10 +50,13 @@ class ArtistListTest : public BrowseTest {
             .searchDelay = std::chrono::milliseconds(0)};
   }
 
-  void answerReads() {
+  // Answers every read until the model's fetches end: a fetch groups its duplicates on the
+  // thread pool, so it ends some time after its last read.
+  void answerReads(const ArtistListModel& model) {
     while (!pendingReads.isEmpty()) {
       pendingReads.takeFirst()->complete();
-      testing::settle();
+      ASSERT_TRUE(testing::processUntil(
+          [&] { return !pendingReads.isEmpty() || model.detailFetchesRunning() == 0; }));
     }
   }
 
@@ -79,7 +82,7 @@ TEST_F(ArtistListTest, ARowInViewForHalfASecondFetchesItsCountAndDuplicatesOnceA
   waits.releaseAll();
   EXPECT_EQ(model.detailFetchesRunning(), ArtistListModel::kDetailFetchesAtOnce);
   EXPECT_EQ(songReads.size(), ArtistListModel::kDetailFetchesAtOnce) << "the limit holds";
-  answerReads();
+  answerReads(model);
   EXPECT_LE(maxReadsRunning, ArtistListModel::kDetailFetchesAtOnce);
   EXPECT_FALSE(model.detailsLoaded(0)) << "scrolled away within the pause";
   EXPECT_TRUE(model.detailsLoaded(1));
@@ -93,7 +96,7 @@ TEST_F(ArtistListTest, ARowInViewForHalfASecondFetchesItsCountAndDuplicatesOnceA
   const qsizetype reads = songReads.size();
   model.setDisplayed({1, 2, 3});
   waits.releaseAll();
-  answerReads();
+  answerReads(model);
   EXPECT_EQ(songReads.size(), reads) << "once per artist";
 }
 
@@ -104,7 +107,7 @@ TEST_F(ArtistListTest, InDirectModeRowsShowCountsButNeverDuplicates) {
   testing::run(model.loadArtists());
   model.setDisplayed({0});
   waits.releaseAll();
-  answerReads();
+  answerReads(model);
   EXPECT_EQ(songReads, QStringList{"ar-dup:1"});
   EXPECT_FALSE(model.hasDuplicates(0));
 }
@@ -118,7 +121,7 @@ TEST_F(ArtistListTest, DetailsOfAnOlderListAreDropped) {
   ASSERT_EQ(pendingReads.size(), 1);
   shownArtists = {artistNamed("ar-2", "Two", "T")};
   testing::run(model.loadArtists());
-  answerReads();
+  answerReads(model);
   EXPECT_FALSE(model.artists().at(0).songCount.has_value());
   EXPECT_FALSE(model.detailsLoaded(0));
 }
@@ -209,7 +212,7 @@ TEST_F(ArtistListTest, ThePageSwapsListAndGridAndTheIndexBarJumpsToTheLetter) {
   EXPECT_EQ(conditionsAsked.size(), 1);
   // The rows that were in view fetch their details to the end.
   waits.releaseAll();
-  answerReads();
+  answerReads(page.model());
 }
 
 }  // namespace

@@ -212,12 +212,6 @@ TEST(BackgroundImages, ACopyNamedLikeAnEarlierOneTakesTheNextMillisecond) {
   EXPECT_EQ(newBackgroundPath(dir.path(), 9), dir.filePath("9.jpg"));
 }
 
-}  // namespace
-}  // namespace lirafon
-
-namespace lirafon {
-namespace {
-
 // The page under the application's own theme: a choice re-themes the whole program at once and
 // the page shows its rows again under the new palette.
 TEST_F(ThemePageTest, AChoiceReThemesTheApplicationAndThePageStaysWhole) {
@@ -247,7 +241,8 @@ TEST_F(ThemePageTest, AChoiceReThemesTheApplicationAndThePageStaysWhole) {
   testing::settle();
   ASSERT_TRUE(testing::processUntil([&] { return rowsShown() == 6; }, std::chrono::milliseconds(1500)))
       << rowsShown() << " rows shown";
-  EXPECT_EQ(QApplication::palette().color(QPalette::Highlight).hue(), QColor::fromRgba(0xFF4CAF50).hue());
+  // The scheme keeps the seed's hue, within what its tones round away.
+  EXPECT_NEAR(QApplication::palette().color(QPalette::Highlight).hue(), QColor::fromRgba(0xFF4CAF50).hue(), 6);
   page.model().setThemeType(ThemeType::lightTheme);
   ASSERT_TRUE(testing::processUntil([&] { return rowsShown() == 5; }, std::chrono::milliseconds(1500)))
       << rowsShown() << " rows shown";
