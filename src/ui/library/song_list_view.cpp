@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QScrollBar>
 
+#include <utility>
+
 #include "core/settings/app_settings.h"
 #include "core/settings/personalization_settings.h"
 #include "ui/common/folder_tile.h"
@@ -29,7 +31,15 @@ SongListView::SongListView(SongListModel* model, SongListPlayback* playback, QWi
   connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &SongListView::reportShownRows);
   connect(this, &QListView::clicked, this, [this](const QModelIndex& index) { onClicked(index, false); });
   connect(this, &QListView::doubleClicked, this, [this](const QModelIndex& index) { onClicked(index, true); });
-  connect(delegate_, &SongTileDelegate::menuRequested, this, [this](int row) { showSongMenu(row); });
+  connect(delegate_, &SongTileDelegate::menuRequested, this, [this](int row) {
+    menuButtonTapped_ = true;
+    showSongMenu(row);
+  });
+}
+
+void SongListView::mousePressEvent(QMouseEvent* event) {
+  menuButtonTapped_ = false;
+  QListView::mousePressEvent(event);
 }
 
 void SongListView::resizeEvent(QResizeEvent* event) {
@@ -48,7 +58,7 @@ void SongListView::reportShownRows() {
 }
 
 void SongListView::onClicked(const QModelIndex& index, bool doubleClick) {
-  if (!index.isValid()) {
+  if (!index.isValid() || std::exchange(menuButtonTapped_, false)) {
     return;
   }
   const bool selecting = model_->controller()->selectionMode();

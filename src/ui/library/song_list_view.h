@@ -31,6 +31,7 @@ class SongListView : public QListView {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   // Tells the model which rows are on screen, so that their pages are read.
@@ -41,6 +42,9 @@ class SongListView : public QListView {
   SongListModel* model_;
   SongListPlayback* playback_;
   SongTileDelegate* delegate_;
+  // The view reports a click on the row after the delegate took it for the menu button: that
+  // click opens the menu only.
+  bool menuButtonTapped_ = false;
 };
 
 }  // namespace lirafon

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/notifiers/app_notifiers.h"
@@ -31,6 +32,7 @@
 #include "ui/library/song_list_search_row.h"
 #include "core/text_pair.h"
 #include "ui/library/song_list_view.h"
+#include "ui/library/song_tile_delegate.h"
 #include "core/settings/sort_type_settings.h"
 #include "repository_fixture.h"
 #include "support/log_capture.h"
@@ -254,6 +256,10 @@ TEST_F(SongListPageTest, APlaylistPageHasNoSearchRowAndAFolderPageNoFilterButton
 TEST_F(SongListPageTest, RowTapsPlayOrToggleAndDoubleClickToPlayWaitsForTheSecondClick) {
   auto page = loadedPage({"all_music", "Songs", "", ""}, [this] { source.answer(0, 0, 5, 5); });
   SongListView* list = page->listView();
+  const QRect firstRow = list->visualRect(list->model()->index(0, 0));
+  ASSERT_FALSE(firstRow.isEmpty());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, SongTileDelegate::menuButtonRect(firstRow).center());
+  EXPECT_TRUE(playback.played.isEmpty()) << "the menu button opens the menu, it does not play the row";
   emit list->clicked(list->model()->index(2, 0));
   ASSERT_EQ(playback.played.size(), 1);
   EXPECT_EQ(playback.played.at(0).second, 2);
