@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Lirafon with its tests and runs every test headless, inside a private
 # D-Bus session with an unlocked Secret Service, so no test touches the user's own.
+# Arguments go to ctest: `bash scripts/test.sh -R RoadTest` runs the road tests only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -10,8 +11,10 @@ build_dir=${LIRAFON_BUILD_DIR:-"$root/build/check"}
 test_home=$(mktemp -d)
 
 export HOME="$test_home" XDG_RUNTIME_DIR="$test_home/run" QT_QPA_PLATFORM=offscreen
-# The test build carries the address and undefined-behaviour sanitizers: any finding fails its test.
+# The test build carries the address and undefined-behaviour sanitizers: any finding fails its
+# test, but for the few allocations that libraries outside the program keep for good.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
+export LSAN_OPTIONS="suppressions=$root/tests/support/leak_suppressions.txt"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 
@@ -42,5 +45,5 @@ sys.exit("the test Subsonic server did not start")
 PY
 dbus-run-session -- bash -c '
   echo -n lirafon-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-  ctest --test-dir "$0" --output-on-failure -j "$(nproc)"
-' "$build_dir"
+  ctest --test-dir "$0" --output-on-failure -j "$(nproc)" "$@"
+' "$build_dir" "$@"

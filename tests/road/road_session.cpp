@@ -208,6 +208,9 @@ void RoadSession::enterHome() {
 }
 
 void RoadSession::clickSidebarEntry(int index) {
+  // A user's click comes after the loop delivered what was pending, the route of the last step
+  // among it: the sidebar takes a click on the entry it still shows as current for no step.
+  QCoreApplication::processEvents();
   SidebarView* view = sidebar();
   ASSERT_NE(view, nullptr);
   QListView* list = view->list();
