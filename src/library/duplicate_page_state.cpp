@@ -55,10 +55,16 @@ QCoro::Task<void> DuplicateDetectionPageState::loadGroups() {
 }
 
 void DuplicateDetectionPageState::dropDeleted(const QSet<QString>& deletedIds) {
-  for (DuplicateGroup& group : groups_) {
-    group.songs.removeIf([&](const SongEntity& song) { return song.id && deletedIds.contains(*song.id); });
+  QList<int> changedPositions;
+  for (int position = 0; position < groups_.size(); ++position) {
+    if (groups_[position].songs.removeIf(
+            [&](const SongEntity& song) { return song.id && deletedIds.contains(*song.id); }) > 0) {
+      changedPositions << position;
+    }
   }
-  redraw();
+  if (!changedPositions.isEmpty() && isShown()) {
+    emit groupsChanged(changedPositions);
+  }
 }
 
 DuplicateDetailPageState::DuplicateDetailPageState(std::optional<QStringList> songIds, Load rateReasons,

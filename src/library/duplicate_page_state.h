@@ -22,8 +22,9 @@ struct SongsDeletedEvent;
 
 // The data of the duplicate-song pages. Each state is set up once, before its page is first
 // drawn: it listens to SongsDeletedEvent (dropping the deleted songs from what it holds, without
-// a new query) and starts its load. `changed` asks the page to redraw; after `close` (the page is
-// gone) nothing is redrawn and no event reaches the state.
+// a new query) and starts its load. `changed` asks the page to redraw (the detection page's
+// deletions ask through `groupsChanged` instead); after `close` (the page is gone) nothing is
+// redrawn and no event reaches the state.
 class DuplicatePageState : public QObject {
   Q_OBJECT
 
@@ -65,6 +66,11 @@ class DuplicateDetectionPageState : public DuplicatePageState {
   // The positions of the groups the page has opened; the groups keep their places, as deleted
   // songs leave their groups but no group goes.
   QSet<int> openedPositions;
+
+ signals:
+  // Songs of these groups were deleted (positions ascending); the other groups are as they
+  // were, so the page redraws only these. Not while the page is closed.
+  void groupsChanged(const QList<int>& positions);
 
  private:
   void dropDeleted(const QSet<QString>& deletedIds);

@@ -1,7 +1,6 @@
 #include "library/duplicate_song_groups.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -21,16 +20,23 @@ bool closesRemark(QChar c) {
   return c == u')' || c == u'）';
 }
 
-// What "\s" matches without Unicode properties.
+// The white space of the title patterns' dialect (ECMAScript's "\s"): every space separator
+// (the ideographic space of CJK titles and the no-break space among them), tab, the line breaks
+// and the byte order mark, but not U+0085, which QChar counts as space.
 bool isPatternSpace(QChar c) {
-  return c == u' ' || (c >= u'\t' && c <= u'\r');
+  return (c.isSpace() && c != u'\u0085') || c == u'\uFEFF';
+}
+
+// What "." of that dialect does not match.
+bool isLineBreak(QChar c) {
+  return c == u'\n' || c == u'\r' || c == u'\u2028' || c == u'\u2029';
 }
 
 // Where the remark that opens at `start` ends (after its closing bracket), as the pattern
-// "[(（].*?[)）]" finds it: at the first closing bracket, never past a line feed. None when no
+// "[(（].*?[)）]" finds it: at the first closing bracket, never past a line break. None when no
 // remark opens there.
 std::optional<qsizetype> remarkEnd(const QString& title, qsizetype start) {
-  for (qsizetype i = start + 1; i < title.size() && title.at(i) != u'\n'; ++i) {
+  for (qsizetype i = start + 1; i < title.size() && !isLineBreak(title.at(i)); ++i) {
     if (closesRemark(title.at(i))) {
       return i + 1;
     }
@@ -38,13 +44,11 @@ std::optional<qsizetype> remarkEnd(const QString& title, qsizetype start) {
   return std::nullopt;
 }
 
-}  // namespace
-
-// One pass in place of the two pattern replacements it stands for ("[(（].*?[)）]", then
-// "\s"): it runs for every song of the library.
-QString duplicateKeyOf(const QString& title) {
-  QString key;
-  key.reserve(title.size());
+// The title without its remarks, and without its white space when `dropSpaces`. One pass in
+// place of the pattern replacements it stands for: it runs for every song of the library.
+QString withoutRemarks(const QString& title, bool dropSpaces) {
+  QString kept;
+  kept.reserve(title.size());
   qsizetype i = 0;
   while (i < title.size()) {
     const QChar c = title.at(i);
@@ -54,19 +58,22 @@ QString duplicateKeyOf(const QString& title) {
         continue;
       }
     }
-    if (!isPatternSpace(c)) {
-      key.append(c);
+    if (!dropSpaces || !isPatternSpace(c)) {
+      kept.append(c);
     }
     ++i;
   }
-  return std::move(key).toLower();
+  return kept;
+}
+
+}  // namespace
+
+QString duplicateKeyOf(const QString& title) {
+  return withoutRemarks(title, true).toLower();
 }
 
 QString duplicateGroupTitleOf(const QString& title) {
-  static const QRegularExpression remark(QStringLiteral("[(（].*?[)）]"));
-  QString bare = title;
-  bare.remove(remark);
-  return bare.trimmed();
+  return withoutRemarks(title, false).trimmed();
 }
 
 int compareDuplicateGroups(const DuplicateGroup& a, const DuplicateGroup& b) {

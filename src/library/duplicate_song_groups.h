@@ -20,7 +20,8 @@ struct DuplicateGroup {
 };
 
 // The title under which songs count as the same: without bracketed remarks (round brackets,
-// ASCII or full-width), without white space, in lower case.
+// ASCII or full-width), without white space (the ideographic and no-break spaces too), in lower
+// case.
 QString duplicateKeyOf(const QString& title);
 // The title without its bracketed remarks, trimmed.
 QString duplicateGroupTitleOf(const QString& title);

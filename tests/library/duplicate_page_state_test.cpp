@@ -49,6 +49,9 @@ TEST_F(DuplicatePageStateTest, TheDetectionPageGroupsEverySongOfTheArtistByRatin
   DuplicateDetectionPageState state("ar-1", grouping.function());
   int redraws = 0;
   QObject::connect(&state, &DuplicatePageState::changed, [&redraws] { ++redraws; });
+  QList<QList<int>> changedGroups;
+  QObject::connect(&state, &DuplicateDetectionPageState::groupsChanged,
+                   [&changedGroups](const QList<int>& positions) { changedGroups << positions; });
 
   QEventLoop loaded;
   QObject::connect(&state, &DuplicatePageState::changed, &loaded, &QEventLoop::quit);
@@ -62,22 +65,28 @@ TEST_F(DuplicatePageStateTest, TheDetectionPageGroupsEverySongOfTheArtistByRatin
   ASSERT_EQ(state.groups().size(), 2);
   EXPECT_EQ(redraws, 1);
 
-  // Deleted songs leave their groups without a new query; the groups stay.
+  // Deleted songs leave their groups without a new query; the groups stay, and only the groups
+  // that lost songs are named for a redraw.
   appEventBus().fire(SongsDeletedEvent{{"s3", "s1"}});
   QCoreApplication::processEvents();
   EXPECT_EQ(grouping.inputs->size(), 1);
-  EXPECT_EQ(redraws, 2);
   ASSERT_EQ(state.groups().size(), 2);
   EXPECT_TRUE(state.groups().at(0).songs.isEmpty());
   EXPECT_EQ(idsOf(state.groups().at(1).songs), (QStringList{"s2", "s0"}));
+  appEventBus().fire(SongsDeletedEvent{{"s0", "s4"}});
+  appEventBus().fire(SongsDeletedEvent{{"s4", "unknown"}});
+  QCoreApplication::processEvents();
+  EXPECT_EQ(changedGroups, (QList<QList<int>>{{0, 1}, {1}})) << "a deletion of songs in no group redraws nothing";
+  EXPECT_EQ(redraws, 1) << "a deletion does not redraw the whole list";
 
   // A closed page hears nothing and is not redrawn, but a load under way still stores.
   state.close();
   appEventBus().fire(SongsDeletedEvent{{"s2"}});
   QCoreApplication::processEvents();
-  EXPECT_EQ(idsOf(state.groups().at(1).songs), (QStringList{"s2", "s0"}));
+  EXPECT_EQ(idsOf(state.groups().at(1).songs), (QStringList{"s2"}));
   run(state.loadGroups());
-  EXPECT_EQ(redraws, 2);
+  EXPECT_EQ(redraws, 1);
+  EXPECT_EQ(changedGroups.size(), 2);
   EXPECT_EQ(state.groups().at(1).songs.size(), 3);
 }
 

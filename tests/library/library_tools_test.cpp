@@ -21,48 +21,107 @@ QList<SongEntity> songsTitled(const QStringList& titles) {
   return songs;
 }
 
+// A song of a grouping row; without an album it is on an album of its own ("Album <id>", by
+// "Artist").
+struct RowSong {
+  QString title;
+  QString album = {};
+  QStringList artists = {};
+  QStringList albumArtists = {};
+};
+
+struct ExpectedGroup {
+  QStringList ids;
+  QString title;
+  // The cover's album and artist text as "album by artists"; not compared when empty.
+  QString cover = {};
+};
+
 struct GroupingCase {
   const char* name;
-  QStringList titles;
-  // Each group's song ids and title, in the order the groups come.
-  QList<std::pair<QStringList, QString>> groups;
+  QList<RowSong> songs;
+  // In the order the groups come.
+  QList<ExpectedGroup> groups;
 };
+
+QList<SongEntity> rowSongs(const QList<RowSong>& row) {
+  QList<SongEntity> songs;
+  for (qsizetype i = 0; i < row.size(); ++i) {
+    SongEntity song = makeSong(QString::number(i), row.at(i).title);
+    if (!row.at(i).album.isEmpty()) {
+      song.album = row.at(i).album;
+    }
+    if (!row.at(i).artists.isEmpty()) {
+      song.artists = row.at(i).artists;
+    }
+    song.albumArtists = row.at(i).albumArtists;
+    songs << song;
+  }
+  return songs;
+}
 
 TEST(DuplicateGroupingTest, TitlesGroupWithoutRoundRemarksSpacesAndCase) {
   const QList<GroupingCase> cases = {
       {"remarks in brackets of both widths, a space more, another case",
-       {"Hello (Live)", "Other", "hello", "He llo（Remix）"},
+       {{"Hello (Live)"}, {"Other"}, {"hello"}, {"He llo（Remix）"}},
        {{{"0", "2", "3"}, "Hello"}}},
       {"the group is named after its first song without the space before the remark",
-       {"Sun Song （Demo）", "sunsong"},
+       {{"Sun Song （Demo）"}, {"sunsong"}},
        {{{"0", "1"}, "Sun Song"}}},
-      {"brackets of mixed widths close a remark; the shortest run goes", {"A (x）B (y)", "a b"}, {{{"0", "1"}, "A B"}}},
-      {"square brackets and an unclosed bracket stay", {"[Live] Hello", "Hello", "Hello (Live", "Bye"}, {}},
-      {"tabs and full stops: white space goes, punctuation stays", {"Good\tDay", "good day", "Good. Day"},
+      {"brackets of mixed widths close a remark; the shortest run goes",
+       {{"A (x）B (y)"}, {"a b"}},
+       {{{"0", "1"}, "A B"}}},
+      {"square brackets and an unclosed bracket stay", {{"[Live] Hello"}, {"Hello"}, {"Hello (Live"}, {"Bye"}}, {}},
+      {"tabs and full stops: white space goes, punctuation stays", {{"Good\tDay"}, {"good day"}, {"Good. Day"}},
        {{{"0", "1"}, "Good\tDay"}}},
+      {"an ideographic space before the remark goes from the key and from the group title",
+       {{"晴天\u3000(Live)"}, {"晴天"}, {"晴\u3000天（伴奏）"}},
+       {{{"0", "1", "2"}, "晴天"}}},
+      {"no-break, thin and narrow spaces are white space too",
+       {{"Blue\u00a0Moon"}, {"blue moon"}, {"Blue\u2009Moon"}, {"BLUE\u202fMOON (Remix)"}},
+       {{{"0", "1", "2", "3"}, "Blue\u00a0Moon"}}},
+      {"a zero-width space is no white space", {{"Zero\u200bWidth"}, {"ZeroWidth"}}, {}},
+      {"one title across albums and credits is one group with the first song's album and album artists",
+       {{"Rain", "Moonlight", {"Aurora", "Guest"}, {"Aurora"}}, {"Rainy", "Rain"}, {"rain (Live)", "Live", {"Aurora"}}},
+       {{{"0", "2"}, "Rain", "Moonlight by Aurora"}}},
+      {"without album artists the cover names the first song's artists",
+       {{"Snow", "Winter", {"A", "B"}}, {"Snow", "Winter", {"C"}, {"C"}}},
+       {{{"0", "1"}, "Snow", "Winter by A/B"}}},
+      {"an album named like a title does not join its songs", {{"Rain", "Rain"}, {"Storm", "Rain"}}, {}},
   };
   for (const GroupingCase& row : cases) {
-    const QList<DuplicateGroup> groups = duplicateGroupsOf(songsTitled(row.titles));
+    const QList<DuplicateGroup> groups = duplicateGroupsOf(rowSongs(row.songs));
     ASSERT_EQ(groups.size(), row.groups.size()) << row.name;
     for (qsizetype i = 0; i < groups.size(); ++i) {
-      EXPECT_EQ(idsOf(groups.at(i).songs), row.groups.at(i).first) << row.name;
-      EXPECT_EQ(groups.at(i).title, row.groups.at(i).second) << row.name;
+      const ExpectedGroup& expected = row.groups.at(i);
+      EXPECT_EQ(idsOf(groups.at(i).songs), expected.ids) << row.name;
+      EXPECT_EQ(groups.at(i).title, expected.title) << row.name;
+      if (!expected.cover.isEmpty()) {
+        EXPECT_EQ(groups.at(i).cover.albumName + " by " + groups.at(i).cover.artistText, expected.cover) << row.name;
+      }
     }
   }
 }
 
 TEST(DuplicateGroupingTest, TheKeyIsTheTitleAfterBothPatterns) {
-  // The key is built in one pass; it must equal what the two patterns make of the title.
-  const QRegularExpression remark(QStringLiteral("[(（].*?[)）]"));
-  const QRegularExpression space(QStringLiteral("\\s"));
+  // The key is built in one pass; it must equal what the two patterns make of the title where
+  // "." stops at every line break and "\s" is Unicode white space and the byte order mark, as in
+  // ECMAScript patterns.
+  const QRegularExpression remark(QStringLiteral("[(（][^\\n\\r\\x{2028}\\x{2029}]*?[)）]"));
+  const QRegularExpression space(QStringLiteral("[\\t\\n\\x{0B}\\f\\r \\x{A0}\\x{1680}\\x{2000}-\\x{200A}\\x{2028}\\x{2029}"
+                                                "\\x{202F}\\x{205F}\\x{3000}\\x{FEFF}]"));
   const QStringList titles = {"Hello (Live)", "a (b) c (d", "((nested) x)", "（全角）歌", "x (line\nbreak) y", "x (\r) y",
-                              "Tab\tVertical\vFeed\fEnd", "No\u00a0break\u3000wide", "İstanbul ŞARKI", "())", "", "(",
-                              "emoji 😀 (😀)"};
+                              "x (\u2028) y", "Tab\tVertical\vFeed\fEnd", "No\u00a0break\u3000wide",
+                              "ogham\u1680en\u2002em\u2003hair\u200anarrow\u202fmath\u205f", "bom\ufeffmark",
+                              "next\u0085line zero\u200bwidth", "İstanbul ŞARKI", "())", "", "(", "emoji 😀 (😀)"};
   for (const QString& title : titles) {
     QString expected = title;
     expected.remove(remark).remove(space);
     EXPECT_EQ(duplicateKeyOf(title), expected.toLower()) << title.toStdString();
   }
+  EXPECT_EQ(duplicateKeyOf("晴天\u3000(Live)"), "晴天");
+  EXPECT_EQ(duplicateKeyOf("x (\r) y"), "x()y") << "a remark does not run over a line break";
+  EXPECT_EQ(duplicateKeyOf("next\u0085line"), "next\u0085line") << "U+0085 is no white space there";
 }
 
 TEST(DuplicateGroupingTest, LargestGroupsFirstEachWithItsFirstSongsCover) {

@@ -3,6 +3,9 @@
 #include <QMenu>
 #include <QTabWidget>
 
+#include <tuple>
+
+#include "app/routes/route_query.h"
 #include "browse_fixture.h"
 #include "core/event_bus.h"
 #include "library/artist_store.h"
@@ -270,6 +273,69 @@ TEST_F(ArtistDetailTest, ThePageOffersTabsAndToolsAsTheServerKindAllows) {
     }
     EXPECT_EQ(page.header()->ratingBar() != nullptr, stars);
     delete menu;
+  }
+}
+
+TEST_F(ArtistDetailTest, TheToolEntriesOpenTheirPagesWithTheArtistOnceTheyFoundSomething) {
+  const testing::LanguageScope english(QLocale::English);
+  useBrowse(MusicServerType::subsonic);
+  // `count` songs at one depth, the first two sharing a title when `twins`, the last filed one
+  // folder higher when `loose`.
+  const auto songsOf = [](int count, bool twins, bool loose) {
+    QList<SongEntity> songs;
+    for (int i = 0; i < count; ++i) {
+      SongEntity song = makeSong(QString::number(i), twins && i < 2 ? "Twin" : QStringLiteral("Song %1").arg(i));
+      song.path = loose && i == count - 1 ? "Artist/x.mp3" : "Artist/Album/x.mp3";
+      songs << song;
+    }
+    return songs;
+  };
+  const struct {
+    const char* name;
+    QList<SongEntity> songs;
+    bool duplicates;
+    bool unorganized;
+  } cases[] = {
+      {"a shared title and a song filed higher", songsOf(12, true, true), true, true},
+      {"a shared title among too few songs to judge their folders", songsOf(9, true, true), true, false},
+      {"a song filed higher, no shared title", songsOf(12, false, true), false, true},
+      {"nothing found", songsOf(12, false, false), false, false},
+  };
+  for (const auto& [name, songs, duplicates, unorganized] : cases) {
+    artistSongs = songs;
+    host.pushedLocations.clear();
+    host.pushedQueries.clear();
+    ArtistDetailPage page(pageArtist(12, 1), PageColors{.isDark = true, .backgroundColor = 0xFF203040}, sources());
+    ASSERT_TRUE(testing::processUntil([&] { return page.model().loaded(); })) << name;
+    testing::settle();
+    std::unique_ptr<QMenu> menu(page.buildArtistToolsMenu());
+    QStringList opened;
+    for (const auto& [label, found, location] :
+         {std::tuple{"Duplicate Song Detection", duplicates, "/duplicate_detection"},
+          std::tuple{"Unorganized Songs Detection", unorganized, "/unorganized_detail"}}) {
+      QAction* entry = nullptr;
+      for (QAction* action : menu->actions()) {
+        if (action->text() == label) {
+          entry = action;
+        }
+      }
+      ASSERT_NE(entry, nullptr) << name << ": " << label;
+      EXPECT_EQ(entry->isEnabled(), found) << name << ": " << label;
+      if (!entry->isEnabled()) {
+        continue;
+      }
+      entry->trigger();
+      ASSERT_EQ(host.pushedLocations.value(opened.size()), location) << name;
+      RouteParameters query;
+      for (const auto& [key, value] : host.pushedQueries.at(opened.size()).asKeyValueRange()) {
+        query.insert(key, value.toString());
+      }
+      const ArtistEntity shown = artistFromRouteQuery(query);
+      EXPECT_EQ(shown.id, "ar-1") << name << ": the tool page reads the artist from the query";
+      EXPECT_EQ(shown.name, "Artist") << name;
+      opened << location;
+    }
+    EXPECT_EQ(host.pushedLocations, opened) << name << ": a disabled entry opens nothing";
   }
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 
+#include "app/app_theme.h"
 #include "core/settings/theme_settings.h"
 #include "library/playlist_store.h"
 #include "tool_pages_fixture.h"
@@ -14,11 +16,13 @@ namespace lirafon {
 namespace {
 
 // The three tool pages drawn offscreen over a small library, in both languages and both
-// themes, into build/.../screenshots/ui_library_tools.
+// application themes (palette and style sheet, as the program applies them), into
+// build/.../screenshots/ui_library_tools.
 class ToolScreenshotTest : public ToolPagesTest {
  protected:
   void SetUp() override {
     ToolPagesTest::SetUp();
+    before = QApplication::palette();
     ASSERT_TRUE(pictures.isValid());
     folder = QCoreApplication::applicationDirPath() + "/screenshots/ui_library_tools";
     QDir().mkpath(folder);
@@ -32,6 +36,12 @@ class ToolScreenshotTest : public ToolPagesTest {
       co_return path;
     });
     fillLibrary();
+  }
+
+  void TearDown() override {
+    QApplication::setPalette(before);
+    qApp->setStyleSheet(QString());
+    ToolPagesTest::TearDown();
   }
 
   void fillLibrary() {
@@ -52,6 +62,15 @@ class ToolScreenshotTest : public ToolPagesTest {
       }
       songs << song;
     }
+    // A group larger than its badge shows.
+    for (int i = 0; i < 12; ++i) {
+      const QString title = i == 0 ? QStringLiteral("Echo") : QStringLiteral("Echo (Take %1)").arg(i + 1);
+      SongEntity song =
+          artistSong(QStringLiteral("e%1").arg(i), title, QStringLiteral("/music/Aurora/Echoes/%1.flac").arg(title), 2);
+      song.album = "Echoes";
+      song.albumId = "al-echoes";
+      songs << song;
+    }
     for (int i = 0; i < 11; ++i) {
       songs << artistSong(QStringLiteral("u%1").arg(i), QStringLiteral("Harbour song %1").arg(i + 1),
                           QStringLiteral("/music/Aurora/Harbour/%1.flac").arg(i + 1), 10 + i);
@@ -64,7 +83,6 @@ class ToolScreenshotTest : public ToolPagesTest {
   }
 
   void shoot(QWidget* page, const QString& name, bool dark, QLocale::Language language) {
-    page->setPalette(dark ? testing::darkPalette() : QPalette());
     page->resize(1000, 700);
     page->show();
     testing::processUntil([] { return false; }, std::chrono::milliseconds(1200));
@@ -75,6 +93,7 @@ class ToolScreenshotTest : public ToolPagesTest {
 
   QTemporaryDir pictures;
   QString folder;
+  QPalette before;
 };
 
 TEST_F(ToolScreenshotTest, EveryToolPageInBothLanguagesAndThemes) {
@@ -82,6 +101,7 @@ TEST_F(ToolScreenshotTest, EveryToolPageInBothLanguagesAndThemes) {
     const testing::LanguageScope scope(language);
     for (const bool dark : {true, false}) {
       appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
+      applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
       {
         DuplicateDetectionPage page(artist());
         testing::processUntil([&] { return !page.showsEmptyView(); });

@@ -8,6 +8,7 @@
 #include "core/event_bus.h"
 #include "library/songs_deleted_event.h"
 #include "tool_pages_fixture.h"
+#include "ui/common/lazy_widget_grid.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/tap_area.h"
 #include "ui/library/add_to_playlist_dialog.h"
@@ -36,7 +37,7 @@ TEST_F(DuplicatePagesTest, TheDetectionPageListsTheGroupsAndOpensOne) {
   page.resize(800, 600);
   page.show();
   ASSERT_TRUE(testing::processUntil([&] { return !page.showsEmptyView(); }));
-  EXPECT_EQ(page.rowTexts(), (QStringList{"Many · 9+", "Rain · 2"})) << "largest first; a badge holds one digit";
+  EXPECT_EQ(page.rowTexts(), (QStringList{"Many · 9", "Rain · 2"})) << "largest first; a badge shows at most 9";
 
   auto* rainRow = page.findChildren<TapArea*>().value(1);
   ASSERT_NE(rainRow, nullptr);
@@ -50,6 +51,114 @@ TEST_F(DuplicatePagesTest, TheDetectionPageListsTheGroupsAndOpensOne) {
   ASSERT_TRUE(testing::processUntil([&] { return page.rowTexts().value(1) == "Rain · 1"; }))
       << "a group stays with its title when one of its songs goes";
   EXPECT_EQ(page.state().groups().at(1).title, "Rain");
+}
+
+TEST_F(DuplicatePagesTest, OnlyTheRowsInViewAreBuiltAndADeletionRedrawsOnlyItsGroups) {
+  QList<SongEntity> library;
+  for (int group = 0; group < 300; ++group) {
+    for (int copy = 0; copy < 2; ++copy) {
+      library << artistSong(QStringLiteral("g%1-%2").arg(group).arg(copy), QStringLiteral("Song %1").arg(group));
+    }
+  }
+  run(saveSongs(library));
+  QStringList coversAsked;
+  setCoverFetcher([&coversAsked](CoverSource source) -> QCoro::Task<std::optional<QString>> {
+    coversAsked << source.id;
+    co_return std::nullopt;
+  });
+  DuplicateDetectionPage page(artist());
+  page.resize(800, 600);
+  page.show();
+  ASSERT_TRUE(testing::processUntil([&] { return !page.showsEmptyView(); }));
+  testing::settle();
+  const QList<DuplicateGroup>& groups = page.state().groups();
+  ASSERT_EQ(groups.size(), 300);
+  const QStringList built = page.rowTexts();
+  ASSERT_FALSE(built.isEmpty());
+  EXPECT_LT(built.size(), 20) << "a row and its cover only for the groups in view";
+  EXPECT_EQ(built.first(), groups.at(0).title + " · 2");
+  QSet<QString> coversInView;
+  for (int position = 0; position < built.size(); ++position) {
+    coversInView << groups.at(position).cover.id;
+  }
+  EXPECT_EQ(QSet<QString>(coversAsked.begin(), coversAsked.end()), coversInView) << "no cover of a row out of view";
+  const qsizetype asksBefore = coversAsked.size();
+
+  QList<QPointer<QWidget>> rows;
+  for (int position = 0; position < built.size(); ++position) {
+    rows << page.list()->cellAt(position);
+  }
+  page.openGroup(2);
+  // A group in view and one far below it, out of view, each lose a song.
+  const QString farTitle = groups.at(250).title;
+  appEventBus().fire(
+      SongsDeletedEvent{{*groups.at(1).songs.first().id, *groups.at(250).songs.last().id, "not-listed"}});
+  ASSERT_TRUE(testing::processUntil([&] { return page.rowTexts().value(1) == groups.at(1).title + " · 1"; }));
+  testing::settle();
+  EXPECT_EQ(groups.at(250).songs.size(), 1);
+  for (int position = 0; position < rows.size(); ++position) {
+    if (position == 1) {
+      EXPECT_TRUE(rows.at(position).isNull()) << "the changed row is built again";
+    } else {
+      EXPECT_EQ(rows.at(position).data(), page.list()->cellAt(position)) << "row " << position << " stays as it was";
+    }
+  }
+  EXPECT_EQ(coversAsked.mid(asksBefore), QStringList{groups.at(1).cover.id})
+      << "only the rebuilt row asks for its cover again";
+  EXPECT_EQ(page.state().openedPositions, QSet<int>{2});
+  auto* openedTitle = page.list()->cellAt(2)->findChild<QLabel*>();
+  ASSERT_NE(openedTitle, nullptr);
+  EXPECT_EQ(openedTitle->palette().color(openedTitle->foregroundRole()), page.palette().color(QPalette::Highlight))
+      << "the colour the title is drawn in";
+  auto* otherTitle = page.list()->cellAt(3)->findChild<QLabel*>();
+  ASSERT_NE(otherTitle, nullptr);
+  EXPECT_EQ(otherTitle->palette().color(otherTitle->foregroundRole()), page.palette().color(QPalette::WindowText));
+
+  page.list()->jumpToIndex(250);
+  testing::settle();
+  EXPECT_TRUE(page.rowTexts().contains(farTitle + " · 1")) << "a row scrolled into view shows its group as it is now";
+}
+
+TEST_F(DuplicatePagesTest, ADeletionAfterThePageClosedReachesNothing) {
+  run(saveSongs({artistSong("a", "Rain", "Aurora/A/Rain.mp3"), artistSong("b", "Rain (Live)", "Aurora/B/Rain.mp3"),
+                 artistSong("c", "rain", "Aurora/C/Rain.mp3")}));
+  const auto detectionLoaded = [](QWidget* page) {
+    return static_cast<DuplicateDetectionPage*>(page)->state().groups().size() == 1;
+  };
+  const auto detailLoaded = [](QWidget* page) {
+    return static_cast<DuplicateDetailPage*>(page)->state().candidates().size() == 3;
+  };
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> openPage;
+    // What shows that the page's load ended; none to close the page while it loads.
+    std::function<bool(QWidget*)> loaded;
+  };
+  const QList<Case> cases = {
+      {"a loaded detection page", [] { return new DuplicateDetectionPage(artist()); }, detectionLoaded},
+      {"a detection page still loading", [] { return new DuplicateDetectionPage(artist()); }, {}},
+      {"a loaded detail page", [] { return new DuplicateDetailPage(QStringList{"a", "b", "c"}); }, detailLoaded},
+      {"a detail page still loading", [] { return new DuplicateDetailPage(QStringList{"a", "b", "c"}); }, {}},
+  };
+  for (const Case& row : cases) {
+    // A page that stays open shows that the deletions are delivered.
+    DuplicateDetailPage witness(QStringList{"a", "b", "c"});
+    ASSERT_TRUE(testing::processUntil([&] { return witness.state().candidates().size() == 3; })) << row.name;
+    std::unique_ptr<QWidget> page(row.openPage());
+    page->resize(800, 600);
+    page->show();
+    if (row.loaded) {
+      ASSERT_TRUE(testing::processUntil([&] { return row.loaded(page.get()); })) << row.name;
+    }
+    // One deletion already on its way as the page goes, one fired after.
+    appEventBus().fire(SongsDeletedEvent{{"a"}});
+    page.reset();
+    appEventBus().fire(SongsDeletedEvent{{"b"}});
+    ASSERT_TRUE(testing::processUntil([&] { return witness.state().candidates().size() == 1; })) << row.name;
+    testing::settle();
+    EXPECT_EQ(witness.state().candidates().first().id, "c") << row.name;
+    EXPECT_FALSE(log.text().contains(" error: ")) << row.name << ": " << log.text().toStdString();
+  }
 }
 
 TEST_F(DuplicatePagesTest, AnArtistWithoutDuplicatesShowsTheEmptyView) {

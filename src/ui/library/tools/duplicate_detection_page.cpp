@@ -1,21 +1,22 @@
 #include "ui/library/tools/duplicate_detection_page.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "core/text_pair.h"
 #include "ui/common/cover_view.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/lazy_widget_grid.h"
 #include "ui/common/list_footer.h"
 #include "ui/common/no_data_view.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/tap_area.h"
 #include "ui/common/view_colors.h"
 #include "ui/library/browse_navigation.h"
-#include "ui/library/tools/tool_page_parts.h"
 
 namespace lirafon {
 
@@ -25,6 +26,16 @@ constexpr qsizetype kLargestBadgeCount = 9;
 constexpr int kCoverSize = 40;
 constexpr int kBadgeSize = 20;
 constexpr int kRowHeight = 60;
+constexpr int kSideMargin = 16;
+constexpr int kTopMargin = 8;
+
+GridGeometry rowGeometry(int width) {
+  return GridGeometry{.columns = 1,
+                      .cellWidth = std::max(width - 2 * kSideMargin, 1),
+                      .cellHeight = kRowHeight,
+                      .sideMargin = kSideMargin,
+                      .topMargin = kTopMargin};
+}
 
 // The round badge with a group's number of songs.
 class CountBadge : public QWidget {
@@ -39,7 +50,7 @@ class CountBadge : public QWidget {
     painter.setBrush(isDarkAppearance(this) ? QColor(255, 255, 255, 61) : QColor(0, 0, 0, 66));
     painter.drawEllipse(QRectF(rect()));
     QFont small = font();
-    small.setPixelSize(text_.size() > 1 ? 9 : 12);
+    small.setPixelSize(12);
     painter.setFont(small);
     painter.setPen(textColor(this));
     painter.drawText(rect(), Qt::AlignCenter, text_);
@@ -49,11 +60,16 @@ class CountBadge : public QWidget {
   QString text_;
 };
 
+void showAsOpened(ElidedLabel* title, const QColor& primary) {
+  QPalette palette = title->palette();
+  palette.setColor(QPalette::WindowText, primary);
+  title->setPalette(palette);
+}
+
 }  // namespace
 
 QString badgeTextOf(const DuplicateGroup& group) {
-  return group.songs.size() > kLargestBadgeCount ? QString::number(kLargestBadgeCount) + QLatin1Char('+')
-                                                 : QString::number(group.songs.size());
+  return QString::number(std::min(group.songs.size(), kLargestBadgeCount));
 }
 
 QString songIdsQueryOf(const DuplicateGroup& group) {
@@ -70,19 +86,19 @@ DuplicateDetectionPage::DuplicateDetectionPage(const ArtistEntity& artist, Dupli
     : QWidget(parent),
       state_(std::make_unique<DuplicateDetectionPageState>(artist.id, std::move(grouping))),
       stack_(new QStackedWidget()),
-      list_(new QWidget()),
-      rows_(new QVBoxLayout(list_)) {
-  rows_->setContentsMargins(16, 8, 16, 0);
-  rows_->setSpacing(0);
+      list_(new LazyWidgetGrid(rowGeometry,
+                               [this](int position, const GridGeometry&) { return buildRow(position); })) {
+  list_->setFooter(new ListFooter(true, false, false));
   stack_->addWidget(new NoDataView());
-  stack_->addWidget(buildScrollingColumn(list_));
+  stack_->addWidget(list_);
   auto* scaffold = new DesktopPageScaffold(tr2(QStringLiteral("重复歌曲检测"), QStringLiteral("Duplicate Song Detection")),
                                            {}, stack_);
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
   page->addWidget(scaffold);
-  connect(state_.get(), &DuplicatePageState::changed, this, &DuplicateDetectionPage::rebuild);
-  rebuild();
+  connect(state_.get(), &DuplicatePageState::changed, this, &DuplicateDetectionPage::showGroups);
+  connect(state_.get(), &DuplicateDetectionPageState::groupsChanged, this, &DuplicateDetectionPage::redrawGroups);
+  showGroups();
   state_->setUp();
 }
 
@@ -96,8 +112,11 @@ void DuplicateDetectionPage::openGroup(int position) {
     return;
   }
   state_->openedPositions.insert(position);
-  if (QLabel* title = titles_.value(position)) {
-    markOpened(title);
+  // The row is not rebuilt: the tap that asked for this may be its own.
+  if (QWidget* row = list_->cellAt(position)) {
+    if (auto* title = row->findChild<ElidedLabel*>()) {
+      showAsOpened(title, primaryColor(this));
+    }
   }
   pushPage(QStringLiteral("/duplicate_detail"), {{QStringLiteral("songIds"), songIdsQueryOf(groups.at(position))}});
 }
@@ -108,10 +127,9 @@ bool DuplicateDetectionPage::showsEmptyView() const {
 
 QStringList DuplicateDetectionPage::rowTexts() const {
   QStringList texts;
-  for (int i = 0; i < rows_->count(); ++i) {
-    const QVariant text = rows_->itemAt(i)->widget() ? rows_->itemAt(i)->widget()->property("rowText") : QVariant();
-    if (text.isValid()) {
-      texts << text.toString();
+  for (int position = 0; position < list_->count(); ++position) {
+    if (const QWidget* row = list_->cellAt(position)) {
+      texts << row->property("rowText").toString();
     }
   }
   return texts;
@@ -120,16 +138,16 @@ QStringList DuplicateDetectionPage::rowTexts() const {
 QWidget* DuplicateDetectionPage::buildRow(int position) {
   const DuplicateGroup& group = state_->groups().at(position);
   auto* line = new QWidget();
-  line->setFixedHeight(kRowHeight);
   auto* row = new QHBoxLayout(line);
   row->setContentsMargins(4, 0, 4, 0);
   row->setSpacing(12);
   row->addWidget(new CoverView(group.cover, {.width = kCoverSize, .cornerRadius = 5}));
   auto* title = new ElidedLabel(group.title);
+  // In the grid's viewport a label would take the Text colour of its Base background.
+  title->setForegroundRole(QPalette::WindowText);
   if (state_->openedPositions.contains(position)) {
-    markOpened(title);
+    showAsOpened(title, primaryColor(this));
   }
-  titles_ << title;
   row->addWidget(title, 1);
   const QString badge = badgeTextOf(group);
   row->addWidget(new CountBadge(badge));
@@ -138,22 +156,18 @@ QWidget* DuplicateDetectionPage::buildRow(int position) {
   return tap;
 }
 
-void DuplicateDetectionPage::markOpened(QLabel* title) const {
-  QPalette palette = title->palette();
-  palette.setColor(QPalette::WindowText, primaryColor(this));
-  title->setPalette(palette);
+void DuplicateDetectionPage::showGroups() {
+  const qsizetype count = state_->groups().size();
+  stack_->setCurrentIndex(count == 0 ? 0 : 1);
+  // The groups were replaced: no row of the old ones stays, and the rows in view are built once.
+  list_->setCount(0);
+  list_->setCount(static_cast<int>(count));
 }
 
-void DuplicateDetectionPage::rebuild() {
-  clearLayout(rows_);
-  titles_.clear();
-  const QList<DuplicateGroup>& groups = state_->groups();
-  stack_->setCurrentIndex(groups.isEmpty() ? 0 : 1);
-  for (int position = 0; position < groups.size(); ++position) {
-    rows_->addWidget(buildRow(position));
+void DuplicateDetectionPage::redrawGroups(const QList<int>& positions) {
+  for (const int position : positions) {
+    list_->rebuildCell(position);
   }
-  rows_->addWidget(new ListFooter(true, false, false));
-  rows_->addStretch(1);
 }
 
 }  // namespace lirafon
