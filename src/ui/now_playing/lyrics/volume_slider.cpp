@@ -47,6 +47,14 @@ VolumeSlider::VolumeSlider(double volume, std::function<void(double)> onChanged,
   connect(&slide_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
 }
 
+void VolumeSlider::setVolume(double volume) {
+  if (pressed_) {
+    return;
+  }
+  valueWidth_ = clampedWidth(volume * kBarWidth);
+  update();
+}
+
 QString VolumeSlider::readout() const {
   return percentOf(hoverWidth_ != 0 ? hoverWidth_ : valueWidth_);
 }
