@@ -28,6 +28,11 @@ double MprisPlayerAdaptor::rate() const {
 }
 
 void MprisPlayerAdaptor::setRate(double rate) {
+  // MPRIS: a client should never set 0.0, and a player that gets it acts as if Pause was called.
+  if (rate == 0.0) {
+    Pause();
+    return;
+  }
   // Also refuses NaN.
   if (!(rate >= minimumRate() && rate <= maximumRate())) {
     logWarning(QStringLiteral("拒绝播放速度：") + QString::number(rate));

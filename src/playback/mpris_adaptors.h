@@ -67,7 +67,7 @@ class MprisPlayerAdaptor : public QDBusAbstractAdaptor {
   // Repeat and shuffle follow the queue's play mode; the bus cannot change it.
   void setLoopStatus(const QString&) {}
   double rate() const;
-  // A rate outside MinimumRate..MaximumRate is refused.
+  // 0.0 pauses; any other rate outside MinimumRate..MaximumRate is refused.
   void setRate(double rate);
   bool shuffle() const;
   void setShuffle(bool) {}

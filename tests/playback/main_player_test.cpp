@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/event_bus.h"
+#include "core/preferences_store.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/player_settings.h"
 #include "generated_audio.h"
@@ -141,6 +142,34 @@ TEST_F(MainPlayerTest, ANewSpeedIsAnnouncedOnceLibmpvTookIt) {
   ASSERT_TRUE(waitUntil([&announced] { return !announced.isEmpty(); }));
   EXPECT_EQ(announced, QList<double>{1.5});
   EXPECT_EQ(main_->speed(), 1.5);
+}
+
+// The speed lives in libmpv alone: setting it writes no setting, and the player of the next start
+// plays at normal speed.
+TEST_F(MainPlayerTest, TheSpeedIsNeverStoredSoTheNextPlayerStartsAtNormalSpeed) {
+  const auto storedText = [] {
+    preferencesStore().sync();
+    QFile file(preferencesStore().filePath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  makeMainPlayer();
+  ASSERT_TRUE(waitUntil([this] { return loadedId() == QStringLiteral("s0"); }));
+  const QByteArray before = storedText();
+  const Json playerSettings = appSettings().playerSettings().toJson();
+  testing::run(main_->setSpeed(1.5));
+  ASSERT_TRUE(waitUntil([this] { return main_->speed() == 1.5; }));
+  EXPECT_EQ(storedText(), before);
+  EXPECT_EQ(appSettings().playerSettings().toJson(), playerSettings);
+
+  auto nextStart = std::make_shared<PlaybackController>(clock_);
+  nextStart->setQueue(PlayQueue(testing::audioInfosOf(songs_), 1, {}, QStringLiteral("all_music"), PlayMode::all));
+  auto next = std::make_shared<MainPlayer>(*nextStart, false, MainPlayer::programMedia(),
+                                           MpvOptions{{"ao", "null"}, {"ao-null-untimed", "yes"}});
+  nextStart->addPlayer(PlayerType::local, next);
+  nextStart->setPlayersReady();
+  ASSERT_TRUE(waitUntil([&next] { return next->playback().mpv().media().has_value(); }));
+  EXPECT_EQ(next->speed(), 1.0);
+  EXPECT_EQ(main_->speed(), 1.5) << "each player has its own speed";
 }
 
 TEST_F(MainPlayerTest, AQueueAtStartUpIsLoadedPausedAtItsSavedPosition) {

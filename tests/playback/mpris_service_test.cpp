@@ -176,7 +176,7 @@ TEST_F(MprisServiceTest, SeeksAndRatesAtTheExtremesStayInsideTheTrack) {
 
   calls_.clear();
   // The speeds the speed dialog can set, no others.
-  for (const double refused : {0.0, 0.05, 2.5, 4.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
+  for (const double refused : {0.05, 2.5, 4.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
                                std::numeric_limits<double>::infinity()}) {
     setRate(refused);
   }
@@ -184,6 +184,13 @@ TEST_F(MprisServiceTest, SeeksAndRatesAtTheExtremesStayInsideTheTrack) {
   setRate(0.1);
   setRate(2.0);
   EXPECT_EQ(calls_, (QStringList{"speed 0.1", "speed 2"}));
+}
+
+// MPRIS asks a player that is set to rate 0.0 to act as if Pause was called.
+TEST_F(MprisServiceTest, ARateOfZeroPausesAndLeavesTheSpeed) {
+  publishSong(true);
+  EXPECT_EQ(setRate(0.0).type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(calls_, QStringList{"pause"});
 }
 
 TEST_F(MprisServiceTest, ChangesAreAnnouncedWithPropertiesChanged) {

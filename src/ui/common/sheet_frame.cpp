@@ -28,6 +28,13 @@ QWidget* divider(QWidget* parent) {
   return line;
 }
 
+void setTitleFont(QLabel* label) {
+  QFont font = label->font();
+  font.setBold(true);
+  font.setPixelSize(16);
+  label->setFont(font);
+}
+
 }  // namespace
 
 Orientation orientationOf(const QSize& window) {
@@ -64,10 +71,16 @@ SheetFrame::SheetFrame(QWidget* title, QWidget* content, Options options, QWidge
 QLabel* SheetFrame::titleText(const QString& text, Qt::Alignment alignment) {
   auto* label = new ElidedLabel(text);
   label->setAlignment(alignment);
-  QFont font = label->font();
-  font.setBold(true);
-  font.setPixelSize(16);
-  label->setFont(font);
+  setTitleFont(label);
+  return label;
+}
+
+QLabel* SheetFrame::wrappingTitleText(const QString& text) {
+  auto* label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  setTitleFont(label);
   return label;
 }
 

@@ -48,6 +48,9 @@ class SheetFrame : public QWidget {
 
   // A title row text: bold, one line, elided, plain text.
   static QLabel* titleText(const QString& text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
+  // The same text on as many lines as it needs, for a title that asks something of the user and
+  // so must be read whole in a narrow panel.
+  static QLabel* wrappingTitleText(const QString& text);
 
   // Lays the frame out for the window it is shown in; the side panel calls it on every layout.
   virtual void fitWindow(const QSize& window);

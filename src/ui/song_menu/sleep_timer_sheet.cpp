@@ -74,8 +74,8 @@ SleepTimerSheet::SleepTimerSheet(SleepTimer& timer, SidePanelNotifier* panel, bo
 
 SleepTimerSheet::SleepTimerSheet(SleepTimer& timer, SidePanelNotifier* panel, bool toastOnSelect, QWidget* body,
                                  QWidget* parent)
-    : SheetFrame(SheetFrame::titleText(tr2(QStringLiteral("请选择多久后停止播放"),
-                                           QStringLiteral("Please select how long until playback stops"))),
+    : SheetFrame(SheetFrame::wrappingTitleText(tr2(QStringLiteral("请选择多久后停止播放"),
+                                                   QStringLiteral("Please select how long until playback stops"))),
                  body, Options{.showHandle = true}, parent),
       timer_(timer),
       panel_(panel),

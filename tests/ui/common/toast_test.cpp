@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
 
 #include <stdexcept>
 
 #include "support/task_outcome.h"
+#include "ui/common/copy_to_clipboard.h"
 #include "ui/common/loop_wait.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toasts.h"
@@ -176,6 +179,21 @@ TEST_F(ToastOverlayTest, DefaultTextsFollowTheLanguageOfTheCall) {
   EXPECT_EQ(views[1]->message(), "未知错误");
   EXPECT_EQ(overlay->loadingMask()->view()->message(), "加载中...");
   hideLoadingToast();
+}
+
+TEST_F(ToastOverlayTest, CopyingPutsTheTextOnTheClipboardAndSaysSoInTheLanguageOfTheCall) {
+  copyToClipboard("[00:01.000]one");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "[00:01.000]one");
+  {
+    testing::LanguageScope chinese(QLocale::Chinese);
+    copyToClipboard("第二行");
+  }
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "第二行");
+  const auto views = overlay->toastViews();
+  ASSERT_EQ(views.size(), 2);
+  EXPECT_EQ(views[0]->message(), "Copy Success");
+  EXPECT_EQ(views[1]->message(), "复制成功");
+  EXPECT_EQ(views[0]->background(), QColor::fromRgba(0xFF4CAF50)) << "the success toast";
 }
 
 }  // namespace

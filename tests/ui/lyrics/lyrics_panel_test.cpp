@@ -10,6 +10,7 @@
 #include "playback/volume_changed_event.h"
 #include "support/task_outcome.h"
 #include "ui/common/ui_test_support.h"
+#include "ui/now_playing/circle_play_button.h"
 #include "ui/now_playing/lyric_offset_state.h"
 #include "ui/now_playing/lyrics/lyric_menu_badge.h"
 #include "ui/now_playing/lyrics/lyric_offset_bar.h"
@@ -220,6 +221,44 @@ TEST_F(LyricsPanelTest, TheVolumeIsStoredWhenTheSliderIsReleased) {
   EXPECT_TRUE(preferencesStore().text(PlayerSettings::key)->contains(R"("volume":0.5)"));
   EXPECT_EQ(volumeEvents, 1);
   EXPECT_EQ(swipeLocks, QList<bool>{false});
+}
+
+// The overlay and the now-playing page each hold a panel: a volume set in one, by the play
+// button's swipe or in the settings shows in both, except under a press that is still setting it.
+TEST_F(LyricsPanelTest, EverySliderFollowsTheVolumeSetElsewhere) {
+  appSettings().playerSettings().volume = 0.2;
+  auto overlay = panel();
+  auto page = panel();
+  VolumeSlider* here = overlay->volumeSlider();
+  VolumeSlider* there = page->volumeSlider();
+  QTest::mouseClick(here, Qt::LeftButton, {}, QPoint(20, 20));
+  QTest::mouseClick(here, Qt::LeftButton, {}, QPoint(72, 20));
+  settle();
+  EXPECT_EQ(there->valueWidth(), 72);
+  EXPECT_EQ(there->readout(), "50%");
+
+  stepVolumeOfPage(2);
+  settle();
+  EXPECT_DOUBLE_EQ(here->valueWidth(), 0.6 * VolumeSlider::kBarWidth);
+  EXPECT_DOUBLE_EQ(there->valueWidth(), 0.6 * VolumeSlider::kBarWidth);
+  EXPECT_EQ(there->readout(), "60%");
+
+  QTest::mouseClick(there, Qt::LeftButton, {}, QPoint(20, 20));
+  QTest::mousePress(there, Qt::LeftButton, {}, QPoint(108, 20));
+  stepVolumeOfPage(0);
+  settle();
+  EXPECT_EQ(there->valueWidth(), 108) << "the press under way keeps its value";
+  QTest::mouseRelease(there, Qt::LeftButton, {}, QPoint(108, 20));
+  settle();
+  EXPECT_EQ(appSettings().playerSettings().volume, 0.75);
+  EXPECT_EQ(here->valueWidth(), 108);
+
+  // A change that announces nothing shows once the panel shows again.
+  page->hide();
+  appSettings().playerSettings().volume = 0.25;
+  page->show();
+  EXPECT_EQ(there->valueWidth(), 36);
+  EXPECT_EQ(there->glyph(), VolumeSlider::Glyph::down);
 }
 
 }  // namespace

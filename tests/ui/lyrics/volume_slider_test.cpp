@@ -123,5 +123,26 @@ TEST_F(VolumeSliderTest, TheGlyphFollowsTheValue) {
   }
 }
 
+// The fill is white: the light readout and icon would vanish on it, so where it lies under them
+// they turn dark.
+TEST_F(VolumeSliderTest, TheReadoutAndTheIconStayReadableOnTheFill) {
+  auto bar = slider(1.0);
+  QTest::mouseClick(bar.get(), Qt::LeftButton, {}, QPoint(20, 20));
+  QTest::qWait(static_cast<int>(VolumeSlider::kSlide.count()) + 150);
+  ASSERT_EQ(bar->slide(), 1.0);
+  const QImage shot = bar->grab().toImage();
+  const auto darkPixelsIn = [&shot](const QRect& area) {
+    int dark = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      for (int x = area.left(); x <= area.right(); ++x) {
+        dark += QColor(shot.pixel(x, y)).lightness() < 100 ? 1 : 0;
+      }
+    }
+    return dark;
+  };
+  EXPECT_GT(darkPixelsIn(QRect(96, 12, 40, 16)), 20) << "the readout";
+  EXPECT_GT(darkPixelsIn(QRect(8, 8, 24, 24)), 20) << "the icon";
+}
+
 }  // namespace
 }  // namespace lirafon::testing

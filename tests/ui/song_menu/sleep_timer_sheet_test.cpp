@@ -1,3 +1,5 @@
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
 
 #include "core/preferences_store.h"
@@ -77,6 +79,34 @@ TEST_F(SleepTimerSheetTest, AChosenDurationStartsTheTimerAndClosesThePanel) {
   EXPECT_EQ(clock_.now().secsTo(*timer_->endTime()), 900);
   EXPECT_EQ(log.text().count("Will stop playing after"), 1);
   EXPECT_EQ(clock_.activeTimers(), 1u) << "one ticker";
+}
+
+// Whether the label has the room its whole text needs, on the lines it may wrap to.
+bool showsWhole(const QLabel& label) {
+  const QRect room = label.contentsRect();
+  const QRect needed = QFontMetrics(label.font())
+                           .boundingRect(QRect(0, 0, room.width(), 100000),
+                                         label.wordWrap() ? Qt::TextWordWrap : 0, label.text());
+  return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
+// The side panel of the program's first window is 400 wide: the question of the title is read
+// whole there in either language.
+TEST_F(SleepTimerSheetTest, EveryTextShowsWholeInANarrowPanel) {
+  for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
+    const LanguageScope scope(language);
+    SleepTimerSheet sheet(*timer_, &panel(), false);
+    sheet.resize(400, 600);
+    sheet.show();
+    QCoreApplication::processEvents();
+    const QList<QLabel*> labels = sheet.findChildren<QLabel*>();
+    ASSERT_FALSE(labels.isEmpty());
+    for (const QLabel* label : labels) {
+      if (!label->text().isEmpty()) {
+        EXPECT_TRUE(showsWhole(*label)) << label->text().toStdString();
+      }
+    }
+  }
 }
 
 TEST_F(SleepTimerSheetTest, StopWhenTheSongEndsIsStoredAtOnce) {

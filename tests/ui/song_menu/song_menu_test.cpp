@@ -4,6 +4,7 @@
 
 #include "core/event_bus.h"
 #include "core/records/page_info.h"
+#include "library/artist_store.h"
 #include "library/song_updated_event.h"
 #include "servers/plex/plex_service.h"
 #include "servers/subsonic/subsonic_service.h"
@@ -15,6 +16,8 @@
 #include "ui/common/confirm_dialog.h"
 #include "ui/common/line_clamp_label.h"
 #include "ui/common/rating_bar.h"
+#include "ui/downloads/download_dialog.h"
+#include "ui/downloads/download_dialog_model.h"
 #include "ui/library/add_to_playlist_dialog.h"
 #include "ui/library/delete_songs_dialog.h"
 #include "ui/song_menu/play_speed_dialog.h"
@@ -120,6 +123,95 @@ TEST_F(SongMenuTest, PlayNextMovesTheSongRightAfterTheCurrentOneAndIsOffForTheCu
   openMenu(storedSong("s7"))->trigger(Action::playNext);
   settle();
   EXPECT_EQ(idsOf(controller_->orderedQueueItems()), QStringList({"s0", "s1", "s7", "s3", "s2"}));
+}
+
+// Without a current song the song goes to the second place; without a queue the song becomes a
+// queue of its own and plays, as the toast then says truly.
+TEST_F(SongMenuTest, PlayNextWithoutACurrentSongOrWithoutAQueue) {
+  makePlayersReady();
+  {
+    LogCapture log;
+    openMenu(storedSong("s7"))->trigger(Action::playNext);
+    ASSERT_TRUE(waitUntil([&] { return controller_->queue().has_value(); }));
+    EXPECT_EQ(idsOf(controller_->orderedQueueItems()), QStringList{"s7"});
+    EXPECT_EQ(controller_->currentQueuePosition(), 0);
+    ASSERT_TRUE(waitUntil([&] { return player_->calls.contains("play"); }));
+    EXPECT_FALSE(panel().present());
+    EXPECT_EQ(log.text().count("Operation successful"), 1);
+  }
+  {
+    useQueue(3, std::nullopt);
+    LogCapture log;
+    SongMenu* menu = openMenu(storedSong("s8"));
+    ASSERT_TRUE(enabled(menu->model().actionTiles(), Action::playNext));
+    menu->tile(Action::playNext)->click();
+    settle();
+    EXPECT_EQ(idsOf(controller_->orderedQueueItems()), QStringList({"s0", "s8", "s1", "s2"}));
+    EXPECT_EQ(controller_->currentQueuePosition(), std::nullopt);
+    EXPECT_EQ(log.text().count("Operation successful"), 1);
+  }
+}
+
+TEST_F(SongMenuTest, TheDownloadTileOpensTheDownloadDialogForTheSongInItsPlace) {
+  useServer(MusicServerType::subsonic, "http://music.example.org/");
+  SongMenu* menu = openMenu(storedSong("s6"));
+  menu->tile(Action::download)->click();
+  settle();
+  auto* dialog = qobject_cast<DownloadDialog*>(panel().content());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(dialog->model()->songs().size(), 1);
+  EXPECT_EQ(dialog->model()->songs().first().id, "s6");
+  EXPECT_FALSE(dialog->qualityChips().isEmpty());
+  EXPECT_FALSE(panel().centred());
+  EXPECT_FALSE(lastResult().isValid()) << "replaced, the menu gives no result";
+}
+
+// The artist page is the one of the song's album artist, else of its first artist, as the
+// library has it; an artist the library lacks is said, and no page opens.
+TEST_F(SongMenuTest, TheArtistLinkOpensThePageOfTheSongsArtist) {
+  useServer(MusicServerType::subsonic, "http://music.example.org/",
+            [](std::shared_ptr<ServerProfile> made, HttpClient& client) {
+              return std::make_shared<SubsonicService>(std::move(made), client);
+            });
+  for (const auto& [id, name] : {std::pair{"ar-1", "Ann"}, std::pair{"ar-9", "Band"}}) {
+    QCoro::waitFor(
+        saveArtist(ArtistEntity::fromMap({{"_id", id}, {"name", name}, {"album_count", 1}, {"index_type", "A"}})));
+  }
+  struct Case {
+    QString songId;
+    QStringList albumArtists;
+    QStringList albumArtistIds;
+    QStringList artistIds;
+    QString opened;  // the artist id of the page; empty: none
+  };
+  const QList<Case> cases = {
+      {"s1", {}, {}, {"ar-1", "ar-2"}, "ar-1"},
+      {"s2", {"Band"}, {"ar-9"}, {"ar-1", "ar-2"}, "ar-9"},
+      {"s3", {}, {}, {"ar-404"}, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.songId.toStdString());
+    SongEntity song = storedSong(c.songId);
+    song.albumArtists = c.albumArtists;
+    song.albumArtistIds = c.albumArtistIds;
+    song.artistIds = c.artistIds;
+    QCoro::waitFor(saveSong(song));
+    pages_.pushedLocations.clear();
+    pages_.pushedQueries.clear();
+    LogCapture log;
+    openMenu(song)->trigger(Action::artist);
+    if (c.opened.isEmpty()) {
+      ASSERT_TRUE(waitUntil([&] { return log.text().contains("Failed to get artist info"); }));
+      settle();
+      EXPECT_TRUE(pages_.pushedLocations.isEmpty());
+      EXPECT_FALSE(panel().present());
+      continue;
+    }
+    ASSERT_TRUE(waitUntil([&] { return !pages_.pushedLocations.isEmpty(); }));
+    EXPECT_FALSE(panel().present());
+    EXPECT_EQ(pages_.pushedLocations, QStringList{"/artist_info"});
+    EXPECT_EQ(pages_.pushedQueries.first().value("_id").toString(), c.opened);
+  }
 }
 
 TEST_F(SongMenuTest, TheTilesPutTheirSheetsInThePanelAndRemoveClosesWithItsResult) {

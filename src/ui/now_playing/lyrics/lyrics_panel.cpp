@@ -87,6 +87,9 @@ LyricsPanel::LyricsPanel(LyricsPanelServices services, LyricOffsetState& offsetS
   });
   appEventBus().subscribe<SettingsChangedEvent>(this, [this](const SettingsChangedEvent&) { followStyle(); });
   appEventBus().subscribe<ThemeChangedEvent>(this, [this](const ThemeChangedEvent&) { followStyle(); });
+  // The overlay and the now-playing page each have a panel, and shortcuts and the play button's
+  // swipe set the volume too: every slider shows the volume of the moment.
+  appEventBus().subscribe<VolumeChangedEvent>(this, [this](const VolumeChangedEvent&) { followVolume(); });
 }
 
 LyricsPanel::~LyricsPanel() = default;
@@ -180,6 +183,12 @@ void LyricsPanel::changeEvent(QEvent* event) {
   }
 }
 
+void LyricsPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A reset of the player settings (a new sign-in) announces nothing.
+  followVolume();
+}
+
 bool LyricsPanel::eventFilter(QObject* watched, QEvent* event) {
   if (watched == area_ && event->type() == QEvent::Resize) {
     view_->setGeometry(area_->rect());
@@ -232,6 +241,10 @@ void LyricsPanel::storeVolume(double volume) {
   logInfo(QStringLiteral("音量调整为：") + QString::number(volume));
   savePlayerSettings();
   appEventBus().fire(VolumeChangedEvent{});
+}
+
+void LyricsPanel::followVolume() {
+  volume_->setVolume(appSettings().playerSettings().volume);
 }
 
 }  // namespace lirafon

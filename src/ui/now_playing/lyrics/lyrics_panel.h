@@ -71,6 +71,7 @@ class LyricsPanel : public QWidget {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void buildLyricArea();
@@ -81,6 +82,7 @@ class LyricsPanel : public QWidget {
   void placeOffsetBar();
   void seekTo(qint64 targetMs);
   void storeVolume(double volume);
+  void followVolume();
 
   LyricsPanelServices services_;
   LyricOffsetState& offsetState_;

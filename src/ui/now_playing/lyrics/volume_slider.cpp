@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/app_icons.h"
 
@@ -23,6 +24,8 @@ const QColor kPreviewOver = QColor::fromRgba(0x42000000);
 const QColor kReadout = QColor::fromRgba(0xFFE0E0E0);
 const QColor kIconIn = QColor::fromRgba(0xB3FFFFFF);
 const QColor kIconOut = QColor::fromRgba(0xFFE0E0E0);
+// The readout and the icon where the white fill lies under them: light on white is unreadable.
+const QColor kOnFill = QColor::fromRgba(0xDE000000);
 
 QString percentOf(double width) {
   return QString::number(static_cast<int>(std::ceil(width / VolumeSlider::kBarWidth * 100.0))) + QLatin1Char('%');
@@ -45,6 +48,14 @@ VolumeSlider::VolumeSlider(double volume, std::function<void(double)> onChanged,
   slide_.setDuration(static_cast<int>(kSlide.count()));
   slide_.setEasingCurve(QEasingCurve::Linear);
   connect(&slide_, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void VolumeSlider::setVolume(double volume) {
+  if (pressed_) {
+    return;
+  }
+  valueWidth_ = clampedWidth(volume * kBarWidth);
+  update();
 }
 
 QString VolumeSlider::readout() const {
@@ -91,21 +102,42 @@ void VolumeSlider::paintEvent(QPaintEvent*) {
     box.addRoundedRect(QRectF(0, 0, kBarWidth, kBarHeight), kCornerRadius, kCornerRadius);
     painter.setClipPath(box);
     painter.fillPath(box, kBarBackground);
-    painter.fillRect(QRectF(0, 0, valueWidth_, kBarHeight), kFill);
+    const QRectF fill(0, 0, valueWidth_, kBarHeight);
+    painter.fillRect(fill, kFill);
     if (hoverWidth_ > 0) {
       painter.fillRect(QRectF(0, 0, hoverWidth_, kBarHeight), hoverWidth_ > valueWidth_ ? kPreviewBeyond : kPreviewOver);
     }
-    painter.setPen(kReadout);
     QFont font = this->font();
     font.setPixelSize(12);
     painter.setFont(font);
-    painter.drawText(QRectF(0, 0, kBarWidth - kReadoutInset, kBarHeight), Qt::AlignRight | Qt::AlignVCenter, readout());
+    const QRectF beyond(valueWidth_, 0, kBarWidth - valueWidth_, kBarHeight);
+    const QRectF readoutBox(0, 0, kBarWidth - kReadoutInset, kBarHeight);
+    for (const auto& [part, colour] : {std::pair{beyond, kReadout}, std::pair{fill, kOnFill}}) {
+      painter.save();
+      painter.setClipRect(part, Qt::IntersectClip);
+      painter.setPen(colour);
+      painter.drawText(readoutBox, Qt::AlignRight | Qt::AlignVCenter, readout());
+      painter.restore();
+    }
     painter.restore();
   }
   static constexpr AppIcon kGlyphs[] = {AppIcon::volumeOff, AppIcon::volumeDown, AppIcon::volumeUp};
+  const AppIcon shownGlyph = kGlyphs[static_cast<int>(glyph())];
   const QRectF icon = QRectF(iconRect()).adjusted((kBarHeight - kIconSize) / 2.0, (kBarHeight - kIconSize) / 2.0,
                                                    -(kBarHeight - kIconSize) / 2.0, -(kBarHeight - kIconSize) / 2.0);
-  paintIcon(painter, icon, kGlyphs[static_cast<int>(glyph())], expanded_ ? kIconOut : kIconIn);
+  // The fill as the stretched bar shows it.
+  const double fillEnd = valueWidth_ * shown;
+  const QRectF overFill(0, 0, fillEnd, kBarHeight);
+  const QRectF besideFill(fillEnd, 0, width() - fillEnd, kBarHeight);
+  const QColor iconColour = expanded_ ? kIconOut : kIconIn;
+  for (const auto& [part, colour] : {std::pair{besideFill, iconColour}, std::pair{overFill, kOnFill}}) {
+    if (part.width() > 0) {
+      painter.save();
+      painter.setClipRect(part);
+      paintIcon(painter, icon, shownGlyph, colour);
+      painter.restore();
+    }
+  }
 }
 
 void VolumeSlider::mousePressEvent(QMouseEvent* event) {

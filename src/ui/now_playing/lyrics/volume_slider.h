@@ -23,10 +23,14 @@ class VolumeSlider : public QWidget {
   static constexpr std::chrono::milliseconds kSlide{200};
   static constexpr std::chrono::milliseconds kHideDelay{3000};
 
-  // `volume` (0..1) is read once; `onChanged` gets the value when the pointer is released;
-  // `onDragging` gets true on every move while pressed and false on the release.
+  // `volume` (0..1) is the starting value; `onChanged` gets the value when the pointer is
+  // released; `onDragging` gets true on every move while pressed and false on the release.
   VolumeSlider(double volume, std::function<void(double)> onChanged, std::function<void(bool)> onDragging = {},
                Clock& clock = systemClock(), QWidget* parent = nullptr);
+
+  // A volume set elsewhere (the other now-playing form, a shortcut, the settings). A press under
+  // way keeps the value under the pointer: the release stores that one.
+  void setVolume(double volume);
 
   bool expanded() const { return expanded_; }
   double valueWidth() const { return valueWidth_; }
