@@ -9,6 +9,7 @@
 #include "core/text_pair.h"
 #include "lyrics/lyric_choice.h"
 #include "lyrics/translator_factory.h"
+#include "playback/playback_controller.h"
 #include "ui/common/toasts.h"
 
 namespace lirafon {
@@ -24,6 +25,10 @@ QString errorText(const std::exception& error) {
 LyricsTextServices LyricsTextServices::ofProcess() {
   return {.findSong = songOfCurrentServer,
           .saveText = saveLyricsText,
+          .applyToQueue =
+              [](const QString& songId, const QString& text, bool clearOffset) {
+                applySavedTextToQueue(PlaybackController::instance(), songId, text, clearOffset);
+              },
           .translator = [] { return createTranslator(appSettings().customApiSettings()); }};
 }
 
@@ -102,14 +107,18 @@ QCoro::Task<void> LyricsTextPageModel::saveChanges() {
     co_return;
   }
   const LyricsTextServices services = services_;
+  const QString songId = *songId_;
+  const QString text = currentText();
+  const bool clearOffset = view_.offsetApplied;
   try {
-    auto saving = services.saveText(*songId_, currentText(), view_.offsetApplied);
+    auto saving = services.saveText(songId, text, clearOffset);
     co_await saving;
   } catch (const std::exception& error) {
     logError(QStringLiteral("保存歌词失败：") + errorText(error));
     showErrorToast(tr2(QStringLiteral("保存歌词失败"), QStringLiteral("Failed to save the lyrics")));
     co_return;
   }
+  services.applyToQueue(songId, text, clearOffset);
   showSuccessToast(tr2(QStringLiteral("保存成功"), QStringLiteral("Save Success")));
 }
 

@@ -22,6 +22,8 @@ struct LyricsTextServices {
   std::function<QCoro::Task<std::optional<SongEntity>>(QString id)> findSong;
   // `saveLyricsText`.
   std::function<QCoro::Task<void>(QString songId, QString text, bool clearOffset)> saveText;
+  // `applySavedTextToQueue` on the process's controller, once the text is stored.
+  std::function<void(const QString& songId, const QString& text, bool clearOffset)> applyToQueue;
   // The translator the custom API settings choose now; none when none is configured.
   std::function<std::shared_ptr<LyricTranslator>()> translator;
 
@@ -62,7 +64,8 @@ class LyricsTextPageModel : public QObject {
   // it; "Please configure the translation service to use" when no translator is set.
   QCoro::Task<void> translateLyrics();
   // Stores the shown text as the song's saved lyrics, the stored offset cleared when the text
-  // carries it; "Save Success".
+  // carries it, and gives both to the song where it is queued (the playing song follows at
+  // once); "Save Success".
   QCoro::Task<void> saveChanges();
 
   // "Apply Lyrics Offset", "Separate Translation", "Translate Lyrics" (or their "Cancel ..."
