@@ -39,7 +39,6 @@ DesktopLyricWindow::DesktopLyricWindow(QWidget* parent)
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
-  setWindowTitle(QString());
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(DesktopLyricOverlay::kSideInset, kBandPadding, DesktopLyricOverlay::kSideInset,
                              kBandPadding);
@@ -73,7 +72,11 @@ void DesktopLyricWindowChannel::show(const QString& title) {
   if (!window_) {
     window_ = new DesktopLyricWindow;
   }
-  showInfoToast(title);
+  window_->setWindowTitle(title);
+}
+
+void DesktopLyricWindowChannel::announce(const QString& text) {
+  showInfoToast(text);
 }
 
 void DesktopLyricWindowChannel::close() {
