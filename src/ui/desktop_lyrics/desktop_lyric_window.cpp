@@ -43,6 +43,9 @@ DesktopLyricWindow::DesktopLyricWindow(QWidget* parent)
   column->setContentsMargins(DesktopLyricOverlay::kSideInset, kBandPadding, DesktopLyricOverlay::kSideInset,
                              kBandPadding);
   column->addWidget(overlay_);
+  // The band takes the size of its lines (desktopLyricBand); the layout's minimum would keep the
+  // height of a second line just hidden until the next turn of the event loop.
+  column->setSizeConstraint(QLayout::SetNoConstraint);
   connect(overlay_, &DesktopLyricOverlay::redrawn, this, &DesktopLyricWindow::fitToLines);
 }
 
