@@ -26,14 +26,19 @@
 namespace lirafon::testing {
 namespace {
 
-// Translates every line "x" to "译x" and counts what it was asked.
+// Translates every line "x" to "译x" and counts what it was asked; a line in `failing` fails
+// as a service out of reach does.
 class CountingTranslator : public LyricTranslator {
  public:
   QCoro::Task<TranslatedText> translate(QString text, TargetLanguage) override {
     asked << text;
+    if (failing.contains(text)) {
+      throw std::runtime_error("service out of reach");
+    }
     co_return TranslatedText{QStringLiteral("译") + text};
   }
   QStringList asked;
+  QStringList failing;
 };
 
 class LyricsTextPageTest : public ::testing::Test {
@@ -47,7 +52,8 @@ class LyricsTextPageTest : public ::testing::Test {
           if (!song) {
             co_return std::nullopt;
           }
-          co_return *song;
+          // A copy: co_return would move from the member, and a second page would find it empty.
+          co_return std::optional<SongEntity>(*song);
         },
         .saveText = [this](QString id, QString text, bool clearOffset) -> QCoro::Task<void> {
           if (saveFails) {
@@ -150,6 +156,30 @@ TEST_F(LyricsTextPageTest, TranslatesOnceAndShowsTheKeptTranslationAgainWithoutR
   EXPECT_EQ(translator->asked.size(), 2) << "the kept translation shows at once";
   choose(*model, "Save Changes");
   EXPECT_EQ(saves.last(), "s1|" + model->currentText() + "|clear") << "a translated text is saved as shown";
+}
+
+TEST_F(LyricsTextPageTest, LinesThatFailedToTranslateAreToldAndAskedAgainNextTime) {
+  translator->failing = {"again"};
+  auto model = loaded();
+  choose(*model, "Translate Lyrics");
+  EXPECT_TRUE(log.text().contains("提示：1 line could not be translated: service out of reach"));
+  EXPECT_EQ(model->currentText(), "[00:01.000]saved\n[00:01.000]译saved\n[00:02.000]again")
+      << "what did translate is shown";
+
+  translator->failing.clear();
+  choose(*model, "Cancel Translate Lyrics");
+  choose(*model, "Translate Lyrics");
+  EXPECT_EQ(translator->asked, (QStringList{"saved", "again", "again"})) << "only the failed line is asked again";
+  EXPECT_EQ(model->currentText(), "[00:01.000]saved\n[00:01.000]译saved\n[00:02.000]again\n[00:02.000]译again");
+  choose(*model, "Cancel Translate Lyrics");
+  choose(*model, "Translate Lyrics");
+  EXPECT_EQ(translator->asked.size(), 3) << "a whole translation is kept";
+
+  const LanguageScope chinese(QLocale::Chinese);
+  auto again = loaded();
+  translator->failing = {"saved", "again"};
+  choose(*again, "翻译歌词");
+  EXPECT_TRUE(log.text().contains("提示：有 2 行歌词翻译失败：service out of reach"));
 }
 
 TEST_F(LyricsTextPageTest, WithoutATranslatorTheUserIsToldToConfigureOne) {

@@ -20,6 +20,13 @@ QString errorText(const std::exception& error) {
   return QString::fromUtf8(error.what());
 }
 
+QString untranslatedLinesText(qsizetype lines, const QString& reason) {
+  const QString count = QString::number(lines);
+  const QString english = lines == 1 ? QStringLiteral("1 line could not be translated: %1").arg(reason)
+                                     : QStringLiteral("%1 lines could not be translated: %2").arg(count, reason);
+  return tr2(QStringLiteral("有 %1 行歌词翻译失败：%2").arg(count, reason), english);
+}
+
 }  // namespace
 
 LyricsTextServices LyricsTextServices::ofProcess() {
@@ -84,11 +91,16 @@ QCoro::Task<void> LyricsTextPageModel::translateLyrics() {
     co_return;
   }
   QPointer<LyricsTextPageModel> self(this);
-  if (isNullOrBlank(translatedText_)) {
+  if (isNullOrBlank(translatedText_) || translationIncomplete_) {
     translating_ = true;
     const QString base = song_ ? baseLyricsText(*song_) : QString();
+    const auto failed = std::make_shared<bool>(false);
     const TranslationProgress progress{.show = [](const QString& text, double share) { showLoadingToast(text, share); },
-                                       .hide = hideLoadingToast};
+                                       .hide = hideLoadingToast,
+                                       .failed = [failed](qsizetype lines, const QString& reason) {
+                                         *failed = true;
+                                         showErrorToast(untranslatedLinesText(lines, reason));
+                                       }};
     auto walking = lirafon::translateLyrics(base, appSettings().customApiSettings().targetLanguage, translator, cache_,
                                             progress);
     const QString translated = co_await walking;
@@ -97,6 +109,7 @@ QCoro::Task<void> LyricsTextPageModel::translateLyrics() {
     }
     translating_ = false;
     translatedText_ = translated;
+    translationIncomplete_ = *failed;
   }
   view_.translated = true;
   emit changed();
