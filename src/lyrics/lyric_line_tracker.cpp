@@ -42,14 +42,15 @@ const AudioInfo* LyricLineTracker::currentEntry() const {
   return index ? &queue->songs[*index] : nullptr;
 }
 
-const LyricModel& LyricLineTracker::modelOf(const AudioInfo& entry) {
-  if (!modelBuilt_ || entry.splitLyrics != modelLyrics_) {
-    modelLyrics_ = entry.splitLyrics;
-    modelBuilt_ = true;
-    const LyricModelTexts texts = buildLyricModel(entry);
-    model_ = LyricModel(texts.primary, texts.secondary);
+bool LyricLineTracker::rebuildModelFor(const AudioInfo& entry) {
+  if (modelBuilt_ && entry.splitLyrics == modelLyrics_) {
+    return false;
   }
-  return model_;
+  modelLyrics_ = entry.splitLyrics;
+  modelBuilt_ = true;
+  const LyricModelTexts texts = buildLyricModel(entry);
+  model_ = LyricModel(texts.primary, texts.secondary);
+  return true;
 }
 
 void LyricLineTracker::clear() {
@@ -71,28 +72,28 @@ void LyricLineTracker::trackLyricLine(const PlaybackPosition& position) {
     }
     return;
   }
-  const LyricModel& model = modelOf(*entry);
-  if (appSettings().lyricsSettings().ignoreShortLyrics && model.size() < kShortLyricLines) {
+  const bool newLyric = rebuildModelFor(*entry);
+  if (appSettings().lyricsSettings().ignoreShortLyrics && model_.size() < kShortLyricLines) {
     clear();
     return;
   }
-  if (model.isEmpty() || position.position.count() <= 0) {
+  if (model_.isEmpty() || position.position.count() <= 0) {
     if (record_) {
       clear();
     }
     return;
   }
   const qint64 time = std::chrono::duration_cast<std::chrono::milliseconds>(position.position).count() + entry->lyricOffset;
-  const int index = *model.lineAt(time);
-  if (record_ && record_->index == index && record_->songId == entry->id) {
+  const int index = *model_.lineAt(time);
+  if (!newLyric && record_ && record_->index == index && record_->songId == entry->id) {
     return;
   }
-  followLine(*entry, index);
+  followLine(*entry, index, newLyric);
 }
 
-void LyricLineTracker::followLine(const AudioInfo& entry, int index) {
-  // A new song starts from an empty line: nothing of the last song's lyric stays on show.
-  if (!record_ || record_->songId != entry.id) {
+void LyricLineTracker::followLine(const AudioInfo& entry, int index, bool newLyric) {
+  // A new song or a new lyric starts from an empty line: nothing of the last lyric stays on show.
+  if (newLyric || !record_ || record_->songId != entry.id) {
     record_ = LyricLine{};
   }
   const QList<LyricModel::Line>& lines = model_.lines();

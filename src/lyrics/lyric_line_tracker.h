@@ -16,8 +16,10 @@ class PlaybackController;
 
 // Works out the current lyric line from every position report of the local player and publishes
 // it on the controller's app-wide channel (LyricLineEvent), right after the position: only when
-// the line changes, a cleared line only once, so the views that follow it redraw a few times a
-// song, not five times a second. The lyric model of the current song is built once per lyric.
+// the line changes or the song's lyric was replaced (an edited text reaches the desktop lyrics
+// without waiting for the next line), a cleared line only once, so the views that follow it
+// redraw a few times a song, not five times a second. The lyric model of the current song is
+// built once per lyric.
 class LyricLineTracker : public QObject {
   Q_OBJECT
 
@@ -33,9 +35,10 @@ class LyricLineTracker : public QObject {
   enum class Shown { nothing, noSong, cleared, line };
 
   const AudioInfo* currentEntry() const;
-  const LyricModel& modelOf(const AudioInfo& entry);
+  // Builds the model anew when the entry's lyric is not the one it was built from; true then.
+  bool rebuildModelFor(const AudioInfo& entry);
   void clear();
-  void followLine(const AudioInfo& entry, int index);
+  void followLine(const AudioInfo& entry, int index, bool newLyric);
 
   PlaybackController& controller_;
   std::optional<LyricLine> record_;

@@ -4,6 +4,7 @@
 #include "library/song_store.h"
 #include "lyrics/text/lyric_offset.h"
 #include "lyrics/text/translation_separation.h"
+#include "playback/playback_controller.h"
 
 namespace lirafon {
 
@@ -54,6 +55,10 @@ QCoro::Task<void> saveLyricsText(QString songId, QString text, bool clearOffset)
   state.savedLyrics = text;
   auto saving = saveLocalSongState(state);
   co_await saving;
+}
+
+void applySavedTextToQueue(PlaybackController& controller, const QString& songId, const QString& text, bool clearOffset) {
+  controller.replaceLyricsOf(songId, text, clearOffset ? std::optional<qint64>(0) : std::nullopt);
 }
 
 }  // namespace lirafon

@@ -10,6 +10,8 @@
 
 namespace lirafon {
 
+class PlaybackController;
+
 // How the lyrics text page shows a song's lyric; every combination is valid.
 struct LyricsTextView {
   // The song's stored offset baked into the time tags.
@@ -33,5 +35,10 @@ QString shownLyricsText(const std::optional<SongEntity>& song, const LyricsTextV
 // Stores the text as the song's saved lyrics in its local state (made when it has none); with
 // `clearOffset` the stored offset goes too, since the text already carries it.
 QCoro::Task<void> saveLyricsText(QString songId, QString text, bool clearOffset);
+
+// Gives the saved text to the song's queue entries and, with `clearOffset`, an offset of 0:
+// the playing song shows what was saved at once, and an offset the text already carries is
+// never applied again by the line tracking or stored again from the offset bar.
+void applySavedTextToQueue(PlaybackController& controller, const QString& songId, const QString& text, bool clearOffset);
 
 }  // namespace lirafon

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "core/logger.h"
+#include "core/text_pair.h"
 #include "lyrics/text/lrc_parser.h"
 #include "lyrics/text/timed_lyric_lines.h"
 #include "lyrics/translation_error_text.h"
@@ -22,6 +23,12 @@ class ProgressScope {
   }
   ProgressScope(const ProgressScope&) = delete;
   ProgressScope& operator=(const ProgressScope&) = delete;
+
+  void fail(qsizetype failedLines, const QString& reason) const {
+    if (failedLines > 0 && progress_.failed) {
+      progress_.failed(failedLines, reason);
+    }
+  }
 
   void show(qsizetype index, qsizetype count) const {
     const QString text = QString::number(index) + QLatin1Char('/') + QString::number(count);
@@ -52,6 +59,13 @@ QCoro::Task<QString> translateLyrics(QString text, TargetLanguage target,
   const ProgressScope scope(std::move(progress));
   TimedLyricLines lines;
   qsizetype index = 0;
+  qsizetype failedLines = 0;
+  QString firstReason;
+  const auto failedWith = [&failedLines, &firstReason](const QString& reason) {
+    if (failedLines++ == 0) {
+      firstReason = reason;
+    }
+  };
   for (const auto& [time, texts] : parsed.second) {
     ++index;
     if (lines.addSettled(time, texts)) {
@@ -70,14 +84,18 @@ QCoro::Task<QString> translateLyrics(QString text, TargetLanguage target,
       const TranslatedText answer = co_await task;
       // An empty answer is a translator's failure (Baidu answers "" for every error): kept, it
       // would stand as the line's translation and the line would never be asked again.
-      if (!answer.text.isEmpty() && answer.text != line) {
+      if (answer.text.isEmpty()) {
+        failedWith(tr2(QStringLiteral("翻译服务没有返回译文"), QStringLiteral("the translation service gave no translation")));
+      } else if (answer.text != line) {
         cache->insert(line, answer.text);
         lines.setTranslation(time, answer.text);
       }
     } catch (const std::exception& error) {
       logError(QStringLiteral("歌词API异常：") + translationErrorText(error));
+      failedWith(translationFailureReason(error));
     }
   }
+  scope.fail(failedLines, firstReason);
   co_return lines.interleavedText(parsed.first);
 }
 

@@ -11,4 +11,11 @@ QString translationErrorText(const std::exception& error) {
   return QString::fromUtf8(error.what());
 }
 
+QString translationFailureReason(const std::exception& error) {
+  if (const auto* requestError = dynamic_cast<const RequestError*>(&error)) {
+    return requestError->message;
+  }
+  return QString::fromUtf8(error.what());
+}
+
 }  // namespace lirafon

@@ -353,13 +353,15 @@ QCoro::Task<void> PlaybackController::loadNowPlayingLyrics(SongEntity row, quint
   }
 }
 
-void PlaybackController::replaceLyricsOf(const QString& songId, const QString& lyrics) {
+void PlaybackController::replaceLyricsOf(const QString& songId, const QString& lyrics,
+                                         std::optional<qint64> lyricOffset) {
   if (!queue_) {
     return;
   }
   for (AudioInfo& song : queue_->songs) {
     if (song.id == songId) {
       song.lyrics = lyrics;
+      song.lyricOffset = lyricOffset.value_or(song.lyricOffset);
       splitLyricsOf(song);
     }
   }

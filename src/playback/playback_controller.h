@@ -109,10 +109,11 @@ class PlaybackController : public QObject, public std::enable_shared_from_this<P
   void removeFromQueue(int position);
   // Jumps to the first entry with the id in play order.
   void playSongById(const QString& id);
-  // The user chose other lyrics for the song: every queue entry of the id takes them (split
-  // into lyric and translation), and when it is the current song the entry is published again,
-  // so every lyric view and the line tracking follow at once.
-  void replaceLyricsOf(const QString& songId, const QString& lyrics);
+  // The user chose or edited the song's lyrics: every queue entry of the id takes them (split
+  // into lyric and translation) and, when given, the lyric offset that goes with them; when it
+  // is the current song the entry is published again, so every lyric view, the now-playing
+  // offset and the line tracking follow at once.
+  void replaceLyricsOf(const QString& songId, const QString& lyrics, std::optional<qint64> lyricOffset = std::nullopt);
   // Makes a play-order position current and starts the load; players are not touched.
   void jumpToIndex(int position);
 

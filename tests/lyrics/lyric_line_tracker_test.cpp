@@ -99,6 +99,23 @@ TEST_F(LyricLineTrackerTest, TheOffsetMovesEveryLineEarlier) {
   EXPECT_EQ(tracker.record()->index, 1) << "500 ms before its tag";
 }
 
+TEST_F(LyricLineTrackerTest, ALyricReplacedOnTheSameLineIsPublishedAtTheNextPosition) {
+  AudioInfo song = songWithLyric("s1", kLyric);
+  song.lyricOffset = 1000;
+  play({song});
+  at(4200);
+  ASSERT_EQ(tracker.record()->line, "Two") << "4.2 s plus the offset";
+
+  controller->replaceLyricsOf("s1", "[00:00.000]One\n[00:04.000]Two\n[00:04.000]二\n[00:08.000]Three", 0);
+  const QList<std::optional<LyricLine>> events = at(4300);
+  ASSERT_EQ(events.size(), 1) << "the views need not wait for the next line to see the new text";
+  EXPECT_EQ(events[0]->index, 1);
+  EXPECT_EQ(events[0]->line, "Two") << "the offset the text now carries is not applied again";
+  EXPECT_EQ(events[0]->translation, "二");
+  EXPECT_EQ(events[0]->nextLine, "Three");
+  EXPECT_TRUE(at(4400).isEmpty()) << "then only a new line is published";
+}
+
 TEST_F(LyricLineTrackerTest, ShortLyricsAreClearedOnceWhenTheyAreToBeIgnored) {
   appSettings().lyricsSettings().ignoreShortLyrics = true;
   play({songWithLyric("four", "[00:01.000]a\n[00:02.000]b\n[00:03.000]c\n[00:04.000]d"),

@@ -7,6 +7,7 @@
 #include "lyrics/text/lyric_test_support.h"
 #include "lyrics/translate_lyrics.h"
 #include "servers/http_client.h"
+#include "servers/request_error.h"
 #include "support/fake_http_server.h"
 #include "support/task_outcome.h"
 
@@ -42,8 +43,9 @@ class TranslateLyricsTest : public ::testing::Test {
  protected:
   QString translate(const QString& text, std::shared_ptr<LyricTranslator> translator,
                     TargetLanguage target = TargetLanguage::zhCn) {
-    TranslationProgress progress{[this](const QString& text, double share) { shown.append({text, share}); },
-                                 [this] { ++hidden; }};
+    TranslationProgress progress{
+        [this](const QString& text, double share) { shown.append({text, share}); }, [this] { ++hidden; },
+        [this](qsizetype lines, const QString& reason) { failures.append(QString::number(lines) + " " + reason); }};
     const auto outcome = outcomeOf(translateLyrics(text, target, std::move(translator), cache, progress));
     EXPECT_FALSE(outcome.failed());
     return outcome.value.value_or(QStringLiteral("<failed>"));
@@ -54,6 +56,7 @@ class TranslateLyricsTest : public ::testing::Test {
   std::shared_ptr<TranslationCache> cache = std::make_shared<TranslationCache>();
   QList<std::pair<QString, double>> shown;
   int hidden = 0;
+  QStringList failures;
 };
 
 TEST_F(TranslateLyricsTest, PutsEachTranslationUnderItsLineAndAsksEachLineOnce) {
@@ -74,6 +77,7 @@ TEST_F(TranslateLyricsTest, PutsEachTranslationUnderItsLineAndAsksEachLineOnce) 
   EXPECT_EQ(*cache, (TranslationCache{{"Chorus", "副歌"}, {"Hello", "你好"}})) << "an unchanged line is not kept";
   EXPECT_EQ(shown, (QList<std::pair<QString, double>>{{"1/6", 1.0 / 6}, {"2/6", 2.0 / 6}, {"6/6", 1.0}}));
   EXPECT_EQ(hidden, 1);
+  EXPECT_TRUE(failures.isEmpty()) << "a line that comes back unchanged is no failure";
 }
 
 TEST_F(TranslateLyricsTest, AFailingLineIsLoggedAndTheWalkGoesOn) {
@@ -86,6 +90,24 @@ TEST_F(TranslateLyricsTest, AFailingLineIsLoggedAndTheWalkGoesOn) {
   EXPECT_EQ(translator->asked, (QStringList{"a", "b", "a"})) << "the failed line is asked again next time";
   EXPECT_EQ(shown.last(), (std::pair<QString, double>{"1/2", 0.5})) << "a cached line shows no progress";
   EXPECT_EQ(hidden, 2);
+  EXPECT_EQ(failures, (QStringList{"1 no answer for a", "1 no answer for a"})) << "told once per walk";
+}
+
+// Fails every line as a translation service out of reach does.
+class UnreachableTranslator : public LyricTranslator {
+ public:
+  QCoro::Task<TranslatedText> translate(QString, TargetLanguage) override {
+    throw RequestError(RequestErrorKind::connectionError, MaskedRequest{}, "Host translate.example.com not found");
+    co_return TranslatedText{};
+  }
+};
+
+TEST_F(TranslateLyricsTest, AServiceOutOfReachIsToldOnceWithTheReasonAndTheTextStaysWhole) {
+  const QString text = "[00:01.00]a\n[00:02.00]b\n[00:03.00]c";
+  EXPECT_EQ(translate(text, std::make_shared<UnreachableTranslator>()), "[00:01.000]a\n[00:02.000]b\n[00:03.000]c");
+  EXPECT_EQ(failures, QStringList{"3 Host translate.example.com not found"}) << "the reason without the error's kind";
+  EXPECT_TRUE(logs_.text().contains("歌词API异常：RequestError [connectionError]: Host translate.example.com not found"));
+  EXPECT_EQ(hidden, 1);
 }
 
 TEST_F(TranslateLyricsTest, ATextWithoutTimedLinesComesBackWithoutARequestOrProgress) {
@@ -132,6 +154,7 @@ TEST_F(TranslateLyricsTest, ABaiduFailureLeavesTheLineUntranslatedAndItIsAskedAg
       "[00:04.000]two\n[00:04.000]译two";
   EXPECT_EQ(first, expected) << "the failed line gets no empty translation line";
   EXPECT_EQ(second, expected);
+  EXPECT_EQ(failures, QStringList(2, "1 the translation service gave no translation"));
   EXPECT_FALSE(cache->contains("broken"));
   QStringList asked;
   for (const auto& request : server.requests()) {

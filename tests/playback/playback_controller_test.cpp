@@ -253,6 +253,8 @@ TEST_F(PlaybackControllerTest, LyricsFetchedOnlineAreSavedAndSplit) {
 
 TEST_F(PlaybackControllerTest, ChosenLyricsReachEveryEntryOfTheSongAndTheCurrentOneIsPublished) {
   QList<AudioInfo> entries = audioInfosOf(songs_);
+  entries[1].lyricOffset = 1500;
+  entries[2].lyricOffset = 700;
   entries.append(entries[1]);
   controller_->setQueue(PlayQueue(entries, 1, {}, QStringLiteral("all_music"), PlayMode::all));
 
@@ -264,11 +266,20 @@ TEST_F(PlaybackControllerTest, ChosenLyricsReachEveryEntryOfTheSongAndTheCurrent
     ASSERT_TRUE(queued[index].splitLyrics);
     EXPECT_EQ(queued[index].lyrics, "[00:01.00]line\n[00:01.00]translation");
     EXPECT_EQ(queued[index].splitLyrics->translation, "[00:01.000]translation");
+    EXPECT_EQ(queued[index].lyricOffset, 1500) << "lyrics alone keep the entry's offset";
   }
   EXPECT_EQ(queued[2].lyrics, "[00:02.00]other");
   ASSERT_EQ(audioInfos().size(), 1) << "only the current song's change is published";
   EXPECT_EQ(audioInfos().first()->splitLyrics->lyric, "[00:01.000]line");
   EXPECT_EQ(controller_->nowPlaying()->lyrics, queued[1].lyrics);
+
+  controller_->replaceLyricsOf("s1", "[00:00.00]shifted", 0);
+  for (const int index : {1, 4}) {
+    EXPECT_EQ(queued[index].lyricOffset, 0);
+  }
+  EXPECT_EQ(queued[2].lyricOffset, 700) << "another song keeps its own";
+  ASSERT_EQ(audioInfos().size(), 2);
+  EXPECT_EQ(audioInfos().last()->lyricOffset, 0) << "the now-playing offset follows the published entry";
 }
 
 TEST_F(PlaybackControllerTest, NextAndPreviousAtTheEnds) {

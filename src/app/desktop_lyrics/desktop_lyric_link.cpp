@@ -13,6 +13,7 @@
 #include "core/text_format.h"
 #include "core/text_pair.h"
 #include "app/desktop_lyrics/desktop_lyric_channel.h"
+#include "app/desktop_lyrics/desktop_lyric_switched_event.h"
 #include "playback/audio_player.h"
 #include "playback/media_session_handler.h"
 #include "playback/playback_controller.h"
@@ -37,6 +38,10 @@ DesktopLyricLink* installedLink() {
 
 bool desktopLyricsOn() {
   return appSettings().playerSettings().enableDesktopLyric;
+}
+
+QString turnedOnText() {
+  return tr2(QStringLiteral("桌面歌词已开启"), QStringLiteral("Desktop lyrics are turned on"));
 }
 
 }  // namespace
@@ -84,7 +89,7 @@ bool DesktopLyricLink::showDesktopLyric() {
     return false;
   }
   if (!windowOpen_) {
-    channel_.show(tr2(QStringLiteral("桌面歌词已开启"), QStringLiteral("Desktop lyrics are turned on")));
+    channel_.show(turnedOnText());
     windowOpen_ = true;
     const bool playing = isPlaying();
     sendDesktopLyricState({.isPlaying = playing,
@@ -116,8 +121,11 @@ void DesktopLyricLink::toggleDesktopLyric() {
     // The window opened with the settings of before, in which the desktop lyrics were off, and
     // would draw nothing until the settings page sent it others.
     sendDesktopLyricState(settingsState());
+    // Only here: the window also opens on its own each time the app goes to the background.
+    channel_.announce(turnedOnText());
   }
   savePlayerSettings();
+  appEventBus().fire(DesktopLyricSwitchedEvent{settings.enableDesktopLyric});
   if (MediaSessionHandler* session = mediaSessionHandler()) {
     session->publishPlaybackState();
   }

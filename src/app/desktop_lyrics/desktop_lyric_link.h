@@ -45,8 +45,8 @@ class DesktopLyricLink : public QObject {
   bool showDesktopLyric();
   // Closes an open window unless the lyric settings page is open (or when forced).
   void hideDesktopLyric(bool force = false);
-  // Switches the desktop lyrics on or off and stores the choice; a window that may not be
-  // shown leaves them off.
+  // Switches the desktop lyrics on or off, stores the choice and fires DesktopLyricSwitchedEvent;
+  // switched on, the user is told so. A window that may not be shown leaves them off.
   void toggleDesktopLyric();
 
   // The state the lyric settings page sends after a change: no lines, the last ones kept, with

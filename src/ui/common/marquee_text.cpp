@@ -1,6 +1,7 @@
 #include "ui/common/marquee_text.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -54,6 +55,11 @@ void MarqueeText::setText(const QString& text) {
 
 void MarqueeText::setColour(const QColor& colour) {
   colour_ = colour;
+  update();
+}
+
+void MarqueeText::setOutline(const std::optional<MarqueeOutline>& outline) {
+  outline_ = outline;
   update();
 }
 
@@ -119,15 +125,54 @@ void MarqueeText::startScroll() {
 
 void MarqueeText::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setPen(colour_.value_or(textColor(this)));
   const double first = plan_.leadingSpace - scroll_;
-  const QRectF line(first, 0, textWidth_ + 1, height());
-  painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+  QList<double> starts{first};
   if (plan_.overflow) {
     const double free = std::max(0.0, width() - textWidth_);
-    painter.drawText(line.translated(textWidth_ + free + options_.gap, 0),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+    starts << first + textWidth_ + free + options_.gap;
   }
+  const QColor colour = colour_.value_or(textColor(this));
+  if (!outline_) {
+    drawText(painter, starts, colour);
+    return;
+  }
+  if (colour.alpha() == 255) {
+    drawOutlinedText(painter, starts, colour);
+    return;
+  }
+  // Drawn opaque on a layer of its own, then faded as one.
+  QImage layer(size() * devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(devicePixelRatioF());
+  layer.fill(Qt::transparent);
+  {
+    QPainter layerPainter(&layer);
+    QColor opaque = colour;
+    opaque.setAlpha(255);
+    drawOutlinedText(layerPainter, starts, opaque);
+  }
+  painter.setOpacity(colour.alphaF());
+  painter.drawImage(QPointF(0, 0), layer);
+}
+
+void MarqueeText::drawText(QPainter& painter, const QList<double>& starts, const QColor& colour) const {
+  painter.setPen(colour);
+  for (const double start : starts) {
+    painter.drawText(QRectF(start, 0, textWidth_ + 1, height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     text_);
+  }
+}
+
+void MarqueeText::drawOutlinedText(QPainter& painter, const QList<double>& starts, const QColor& colour) const {
+  const QFontMetricsF metrics(font());
+  // Where a vertically centred line of the font has its baseline, as drawText places it.
+  const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
+  QPainterPath glyphs;
+  for (const double start : starts) {
+    glyphs.addText(QPointF(start, baseline), font(), text_);
+  }
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.strokePath(glyphs, QPen(outline_->colour, 2 * outline_->width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  painter.fillPath(glyphs, colour);
 }
 
 }  // namespace lirafon

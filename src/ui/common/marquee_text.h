@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QPainter;
+
 namespace lirafon {
 
 struct MarqueeOptions {
@@ -34,6 +36,12 @@ struct MarqueePlan {
 };
 MarqueePlan marqueePlanFor(double textWidth, double availableWidth, const MarqueeOptions& options);
 
+// A line drawn around every glyph, so a text reads on a backdrop of its own colour.
+struct MarqueeOutline {
+  QColor colour;
+  double width = 1;
+};
+
 // One line of text in a fixed height that, when wider than its room, scrolls sideways once
 // after a pause for each new text (and again each time it is shown; a hidden one does not run); a text going around shows a second copy after the gap and
 // ends where that copy starts, which looks like its start.
@@ -46,6 +54,10 @@ class MarqueeText : public QWidget {
   void setText(const QString& text);
   const QString& text() const { return text_; }
   void setColour(const QColor& colour);
+  // The text's alpha applies to the outlined text as a whole: the outline never shows through
+  // a see-through glyph.
+  void setOutline(const std::optional<MarqueeOutline>& outline);
+  const std::optional<MarqueeOutline>& outline() const { return outline_; }
 
   const MarqueePlan& plan() const { return plan_; }
   double scrollPosition() const { return scroll_; }
@@ -65,10 +77,14 @@ class MarqueeText : public QWidget {
  private:
   void measure();
   void startScroll();
+  // The copies of the text at these starts, in the colour.
+  void drawText(QPainter& painter, const QList<double>& starts, const QColor& colour) const;
+  void drawOutlinedText(QPainter& painter, const QList<double>& starts, const QColor& colour) const;
 
   MarqueeOptions options_;
   QString text_;
   std::optional<QColor> colour_;
+  std::optional<MarqueeOutline> outline_;
   double textWidth_ = 0;
   MarqueePlan plan_;
   double scroll_ = 0;

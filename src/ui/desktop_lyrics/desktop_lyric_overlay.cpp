@@ -1,12 +1,13 @@
 #include "ui/desktop_lyrics/desktop_lyric_overlay.h"
 
 #include <QVBoxLayout>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/logger.h"
 #include "core/text_pair.h"
-#include "ui/common/marquee_text.h"
 
 namespace lirafon {
 
@@ -16,7 +17,22 @@ MarqueeOptions lineOptions(int height) {
   return {.height = height, .gap = 40, .speed = 40, .stopAtEnd = true, .pauseMs = 1000, .centreWhenFits = true};
 }
 
+// The relative luminance of a colour, as contrast is reckoned for legible text.
+double relativeLuminance(const QColor& colour) {
+  const auto linear = [](double channel) {
+    return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
 }  // namespace
+
+MarqueeOutline desktopLyricOutline(const QColor& text, double textSize) {
+  const double luminance = relativeLuminance(text);
+  // Contrast against black is (L + 0.05) / 0.05, against white 1.05 / (L + 0.05).
+  const bool againstBlack = (luminance + 0.05) / 0.05 >= 1.05 / (luminance + 0.05);
+  return {.colour = againstBlack ? QColor(Qt::black) : QColor(Qt::white), .width = std::clamp(textSize / 12, 1.2, 3.0)};
+}
 
 DesktopLyricState mergedDesktopLyricState(const DesktopLyricState& shown, DesktopLyricState message) {
   if (message.useLastLyric) {
@@ -42,7 +58,9 @@ std::optional<DesktopLyricLines> desktopLyricLinesOf(const DesktopLyricState& sh
                                                       QStringLiteral("Lyrics will be displayed when the song is playing")),
                              std::nullopt};
   }
-  return DesktopLyricLines{shown.firstLine.value_or(QString()), shown.secondLine};
+  // An empty second line (no next line, a line without translation) takes no row of the band.
+  const bool secondShown = shown.secondLine && !shown.secondLine->trimmed().isEmpty();
+  return DesktopLyricLines{shown.firstLine.value_or(QString()), secondShown ? shown.secondLine : std::nullopt};
 }
 
 DesktopLyricOverlay::DesktopLyricOverlay(QWidget* parent)
@@ -90,9 +108,11 @@ void DesktopLyricOverlay::applyLook() {
   QColor colour = QColor::fromRgba(static_cast<QRgb>(display_->desktopLyricTextColor));
   colour.setAlphaF(colour.alphaF() * std::clamp(display_->desktopLyricOpacity, 0.0, 1.0));
   const int height = qRound(display_->desktopLyricTextSize) + kLinePadding;
+  const MarqueeOutline outline = desktopLyricOutline(colour, display_->desktopLyricTextSize);
   for (MarqueeText* line : {first_, second_}) {
     line->setFont(font);
     line->setColour(colour);
+    line->setOutline(outline);
     line->setFixedHeight(height);
   }
 }
@@ -112,8 +132,11 @@ int DesktopLyricOverlay::naturalWidth() const {
     return 0;
   }
   const QFontMetrics metrics(first_->font());
-  return std::max(metrics.horizontalAdvance(lines_->first),
-                  lines_->second ? metrics.horizontalAdvance(*lines_->second) : 0);
+  const int text = std::max(metrics.horizontalAdvance(lines_->first),
+                            lines_->second ? metrics.horizontalAdvance(*lines_->second) : 0);
+  // The outline reaches past the first and the last glyph.
+  const int outline = first_->outline() ? qCeil(2 * first_->outline()->width) : 0;
+  return text + outline;
 }
 
 int DesktopLyricOverlay::naturalHeight() const {

@@ -7,17 +7,16 @@
 #include <optional>
 
 #include "app/desktop_lyrics/desktop_lyric_state.h"
+#include "ui/common/marquee_text.h"
 
 namespace lirafon {
-
-class MarqueeText;
 
 // The state a message leaves on show: the message's own, except that with `useLastLyric` a
 // line it leaves out keeps the line on show.
 DesktopLyricState mergedDesktopLyricState(const DesktopLyricState& shown, DesktopLyricState message);
 
-// What the window draws: one or two lines, nothing without display settings or while they have
-// the desktop lyrics off.
+// What the window draws: one or two lines (an empty second line is none), nothing without
+// display settings or while they have the desktop lyrics off.
 struct DesktopLyricLines {
   QString first;
   std::optional<QString> second;
@@ -27,10 +26,16 @@ struct DesktopLyricLines {
 std::optional<DesktopLyricLines> desktopLyricLinesOf(const DesktopLyricState& shown,
                                                      const std::optional<PlayerSettings>& display);
 
+// The outline around the desktop lyrics' glyphs: black or white, whichever stands further from
+// the text colour, so the line reads on a dark and on a light desktop alike (and on the black a
+// translucent window turns into where nothing blends it), as wide as a twelfth of the text
+// size, at least 1.2 and at most 3.
+MarqueeOutline desktopLyricOutline(const QColor& text, double textSize);
+
 // The root view of the desktop-lyrics window: the last state and the display settings the
 // messages gave it, drawn as one or two bold lines centred in the colour, size and opacity of
-// the settings, each scrolling sideways when too long. It starts from its initial state (not
-// playing, no lines) each time the window opens.
+// the settings with the contrasting outline, each scrolling sideways when too long. It starts
+// from its initial state (not playing, no lines) each time the window opens.
 class DesktopLyricOverlay : public QWidget {
   Q_OBJECT
 

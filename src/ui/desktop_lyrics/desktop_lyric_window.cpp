@@ -39,11 +39,13 @@ DesktopLyricWindow::DesktopLyricWindow(QWidget* parent)
   setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_TransparentForMouseEvents);
   setFocusPolicy(Qt::NoFocus);
-  setWindowTitle(QString());
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(DesktopLyricOverlay::kSideInset, kBandPadding, DesktopLyricOverlay::kSideInset,
                              kBandPadding);
   column->addWidget(overlay_);
+  // The band takes the size of its lines (desktopLyricBand); the layout's minimum would keep the
+  // height of a second line just hidden until the next turn of the event loop.
+  column->setSizeConstraint(QLayout::SetNoConstraint);
   connect(overlay_, &DesktopLyricOverlay::redrawn, this, &DesktopLyricWindow::fitToLines);
 }
 
@@ -73,7 +75,11 @@ void DesktopLyricWindowChannel::show(const QString& title) {
   if (!window_) {
     window_ = new DesktopLyricWindow;
   }
-  showInfoToast(title);
+  window_->setWindowTitle(title);
+}
+
+void DesktopLyricWindowChannel::announce(const QString& text) {
+  showInfoToast(text);
 }
 
 void DesktopLyricWindowChannel::close() {

@@ -34,8 +34,8 @@ class DesktopLyricWindow : public QWidget {
 };
 
 // The channel of the process: a fresh window on each show (so it starts from its initial
-// state), a toast that tells it opened, and messages delivered to it later on the event loop,
-// never inside the send.
+// state), an information toast in the main window for an announcement, and messages delivered
+// to the window later on the event loop, never inside the send.
 class DesktopLyricWindowChannel : public DesktopLyricChannel {
  public:
   DesktopLyricWindowChannel() = default;
@@ -43,6 +43,7 @@ class DesktopLyricWindowChannel : public DesktopLyricChannel {
 
   bool permitted() override;
   void show(const QString& title) override;
+  void announce(const QString& text) override;
   void close() override;
   void send(const QByteArray& message) override;
 

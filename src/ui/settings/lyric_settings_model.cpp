@@ -1,9 +1,11 @@
 #include "ui/settings/lyric_settings_model.h"
 
 #include "app/desktop_lyrics/desktop_lyric_link.h"
+#include "app/desktop_lyrics/desktop_lyric_switched_event.h"
 #include "app/window/main_window.h"
 #include "app/window/root_app.h"
 #include "app/window/status_bar_channel.h"
+#include "core/event_bus.h"
 #include "core/logger.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/lyrics_settings.h"
@@ -48,7 +50,11 @@ LyricSettingsServices LyricSettingsServices::ofProcess() {
 }
 
 LyricSettingsModel::LyricSettingsModel(LyricSettingsServices services, QObject* parent)
-    : QObject(parent), services_(std::move(services)), debouncedSave_(kSaveDelay, savePlayerSettings, *services_.clock) {}
+    : QObject(parent), services_(std::move(services)), debouncedSave_(kSaveDelay, savePlayerSettings, *services_.clock) {
+  // The menu bar and the tray switch the desktop lyrics while the page is open, or buried under
+  // another page; their section comes and goes with them.
+  appEventBus().subscribe<DesktopLyricSwitchedEvent>(this, [this](const DesktopLyricSwitchedEvent&) { emit changed(); });
+}
 
 LyricSettingsModel::~LyricSettingsModel() {
   if (debouncedSave_.pending()) {

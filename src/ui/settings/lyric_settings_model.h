@@ -38,7 +38,8 @@ struct LyricSettingsServices {
 // the short-lyric filter and, while the desktop lyrics are on, their look. Every change is made
 // in the live settings; switches, the display type, the reset and the colour save at once, the
 // three desktop-lyric sliders 1 s after their last step, the width when its drag ends. Each
-// change of the desktop lyrics' look reaches their window at once.
+// change of the desktop lyrics' look reaches their window at once. `changed` also follows the
+// desktop lyrics being switched elsewhere.
 class LyricSettingsModel : public QObject {
   Q_OBJECT
 

@@ -53,14 +53,6 @@ LyricSettingsPage::LyricSettingsPage(LyricSettingsModel* model, QWidget* parent)
   model_->open();
 }
 
-void LyricSettingsPage::showEvent(QShowEvent* event) {
-  SettingsListPage::showEvent(event);
-  // The desktop lyrics are switched on and off elsewhere (the menu bar, the tray).
-  if (showsDesktop_ != model_->showsDesktopSection()) {
-    rebuild();
-  }
-}
-
 void LyricSettingsPage::rebuild() {
   showsDesktop_ = model_->showsDesktopSection();
   QList<QWidget*> sections{statusBarSection(), lyricsSection()};

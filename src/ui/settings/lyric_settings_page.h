@@ -27,9 +27,6 @@ class LyricSettingsPage : public SettingsListPage {
   PalettePicker* palette() const { return palette_; }
   QLabel* resetLink() const { return reset_; }
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   void rebuild();
   void refresh();

@@ -8,7 +8,9 @@
 #include "app/app_lifecycle.h"
 #include "app/desktop_lyrics/desktop_lyric_channel.h"
 #include "app/desktop_lyrics/desktop_lyric_link.h"
+#include "app/desktop_lyrics/desktop_lyric_switched_event.h"
 #include "core/app_lifecycle_event.h"
+#include "core/event_bus.h"
 #include "core/preferences_store.h"
 #include "core/records/play_queue.h"
 #include "core/settings/app_settings.h"
@@ -30,6 +32,7 @@ class RecordingChannel : public DesktopLyricChannel {
     return permission;
   }
   void show(const QString& title) override { calls << "show " + title; }
+  void announce(const QString& text) override { calls << "announce " + text; }
   void close() override { calls << "close"; }
   void send(const QByteArray& message) override {
     calls << "send";
@@ -186,6 +189,10 @@ TEST_F(DesktopLyricLinkTest, WithTheDesktopLyricsOffNothingFollows) {
 }
 
 TEST_F(DesktopLyricLinkTest, TheSwitchStoresTheChoiceUnlessTheWindowMayNotShow) {
+  QList<bool> switched;
+  QObject context;
+  appEventBus().subscribe<DesktopLyricSwitchedEvent>(&context,
+                                                     [&switched](const DesktopLyricSwitchedEvent& event) { switched << event.on; });
   appSettings().playerSettings().enableDesktopLyric = false;
   link_->toggleDesktopLyric();
   EXPECT_TRUE(appSettings().playerSettings().enableDesktopLyric);
@@ -206,6 +213,26 @@ TEST_F(DesktopLyricLinkTest, TheSwitchStoresTheChoiceUnlessTheWindowMayNotShow) 
     EXPECT_FALSE(link_->windowOpen());
   }
   EXPECT_TRUE(log_.text().contains("未授予悬浮窗权限，不能开启桌面歌词"));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(switched, (QList<bool>{true, false})) << "a switch refused for want of permission changes nothing";
+}
+
+TEST_F(DesktopLyricLinkTest, OnlyTurningThemOnTellsTheUserNotTheWindowOpeningOnItsOwn) {
+  const auto announcements = [this] { return channel_.calls.filter("announce"); };
+  player_->setPlaying(true);
+  lifecycle(kLifecycleInactive);
+  ASSERT_TRUE(link_->windowOpen());
+  lifecycle(kLifecycleResumed);
+  link_->setInLyricSettingsPage(true);
+  link_->showDesktopLyric();
+  link_->setInLyricSettingsPage(false);
+  link_->hideDesktopLyric();
+  EXPECT_TRUE(announcements().isEmpty()) << "the window opens each time the app goes behind";
+
+  link_->toggleDesktopLyric();
+  link_->toggleDesktopLyric();
+  EXPECT_EQ(announcements(), QStringList{"announce Desktop lyrics are turned on"});
+  EXPECT_EQ(channel_.calls.filter("show").size(), 3) << "the window still opened every time";
 }
 
 TEST(DesktopLyricStateTest, ReadsMissingKeysAsDefaultsAndRefusesWhatIsNotAState) {

@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPainter>
 #include <QScreen>
+
+#include <cmath>
 
 #include "ui/common/marquee_text.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/desktop_lyrics/desktop_lyric_overlay.h"
 #include "ui/desktop_lyrics/desktop_lyric_window.h"
+#include "ui/settings/lyric_settings_model.h"
 
 namespace lirafon::testing {
 namespace {
@@ -51,6 +55,8 @@ TEST(DesktopLyricOverlayStateTest, WhatIsDrawnFollowsPlayingBackgroundAndSetting
        DesktopLyricLines{"Music is paused, desktop lyrics will be hidden soon", std::nullopt}},
       {"not playing in front", DesktopLyricState{}, on,
        DesktopLyricLines{"Lyrics will be displayed when the song is playing", std::nullopt}},
+      {"an empty second line takes no row", playing("one", ""), on, DesktopLyricLines{"one", std::nullopt}},
+      {"nor does a blank one", playing("one", "  "), on, DesktopLyricLines{"one", std::nullopt}},
       {"no display settings yet", playing("one", "two"), std::nullopt, std::nullopt},
       {"desktop lyrics off", playing("one", "two"), off, std::nullopt},
   };
@@ -107,12 +113,109 @@ TEST_F(DesktopLyricWindowTest, TheWindowTakesNoInputAndFollowsTheMessagesItIsSen
   window->overlay().receive("[\"not a state\"]");
   EXPECT_EQ(window->overlay().firstLine()->text(), "first line");
 
+  send(playing("a line at the end", ""));
+  EXPECT_FALSE(window->overlay().secondLine()->isVisible());
+  EXPECT_EQ(window->height(), 20 + 14 + 12) << "no second line, no empty row";
+
   withSettings.playerSettings->enableDesktopLyric = false;
   send(withSettings);
   EXPECT_FALSE(window->isVisible());
 
   channel.close();
   EXPECT_FALSE(channel.window());
+}
+
+TEST(DesktopLyricOutlineTest, TheOutlineStandsFurthestFromTheTextAndGrowsWithItsSize) {
+  const QList<std::pair<QRgb, QColor>> cases{
+      {0xFFFFFFFF, Qt::black}, {0xFFFDCB5C, Qt::black}, {0xFF3897F1, Qt::black}, {0xFFED0014, Qt::black},
+      {0xFF000000, Qt::white}, {0xFF1C4928, Qt::white}, {0xFFA208BA, Qt::white}, {0xFF432324, Qt::white},
+  };
+  for (const auto& [text, outline] : cases) {
+    EXPECT_EQ(desktopLyricOutline(QColor::fromRgba(text), 14).colour, outline) << QColor::fromRgba(text).name().toStdString();
+  }
+  EXPECT_DOUBLE_EQ(desktopLyricOutline(Qt::white, 10).width, 1.2);
+  EXPECT_DOUBLE_EQ(desktopLyricOutline(Qt::white, 24).width, 2.0);
+  EXPECT_DOUBLE_EQ(desktopLyricOutline(Qt::white, 50).width, 3.0);
+}
+
+// The contrast of two colours as it is reckoned for legible text (1 to 21).
+double contrastOf(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& colour) {
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The band drawn over a backdrop, as a desktop without a compositor (black) or a light one
+// shows it.
+QImage bandOver(DesktopLyricWindow& window, QColor backdrop) {
+  QImage image(window.size(), QImage::Format_ARGB32);
+  image.fill(backdrop);
+  window.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+// Pixels of the image that stand out from the backdrop as text must (a contrast of 3 at least).
+int legiblePixels(const QImage& image, const QColor& backdrop) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      count += contrastOf(image.pixelColor(x, y), backdrop) >= 3 ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+TEST_F(DesktopLyricWindowTest, EverySwatchReadsOnABlackAndOnALightDesktop) {
+  const QString output = QCoreApplication::applicationDirPath() + "/screenshots";
+  ASSERT_TRUE(QDir().mkpath(output));
+  const QList<QColor> backdrops{Qt::black, QColor(0xEE, 0xF1, 0xF4)};
+  QList<QRgb> swatches;
+  for (const QList<QRgb>& page : LyricSettingsModel::paletteColours()) {
+    swatches += page;
+  }
+  for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
+    const LanguageScope scope(language);
+    const QString suffix = language == QLocale::Chinese ? "zh" : "en";
+    QList<QImage> rows;
+    for (const QRgb swatch : swatches) {
+      channel.show("on");
+      DesktopLyricState state = playing(language == QLocale::Chinese ? "晚风吹过温柔的街" : "The evening wind along the street",
+                                        QColor::fromRgba(swatch).name());
+      state.playerSettings = shownSettings();
+      state.playerSettings->desktopLyricTextSize = 22;
+      state.playerSettings->desktopLyricTextColor = swatch;
+      send(state);
+      DesktopLyricWindow& window = *channel.window();
+      ASSERT_TRUE(window.isVisible());
+      for (const QColor& backdrop : backdrops) {
+        const QImage band = bandOver(window, backdrop);
+        EXPECT_GT(legiblePixels(band, backdrop), 400)
+            << QColor::fromRgba(swatch).name().toStdString() << " on " << backdrop.name().toStdString();
+        rows << band;
+      }
+      channel.close();
+    }
+    int width = 0;
+    int height = 0;
+    for (const QImage& row : rows) {
+      width = std::max(width, row.width());
+      height += row.height();
+    }
+    QImage sheet(width, height, QImage::Format_ARGB32);
+    sheet.fill(Qt::gray);
+    QPainter painter(&sheet);
+    int top = 0;
+    for (const QImage& row : rows) {
+      painter.drawImage(0, top, row);
+      top += row.height();
+    }
+    painter.end();
+    EXPECT_TRUE(sheet.save(output + "/desktop_lyrics_swatches_" + suffix + ".png"));
+  }
 }
 
 TEST_F(DesktopLyricWindowTest, TheWindowRedrawsOnlyWhenWhatItShowsChanges) {

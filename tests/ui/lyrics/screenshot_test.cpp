@@ -141,6 +141,7 @@ TEST_P(LyricsScreenshotTest, PanelDialogAndTextPage) {
         co_return entity;
       },
       .saveText = [](QString, QString, bool) -> QCoro::Task<void> { co_return; },
+      .applyToQueue = [](const QString&, const QString&, bool) {},
       .translator = [] { return std::shared_ptr<LyricTranslator>(); }};
   LyricsTextPage page(new LyricsTextPageModel(QString("s0"), text));
   page.resize(900, 600);

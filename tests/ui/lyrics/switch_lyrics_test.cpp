@@ -4,9 +4,12 @@
 
 #include "core/settings/app_settings.h"
 #include "core/settings/custom_api_settings.h"
+#include "lyrics/confirm_lyrics.h"
+#include "servers/http_client.h"
 #include "support/log_capture.h"
 #include "support/task_outcome.h"
 #include "ui/common/result_slot.h"
+#include "ui/common/toast_overlay.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/now_playing/lyrics/candidate_pager.h"
 #include "ui/now_playing/lyrics/switch_lyrics_dialog.h"
@@ -170,6 +173,64 @@ TEST_F(SwitchLyricsTest, SavingAppliesTheCandidateOnShowOrSaysThereIsNone) {
   model.searchLyrics();
   answer();
   EXPECT_EQ(outcomeOf(model.saveSelected()).value, false) << "a blank lyric is no lyric";
+}
+
+// The toasts on screen over a window of their own, oldest first.
+QStringList toastTextsOver(const QWidget& window) {
+  QStringList texts;
+  for (const ToastOverlay* overlay : window.findChildren<ToastOverlay*>()) {
+    for (ToastView* toast : overlay->toastViews()) {
+      texts << toast->message();
+    }
+  }
+  return texts;
+}
+
+TEST_F(SwitchLyricsTest, TheUserIsToldWhenAChoiceWasNotConfirmedAndTheChoiceStands) {
+  const QString kRefusedEn =
+      "Lyrics not confirmed: the authentication is only sent over https or to a local network address";
+  const QString kRefusedZh = "歌词未确认：认证信息只通过 https 或发往本地网络地址";
+  // Nothing listens at the address: a request sent would fail, not be refused.
+  appSettings().customApiSettings().lyricConfirmUrl = "http://203.0.113.9:9/confirm";
+  appSettings().customApiSettings().authentication = "Bearer secret-token-7";
+  HttpClient client;
+  struct Case {
+    const char* name;
+    QLocale::Language language;
+    std::function<QCoro::Task<ConfirmOutcome>(LyricConfirmation)> confirm;
+    QStringList toasts;
+  };
+  const QList<Case> cases{
+      {"confirmed: nothing to tell", QLocale::English,
+       [](LyricConfirmation) -> QCoro::Task<ConfirmOutcome> { co_return ConfirmOutcome::confirmed; }, {}},
+      {"failed", QLocale::English,
+       [](LyricConfirmation) -> QCoro::Task<ConfirmOutcome> { co_return ConfirmOutcome::failed; },
+       {"Confirmation Failed"}},
+      {"refused over plain http to a public address", QLocale::English,
+       [&client](LyricConfirmation confirmation) { return confirmLyrics(std::move(confirmation), client); },
+       {kRefusedEn}},
+      {"refused, in Chinese", QLocale::Chinese,
+       [&client](LyricConfirmation confirmation) { return confirmLyrics(std::move(confirmation), client); },
+       {kRefusedZh}},
+  };
+  for (const Case& c : cases) {
+    const LanguageScope language(c.language);
+    QWidget window;
+    window.resize(900, 600);
+    new ToastOverlay(&window);
+    window.show();
+    applied.clear();
+    SwitchLyricsServices withConfirmation = services();
+    withConfirmation.choice.confirm = c.confirm;
+    SwitchLyricsModel model(dialogSong(), withConfirmation);
+    model.searchLyrics();
+    answer();
+    ASSERT_EQ(outcomeOf(model.saveSelected()).value, true) << c.name;
+    settle();
+    EXPECT_EQ(applied, QStringList{"[00:01.000]first"}) << c.name << ": the choice is made before it is confirmed";
+    EXPECT_EQ(toastTextsOver(window), c.toasts) << c.name;
+  }
+  EXPECT_FALSE(log.text().contains("secret-token-7")) << "the authentication is never logged";
 }
 
 TEST_F(SwitchLyricsTest, TheDialogSearchesAtOnceAndArrangesItselfByTheWindowsHeight) {

@@ -5,7 +5,10 @@
 #include "core/settings/player_settings.h"
 #include "core/settings/theme_settings.h"
 #include "core/settings_changed_event.h"
+#include "app/desktop_lyrics/desktop_lyric_channel.h"
+#include "app/desktop_lyrics/desktop_lyric_link.h"
 #include "app/window/status_bar_channel.h"
+#include "playback/playback_controller.h"
 #include "settings_fixture.h"
 #include "support/manual_clock.h"
 #include "ui/common/option_sheet.h"
@@ -26,6 +29,16 @@ class RecordingStatusBar : public StatusBarChannel {
   void hideStatusItems() override { calls << "hide"; }
   void updateLyrics(const std::optional<QString>&) override {}
   QStringList calls;
+};
+
+// A desktop-lyrics window that may always show and draws nothing.
+class QuietChannel : public DesktopLyricChannel {
+ public:
+  bool permitted() override { return true; }
+  void show(const QString&) override {}
+  void announce(const QString&) override {}
+  void close() override {}
+  void send(const QByteArray&) override {}
 };
 
 class LyricSettingsTest : public SettingsTest {
@@ -146,6 +159,32 @@ TEST_F(LyricSettingsTest, ThePageKeepsTheDesktopLyricsOpenWhileItIsShown) {
   EXPECT_FALSE(page.offsetSlider()) << "no desktop section while the desktop lyrics are off";
   page.model().setStatusBarLyric(true);
   EXPECT_TRUE(page.widthSlider()->isEnabled());
+}
+
+TEST_F(LyricSettingsTest, TheDesktopSectionFollowsTheSwitchOfTheMenuBarAndTheTray) {
+  QuietChannel channel;
+  const auto controller = std::make_shared<PlaybackController>();
+  DesktopLyricLink link(channel, *controller);
+  LyricSettingsPage page(new LyricSettingsModel(services()));
+  page.resize(800, 900);
+  page.show();
+  ASSERT_FALSE(page.offsetSlider());
+
+  link.toggleDesktopLyric();
+  ASSERT_TRUE(testing::processUntil([&] { return page.offsetSlider() && page.offsetSlider()->isVisible(); }))
+      << "switched on while the page shows";
+
+  page.hide();
+  link.toggleDesktopLyric();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(page.offsetSlider()) << "a page under another one follows too";
+  page.show();
+  EXPECT_FALSE(page.offsetSlider());
+  link.toggleDesktopLyric();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(page.offsetSlider());
+  page.offsetSlider()->setValue(60);
+  EXPECT_EQ(appSettings().playerSettings().desktopLyricOffset, 60) << "the new section works";
 }
 
 TEST_F(LyricSettingsTest, LyricsNotifyAndIgnoreShortLyricsSaveTheirGroups) {

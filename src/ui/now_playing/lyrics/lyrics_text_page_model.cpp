@@ -9,6 +9,7 @@
 #include "core/text_pair.h"
 #include "lyrics/lyric_choice.h"
 #include "lyrics/translator_factory.h"
+#include "playback/playback_controller.h"
 #include "ui/common/toasts.h"
 
 namespace lirafon {
@@ -19,11 +20,22 @@ QString errorText(const std::exception& error) {
   return QString::fromUtf8(error.what());
 }
 
+QString untranslatedLinesText(qsizetype lines, const QString& reason) {
+  const QString count = QString::number(lines);
+  const QString english = lines == 1 ? QStringLiteral("1 line could not be translated: %1").arg(reason)
+                                     : QStringLiteral("%1 lines could not be translated: %2").arg(count, reason);
+  return tr2(QStringLiteral("有 %1 行歌词翻译失败：%2").arg(count, reason), english);
+}
+
 }  // namespace
 
 LyricsTextServices LyricsTextServices::ofProcess() {
   return {.findSong = songOfCurrentServer,
           .saveText = saveLyricsText,
+          .applyToQueue =
+              [](const QString& songId, const QString& text, bool clearOffset) {
+                applySavedTextToQueue(PlaybackController::instance(), songId, text, clearOffset);
+              },
           .translator = [] { return createTranslator(appSettings().customApiSettings()); }};
 }
 
@@ -79,11 +91,16 @@ QCoro::Task<void> LyricsTextPageModel::translateLyrics() {
     co_return;
   }
   QPointer<LyricsTextPageModel> self(this);
-  if (isNullOrBlank(translatedText_)) {
+  if (isNullOrBlank(translatedText_) || translationIncomplete_) {
     translating_ = true;
     const QString base = song_ ? baseLyricsText(*song_) : QString();
+    const auto failed = std::make_shared<bool>(false);
     const TranslationProgress progress{.show = [](const QString& text, double share) { showLoadingToast(text, share); },
-                                       .hide = hideLoadingToast};
+                                       .hide = hideLoadingToast,
+                                       .failed = [failed](qsizetype lines, const QString& reason) {
+                                         *failed = true;
+                                         showErrorToast(untranslatedLinesText(lines, reason));
+                                       }};
     auto walking = lirafon::translateLyrics(base, appSettings().customApiSettings().targetLanguage, translator, cache_,
                                             progress);
     const QString translated = co_await walking;
@@ -92,6 +109,7 @@ QCoro::Task<void> LyricsTextPageModel::translateLyrics() {
     }
     translating_ = false;
     translatedText_ = translated;
+    translationIncomplete_ = *failed;
   }
   view_.translated = true;
   emit changed();
@@ -102,14 +120,18 @@ QCoro::Task<void> LyricsTextPageModel::saveChanges() {
     co_return;
   }
   const LyricsTextServices services = services_;
+  const QString songId = *songId_;
+  const QString text = currentText();
+  const bool clearOffset = view_.offsetApplied;
   try {
-    auto saving = services.saveText(*songId_, currentText(), view_.offsetApplied);
+    auto saving = services.saveText(songId, text, clearOffset);
     co_await saving;
   } catch (const std::exception& error) {
     logError(QStringLiteral("保存歌词失败：") + errorText(error));
     showErrorToast(tr2(QStringLiteral("保存歌词失败"), QStringLiteral("Failed to save the lyrics")));
     co_return;
   }
+  services.applyToQueue(songId, text, clearOffset);
   showSuccessToast(tr2(QStringLiteral("保存成功"), QStringLiteral("Save Success")));
 }
 

@@ -22,6 +22,8 @@ struct LyricsTextServices {
   std::function<QCoro::Task<std::optional<SongEntity>>(QString id)> findSong;
   // `saveLyricsText`.
   std::function<QCoro::Task<void>(QString songId, QString text, bool clearOffset)> saveText;
+  // `applySavedTextToQueue` on the process's controller, once the text is stored.
+  std::function<void(const QString& songId, const QString& text, bool clearOffset)> applyToQueue;
   // The translator the custom API settings choose now; none when none is configured.
   std::function<std::shared_ptr<LyricTranslator>()> translator;
 
@@ -59,10 +61,13 @@ class LyricsTextPageModel : public QObject {
   // Shows the text again without the translation, which is kept.
   void cancelTranslation();
   // Translates the base text once (every later use shows that translation at once) and shows
-  // it; "Please configure the translation service to use" when no translator is set.
+  // it; "Please configure the translation service to use" when no translator is set. Lines the
+  // translator failed on are told in an error toast ("4 lines could not be translated: ...") and
+  // asked again the next time, the translated ones coming from the cache.
   QCoro::Task<void> translateLyrics();
   // Stores the shown text as the song's saved lyrics, the stored offset cleared when the text
-  // carries it; "Save Success".
+  // carries it, and gives both to the song where it is queued (the playing song follows at
+  // once); "Save Success".
   QCoro::Task<void> saveChanges();
 
   // "Apply Lyrics Offset", "Separate Translation", "Translate Lyrics" (or their "Cancel ..."
@@ -80,6 +85,8 @@ class LyricsTextPageModel : public QObject {
   QString translatedText_;
   std::shared_ptr<TranslationCache> cache_ = std::make_shared<TranslationCache>();
   bool translating_ = false;
+  // The last walk left lines untranslated.
+  bool translationIncomplete_ = false;
 };
 
 }  // namespace lirafon
