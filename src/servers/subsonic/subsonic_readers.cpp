@@ -65,6 +65,13 @@ class Attributes {
   const XmlElement& element_;
 };
 
+// The API gives kilobits per second; supysonic gives bits per second. No audio a server streams
+// comes near 32,000 kbit/s, so a larger figure can only be bits.
+qint64 kilobitsPerSecond(qint64 reported) {
+  constexpr qint64 kMostKilobits = 32000;
+  return reported > kMostKilobits ? (reported + 500) / 1000 : reported;
+}
+
 QStringList oneOrNone(const std::optional<QString>& value) {
   return value ? QStringList{*value} : QStringList{};
 }
@@ -230,7 +237,7 @@ Song songFromSubsonic(const XmlElement& element) {
   song.suffix = a.text(u"suffix");
   song.starred = a.date(u"starred");
   song.duration = a.integer(u"duration", 0);
-  song.bitRate = a.integer(u"bitRate", 0);
+  song.bitRate = kilobitsPerSecond(a.integer(u"bitRate", 0));
   song.path = a.text(u"path");
   song.playCount = a.integer(u"playCount", 0);
   song.createTime = a.dateOrNow(u"created");
@@ -260,7 +267,7 @@ Song songFromSubsonicJson(const OrderedJson& object) {
   song.suffix = m.text("suffix");
   song.starred = m.date("starred");
   song.duration = m.integer("duration").value_or(0);
-  song.bitRate = m.integer("bitRate").value_or(0);
+  song.bitRate = kilobitsPerSecond(m.integer("bitRate").value_or(0));
   song.path = m.text("path");
   song.playCount = m.integer("playCount").value_or(0);
   song.lastPlayTime = m.date("played");

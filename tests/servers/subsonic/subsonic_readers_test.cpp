@@ -49,6 +49,17 @@ TEST(SubsonicSongReader, ReadsEveryAttributeOfARecordedSong) {
   EXPECT_EQ(song.titleAlpha, "blue train");
 }
 
+// supysonic sends the bit rate in bits per second where the API has kilobits.
+TEST(SubsonicSongReader, ABitRateInBitsPerSecondBecomesKilobits) {
+  const QList<std::pair<qint64, qint64>> cases = {
+      {320, 320}, {9216, 9216}, {32000, 32000}, {128000, 128}, {320499, 320}, {1411200, 1411}};
+  for (const auto& [reported, kilobits] : cases) {
+    const QByteArray xml = "<song id=\"s1\" bitRate=\"" + QByteArray::number(reported) + "\"/>";
+    EXPECT_EQ(songFromSubsonic(element(xml)).bitRate, kilobits) << reported;
+    EXPECT_EQ(songFromSubsonicJson(OrderedJson{{"id", "s1"}, {"bitRate", reported}}).bitRate, kilobits) << reported;
+  }
+}
+
 TEST(SubsonicSongReader, DatesBecomeLocalTime) {
   const Song song = songFromSubsonic(subsonicFixtureBody("get_album.xml").children.at(0));
   ASSERT_TRUE(song.createTime);
