@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 
+#include "app/app_theme.h"
 #include "core/settings/theme_settings.h"
 #include "library/playlist_store.h"
 #include "tool_pages_fixture.h"
@@ -64,7 +66,6 @@ class ToolScreenshotTest : public ToolPagesTest {
   }
 
   void shoot(QWidget* page, const QString& name, bool dark, QLocale::Language language) {
-    page->setPalette(dark ? testing::darkPalette() : QPalette());
     page->resize(1000, 700);
     page->show();
     testing::processUntil([] { return false; }, std::chrono::milliseconds(1200));
@@ -78,10 +79,13 @@ class ToolScreenshotTest : public ToolPagesTest {
 };
 
 TEST_F(ToolScreenshotTest, EveryToolPageInBothLanguagesAndThemes) {
+  const QPalette before = QApplication::palette();
   for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
     const testing::LanguageScope scope(language);
     for (const bool dark : {true, false}) {
       appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
+      // The theme as the program applies it: the cards take their look from its style sheet.
+      applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
       {
         DuplicateDetectionPage page(artist());
         testing::processUntil([&] { return !page.showsEmptyView(); });
@@ -100,6 +104,8 @@ TEST_F(ToolScreenshotTest, EveryToolPageInBothLanguagesAndThemes) {
       }
     }
   }
+  QApplication::setPalette(before);
+  qApp->setStyleSheet(QString());
 }
 
 }  // namespace
