@@ -11,6 +11,10 @@
 namespace lirafon {
 namespace {
 
+// The state layer of a tile under the pointer, and the fill of a card, over any background.
+constexpr double kTileHoverOpacity = 0.08;
+constexpr double kCardFillOpacity = 0.06;
+
 QColor withAlpha(QColor color, double alpha) {
   color.setAlphaF(alpha);
   return color;
@@ -138,9 +142,9 @@ QString applicationStyleSheet(const ColorScheme& scheme) {
       "QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }"
       "QToolTip { border: 1px solid palette(mid); border-radius: 4px; padding: 4px;"
       " background: palette(tool-tip-base); color: palette(tool-tip-text); }");
-  // The component styles: a tab bar without divider whose selected tab is underlined by a 2 px
-  // line, flat top and bottom bars of the surface, list tiles and cards of 8 px corners without
-  // border or elevation.
+  // The component styles of the roles the program's widgets play: the tab bar (no divider, the
+  // selected tab underlined by a 2 px line), and the widgets that mark themselves as list tiles
+  // or cards (8 px corners, no border or elevation; a tile filled while the pointer is over it).
   const QString components =
       QStringLiteral(
           "QTabWidget::pane { border: none; }"
@@ -148,14 +152,12 @@ QString applicationStyleSheet(const ColorScheme& scheme) {
           "QTabBar::tab { background: transparent; border: none; border-bottom: 2px solid transparent;"
           " padding: 6px 12px; color: %1; }"
           "QTabBar::tab:selected { color: %2; border-bottom: 2px solid %2; }"
-          "QToolBar { background: %3; color: %4; border: none; }"
-          "QStatusBar { background: %3; border: none; }"
-          "QDockWidget { background: %3; }"
-          "QListWidget::item { border: none; border-radius: 8px; }"
-          "QListWidget::item:selected { color: %5; }"
-          "QFrame[card=\"true\"] { border: none; border-radius: 8px; }")
-          .arg(hexOf(scheme.onSurfaceVariant), hexOf(scheme.primary), hexOf(scheme.surface), hexOf(scheme.onSurface),
-               hexOf(scheme.secondary));
+          "*[listTile=\"true\"] { border: none; border-radius: 8px; }"
+          "*[listTile=\"true\"]:hover { background: %3; }"
+          "*[card=\"true\"] { border: none; border-radius: 8px; background: %4; }")
+          .arg(hexOf(scheme.onSurfaceVariant), hexOf(scheme.primary),
+               withAlpha(colourOf(scheme.onSurface), kTileHoverOpacity).name(QColor::HexArgb),
+               withAlpha(colourOf(scheme.onSurface), kCardFillOpacity).name(QColor::HexArgb));
   return shapes + components;
 }
 

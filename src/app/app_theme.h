@@ -72,7 +72,7 @@ QPalette paletteOfScheme(const ColorScheme& scheme);
 QPalette buildLightPalette(const QColor& seed);
 QPalette buildDarkPalette(const QColor& seed);
 // The application style sheet: shapes and spacing, and the component styles of the scheme (tab
-// bar, top and bottom bars, list tiles, cards); other colours come from the palette.
+// bar, list tiles, cards); other colours come from the palette.
 QString applicationStyleSheet(const ColorScheme& scheme);
 
 // Holds the current seed; `changed` after each real change. The root view owns it.

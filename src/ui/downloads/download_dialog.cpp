@@ -12,6 +12,7 @@
 
 #include "core/text_pair.h"
 #include "playback/audio_quality_choices.h"
+#include "ui/common/component_roles.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/view_colors.h"
@@ -27,20 +28,12 @@ constexpr int kMaxFolderLines = 8;
 class Card : public QWidget {
  public:
   Card() {
+    markAsCard(*this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
   }
   QVBoxLayout* column() const { return static_cast<QVBoxLayout*>(layout()); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withOpacity(textColor(this), 0.05));
-    painter.drawRoundedRect(rect(), 12, 12);
-  }
 };
 
 QLabel* heading(const QString& text) {

@@ -12,7 +12,7 @@ class SongListsNotifier;
 // The two short song lists of the song now playing, in a centred scrolling column: "Similar
 // Songs" (not on Audio Station servers) and "Hot Songs". A row plays its song at once; its
 // queue-next button, shown while the song is not queued, puts it after the current one. Redrawn
-// whenever the notifier notifies.
+// whenever the notifier notifies while shown, and when it shows after a change out of sight.
 class RecommendedSongsView : public QScrollArea {
   Q_OBJECT
 
@@ -26,6 +26,9 @@ class RecommendedSongsView : public QScrollArea {
   };
   QList<QList<ShownRow>> shownRows() const { return shown_; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void rebuild();
   QWidget* buildRecommendSection(const QString& title, bool loading, const QList<SongEntity>& songs);
@@ -34,6 +37,7 @@ class RecommendedSongsView : public QScrollArea {
   RecommendedSongsPlayback playback_;
   QWidget* column_;
   QList<QList<ShownRow>> shown_;
+  bool stale_ = false;
 };
 
 }  // namespace lirafon

@@ -49,6 +49,12 @@ void CoverCrossfade::follow() {
   update();
 }
 
+void CoverCrossfade::hideEvent(QHideEvent* event) {
+  // Stopped, the fade stands at its end: the front slot alone.
+  fade_.stop();
+  QWidget::hideEvent(event);
+}
+
 void CoverCrossfade::paintEvent(QPaintEvent*) {
   if (!notifier_) {
     return;

@@ -99,6 +99,39 @@ QImage CoverImageNotifier::currentImage() const {
 }
 
 QCoro::Task<void> CoverImageNotifier::updateCover(QString coverFile) {
+  unsettled_ = coverFile;
+  if (!shown_) {
+    // Nothing is decoded for a view out of sight, and nothing earlier is swapped in any more.
+    ++latestRequest_;
+    pending_.reset();
+    swap_.cancel();
+    co_return;
+  }
+  auto taking = takeCover(std::move(coverFile), true);
+  co_await taking;
+}
+
+void CoverImageNotifier::setShown(bool shown) {
+  if (shown == shown_) {
+    return;
+  }
+  shown_ = shown;
+  if (!shown_) {
+    if (unsettled_) {
+      // The wait, decode or swap under way ends unused; its cover is taken up on showing.
+      ++latestRequest_;
+      pending_.reset();
+      swap_.cancel();
+    }
+    return;
+  }
+  if (unsettled_) {
+    // The view shows now: its background should not wait for a burst of songs to end.
+    takeCover(*unsettled_, false);
+  }
+}
+
+QCoro::Task<void> CoverImageNotifier::takeCover(QString coverFile, bool throttled) {
   QPointer<CoverImageNotifier> self(this);
   const quint64 request = ++latestRequest_;
   if (!slotA_) {
@@ -108,17 +141,24 @@ QCoro::Task<void> CoverImageNotifier::updateCover(QString coverFile) {
       co_return;
     }
     self->slotA_ = std::move(first);
+    self->settle(request);
     emit self->changed();
     co_return;
   }
-  auto pause = wait_(kDecodeDelay);
-  co_await pause;
-  if (!self || request != self->latestRequest_) {
-    co_return;
+  if (throttled) {
+    auto pause = wait_(kDecodeDelay);
+    co_await pause;
+    if (!self || request != self->latestRequest_) {
+      co_return;
+    }
   }
   auto decoding = decodeEmbeddedCover(coverFile);
   std::optional<DecodedCover> decoded = co_await decoding;
-  if (!self || request != self->latestRequest_ || !decoded) {
+  if (!self || request != self->latestRequest_) {
+    co_return;
+  }
+  if (!decoded) {
+    self->settle(request);
     co_return;
   }
   const std::optional<DecodedCover>& front = self->aInFront_ ? self->slotA_ : self->slotB_;
@@ -126,10 +166,23 @@ QCoro::Task<void> CoverImageNotifier::updateCover(QString coverFile) {
     // The picture on show is the newest wish: a swap to an earlier song's cover is dropped.
     self->pending_.reset();
     self->swap_.cancel();
+    self->settle(request);
     co_return;
   }
   self->pending_ = std::move(decoded);
-  self->swap_.pull();
+  self->pendingRequest_ = request;
+  if (throttled) {
+    self->swap_.pull();
+  } else {
+    self->swap_.cancel();
+    self->swapInPending();
+  }
+}
+
+void CoverImageNotifier::settle(quint64 request) {
+  if (request == latestRequest_) {
+    unsettled_.reset();
+  }
 }
 
 void CoverImageNotifier::swapInPending() {
@@ -144,6 +197,7 @@ void CoverImageNotifier::swapInPending() {
     aInFront_ = true;
   }
   pending_.reset();
+  settle(pendingRequest_);
   emit changed();
 }
 

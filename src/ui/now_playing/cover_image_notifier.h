@@ -32,7 +32,9 @@ std::optional<QImage> softBackgroundOf(const QByteArray& bytes);
 // the first cover shows at once; a later one is decoded after a second and swapped in 2 s after
 // the last request of a burst, so skipping through songs fades once, to the last cover, and
 // songs of one album (the same cover bytes) do not fade at all. Requests are numbered: only the
-// newest one is applied, so A, B and A again end on A.
+// newest one is applied, so A, B and A again end on A. While its view is hidden it decodes, blurs
+// and swaps nothing: it keeps the newest cover asked for and takes it up, without the wait and
+// the debounce, when the view shows again.
 class CoverImageNotifier : public QObject {
   Q_OBJECT
 
@@ -50,6 +52,8 @@ class CoverImageNotifier : public QObject {
   // The cover file of the current queue entry.
   QCoro::Task<void> updateCover(QString coverFile);
   void swapInPending();
+  // Whether the view drawing the notifier is on screen; a new notifier counts as shown.
+  void setShown(bool shown);
 
   const std::optional<DecodedCover>& slotA() const { return slotA_; }
   const std::optional<DecodedCover>& slotB() const { return slotB_; }
@@ -63,14 +67,22 @@ class CoverImageNotifier : public QObject {
 
  private:
   QCoro::Task<void> softenFallback(QImage source);
+  // The newest cover while shown: decoded, then swapped in at once or after the debounce.
+  QCoro::Task<void> takeCover(QString coverFile, bool throttled);
+  // The request is the newest one: nothing is left to catch up with.
+  void settle(quint64 request);
 
   Wait wait_;
   std::optional<DecodedCover> slotA_;
   std::optional<DecodedCover> slotB_;
   bool aInFront_ = true;
   std::optional<DecodedCover> pending_;
+  quint64 pendingRequest_ = 0;
   QImage fallback_;
   quint64 latestRequest_ = 0;
+  // The newest cover asked for until it is on show or known to change nothing.
+  std::optional<QString> unsettled_;
+  bool shown_ = true;
   Debounce swap_;
 };
 

@@ -4,6 +4,10 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "app/notifiers/app_notifiers.h"
+#include "app/notifiers/appearance_notifier.h"
+#include "app/theme_changed_event.h"
+#include "core/event_bus.h"
 #include "ui/library/browse_navigation.h"
 #include "ui/now_playing/cover_crossfade.h"
 
@@ -36,6 +40,11 @@ NowPlayingBackdrop::NowPlayingBackdrop(CoverImageNotifier& cover, QWidget* paren
   parent->installEventFilter(this);
   setGeometry(parent->rect());
   lower();
+  // A form on screen while the theme type or the theme changes dims by the new appearance.
+  if (AppNotifiers* notifiers = appNotifiers()) {
+    connect(&notifiers->get<AppearanceNotifier>(), &AppearanceNotifier::changed, dim_, qOverload<>(&QWidget::update));
+  }
+  appEventBus().subscribe<ThemeChangedEvent>(dim_, [dim = dim_](const ThemeChangedEvent&) { dim->update(); });
 }
 
 double NowPlayingBackdrop::dimming() {

@@ -19,6 +19,7 @@ NowPlayingFormState::NowPlayingFormState(ScreenPlayback& playback, RotationRule 
       cover_(new CoverImageNotifier(builtInBackground(), {}, systemClock(), this)),
       rotation_(new CoverRotation(this)),
       offsetState_(new LyricOffsetState(0, this)) {
+  cover_->setShown(false);
   const std::optional<AudioInfo> current = playback_.currentPlayingSong();
   if (current) {
     offsetState_->setOffsetMs(current->lyricOffset);
@@ -41,7 +42,14 @@ void NowPlayingFormState::evaluateRotation() {
 }
 
 void NowPlayingFormState::setShown(bool shown) {
-  rotation_->setViewShown(shown);
+  shown_ = shown;
+  cover_->setShown(shown);
+  rotation_->setViewShown(shown_ && artworkInSight_);
+}
+
+void NowPlayingFormState::setArtworkInSight(bool inSight) {
+  artworkInSight_ = inSight;
+  rotation_->setViewShown(shown_ && artworkInSight_);
 }
 
 void NowPlayingFormState::onAudioInfo(const std::optional<AudioInfo>& item) {

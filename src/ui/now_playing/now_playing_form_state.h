@@ -35,8 +35,12 @@ class NowPlayingFormState : public QObject {
 
   // The rotation rule with the player's state and the theme settings now.
   void evaluateRotation();
-  // The form shows or hides: the disc turns only while shown.
+  // The form shows or hides. A new form counts as hidden: its background decodes no cover and
+  // its disc does not turn until it shows.
   void setShown(bool shown);
+  // Whether the form shows its artwork now (it may show a list in its place): the disc turns only
+  // while the form is shown with the artwork in sight.
+  void setArtworkInSight(bool inSight);
 
  signals:
   void itemChanged(const std::optional<AudioInfo>& item);
@@ -50,6 +54,8 @@ class NowPlayingFormState : public QObject {
   CoverImageNotifier* cover_;
   CoverRotation* rotation_;
   LyricOffsetState* offsetState_;
+  bool shown_ = false;
+  bool artworkInSight_ = true;
 };
 
 }  // namespace lirafon

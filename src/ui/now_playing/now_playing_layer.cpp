@@ -66,8 +66,18 @@ void NowPlayingLayer::follow() {
 
 void NowPlayingLayer::tellForms() {
   const bool wanted = visible_ && visible_->value();
-  overlayShown_.setValue(wanted && form_ == Form::overlay);
-  pageShown_.setValue(wanted && form_ == Form::tabbed);
+  const bool overlay = wanted && form_ == Form::overlay;
+  const bool page = wanted && form_ == Form::tabbed;
+  // Both forms hold the one screen lock of the process: the form that goes releases it before
+  // the one that comes takes it, whichever way the switch goes.
+  if (!overlay) {
+    overlayShown_.setValue(false);
+  }
+  if (!page) {
+    pageShown_.setValue(false);
+  }
+  overlayShown_.setValue(overlay);
+  pageShown_.setValue(page);
 }
 
 void NowPlayingLayer::resizeEvent(QResizeEvent* event) {

@@ -23,6 +23,7 @@
 #include "ui/now_playing/now_playing_services.h"
 #include "ui/now_playing/recommend_playback.h"
 #include "ui/now_playing/song_lists_loader.h"
+#include "ui/player_bar/screen_playback.h"
 
 namespace lirafon {
 
@@ -82,9 +83,14 @@ NowPlayingOverlay::NowPlayingOverlay(const NowPlayingServices& services, FlagNot
   halves->addWidget(buildCoverColumn(), 1);
   lyrics_ = new LyricsPanel(form_->offsetState(), Qt::Horizontal);
   halves->addWidget(lyrics_, 1);
-  auto* centred = new QHBoxLayout();
+  // In a box of its own, so the main area's limit does not limit the column: in a window taller
+  // than it needs, the area sits in the middle of the room between the top row and the bar, and
+  // the bar stays at the bottom.
+  auto* middle = new QWidget();
+  auto* centred = new QHBoxLayout(middle);
+  centred->setContentsMargins(0, 0, 0, 0);
   centred->addWidget(main);
-  column->addLayout(centred, 1);
+  column->addWidget(middle, 1);
   if (services.buildPlayerBar) {
     playerBar_ = services.buildPlayerBar();
     if (services.seedColour) {
@@ -99,14 +105,23 @@ NowPlayingOverlay::NowPlayingOverlay(const NowPlayingServices& services, FlagNot
       itemStale_ = true;
     }
   });
-  connect(form_, &NowPlayingFormState::itemChanged, this, [this] { setPanelIndex(0); });
+  // Another song brings the artwork back; the same song published again (with its cover and
+  // lyrics, or after the heart) leaves the recommend list where the user is reading it.
+  const std::optional<AudioInfo> current = services.playback->currentPlayingSong();
+  songId_ = current ? std::optional(current->id) : std::nullopt;
+  connect(form_, &NowPlayingFormState::itemChanged, this, [this](const std::optional<AudioInfo>& item) {
+    std::optional<QString> id = item ? std::optional(item->id) : std::nullopt;
+    if (id != songId_) {
+      songId_ = std::move(id);
+      setPanelIndex(0);
+    }
+  });
   connect(form_, &NowPlayingFormState::settingsChanged, artwork_, qOverload<>(&QWidget::update));
   connect(&shown, &FlagNotifier::changed, this, &NowPlayingOverlay::onShownChanged);
   appEventBus().subscribe<ThemeChangedEvent>(this, [this](const ThemeChangedEvent&) {
     if (playerBar_ && services_.seedColour) {
       applyDarkTheme(*playerBar_, services_.seedColour());
     }
-    update();
   });
   form_->setShown(shown.value());
   refreshItem();
@@ -176,6 +191,7 @@ QWidget* NowPlayingOverlay::buildButtonRow() {
 void NowPlayingOverlay::setPanelIndex(int index) {
   panelIndex_ = index;
   panels_->setCurrentIndex(index);
+  form_->setArtworkInSight(index == 0);
   recommendButton_->setStyleSheet(index == 1 ? QStringLiteral("QToolButton { background: rgba(255, 255, 255, 61);"
                                                               " border-radius: 20px; }")
                                              : QStringLiteral("QToolButton { background: transparent; }"));

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QStackedWidget;
 class QToolButton;
@@ -20,7 +21,7 @@ struct NowPlayingServices;
 // The now-playing form of the main window: over the blurred cover, a close button at the top,
 // the cover column (the artwork or the recommend list, and a row of buttons) beside the lyrics
 // panel in the middle (at most 1400 × 800), and the player bar in the dark theme at the bottom.
-// A new song and hiding the view bring the artwork back. While shown it keeps the screen awake
+// Another song and hiding the view bring the artwork back. While shown it keeps the screen awake
 // when the display settings ask for it.
 class NowPlayingOverlay : public QWidget {
   Q_OBJECT
@@ -75,6 +76,8 @@ class NowPlayingOverlay : public QWidget {
   QToolButton* recommendButton_ = nullptr;
   QToolButton* moreButton_ = nullptr;
   int panelIndex_ = 0;
+  // The song the panels belong to.
+  std::optional<QString> songId_;
   bool deleteIcon_ = false;
   bool itemStale_ = false;
 };

@@ -55,10 +55,15 @@ WideLandscapeColumn::WideLandscapeColumn(NowPlayingArtwork* artwork, NowPlayingC
 
 void WideLandscapeColumn::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  split_ = wideLandscapeSplit(height());
+  const WideLandscapeSplit split = wideLandscapeSplit(height());
+  const bool artworkChanged = (split.artworkSide > 0) != (split_.artworkSide > 0);
+  split_ = split;
   artwork_->setVisible(split_.artworkSide > 0);
   artwork_->setFixedHeight(split_.artworkSide);
   controls_->setHeightLimit(split_.controlHeight);
+  if (artworkChanged) {
+    emit splitChanged();
+  }
 }
 
 NowPlayingRouteBody::NowPlayingRouteBody(NowPlayingPageController& controller, const NowPlayingServices& services,
@@ -141,6 +146,7 @@ void NowPlayingRouteBody::rebuild() {
     if (wide_) {
       columnArtwork_ = new NowPlayingArtwork(form.rotation());
       wideColumn_ = new WideLandscapeColumn(columnArtwork_, controls_);
+      connect(wideColumn_, &WideLandscapeColumn::splitChanged, this, &NowPlayingRouteBody::followArtworkInSight);
       left = wideColumn_;
     } else {
       controls_->setHeightLimit(std::nullopt);
@@ -162,6 +168,13 @@ void NowPlayingRouteBody::showSelectedTab() {
   if (tabView_ != nullptr) {
     tabView_->setCurrentIndex(std::clamp(controller_.tabIndex(), 0, tabView_->count() - 1));
   }
+  followArtworkInSight();
+}
+
+void NowPlayingRouteBody::followArtworkInSight() {
+  const bool tabShowsIt = tabView_ != nullptr && tabs_.value(tabView_->currentIndex()) == NowPlayingTab::songs;
+  const bool columnShowsIt = wideColumn_ != nullptr && wideColumn_->split().artworkSide > 0;
+  controller_.form().setArtworkInSight(tabShowsIt || columnShowsIt);
 }
 
 void NowPlayingRouteBody::refreshItem() {

@@ -42,6 +42,9 @@ class WideLandscapeColumn : public QWidget {
 
   WideLandscapeSplit split() const { return split_; }
 
+ signals:
+  void splitChanged();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
 
@@ -79,6 +82,8 @@ class NowPlayingRouteBody : public QWidget {
   QWidget* buildTab(NowPlayingTab tab);
   void refreshItem();
   void showSelectedTab();
+  // The disc turns only while one of the artworks is in sight.
+  void followArtworkInSight();
 
   NowPlayingPageController& controller_;
   const NowPlayingServices& services_;

@@ -6,7 +6,6 @@
 
 namespace lirafon {
 
-class CoverCrossfade;
 class FlagNotifier;
 class NowPlayingPageController;
 class NowPlayingRouteBody;
@@ -36,7 +35,6 @@ class NowPlayingRoutePage : public QWidget {
 
   const NowPlayingServices& services_;
   NowPlayingPageController* controller_;
-  CoverCrossfade* backdrop_;
   NowPlayingTabHeader* header_;
   NowPlayingRouteBody* body_;
 };

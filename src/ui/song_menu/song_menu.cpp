@@ -11,6 +11,7 @@
 #include "app/notifiers/now_playing_visibility.h"
 #include "core/enums.h"
 #include "ui/common/cell_grid.h"
+#include "ui/common/component_roles.h"
 #include "ui/common/cover_view.h"
 #include "ui/common/line_clamp_label.h"
 #include "ui/common/plain_widgets.h"
@@ -48,16 +49,9 @@ GridGeometry tileGeometry(int width) {
   return {.columns = columns, .cellWidth = side, .cellHeight = side, .sideMargin = kCardPadding, .topMargin = kCardPadding};
 }
 
-QString cardStyle(const QWidget* widget) {
-  const QColor fill = isDarkAppearance(widget) ? withOpacity(Qt::white, 0.06) : withOpacity(Qt::black, 0.04);
-  return QStringLiteral("#songMenuCard { background: %1; border-radius: 16px; }").arg(fill.name(QColor::HexArgb));
-}
-
 QWidget* card(QWidget* content) {
   auto* frame = new QWidget();
-  frame->setObjectName(QStringLiteral("songMenuCard"));
-  frame->setAttribute(Qt::WA_StyledBackground);
-  frame->setStyleSheet(cardStyle(content));
+  markAsCard(*frame);
   auto* column = new QVBoxLayout(frame);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(content);

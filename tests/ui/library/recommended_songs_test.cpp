@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
+#include <QLayout>
 
 #include "app/notifiers/song_lists_notifier.h"
 #include "support/task_outcome.h"
@@ -104,7 +106,8 @@ TEST_P(RecommendedSongsViewTest, QueuedSongsShowNoQueueNextButton) {
   const testing::LanguageScope language(GetParam());
   SongListsNotifier notifier;
   notifier.setLists({song("q1", "Playing now"), song("s2", "Similar one")},
-                    {song("h1", "Hot one"), song("h2", "稻香"), song("q2", "Queued hot")});
+                    {song("h1", "Hot one, with a title long enough to run over the two lines of its row and end in an ellipsis"),
+                     song("h2", "稻香"), song("q2", "Queued hot")});
   QueueRecord record;
   RecommendedSongsView view(notifier, record.playback());
   view.setStyleSheet("background: #1b2a3a;");
@@ -123,6 +126,60 @@ TEST_P(RecommendedSongsViewTest, QueuedSongsShowNoQueueNextButton) {
   playNext(notifier, record.playback(), song("s2", "Similar one"));
   testing::settle();
   EXPECT_FALSE(view.shownRows()[0][1].queueNext) << "queued now";
+}
+
+TEST(RecommendedSongsLookTest, TitlesNoDataAndRowsAsOnTheBackdrop) {
+  const testing::LanguageScope english(QLocale::English);
+  SongListsNotifier notifier;
+  const QString longTitle = "A title long enough to need more than the two lines a row of the list gives it, so it is cut";
+  notifier.setLists({}, {song("h1", longTitle)});
+  QueueRecord record;
+  RecommendedSongsView view(notifier, record.playback());
+  view.resize(420, 520);
+  view.show();
+  QCoreApplication::processEvents();
+
+  const QList<QLabel*> titles = view.findChildren<QLabel*>("sectionTitle");
+  ASSERT_EQ(titles.size(), 2);
+  for (QLabel* title : titles) {
+    EXPECT_EQ(title->font().pixelSize(), 18) << title->text().toStdString();
+    EXPECT_TRUE(title->font().bold());
+    const QWidget* next = title->parentWidget()->layout()->itemAt(2)->widget();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->geometry().top() - title->geometry().bottom() - 1, 10) << "the gap under " << title->text().toStdString();
+  }
+  QLabel* none = view.findChild<QLabel*>("noData");
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->text(), "No Data");
+  EXPECT_TRUE(none->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(none->geometry().center().x(), none->parentWidget()->rect().center().x()) << "across the section";
+  EXPECT_EQ(none->palette().color(QPalette::WindowText).alpha(), 153) << "white at 60 %";
+
+  const QWidget* rowTitle = view.findChild<QWidget*>("songTitle");
+  ASSERT_NE(rowTitle, nullptr);
+  EXPECT_EQ(rowTitle->font().pixelSize(), 16);
+  const int line = QFontMetrics(rowTitle->font()).lineSpacing();
+  EXPECT_EQ(rowTitle->height(), 2 * line) << "at most two lines";
+  QLabel* subtitle = view.findChild<QLabel*>("songSubtitle");
+  ASSERT_NE(subtitle, nullptr);
+  EXPECT_EQ(subtitle->text(), "Ann/周杰伦 - Blue");
+  EXPECT_EQ(subtitle->palette().color(QPalette::WindowText).alpha(), 153);
+}
+
+TEST(RecommendedSongsLookTest, AListOutOfSightBuildsItsRowsWhenItShows) {
+  SongListsNotifier notifier;
+  QueueRecord record;
+  RecommendedSongsView view(notifier, record.playback());
+  notifier.setLists({song("s1", "Similar")}, {song("h1", "Hot")});
+  EXPECT_TRUE(view.shownRows().isEmpty()) << "no rows and no covers out of sight";
+  view.show();
+  ASSERT_EQ(view.shownRows().size(), 2);
+  EXPECT_EQ(view.shownRows()[0][0].title, "Similar");
+  view.hide();
+  notifier.setLists({song("s2", "Another")}, {});
+  EXPECT_EQ(view.shownRows()[0][0].title, "Similar");
+  view.show();
+  EXPECT_EQ(view.shownRows()[0][0].title, "Another");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RecommendedSongsViewTest, ::testing::Values(QLocale::English, QLocale::Chinese));

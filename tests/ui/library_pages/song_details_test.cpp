@@ -5,6 +5,7 @@
 #include "browse_fixture.h"
 #include "core/event_bus.h"
 #include "core/settings/custom_api_settings.h"
+#include "library/song_repository.h"
 #include "library/song_store.h"
 #include "library/song_updated_event.h"
 #include "ui/common/open_link.h"
@@ -181,6 +182,38 @@ TEST_F(SongDetailsTest, RefreshAnnouncesTheSongAndSaysNotFoundForASongTheServerL
   testing::settle();
   EXPECT_FALSE(announced.has_value());
   EXPECT_TRUE(log.text().contains("Not Found")) << log.text().toStdString();
+}
+
+// Refresh asks for the song once: from the server while online, from the library offline; then
+// in both cases the cover is fetched again and the song announced.
+TEST_F(SongDetailsTest, RefreshReadsTheSongOnceOnlineAndOffline) {
+  run(saveSongs({makeSong("s1")}));
+  std::optional<SongEntity> announced;
+  QObject context;
+  appEventBus().subscribe<SongUpdatedEvent>(&context, [&](const SongUpdatedEvent& event) { announced = event.song; });
+  for (const NetworkType network : {NetworkType::wifi, NetworkType::none}) {
+    setCurrentNetworkType(network);
+    int reads = 0;
+    SongDetailsModel::Sources counted = sources();
+    counted.song = [&reads](std::shared_ptr<MusicService> service, QString id) -> QCoro::Task<std::optional<SongEntity>> {
+      ++reads;
+      co_return co_await songDetailExt(std::move(service), std::move(id));
+    };
+    SongDetailsModel model("s1", counted);
+    ASSERT_TRUE(testing::processUntil([&] { return model.song().has_value(); }));
+    testing::settle();
+    reads = 0;
+    coversAsked.clear();
+    announced.reset();
+    testing::run(model.refreshFromCustomApi());
+    testing::settle();
+    const bool online = network != NetworkType::none;
+    EXPECT_EQ(reads, 1) << (online ? "online" : "offline");
+    EXPECT_EQ(coversAsked, QStringList{"al-s1"}) << (online ? "online" : "offline");
+    ASSERT_TRUE(announced.has_value()) << (online ? "online" : "offline");
+    EXPECT_EQ(announced->id, "s1");
+  }
+  setCurrentNetworkType(NetworkType::wifi);
 }
 
 TEST_F(SongDetailsTest, ThePageHidesInfoUntilTheSongHasADetailLink) {

@@ -101,6 +101,7 @@ TEST_F(ToolScreenshotTest, EveryToolPageInBothLanguagesAndThemes) {
     const testing::LanguageScope scope(language);
     for (const bool dark : {true, false}) {
       appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
+      // The theme as the program applies it: the cards take their look from its style sheet.
       applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
       {
         DuplicateDetectionPage page(artist());

@@ -2,8 +2,12 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "support/manual_clock.h"
 #include "support/task_outcome.h"
+#include "ui/common/ui_test_support.h"
+#include "ui/now_playing/cover_crossfade.h"
 #include "ui/now_playing/cover_image_notifier.h"
 
 namespace lirafon {
@@ -93,6 +97,73 @@ TEST_F(CoverImageNotifierTest, AnUnreadableCoverChangesNothing) {
   clock_.advance(std::chrono::seconds(3));
   EXPECT_TRUE(notifier_.aInFront());
   EXPECT_FALSE(notifier_.slotB());
+}
+
+// While its view is hidden nothing is decoded or swapped; showing takes up the newest cover at
+// once, without the decode delay and the debounce.
+TEST_F(CoverImageNotifierTest, AHiddenViewDecodesNothingAndShowsTheNewestCoverOnceShown) {
+  const QString red = coverFile("a", Qt::red);
+  const QString green = coverFile("b", Qt::green);
+  const QString blue = coverFile("c", Qt::blue);
+  const auto shownColour = [this] { return notifier_.currentImage().pixelColor(50, 37); };
+  struct Case {
+    const char* name;
+    std::function<void()> whileShown;
+    std::function<void()> whileHidden;
+    QColor shownAfter;
+  };
+  const Case cases[] = {
+      {"songs while hidden", [] {},
+       [&] {
+         testing::run(notifier_.updateCover(green));
+         testing::run(notifier_.updateCover(blue));
+       },
+       Qt::blue},
+      {"hidden during the debounce", [&] { testing::run(notifier_.updateCover(green)); }, [] {}, Qt::green},
+      {"the shown cover asked for again", [] {}, [&] { testing::run(notifier_.updateCover(red)); }, Qt::red},
+  };
+  for (const Case& test : cases) {
+    testing::run(notifier_.updateCover(red));
+    clock_.advance(std::chrono::seconds(3));
+    test.whileShown();
+    notifier_.setShown(false);
+    changes_ = 0;
+    const QImage before = notifier_.currentImage();
+    test.whileHidden();
+    clock_.advance(std::chrono::seconds(3));
+    EXPECT_EQ(changes_, 0) << test.name;
+    EXPECT_EQ(notifier_.currentImage(), before) << test.name;
+    notifier_.setShown(true);
+    ASSERT_TRUE(testing::processUntil([&] {
+      const QColor shown = shownColour();
+      return std::abs(shown.red() - QColor(test.shownAfter).red()) < 50 &&
+             std::abs(shown.green() - QColor(test.shownAfter).green()) < 50 &&
+             std::abs(shown.blue() - QColor(test.shownAfter).blue()) < 50;
+    })) << test.name << ": the newest cover without waiting for the clock";
+  }
+}
+
+TEST_F(CoverImageNotifierTest, AFirstCoverAskedWhileHiddenWaitsForTheView) {
+  notifier_.setShown(false);
+  testing::run(notifier_.updateCover(coverFile("a", Qt::red)));
+  testing::settle();
+  EXPECT_FALSE(notifier_.slotA()) << "nothing decoded out of sight";
+  notifier_.setShown(true);
+  ASSERT_TRUE(testing::processUntil([&] { return notifier_.slotA().has_value(); }));
+  EXPECT_GT(notifier_.currentImage().pixelColor(50, 37).red(), 200);
+}
+
+TEST_F(CoverImageNotifierTest, ACrossFadeEndsWhenItsViewHides) {
+  testing::run(notifier_.updateCover(coverFile("a", Qt::red)));
+  CoverCrossfade fade(notifier_);
+  fade.resize(200, 150);
+  fade.show();
+  testing::run(notifier_.updateCover(coverFile("b", Qt::green)));
+  clock_.advance(CoverImageNotifier::kSwapDebounce);
+  ASSERT_TRUE(fade.fading());
+  fade.hide();
+  EXPECT_FALSE(fade.fading()) << "a hidden view runs no animation";
+  EXPECT_EQ(fade.firstLayerOpacity(), 0.0) << "the second cover in front";
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
+#include "app/notifiers/app_notifiers.h"
+#include "app/notifiers/appearance_notifier.h"
 #include "app/notifiers/flag_notifier.h"
 #include "core/event_bus.h"
 #include "core/settings/app_settings.h"
@@ -19,8 +22,10 @@
 #include "ui/common/ui_test_support.h"
 #include "ui/now_playing/auto_play_prompt.h"
 #include "ui/now_playing/circle_play_button.h"
+#include "ui/now_playing/cover_image_notifier.h"
 #include "ui/now_playing/cover_rotation.h"
 #include "ui/now_playing/now_playing_artwork.h"
+#include "ui/now_playing/now_playing_backdrop.h"
 #include "ui/now_playing/now_playing_control_column.h"
 #include "ui/now_playing/now_playing_form_state.h"
 #include "ui/now_playing/now_playing_layer.h"
@@ -38,6 +43,21 @@ namespace lirafon::testing {
 namespace {
 
 using std::chrono::seconds;
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(int& paints) : paints_(paints) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    paints_ += event->type() == QEvent::Paint;
+    return false;
+  }
+
+ private:
+  int& paints_;
+};
 
 class NowPlayingFormsTest : public NowPlayingTest {
  protected:
@@ -120,6 +140,81 @@ TEST_F(NowPlayingFormsTest, TheOverlaysButtonsFollowTheSong) {
   EXPECT_TRUE(overlay.showsDeleteIcon());
   overlay.closeButton()->click();
   EXPECT_EQ(recorded, QStringList{"hide"});
+}
+
+TEST_F(NowPlayingFormsTest, TheOverlayKeepsItsTopRowAndBarAtTheEdgesOfATallWindow) {
+  services_.buildPlayerBar = [] {
+    auto* bar = new QWidget();
+    bar->setFixedHeight(67);
+    return bar;
+  };
+  SongListsLoader lists(*playback_, services_.recommendSources);
+  NowPlayingOverlay overlay(services_, shown_, lists, [] {});
+  for (const QSize size : {QSize(1000, 600), QSize(1000, 1200)}) {
+    overlay.resize(size);
+    overlay.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(overlay.playerBar()->geometry().bottom(), size.height() - 1) << size.height();
+    EXPECT_EQ(overlay.closeButton()->mapTo(&overlay, QPoint(0, 0)).y(), 12) << size.height();
+  }
+}
+
+TEST_F(NowPlayingFormsTest, TheRecommendListStaysForTheSameSongAndGivesWayToAnother) {
+  useQueue(3, 0);
+  SongListsLoader lists(*playback_, services_.recommendSources);
+  NowPlayingOverlay overlay(services_, shown_, lists, [] {});
+  shown_.setValue(true);
+  publishItem(queueSong("s0"));
+  overlay.recommendButton()->click();
+  AudioInfo again = queueSong("s0");
+  again.coverImage = QImage(40, 40, QImage::Format_RGB32);
+  again.splitLyrics = std::make_shared<const SplitLyrics>(SplitLyrics{"[00:01.00]la", ""});
+  publishItem(again);
+  EXPECT_EQ(overlay.panelIndex(), 1) << "the cover and lyrics of the same song keep the list";
+  publishItem(again);
+  EXPECT_EQ(overlay.panelIndex(), 1) << "so does its reload after the heart";
+  publishItem(queueSong("s1"));
+  EXPECT_EQ(overlay.panelIndex(), 0) << "another song brings the artwork back";
+  overlay.recommendButton()->click();
+  publishItem(std::nullopt);
+  EXPECT_EQ(overlay.panelIndex(), 0) << "and so does the end of the queue";
+}
+
+// The disc turns only while its form shows it: not behind the overlay's recommend list, not in a
+// tab of the page that is not selected.
+TEST_F(NowPlayingFormsTest, TheDiscStandsStillWhileAListIsShownInItsPlace) {
+  appSettings().themeSettings().powerSaveMode = false;
+  makePlayersReady();
+  player_->setPlaying(true);
+  SongListsLoader lists(*playback_, services_.recommendSources);
+  NowPlayingOverlay overlay(services_, shown_, lists, [] {});
+  shown_.setValue(true);
+  CoverRotation& disc = overlay.form().rotation();
+  EXPECT_TRUE(disc.running());
+  overlay.recommendButton()->click();
+  EXPECT_FALSE(disc.running()) << "the recommend list stands in the artwork's place";
+  overlay.recommendButton()->click();
+  EXPECT_TRUE(disc.running());
+  overlay.recommendButton()->click();
+  shown_.setValue(false);
+  shown_.setValue(true);
+  EXPECT_TRUE(disc.running()) << "hiding brought the artwork back";
+}
+
+TEST_F(NowPlayingFormsTest, AHiddenFormDecodesNoCoverUntilItShows) {
+  QTemporaryDir covers;
+  QImage image(120, 120, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  AudioInfo song = queueSong("s0");
+  song.coverPath = covers.filePath("s0.png");
+  image.save(*song.coverPath);
+  controller_->setQueue(PlayQueue({song}, 0, {}, QStringLiteral("all_music"), PlayMode::all));
+  NowPlayingFormState form(*playback_, overlayRotationStep);
+  publishItem(song);
+  EXPECT_FALSE(processUntil([&] { return form.cover().slotA().has_value(); }, std::chrono::seconds(1)))
+      << "a form never shown decodes nothing";
+  form.setShown(true);
+  ASSERT_TRUE(processUntil([&] { return form.cover().slotA().has_value(); }));
 }
 
 TEST_F(NowPlayingFormsTest, TheDiscTurnsWhilePlayingAndShownAndPausesWhereItStands) {
@@ -345,6 +440,83 @@ TEST_F(NowPlayingBodyTest, TheLayerSlidesInAndHidesOnceDown) {
   visible.setValue(false);
   ASSERT_TRUE(processUntil([&] { return !layer->isVisible(); }));
   EXPECT_EQ(layer->shownFraction(), 0);
+}
+
+// Both forms hold the one screen lock: a switch leaves it as the form that comes wants it.
+TEST_F(NowPlayingBodyTest, SwitchingFormsLeavesTheScreenLockToTheFormThatShows) {
+  appSettings().displaySettings().autoWakeScreen = true;
+  QWidget window;
+  window.resize(1000, 600);
+  window.show();
+  FlagNotifier visible;
+  auto* layer = new NowPlayingLayer(services_, visible, &window);
+  layer->setGeometry(window.rect());
+  visible.setValue(true);
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    bool locked;
+  };
+  const Step steps[] = {
+      {"overlay shown", [] {}, true},
+      {"to the page on its last tab", [&] { layer->setForm(NowPlayingLayer::Form::tabbed); }, true},
+      {"back to the overlay", [&] { layer->setForm(NowPlayingLayer::Form::overlay); }, true},
+      {"to the page on its first tab",
+       [&] {
+         layer->routePage()->controller().selectTab(0);
+         layer->setForm(NowPlayingLayer::Form::tabbed);
+       },
+       false},
+      {"back to the overlay again", [&] { layer->setForm(NowPlayingLayer::Form::overlay); }, true},
+      {"view closed", [&] { visible.setValue(false); }, false},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    ASSERT_FALSE(locks.isEmpty()) << step.name;
+    EXPECT_EQ(locks.last(), step.locked) << step.name;
+  }
+}
+
+TEST_F(NowPlayingBodyTest, ThePagesDiscTurnsOnlyWithItsArtworkInSight) {
+  appSettings().themeSettings().powerSaveMode = false;
+  makePlayersReady();
+  player_->setPlaying(true);
+  shown_.setValue(true);
+  auto narrow = page({1000, 500});
+  CoverRotation& disc = narrow->controller().form().rotation();
+  EXPECT_TRUE(disc.running()) << "the three tabs start on the cover";
+  narrow->controller().selectTab(2);
+  EXPECT_FALSE(disc.running()) << "the lyrics tab hides the cover";
+  narrow->controller().selectTab(1);
+  EXPECT_TRUE(disc.running());
+  narrow.reset();
+
+  auto wide = page({1000, 600});
+  CoverRotation& column = wide->controller().form().rotation();
+  wide->controller().selectTab(0);
+  EXPECT_TRUE(column.running()) << "the wide column keeps the cover above the controls";
+}
+
+TEST_F(NowPlayingBodyTest, ThePagesDimLayerFollowsTheAppearance) {
+  AppNotifiers notifiers;
+  setAppNotifiers(&notifiers);
+  appSettings().themeSettings().themeType = ThemeType::darkTheme;
+  auto shown = page({1000, 600});
+  QWidget* dim = shown->findChild<NowPlayingBackdrop*>()->dimLayer();
+  int paints = 0;
+  PaintCounter counter(paints);
+  dim->installEventFilter(&counter);
+  // Once the artwork has grown to its size nothing else draws over the layer.
+  processUntil([] { return false; }, std::chrono::milliseconds(500));
+  paints = 0;
+  processUntil([] { return false; }, std::chrono::milliseconds(100));
+  ASSERT_EQ(paints, 0) << "the page is at rest";
+  appSettings().themeSettings().themeType = ThemeType::lightTheme;
+  emit notifiers.get<AppearanceNotifier>().changed();
+  ASSERT_TRUE(processUntil([&] { return paints > 0; })) << "redrawn at once";
+  EXPECT_DOUBLE_EQ(shown->dimming(), 0.3);
+  shown.reset();
+  setAppNotifiers(nullptr);
 }
 
 }  // namespace

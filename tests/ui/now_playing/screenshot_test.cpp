@@ -19,13 +19,18 @@
 #include "ui/now_playing/now_playing_overlay.h"
 #include "ui/now_playing/now_playing_page_controller.h"
 #include "ui/now_playing/now_playing_route_page.h"
+#include "ui/player_bar/player_bar_model.h"
+#include "ui/player_bar/player_control_bar.h"
 
 namespace lirafon::testing {
 namespace {
 
-// Both forms of the now-playing view with a song, drawn offscreen into
-// build/.../screenshots/ui_now_playing at three window heights, in English and Chinese, in the
-// dark and the light theme, so a change to how they look can be seen.
+// Both forms of the now-playing view with a song, the overlay with its player bar, drawn
+// offscreen into build/.../screenshots/ui_now_playing at three window sizes, in English and
+// Chinese, in the dark and the light theme, so a change to how they look can be seen. The window
+// is at least 1000 × 600, so the sizes are the layouts it can have: the default size, whose
+// control column leaves out the lyric line; a taller landscape window with every part; and a
+// portrait window with the cover and lyrics in one tab.
 struct ScreenshotCase {
   QLocale::Language language;
   bool dark;
@@ -70,6 +75,7 @@ class NowPlayingScreenshotTest : public NowPlayingTest, public ::testing::WithPa
     controller_->setQueue(PlayQueue(songs, 0, {}, QStringLiteral("all_music"), PlayMode::all));
     makePlayersReady();
     player_->reportDuration(std::chrono::seconds(252));
+    song_ = song;
     publishItem(song);
     player_->reportPosition(std::chrono::seconds(83));
     controller_->playerEvents().publish(LyricLineEvent{LyricLine{3, song.id, "", song.title, "", ""}});
@@ -77,6 +83,10 @@ class NowPlayingScreenshotTest : public NowPlayingTest, public ::testing::WithPa
 
   NowPlayingServices listingServices() {
     NowPlayingServices made = services();
+    made.buildPlayerBar = [this]() -> QWidget* {
+      return new PlayerControlBar(new PlayerBarModel(*playback_, false, {}), nullptr);
+    };
+    made.seedColour = [] { return QColor::fromRgba(kDefaultSeedColor); };
     made.recommendSources = {
         .online = [] { return true; },
         .hasServer = [] { return true; },
@@ -107,24 +117,29 @@ class NowPlayingScreenshotTest : public NowPlayingTest, public ::testing::WithPa
     ASSERT_TRUE(widget.grab().save(path)) << path.toStdString();
   }
 
+  AudioInfo song_;
   std::unique_ptr<LanguageScope> language_;
   QString folder_;
   QString suffix_;
   QTemporaryDir dir_;
 };
 
-TEST_P(NowPlayingScreenshotTest, BothFormsAtThreeWindowHeights) {
+TEST_P(NowPlayingScreenshotTest, BothFormsAtThreeWindowSizes) {
   NowPlayingServices services = listingServices();
   playASong();
   FlagNotifier visible(true);
-  for (const int height : {600, 800, 1000}) {
+  for (const QSize size : {QSize(1000, 600), QSize(1000, 800), QSize(1000, 1200)}) {
+    const int height = size.height();
     QWidget window;
-    window.resize(1000, height);
-    layout_->update(1000, height);
+    window.resize(size);
+    layout_->update(size.width(), height);
     auto* layer = new NowPlayingLayer(services, visible, &window);
     layer->setGeometry(window.rect());
     window.show();
     NowPlayingOverlay& overlay = *layer->overlay();
+    ASSERT_NE(overlay.playerBar(), nullptr);
+    // The bar reads the song from the events it hears, as it does from the window's start.
+    publishItem(song_);
     ASSERT_TRUE(processUntil([&] { return overlay.form().cover().slotA().has_value(); }));
     settle();
     save(window, QStringLiteral("overlay_%1").arg(height));

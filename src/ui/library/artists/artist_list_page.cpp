@@ -10,6 +10,7 @@
 
 #include "app/routes/route_pages.h"
 #include "core/text_pair.h"
+#include "ui/common/component_roles.h"
 #include "ui/common/copy_to_clipboard.h"
 #include "ui/common/cover_card.h"
 #include "ui/common/cover_view.h"
@@ -57,6 +58,7 @@ ArtistListTile::ArtistListTile(const ArtistEntity& artist, bool hasDuplicates, s
                                this);
   avatar->move(kPadding, (kHeight - kAvatar) / 2);
   setCursor(Qt::PointingHandCursor);
+  markAsListTile(*this);
 }
 
 QString ArtistListTile::subtitle() const {

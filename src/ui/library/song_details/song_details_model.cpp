@@ -57,8 +57,8 @@ bool showsReplayGain() {
   return kind == MusicServerType::navidrome || kind == MusicServerType::audioStation || kind == MusicServerType::plex;
 }
 
-// The server's lyrics of the song, while online; the custom lyric service is not part of the
-// program yet.
+// The first lyric candidate of the song, from the server or the user's own lyric service as the
+// lyric settings choose; none offline.
 QCoro::Task<QList<LyricsInfo>> firstLyricCandidates(SongEntity song) {
   try {
     auto asking = fetchSongLyrics(std::move(song));
@@ -254,15 +254,25 @@ QCoro::Task<void> SongDetailsModel::fetchMissingLyrics() {
       auto reading = sources_.song(service, *id_);
       song = co_await reading;
     }
-    if (!self) {
-      co_return;
-    }
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("加载歌曲详情失败：") + QString::fromUtf8(error.what()));
+  }
+  if (!self) {
+    co_return;
+  }
+  auto filling = self->takeSongWithLyrics(std::move(song));
+  co_await filling;
+}
+
+QCoro::Task<void> SongDetailsModel::takeSongWithLyrics(std::optional<SongEntity> song) {
+  QPointer<SongDetailsModel> self(this);
+  try {
     // Saved lyrics come first, as everywhere else: lyrics the user chose are never replaced here.
     const bool hasSavedLyrics = song && song->localSong && !isNullOrBlank(song->localSong->savedLyrics.value_or(QString()));
     if (song && !hasSavedLyrics && isNullOrBlank(song->lyric.value_or(QString()))) {
-      self->song_ = song;
-      emit self->changed();
-      auto asking = self->sources_.lyrics(*song);
+      song_ = song;
+      emit changed();
+      auto asking = sources_.lyrics(*song);
       const QList<LyricsInfo> candidates = co_await asking;
       if (!candidates.isEmpty() && !isNullOrBlank(candidates.first().lyric)) {
         auto attaching = attachLocalSongState(*song);
@@ -301,9 +311,14 @@ QCoro::Task<void> SongDetailsModel::refreshFromCustomApi() {
       showErrorToast(tr2(QStringLiteral("查询失败"), QStringLiteral("Not Found")));
       co_return;
     }
+    // The song just read is the one the lyrics are filled in for: it is not asked for again.
+    auto filling = self->takeSongWithLyrics(std::move(reloaded));
+    co_await filling;
+  } else {
+    // Offline or without a server: the song as stored.
+    auto filling = fetchMissingLyrics();
+    co_await filling;
   }
-  auto filling = self->fetchMissingLyrics();
-  co_await filling;
   if (!self || !self->song_) {
     co_return;
   }

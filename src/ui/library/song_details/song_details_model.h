@@ -88,6 +88,10 @@ class SongDetailsModel : public QObject {
   void changed();
 
  private:
+  // Takes the song as read; one without any lyric of its own or saved gets the first candidate
+  // stored as its saved lyrics.
+  QCoro::Task<void> takeSongWithLyrics(std::optional<SongEntity> song);
+
   std::optional<QString> id_;
   Sources sources_;
   std::optional<SongEntity> song_;

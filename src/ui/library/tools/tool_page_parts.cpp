@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/text_format.h"
+#include "ui/common/component_roles.h"
 #include "ui/common/view_colors.h"
 
 namespace lirafon {
@@ -54,16 +55,9 @@ QWidget* buildNoticeBox(const QString& text) {
 }
 
 ToolCard::ToolCard(QWidget* parent) : QWidget(parent), column_(new QVBoxLayout(this)) {
+  markAsCard(*this);
   column_->setContentsMargins(16, 14, 16, 10);
   column_->setSpacing(8);
-}
-
-void ToolCard::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(isDarkAppearance(this) ? QColor(255, 255, 255, 20) : QColor(255, 255, 255, 200));
-  painter.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 
 TextBox::TextBox(QWidget* content, QWidget* parent) : QWidget(parent) {

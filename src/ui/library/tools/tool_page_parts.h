@@ -20,16 +20,13 @@ namespace lirafon {
 // The orange notice above a tool page's cards: white text on orange with a lighter border.
 QWidget* buildNoticeBox(const QString& text);
 
-// A card of a tool page: a rounded panel, light on a light appearance, faint on a dark one.
+// A card of a tool page, in the theme's card look.
 class ToolCard : public QWidget {
   Q_OBJECT
 
  public:
   explicit ToolCard(QWidget* parent = nullptr);
   QVBoxLayout* column() const { return column_; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
 
  private:
   QVBoxLayout* column_;
