@@ -123,13 +123,16 @@ TEST_P(LyricsScreenshotTest, PanelDialogAndTextPage) {
       .choice = LyricChoiceServices::ofProcess()};
   AudioInfo song = queueSong("s0");
   SwitchLyricsDialog dialog(song, {}, switching);
-  dialog.fitWindow({1600, 1000});
-  dialog.resize(760, 1000);
+  // The side panel of the default window, of a tall one, and of a low one just wide enough to
+  // lay the form beside the results.
+  dialog.fitWindow({1000, 600});
   dialog.show();
   QTest::qWait(300);
   save(dialog, "switch_dialog");
-  dialog.fitWindow({1000, 600});
-  dialog.resize(900, 600);
+  dialog.fitWindow({1600, 1000});
+  QTest::qWait(300);
+  save(dialog, "switch_dialog_tall_window");
+  dialog.fitWindow({1750, 600});
   QTest::qWait(300);
   save(dialog, "switch_dialog_side_by_side");
 

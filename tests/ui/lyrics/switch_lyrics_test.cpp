@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QLineEdit>
 #include <QLocale>
 
 #include "core/settings/app_settings.h"
@@ -12,6 +14,9 @@
 #include "ui/common/toast_overlay.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/now_playing/lyrics/candidate_pager.h"
+#include "ui/now_playing/lyrics/lyric_view.h"
+#include "ui/now_playing/lyrics/lyrics_candidate_page.h"
+#include "ui/now_playing/lyrics/playing_lyric_style.h"
 #include "ui/now_playing/lyrics/switch_lyrics_dialog.h"
 #include "ui/now_playing/lyrics/switch_lyrics_model.h"
 
@@ -29,6 +34,20 @@ AudioInfo dialogSong() {
 
 LyricsInfo candidate(const QString& id, const QString& lyric) {
   return {.title = "Night Song", .artist = "Singer", .id = id, .plugin = "Subsonic API", .lyric = lyric};
+}
+
+// The x of the text cursor at the start and at the end of an input: their distance is the
+// width of the text shown, less than the whole text's when the input scrolls it. The input
+// scrolls as it paints.
+int shownTextWidth(QLineEdit* input) {
+  const auto cursorX = [input] {
+    input->grab();
+    return input->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+  };
+  input->home(false);
+  const int start = cursorX();
+  input->end(false);
+  return cursorX() - start;
 }
 
 // A lyric source whose answers the test hands out one by one; every search it was asked is
@@ -233,7 +252,28 @@ TEST_F(SwitchLyricsTest, TheUserIsToldWhenAChoiceWasNotConfirmedAndTheChoiceStan
   EXPECT_FALSE(log.text().contains("secret-token-7")) << "the authentication is never logged";
 }
 
-TEST_F(SwitchLyricsTest, TheDialogSearchesAtOnceAndArrangesItselfByTheWindowsHeight) {
+TEST(SwitchLyricsArrangement, TheFormGoesBesideTheResultsOnlyInALowWindowWithRoomForBoth) {
+  struct Case {
+    const char* name;
+    QSize window;
+    int dialogWidth;
+    bool stacked;
+  };
+  const QList<Case> cases{
+      {"the default window's side panel is too narrow for both", {1000, 600}, 400, true},
+      {"one pixel short of the form and the narrowest results", {1747, 600}, 699, true},
+      {"just room for the form and the narrowest results", {1750, 600}, 700, false},
+      {"a low window with a wide panel", {1000, 500}, 800, false},
+      {"a window one pixel taller than low stacks whatever the width", {2000, 601}, 800, true},
+      {"a tall window stacks", {1600, 1000}, 640, true},
+      {"a narrow tall window stacks", {600, 900}, 600, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SwitchLyricsDialog::stacksFormAbove(c.window, c.dialogWidth), c.stacked) << c.name;
+  }
+}
+
+TEST_F(SwitchLyricsTest, TheDialogSearchesAtOnceAndArrangesItselfByItsWidthAndTheWindowsHeight) {
   SwitchLyricsDialog dialog(dialogSong(), {}, services());
   EXPECT_EQ(asked, QStringList{"Night Song|Singer|default"}) << "before the user types anything";
   EXPECT_EQ(dialog.titleInput()->text(), "Night Song");
@@ -247,10 +287,48 @@ TEST_F(SwitchLyricsTest, TheDialogSearchesAtOnceAndArrangesItselfByTheWindowsHei
   EXPECT_EQ(dialog.pager()->pages().size(), 2);
   EXPECT_FALSE(dialog.choiceLine()->text().contains("custom lyrics source"));
 
-  dialog.fitWindow({1000, 600});
+  dialog.fitWindow({1800, 600});
   EXPECT_FALSE(dialog.stacksVertically());
   dialog.pager()->setCurrentIndex(1, false);
   EXPECT_EQ(dialog.model().selectedIndex(), 1);
+}
+
+TEST_F(SwitchLyricsTest, EveryArrangementShowsTheInputsWholeAndCandidateLinesOfAReadableWidth) {
+  struct Case {
+    const char* name;
+    QSize window;
+    bool stacked;
+  };
+  const QList<Case> cases{
+      {"the default window", {1000, 600}, true},
+      {"a tall window", {1600, 1000}, true},
+      {"a low, wide window, at the narrowest side by side", {1750, 600}, false},
+  };
+  // Sixteen characters of the current line, which is the largest.
+  const QString readableLine = "Walking down the";
+  for (const Case& c : cases) {
+    SwitchLyricsDialog dialog(dialogSong(), {}, services());
+    dialog.fitWindow(c.window);
+    dialog.show();
+    answer();
+    EXPECT_EQ(dialog.stacksVertically(), c.stacked) << c.name;
+    for (const auto& [input, text] : {std::pair{dialog.titleInput(), QString("A River Waltz at Midnight")},
+                                      std::pair{dialog.artistInput(), QString("Mira Castell & Friends")}}) {
+      input->setText(text);
+      EXPECT_EQ(shownTextWidth(input), input->fontMetrics().horizontalAdvance(text))
+          << c.name << ": " << text.toStdString();
+    }
+    ASSERT_FALSE(dialog.pager()->pages().isEmpty()) << c.name;
+    auto* page = static_cast<LyricsCandidatePage*>(dialog.pager()->pages().front());
+    EXPECT_EQ(page->width(), qRound(dialog.pager()->width() * CandidatePager::kViewportFraction)) << c.name;
+    const LyricView* preview = page->preview();
+    QFont current = preview->font();
+    current.setPixelSize(qRound(PlayingLyricStyle::ofCandidates(appSettings().themeSettings(), Qt::blue, Qt::gray)
+                                    .currentSize()));
+    EXPECT_LE(QFontMetrics(current).horizontalAdvance(readableLine), preview->width() - 2 * LyricView::kSidePadding)
+        << c.name;
+    settle();
+  }
 }
 
 }  // namespace

@@ -31,8 +31,10 @@ enum ResultPage { kNothing, kLoading, kCandidates, kEmpty };
 constexpr int kNarrowestResults = 50;
 constexpr int kTallWindow = 600;
 constexpr int kFormWidth = 350;
-// Side by side, the form leaves the results at least this share of the sheet.
-constexpr double kFormShare = 0.45;
+// Beside the form the results get at least the form's width: a candidate page is 75 % of it and
+// its lyric lines lose 96 px to the page's margins, which leaves some 170 px, about 16
+// characters of the 18 px current line. Narrower, the lines break after every word.
+constexpr int kNarrowestResultsBesideForm = kFormWidth;
 constexpr qint64 kPreviewOfAnotherSong = 3000;
 const QString kDisableLink = QStringLiteral("disable");
 const QString kToggleLink = QStringLiteral("toggle");
@@ -268,11 +270,17 @@ void SwitchLyricsDialog::fitWindow(const QSize& window) {
                                        : std::nullopt;
   const SheetShape shape = sheetShapeFor(window, height, width, false);
   applyShape(shape, window);
-  vertical_ = window.height() > kTallWindow;
+  vertical_ = stacksFormAbove(window, shape.size.width());
   body_->setDirection(vertical_ ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-  form_->setMaximumWidth(vertical_ ? QWIDGETSIZE_MAX
-                                   : std::min(kFormWidth, static_cast<int>(shape.size.width() * kFormShare)));
+  // Beside the results the form takes its whole width, which the results can spare, rather than
+  // the width that its hint asks for, in which the inputs show only part of a long title.
+  form_->setMinimumWidth(vertical_ ? 0 : kFormWidth);
+  form_->setMaximumWidth(vertical_ ? QWIDGETSIZE_MAX : kFormWidth);
   refresh();
+}
+
+bool SwitchLyricsDialog::stacksFormAbove(const QSize& window, int dialogWidth) {
+  return window.height() > kTallWindow || dialogWidth < kFormWidth + kNarrowestResultsBesideForm;
 }
 
 bool SwitchLyricsDialog::eventFilter(QObject* watched, QEvent* event) {

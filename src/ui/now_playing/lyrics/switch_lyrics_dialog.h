@@ -47,6 +47,10 @@ class SwitchLyricsDialog : public SheetFrame {
   // What the result area shows: "", "loading", "results" or "empty".
   QString resultState() const;
   bool stacksVertically() const { return vertical_; }
+  // The search form lies above the results in a tall window, where the results have the height
+  // to spare, and in a dialog too narrow for the form and readable results side by side (as the
+  // side panel of a window of usual size is).
+  static bool stacksFormAbove(const QSize& window, int dialogWidth);
 
   void fitWindow(const QSize& window) override;
 
