@@ -48,7 +48,6 @@ class LookAndPlayScreenshotTest : public SettingsTest,
     appSettings().replayGainSettings().enable = true;
     appSettings().replayGainSettings().preAmplification = -2.5;
     appSettings().customContentSettings().hitokotoForList = QStringList{"c", "i"};
-    appSettings().customContentSettings().quoteServiceUrl = "https://quotes.example.org/";
     appSettings().customContentSettings().lyricEndingTips = "Next: {nTitle} - {nArtist}";
     setStorageFolders({dir.filePath("tmp"), dir.filePath("support")});
   }
