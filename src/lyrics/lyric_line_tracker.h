@@ -35,7 +35,10 @@ class LyricLineTracker : public QObject {
   const AudioInfo* currentEntry() const;
   const LyricModel& modelOf(const AudioInfo& entry);
   void clear();
-  void followLine(const AudioInfo& entry, int index);
+  // Publishes the line at `index`, unless it is the line `published` still on show.
+  void followLine(const AudioInfo& entry, int index, const std::optional<LyricLine>& published = std::nullopt);
+  // The line on show once more, with the settings as they are now; published when it changed.
+  void followLineAgain();
 
   PlaybackController& controller_;
   std::optional<LyricLine> record_;

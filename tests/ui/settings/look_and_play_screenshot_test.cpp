@@ -88,6 +88,7 @@ TEST_P(LookAndPlayScreenshotTest, EveryPageInTheWindow) {
   const QList<std::pair<QString, QString>> pages{
       {"theme", "/settings/theme"},
       {"personalization", "/settings/personalization"},
+      {"gestures", "/settings/gesture"},
       {"custom_content", "/settings/custom_content"},
       {"replay_gain", "/settings/replay_gain"},
       {"long_audio", "/settings/long_audio"},

@@ -216,9 +216,9 @@ TEST_F(SettingsPageViewTest, ShowsTheRowsOfTheFourSectionsForTheServerInUse) {
   EXPECT_EQ(view->list()->rowTitles(),
             QStringList({"Offline Mode", "Cache When Playing", "Max Cache Size", "Online Music Quality",
                          "Download When Launched", "Loop Playback", "Play When Launched", "Sleep Timer", "Replay Gain",
-                         "Long Audio", "Personalization", "Theme", "Lyrics", "Custom Content", "Custom API",
-                         "Storage Management", "Help", "About", "Sync Now", "Direct Mode", "Server URL Config",
-                         "Change Password", "Logout"}));
+                         "Long Audio", "Personalization", "Enhanced Gestures", "Theme", "Lyrics", "Custom Content",
+                         "Custom API", "Storage Management", "Help", "About", "Sync Now", "Direct Mode",
+                         "Server URL Config", "Change Password", "Logout"}));
 
   view->list()->row("Cache When Playing")->activate();
   testing::settle();
