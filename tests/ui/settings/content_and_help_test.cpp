@@ -319,6 +319,13 @@ TEST(ShortcutsPage, TheKeysOfThePlayingPageNameTheSpaceKeyInTheLanguage) {
   ShortcutsPage page;
   EXPECT_EQ(page.list()->rowTitles().size(), 9);
   EXPECT_FALSE(page.list()->row("返回上级页面")->descriptionLine()->text().isEmpty());
+  // The search key is a symbol that fonts without emoji draw as an empty box: the program's
+  // own icon shows it, named for screen readers.
+  SettingsRow* search = page.list()->row("进入搜索页面");
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(search->valueLabel() == nullptr || search->valueLabel()->text().isEmpty());
+  ASSERT_NE(search->trailing(), nullptr);
+  EXPECT_EQ(search->trailing()->accessibleName(), "🔍");
 }
 
 }  // namespace
