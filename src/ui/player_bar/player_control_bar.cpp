@@ -235,6 +235,8 @@ void PlayerControlBar::applyColours() {
 void PlayerControlBar::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) {
+    // The tint's repaint keeps the frost it has; what lies behind looks different now.
+    backdrop_ = QImage();
     refreshAll();
   }
 }

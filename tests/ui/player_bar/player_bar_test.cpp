@@ -454,6 +454,36 @@ TEST_F(PlayerBarGestureTest, ADoubleTapWhereTheLyricLineShowsSwitchesItsSecondLi
   EXPECT_EQ(settingsChanges, 2);
 }
 
+// The frost is what lies behind the bar: after a theme change it is taken again, not kept from
+// the pages as they looked under the old theme.
+TEST_F(PlayerBarTest, AThemeChangeTakesTheFrostAgainFromThePageBehind) {
+  QWidget host;
+  host.resize(900, 300);
+  auto* behind = new QWidget(&host);
+  behind->setAutoFillBackground(true);
+  behind->setGeometry(host.rect());
+  SelectionBarSlot slot;
+  auto* bar = new PlayerControlBar(model().release(), &slot, &host);
+  bar->setGeometry(0, host.height() - bar->height(), host.width(), bar->height());
+  const auto withWindowColour = [](QColor colour) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, colour);
+    return palette;
+  };
+  host.setPalette(withWindowColour(Qt::white));
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.repaint();
+  ASSERT_FALSE(bar->backdrop().isNull());
+  const QPoint middle(bar->width() / 2, bar->height() / 2);
+  EXPECT_EQ(bar->backdrop().pixelColor(middle).name().toStdString(), "#ffffff");
+
+  host.setPalette(withWindowColour(Qt::black));
+  testing::settle();
+  host.repaint();
+  EXPECT_EQ(bar->backdrop().pixelColor(middle).name().toStdString(), "#000000");
+}
+
 TEST_F(PlayerBarTest, SelectionToolbarTakesThePlaceOfTheControls) {
   SelectionBarSlot slot;
   PlayerControlBar bar(model().release(), &slot);
