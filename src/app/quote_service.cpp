@@ -42,8 +42,7 @@ std::optional<QUrl> quoteRequestUrl(const QString& serviceUrl, const QStringList
 }
 
 QCoro::Task<std::optional<QString>> fetchQuoteText(QStringList categories, HttpClient* client) {
-  const std::optional<QString> service = appSettings().customContentSettings().quoteServiceUrl;
-  const std::optional<QUrl> url = service ? quoteRequestUrl(*service, categories) : std::nullopt;
+  const std::optional<QUrl> url = quoteRequestUrl(appSettings().customContentSettings().quoteServiceUrl, categories);
   if (!url) {
     co_return std::nullopt;
   }

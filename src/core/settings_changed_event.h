@@ -3,7 +3,7 @@
 namespace lirafon {
 
 // Fired on `appEventBus` after a change of the loop setting, the cover style, battery-save
-// mode or the lyric look, so that open views read their settings again.
+// mode, the lyric look or a gesture, so that open views read their settings again.
 struct SettingsChangedEvent {};
 
 }  // namespace lirafon

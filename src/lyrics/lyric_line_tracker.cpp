@@ -1,9 +1,11 @@
 #include "lyrics/lyric_line_tracker.h"
 
+#include "core/event_bus.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/custom_content_settings.h"
 #include "core/settings/gesture_settings.h"
 #include "core/settings/lyrics_settings.h"
+#include "core/settings_changed_event.h"
 #include "core/text_format.h"
 #include "playback/player_event.h"
 #include "playback/playback_controller.h"
@@ -34,6 +36,17 @@ QString lyricEndingText(const std::optional<QString>& tip, const std::optional<A
 LyricLineTracker::LyricLineTracker(PlaybackController& controller, QObject* parent)
     : QObject(parent), controller_(controller) {
   controller_.playerEvents().on<PositionEvent>(this, [this](const PositionEvent& event) { trackLyricLine(event.position); });
+  // The second line's choice may have changed: the line on show takes it at once.
+  appEventBus().subscribe<SettingsChangedEvent>(this, [this](const SettingsChangedEvent&) { followLineAgain(); });
+}
+
+void LyricLineTracker::followLineAgain() {
+  const AudioInfo* entry = currentEntry();
+  if (shown_ != Shown::line || !record_ || !entry || record_->songId != entry->id) {
+    return;
+  }
+  const std::optional<LyricLine> before = record_;
+  followLine(*entry, record_->index, false, before);
 }
 
 const AudioInfo* LyricLineTracker::currentEntry() const {
@@ -91,7 +104,8 @@ void LyricLineTracker::trackLyricLine(const PlaybackPosition& position) {
   followLine(*entry, index, newLyric);
 }
 
-void LyricLineTracker::followLine(const AudioInfo& entry, int index, bool newLyric) {
+void LyricLineTracker::followLine(const AudioInfo& entry, int index, bool newLyric,
+                                  const std::optional<LyricLine>& published) {
   // A new song or a new lyric starts from an empty line: nothing of the last lyric stays on show.
   if (newLyric || !record_ || record_->songId != entry.id) {
     record_ = LyricLine{};
@@ -123,6 +137,9 @@ void LyricLineTracker::followLine(const AudioInfo& entry, int index, bool newLyr
       record.previousLine = lines.at(earlier).text;
       break;
     }
+  }
+  if (shown_ == Shown::line && record == published) {
+    return;
   }
   shown_ = Shown::line;
   controller_.playerEvents().publish(LyricLineEvent{record});

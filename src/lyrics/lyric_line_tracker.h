@@ -38,7 +38,12 @@ class LyricLineTracker : public QObject {
   // Builds the model anew when the entry's lyric is not the one it was built from; true then.
   bool rebuildModelFor(const AudioInfo& entry);
   void clear();
-  void followLine(const AudioInfo& entry, int index, bool newLyric);
+  // Publishes the line at `index`, unless it is the line `published` still on show; a new lyric
+  // starts from an empty line.
+  void followLine(const AudioInfo& entry, int index, bool newLyric,
+                  const std::optional<LyricLine>& published = std::nullopt);
+  // The line on show once more, with the settings as they are now; published when it changed.
+  void followLineAgain();
 
   PlaybackController& controller_;
   std::optional<LyricLine> record_;

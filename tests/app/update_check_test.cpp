@@ -104,6 +104,10 @@ TEST(QuoteService, TheAddressCarriesOneMemberPerCategoryAndTheFixedOnes) {
   EXPECT_EQ(query.queryItemValue("max_length"), "15");
   EXPECT_EQ(QUrlQuery(*quoteRequestUrl("https://quotes.example.org/", {})).allQueryItemValues("c"), QStringList({""}));
   EXPECT_EQ(quoteRequestUrl("javascript:alert(1)", {"a"}), std::nullopt);
+  // Without a stored address the public service answers.
+  const std::optional<QUrl> byDefault = quoteRequestUrl(CustomContentSettings().quoteServiceUrl, {"a"});
+  ASSERT_TRUE(byDefault.has_value());
+  EXPECT_EQ(byDefault->toString(), "https://v1.hitokoto.cn/?c=a&encode=json&charset=utf-8&max_length=15");
 }
 
 TEST_F(OutsideServicesTest, AQuoteIsAskedOnlyForChosenCategoriesAtTheChosenService) {
@@ -114,8 +118,9 @@ TEST_F(OutsideServicesTest, AQuoteIsAskedOnlyForChosenCategoriesAtTheChosenServi
   EXPECT_TRUE(files.requests().isEmpty()) << "no categories, no address";
 
   appSettings().customContentSettings().hitokotoForList = QStringList{"1", "2"};
+  appSettings().customContentSettings().quoteServiceUrl = "  ";
   testing::run(fetchQuote(notifier, &client));
-  EXPECT_TRUE(files.requests().isEmpty()) << "categories without a service address";
+  EXPECT_TRUE(files.requests().isEmpty()) << "categories with a blank service address";
 
   appSettings().customContentSettings().quoteServiceUrl = files.baseUrl();
   testing::run(fetchQuote(notifier, &client));

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include "core/event_bus.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/custom_content_settings.h"
 #include "core/settings/gesture_settings.h"
 #include "core/settings/lyrics_settings.h"
 #include "core/settings/theme_settings.h"
+#include "core/settings_changed_event.h"
 #include "lyrics/lyric_line_push.h"
 #include "lyrics/lyric_line_tracker.h"
 #include "playback/playback_controller.h"
@@ -165,6 +169,36 @@ TEST_F(LyricLineTrackerTest, WithTheTranslationPreferredTheNextLineIsTheTranslat
   EXPECT_EQ(tracker.record()->nextLine, "Hallo");
   at(4500);
   EXPECT_EQ(tracker.record()->nextLine, "(End)") << "no translation: the next text";
+}
+
+// The lyric line's double tap changes the choice while a line is on show: the line shows its
+// new second line at once, not only from the next line on; a change of anything else
+// publishes nothing.
+TEST_F(LyricLineTrackerTest, AChangedSecondLineChoiceReachesTheLineOnShowAtOnce) {
+  play({songWithLyric("s1", "[00:01.000]Hello\n[00:04.000]World", "[00:01.000]Hallo")});
+  at(1500);
+  ASSERT_EQ(tracker.record()->nextLine, "World");
+  const auto settingsChanged = [this] {
+    published.clear();
+    appEventBus().fire(SettingsChangedEvent{});
+    QCoreApplication::processEvents();
+    return published;
+  };
+  struct Step {
+    bool preferTranslation;
+    QStringList published;
+  };
+  const QList<Step> steps{{true, {"Hallo"}}, {true, {}}, {false, {"World"}}};
+  for (const Step& step : steps) {
+    appSettings().gestureSettings().preferTranslationLyricBar = step.preferTranslation;
+    QStringList nextLines;
+    for (const std::optional<LyricLine>& line : settingsChanged()) {
+      nextLines << (line ? line->nextLine : "none");
+    }
+    EXPECT_EQ(nextLines, step.published) << step.preferTranslation;
+    EXPECT_EQ(tracker.record()->index, 0);
+  }
+  EXPECT_TRUE(at(1600).isEmpty()) << "the same line at the next position";
 }
 
 TEST_F(LyricLineTrackerTest, WithoutASongTheLineGoesOnce) {

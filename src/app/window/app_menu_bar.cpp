@@ -8,10 +8,10 @@
 #include <array>
 
 #include "app/desktop_lyrics/desktop_lyric_link.h"
-#include "app/product_links.h"
 #include "app/screen_awake_lock.h"
 #include "app/window/shell_playback.h"
 #include "app/window/volume_step.h"
+#include "core/product_links.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/display_settings.h"
 #include "core/settings/player_settings.h"

@@ -6,11 +6,12 @@ using namespace json_writers;
 
 CustomContentSettings CustomContentSettings::fromJson(const Json& map) {
   const JsonReader members(map, key);
+  const CustomContentSettings d;
   CustomContentSettings s;
   s.lyricEndingTips = members.optionalText("lyricEndingTips");
   s.listEndingTips = members.optionalText("listEndingTips");
   s.hitokotoForList = members.optionalTextList("hitokotoForList");
-  s.quoteServiceUrl = members.optionalText("quoteServiceUrl");
+  s.quoteServiceUrl = members.textOr("quoteServiceUrl", d.quoteServiceUrl);
   return s;
 }
 

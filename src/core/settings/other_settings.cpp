@@ -6,11 +6,12 @@ using namespace json_writers;
 
 OtherSettings OtherSettings::fromJson(const Json& map) {
   const JsonReader members(map, key);
+  const OtherSettings d;
   OtherSettings s;
   s.debugMode = members.optionalBool("debugMode");
   s.updateFileHost = members.optionalText("updateFileHost");
-  s.feedbackEmail = members.optionalText("feedbackEmail");
-  s.issuePageUrl = members.optionalText("issuePageUrl");
+  s.feedbackEmail = members.textOr("feedbackEmail", d.feedbackEmail);
+  s.issuePageUrl = members.textOr("issuePageUrl", d.issuePageUrl);
   return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/product_links.h"
 #include "core/settings/json_writers.h"
 
 namespace lirafon {
@@ -16,10 +17,10 @@ struct OtherSettings {
   // The host of the update file "lirafon/latest_version.json"; none (the default) checks for
   // no update, so that the program reaches no host the user did not choose.
   std::optional<QString> updateFileHost;
-  // Where feedback goes: the support mail address (none: the mail opens without a recipient)
-  // and the issue page of the code-hosting service (none: the product's feedback page).
-  std::optional<QString> feedbackEmail;
-  std::optional<QString> issuePageUrl;
+  // Where feedback goes: the support mail address and the issue page of the code-hosting
+  // service, the project's own unless the user names others.
+  QString feedbackEmail = QString::fromLatin1(kFeedbackEmail);
+  QString issuePageUrl = QString::fromLatin1(kIssuePageUrl);
 
   static OtherSettings fromJson(const Json& map);
   Json toJson() const;

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QRadialGradient>
@@ -18,6 +17,7 @@
 #include "app/gaussian_blur.h"
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/appearance_notifier.h"
+#include "ui/common/elided_label.h"
 #include "ui/common/page_host.h"
 #include "ui/common/view_colors.h"
 
@@ -238,14 +238,13 @@ void PageToolbar::rebuild() {
                                    }});
     back->setObjectName(QStringLiteral("back"));
   }
-  auto* title = new QLabel(this);
-  title->setTextFormat(Qt::PlainText);
-  title->setFixedWidth(kTitleWidth);
+  auto* title = new ElidedLabel(title_, this);
+  title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  title->setMinimumWidth(kTitleMinWidth);
   QFont bold = title->font();
   bold.setBold(true);
   bold.setPixelSize(15);
   title->setFont(bold);
-  title->setText(title->fontMetrics().elidedText(title_, Qt::ElideRight, kTitleWidth));
   layout()->addWidget(title);
   built_.append(title);
   auto* stretch = new QWidget(this);

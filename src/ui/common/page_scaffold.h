@@ -53,13 +53,15 @@ QList<SharedToolbarAction> sharedToolbarActions(const std::optional<QString>& lo
                                                 bool followLocation);
 
 // A page toolbar, 52 high: a back button when the page's route can go back, the title in an
-// area 150 wide, the page's actions with a space after them, then the shared actions.
+// area at least 150 wide that grows to the whole title while the bar has room (a long title
+// such as "Feedback and Suggestions" would lose its end in 150), the page's actions with a
+// space after them, then the shared actions.
 class PageToolbar : public QWidget {
   Q_OBJECT
 
  public:
   static constexpr int kHeight = 52;
-  static constexpr int kTitleWidth = 150;
+  static constexpr int kTitleMinWidth = 150;
 
   // `page` is the page the toolbar belongs to (for the back button and the location); it may
   // be the toolbar's own parent.

@@ -1,6 +1,6 @@
 #include "ui/common/update_panel.h"
 
-#include "app/product_links.h"
+#include "core/product_links.h"
 #include "core/text_pair.h"
 #include "ui/common/confirm_dialog.h"
 #include "ui/common/open_link.h"

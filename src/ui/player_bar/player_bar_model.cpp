@@ -10,7 +10,10 @@
 #include "core/event_bus.h"
 #include "core/records/page_info.h"
 #include "core/settings/app_settings.h"
+#include "core/settings/gesture_settings.h"
 #include "core/settings/personalization_settings.h"
+#include "core/settings/settings_savers.h"
+#include "core/settings_changed_event.h"
 #include "core/text_format.h"
 #include "core/text_pair.h"
 #include "playback/audio_player.h"
@@ -264,6 +267,25 @@ void PlayerBarModel::toggleNowPlaying() {
   } else {
     showNowPlaying();
   }
+}
+
+bool PlayerBarModel::coverDoubleTapOn() const {
+  return appSettings().gestureSettings().doubleTapBarCover;
+}
+
+bool PlayerBarModel::lyricDoubleTapOn() const {
+  return appSettings().gestureSettings().doubleTapBarLyric;
+}
+
+bool PlayerBarModel::queueDoubleTapOn() const {
+  return appSettings().gestureSettings().doubleTapNowPlayingList;
+}
+
+void PlayerBarModel::toggleLyricSecondLine() {
+  GestureSettings& gestures = appSettings().gestureSettings();
+  gestures.preferTranslationLyricBar = !gestures.preferTranslationLyricBar;
+  saveGestureSettings();
+  appEventBus().fire(SettingsChangedEvent{});
 }
 
 void PlayerBarModel::onTitleTap() {

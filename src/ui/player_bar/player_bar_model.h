@@ -112,6 +112,14 @@ class PlayerBarModel : public QObject {
   void openQueue();
   // The mini cover's tap: opens or closes the now-playing view.
   void toggleNowPlaying();
+  // The double taps turned on on the gestures page: the cover's favourites the song, the lyric
+  // line's switches its second line, the queue button's opens the queue.
+  bool coverDoubleTapOn() const;
+  bool lyricDoubleTapOn() const;
+  bool queueDoubleTapOn() const;
+  // The lyric line's double tap: its second line becomes the translation, or again the next
+  // line; stored, and the open views are told.
+  void toggleLyricSecondLine();
   // Open now-playing view: closes it and shows the song's details; closed: opens it.
   void onTitleTap();
   void openArtistOfCurrentSong();

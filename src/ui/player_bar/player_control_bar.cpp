@@ -25,6 +25,7 @@
 #include "ui/player_bar/mini_cover.h"
 #include "ui/player_bar/player_bar_model.h"
 #include "ui/player_bar/progress_line.h"
+#include "ui/player_bar/tap_sorter.h"
 
 namespace lirafon {
 
@@ -51,7 +52,19 @@ void setTextColour(QWidget* label, const QColor& colour) {
 }  // namespace
 
 PlayerControlBar::PlayerControlBar(PlayerBarModel* model, SelectionBarSlot* selectionSlot, QWidget* parent)
-    : QWidget(parent), model_(model), selectionSlot_(selectionSlot) {
+    : QWidget(parent),
+      model_(model),
+      selectionSlot_(selectionSlot),
+      coverTaps_(new TapSorter([model] { return model->coverDoubleTapOn(); }, [model] { model->toggleFavourite(); },
+                               this)),
+      middleTaps_(new TapSorter([model] { return model->atWindowBottom() && model->lyricDoubleTapOn(); },
+                                [this] {
+                                  model_->toggleLyricSecondLine();
+                                  showLyricLine();
+                                },
+                                this)),
+      queueTaps_(
+          new TapSorter([model] { return model->queueDoubleTapOn(); }, [model] { model->openQueue(); }, this)) {
   model_->setParent(this);
   setFixedHeight(kBandHeight + kBodyHeight);
   body_ = new QWidget(this);
@@ -103,9 +116,9 @@ QWidget* PlayerControlBar::buildControls() {
 
 void PlayerControlBar::connectModel() {
   connect(progress_, &ProgressLine::seekRequested, model_, &PlayerBarModel::seekToFraction);
-  connect(cover_, &MiniCover::tapped, model_, &PlayerBarModel::toggleNowPlaying);
+  connect(cover_, &MiniCover::tapped, this, [this] { coverTaps_->tap([this] { model_->toggleNowPlaying(); }); });
   connect(playModeButton_, &QToolButton::clicked, model_, &PlayerBarModel::cyclePlayMode);
-  connect(queueButton_, &QToolButton::clicked, model_, &PlayerBarModel::openQueue);
+  connect(queueButton_, &QToolButton::clicked, this, [this] { queueTaps_->tap([this] { model_->openQueue(); }); });
   connect(heartButton_, &QToolButton::clicked, model_, &PlayerBarModel::toggleFavourite);
   connect(model_, &PlayerBarModel::itemChanged, this, &PlayerControlBar::refreshItem);
   connect(model_, &PlayerBarModel::playingChanged, this, &PlayerControlBar::refreshPlaying);
@@ -222,6 +235,8 @@ void PlayerControlBar::applyColours() {
 void PlayerControlBar::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) {
+    // The tint's repaint keeps the frost it has; what lies behind looks different now.
+    backdrop_ = QImage();
     refreshAll();
   }
 }
@@ -317,18 +332,35 @@ void PlayerControlBar::setHovered(bool hovered) {
   }
 }
 
+void PlayerControlBar::showLyricLine() {
+  lyricLineHeld_ = true;
+  setHovered(false);
+}
+
 bool PlayerControlBar::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
   if (watched == middle_) {
-    if (event->type() == QEvent::Enter || event->type() == QEvent::HoverMove || event->type() == QEvent::MouseButtonPress) {
+    // While the lyric line takes double taps, a press waits to be told from one: its tap shows
+    // the title column once no second tap followed.
+    const bool pressShowsTitle = (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+                                 !(model_->atWindowBottom() && model_->lyricDoubleTapOn());
+    if (((type == QEvent::Enter || type == QEvent::HoverMove) && !lyricLineHeld_) || pressShowsTitle) {
       setHovered(true);
-    } else if (event->type() == QEvent::Leave) {
+    } else if (type == QEvent::Leave) {
+      lyricLineHeld_ = false;
       setHovered(false);
+    } else if (isLeftRelease(event)) {
+      middleTaps_->tap([this] {
+        lyricLineHeld_ = false;
+        setHovered(true);
+      });
     }
   } else if (watched == title_ && isLeftRelease(event)) {
-    model_->onTitleTap();
+    middleTaps_->tap([this] { model_->onTitleTap(); });
     return true;
   } else if (watched == subtitle_ && isLeftRelease(event)) {
-    onSubtitleTap(static_cast<QMouseEvent*>(event)->position().x());
+    const double x = static_cast<QMouseEvent*>(event)->position().x();
+    middleTaps_->tap([this, x] { onSubtitleTap(x); });
     return true;
   }
   return QWidget::eventFilter(watched, event);
@@ -405,6 +437,10 @@ void PlayerControlBar::showEvent(QShowEvent* event) {
   }
   // The first tint after the first frame: the song may have come before the bar.
   QTimer::singleShot(0, this, [this] { tint_.recompute(model_->currentItem()); });
+}
+
+QWidget* PlayerControlBar::titleLine() const {
+  return title_;
 }
 
 QString PlayerControlBar::shownTitle() const {

@@ -19,12 +19,14 @@ class MiniCover;
 class PlayerBarModel;
 class ProgressLine;
 class SelectionBarSlot;
+class TapSorter;
 
 // The strip that shows what plays and offers the transport controls: at the window's bottom
 // over the pages (`atWindowBottom` of its model), or at the bottom of the now-playing view.
 // Each part follows its own signal of the model, and nothing is redrawn while the bar is hidden:
 // a shown bar catches up at once. At the window's bottom it is frosted: what lies behind it,
-// blurred, under the tint of the playing song's cover.
+// blurred, under the tint of the playing song's cover. The cover, the middle area (at the
+// window's bottom) and the queue button take the double taps of the gestures page.
 class PlayerControlBar : public QWidget {
   Q_OBJECT
 
@@ -41,12 +43,14 @@ class PlayerControlBar : public QWidget {
   QString shownTitle() const;
   QString shownTime() const;
   QString shownRestingLine() const;
+  MiniCover* cover() const { return cover_; }
   QToolButton* queueButton() const { return queueButton_; }
   QToolButton* playModeButton() const { return playModeButton_; }
   QToolButton* heartButton() const { return heartButton_; }
   QToolButton* playButton() const { return playButton_; }
   ProgressLine* progressLine() const { return progress_; }
   QWidget* titleArea() const { return middle_; }
+  QWidget* titleLine() const;
   BarTitlePager* titlePager() const { return pager_; }
   const CoverTint& coverTint() const { return tint_; }
   // The blurred picture of what lies behind the bar, null until first drawn.
@@ -72,6 +76,9 @@ class PlayerControlBar : public QWidget {
   QWidget* buildRightColumn();
   QToolButton* iconButton(int iconSize);
   void setHovered(bool hovered);
+  // After the lyric line's double tap: the line shows under the pointer, with its new second
+  // line, until the pointer leaves or taps.
+  void showLyricLine();
   void onSubtitleTap(double x);
   // False (and the part marked stale) while the bar is hidden.
   bool live();
@@ -110,10 +117,14 @@ class PlayerControlBar : public QWidget {
   QLabel* time_ = nullptr;
   QToolButton* playModeButton_ = nullptr;
   QToolButton* queueButton_ = nullptr;
+  TapSorter* coverTaps_;
+  TapSorter* middleTaps_;
+  TapSorter* queueTaps_;
   CoverTint tint_;
   QImage backdrop_;
   bool tintRepaint_ = false;
   bool hovered_ = false;
+  bool lyricLineHeld_ = false;
   bool stale_ = false;
   int skipped_ = 0;
 };

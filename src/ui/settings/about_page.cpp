@@ -7,7 +7,7 @@
 #include "app/app_icons.h"
 #include "app/app_version_info.h"
 #include "app/notifiers/latest_version_notifier.h"
-#include "app/product_links.h"
+#include "core/product_links.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/other_settings.h"
 #include "core/settings/settings_savers.h"

@@ -93,10 +93,10 @@ QWidget* CustomContentPage::listSection() {
           QStringLiteral("After using the Hitokoto API, custom content will be invalid")));
   quoteConfiguration_ = navigationRow(tr2(QStringLiteral("接口配置"), QStringLiteral("API Configuration")),
                                       [this] { openCategoryPicker(); });
-  const QString service = appSettings().customContentSettings().quoteServiceUrl.value_or(QString()).trimmed();
+  const QString site = quoteServiceSite(appSettings().customContentSettings().quoteServiceUrl);
   QLabel* source =
       richDescription(tr2(QStringLiteral("接口数据来自 "), QStringLiteral("API data from ")).toHtmlEscaped() +
-                      (service.isEmpty() ? QString() : linkTo(service, service)));
+                      (site.isEmpty() ? QString() : linkTo(site, site)));
   connect(source, &QLabel::linkActivated, this, [](const QString& link) { openLink(link); });
   quoteConfiguration_->setDescriptionView(source);
   return new SettingsSection(tr2(QStringLiteral("「到底啦」提示"), QStringLiteral("List Ending Tips")),

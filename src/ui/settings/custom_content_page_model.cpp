@@ -38,6 +38,11 @@ const QList<QuoteCategory>& hitokotoCategories() {
   return categories;
 }
 
+QString quoteServiceSite(const QString& serviceUrl) {
+  const QString service = serviceUrl.trimmed();
+  return service == QLatin1String(kDefaultQuoteServiceUrl) ? QString::fromLatin1(kDefaultQuoteSiteUrl) : service;
+}
+
 CustomContentPageModel::CustomContentPageModel(std::function<void()> refreshQuote, QObject* parent)
     : QObject(parent),
       refreshQuote_(std::move(refreshQuote)),

@@ -21,6 +21,10 @@ struct QuoteCategory {
 // The twelve categories in the order the picker lists them.
 const QList<QuoteCategory>& hitokotoCategories();
 
+// What the page credits for the quotes of a service address: the public service's own site for
+// its address, else the address itself (blank for none).
+QString quoteServiceSite(const QString& serviceUrl);
+
 // The custom content page's state: the two tips as typed and the quote categories chosen, taken
 // from `custom_content_settings` when the page opens. Nothing reaches the group before `save`;
 // leaving the page unsaved keeps what was stored.

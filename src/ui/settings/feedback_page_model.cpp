@@ -4,10 +4,8 @@
 #include <QUrlQuery>
 
 #include "app/app_version_info.h"
-#include "app/product_links.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/other_settings.h"
-#include "core/text_format.h"
 #include "core/text_pair.h"
 #include "ui/common/open_link.h"
 #include "ui/common/toasts.h"
@@ -23,11 +21,10 @@ QString queryValue(const QString& text) {
 
 }  // namespace
 
-QUrl feedbackMailUrl(const std::optional<QString>& address, const QString& version, const QString& build,
-                     FeedbackType type) {
+QUrl feedbackMailUrl(const QString& address, const QString& version, const QString& build, FeedbackType type) {
   QUrl url;
   url.setScheme(QStringLiteral("mailto"));
-  url.setPath(address ? address->trimmed() : QString());
+  url.setPath(address.trimmed());
   const QString subject = QStringLiteral("【Lirafonv") + version + QStringLiteral("+") + build +
                           QStringLiteral("】【") + textOf(labelOf(type)) + QStringLiteral("】");
   QUrlQuery query;
@@ -37,8 +34,7 @@ QUrl feedbackMailUrl(const std::optional<QString>& address, const QString& versi
 }
 
 QUrl issuePageUrl() {
-  const std::optional<QString>& stored = appSettings().otherSettings().issuePageUrl;
-  return stored && !isNullOrBlank(*stored) ? QUrl(stored->trimmed()) : kFeedbackUrl;
+  return QUrl(appSettings().otherSettings().issuePageUrl.trimmed());
 }
 
 void FeedbackPageModel::select(FeedbackType type) {

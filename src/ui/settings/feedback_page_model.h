@@ -12,12 +12,11 @@
 
 namespace lirafon {
 
-// The mail that carries feedback: to the address (none: the mail program asks for it), with
+// The mail that carries feedback: to the address (blank: the mail program asks for it), with
 // the subject "【Lirafonv<version>+<build>】【<kind>】" and an empty body, both in the
 // address's own encoding.
-QUrl feedbackMailUrl(const std::optional<QString>& address, const QString& version, const QString& build,
-                     FeedbackType type);
-// The issue page of the `other` group, or the product's feedback page without one.
+QUrl feedbackMailUrl(const QString& address, const QString& version, const QString& build, FeedbackType type);
+// The issue page of the `other` group.
 QUrl issuePageUrl();
 
 // The feedback page's state: the kind chosen (none at first) and how often "Send by Email" was

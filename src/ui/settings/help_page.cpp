@@ -1,6 +1,6 @@
 #include "ui/settings/help_page.h"
 
-#include "app/product_links.h"
+#include "core/product_links.h"
 #include "core/text_pair.h"
 #include "ui/common/open_link.h"
 #include "ui/common/page_host.h"

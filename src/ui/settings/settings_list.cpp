@@ -1,5 +1,6 @@
 #include "ui/settings/settings_list.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -385,6 +386,11 @@ SettingsList::SettingsList(QWidget* parent) : QScrollArea(parent), column_(new Q
 
 void SettingsList::setSections(const QList<QWidget*>& sections) {
   auto* layout = static_cast<QVBoxLayout*>(column_->layout());
+  // A press on a switch gave it the focus. Hidden with its section, it would hand the focus on
+  // to the next widget in the chain, and the list would scroll to wherever that one lies.
+  if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && column_->isAncestorOf(focus)) {
+    focus->clearFocus();
+  }
   for (QWidget* old : std::as_const(sections_)) {
     old->hide();
     layout->removeWidget(old);

@@ -90,6 +90,7 @@ QWidget* SettingsPage::moreSection() {
   };
   const QList<Entry> entries{
       {QStringLiteral("个性化"), QStringLiteral("Personalization"), QStringLiteral("/settings/personalization")},
+      {QStringLiteral("增强手势"), QStringLiteral("Enhanced Gestures"), QStringLiteral("/settings/gesture")},
       {QStringLiteral("主题"), QStringLiteral("Theme"), QStringLiteral("/settings/theme")},
       {QStringLiteral("歌词"), QStringLiteral("Lyrics"), QStringLiteral("/settings/lyrics")},
       {QStringLiteral("自定义内容"), QStringLiteral("Custom Content"), QStringLiteral("/settings/custom_content")},

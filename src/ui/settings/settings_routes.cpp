@@ -19,6 +19,7 @@
 #include "ui/settings/custom_content_page.h"
 #include "ui/settings/developer_page.h"
 #include "ui/settings/feedback_page.h"
+#include "ui/settings/gestures_page.h"
 #include "ui/settings/help_page.h"
 #include "ui/settings/host_edit_page.h"
 #include "ui/settings/last_request_page.h"
@@ -68,6 +69,7 @@ void registerLookAndPlaySettingsPages() {
   });
   add("/settings/personalization",
       [] { return new PersonalizationPage(new PersonalizationPageModel(ServerManager::instance())); });
+  add("/settings/gesture", [] { return new GesturesPage(new GesturesPageModel()); });
   add("/settings/custom_content", [] {
     return new CustomContentPage(new CustomContentPageModel([] {
       if (AppNotifiers* notifiers = appNotifiers()) {

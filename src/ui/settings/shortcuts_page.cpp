@@ -1,6 +1,9 @@
 #include "ui/settings/shortcuts_page.h"
 
+#include <QPainter>
+
 #include "core/text_pair.h"
+#include "ui/common/view_colors.h"
 
 namespace lirafon {
 
@@ -32,10 +35,34 @@ QString withKey(const QString& modifier, const QString& key) {
   return modifier + QStringLiteral(" + ") + key;
 }
 
+// A key symbol drawn as the program's icon, in the colour of the other keys: the same symbol
+// from a font shows as an empty box where no emoji font is installed.
+class KeySymbol : public QWidget {
+ public:
+  KeySymbol(AppIcon icon, const QString& name) : icon_(icon) {
+    setFixedSize(18, 18);
+    setToolTip(name);
+    setAccessibleName(name);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintIcon(painter, QRectF(rect()), icon_, withOpacity(textColor(this), 0.6));
+  }
+
+ private:
+  AppIcon icon_;
+};
+
 QWidget* sectionOf(const QString& title, const QList<ShortcutEntry>& entries) {
   QList<QWidget*> rows;
   for (const ShortcutEntry& entry : entries) {
-    SettingsRow* row = valueRow(entry.action, entry.keys, {}, true, false);
+    SettingsRow* row = valueRow(entry.action, entry.keySymbol ? QString() : entry.keys, {}, true, false);
+    if (entry.keySymbol) {
+      row->setTrailing(new KeySymbol(*entry.keySymbol, entry.keys));
+    }
     if (entry.description) {
       row->setDescription(*entry.description);
     }
@@ -69,7 +96,8 @@ QList<ShortcutEntry> appShortcuts() {
 
 QList<ShortcutEntry> homeShortcuts() {
   return {
-      {tr2(QStringLiteral("进入搜索页面"), QStringLiteral("Enter Search Page")), QStringLiteral("🔍"), std::nullopt}};
+      {tr2(QStringLiteral("进入搜索页面"), QStringLiteral("Enter Search Page")), QStringLiteral("🔍"), std::nullopt,
+       AppIcon::search}};
 }
 
 ShortcutsPage::ShortcutsPage(QWidget* parent)

@@ -127,7 +127,9 @@ TEST(SettingsGroupLayout, DefaultObjectsAreWrittenWithIndicesDoublesAndNulls) {
             R"("coverUrl":null,"requestAlbumCover":true,"requestArtistImage":true,)"
             R"("songDetailUrl":null,"songDetailPathRegex":null,"translationType":0,)"
             R"("translationAppId":null,"translationAppKey":null,"targetLanguage":1})");
-  EXPECT_EQ(OtherSettings().toJson().dump(), R"({"debugMode":null,"updateFileHost":null,"feedbackEmail":null,"issuePageUrl":null})");
+  EXPECT_EQ(OtherSettings().toJson().dump(),
+            R"({"debugMode":null,"updateFileHost":null,"feedbackEmail":"feedback@lirafon.app",)"
+            R"("issuePageUrl":"https://github.com/lirafon/lirafon/issues"})");
 }
 
 // Where the reader's per-member defaults differ from the default object.
@@ -166,7 +168,7 @@ TEST(SettingsGroupReaders, EmptyObjectsReadWithPerMemberDefaults) {
   EXPECT_EQ(readGroup<DataFetchSettings>("{}"), DataFetchSettings());
   EXPECT_EQ(readGroup<ReplayGainSettings>("{}"), ReplayGainSettings());
   EXPECT_EQ(readGroup<WindowFrameSettings>("{}"), WindowFrameSettings());
-  EXPECT_EQ(readGroup<OtherSettings>("{}").debugMode, std::nullopt);
+  EXPECT_EQ(readGroup<OtherSettings>("{}"), OtherSettings());
 }
 
 TEST(SettingsGroupReaders, NullMembersReadAsMissingOnes) {
@@ -179,6 +181,9 @@ TEST(SettingsGroupReaders, NullMembersReadAsMissingOnes) {
   EXPECT_EQ(readGroup<DataFetchSettings>(R"({"suggestionSize":null,"lastFetchTimeOfSong":null})"),
             DataFetchSettings());
   EXPECT_EQ(readGroup<CustomContentSettings>(R"({"hitokotoForList":null})").hitokotoForList, std::nullopt);
+  // Files written before the service and feedback addresses had defaults hold nulls there.
+  EXPECT_EQ(readGroup<CustomContentSettings>(R"({"quoteServiceUrl":null})").quoteServiceUrl, "https://v1.hitokoto.cn/");
+  EXPECT_EQ(readGroup<OtherSettings>(R"({"feedbackEmail":null,"issuePageUrl":null})"), OtherSettings());
   const auto library = readGroup<LibrarySettings>(
       R"({"apiType":1,"loginInfo":null,"searchHistory":null,)"
       R"("lastScanTime":"2024-03-05 07:08:09","lastFetchedTime":"2024-03-05 07:08:09"})");

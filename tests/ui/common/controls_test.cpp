@@ -15,6 +15,7 @@
 #include "ui/common/no_data_view.h"
 #include "ui/common/page_host.h"
 #include "ui/common/now_playing_backdrop_tint.h"
+#include "ui/common/elided_label.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/reorderable_row.h"
 #include "ui_test_support.h"
@@ -141,6 +142,33 @@ struct FakePageHost : PageHost {
   void openUpdatePanel() override {}
   void reconnect() override {}
 };
+
+// The title takes the room it needs while the bar has it, at least 150 wide; only a bar too
+// narrow for it cuts its end.
+TEST(PageScaffoldTest, TheToolbarShowsALongTitleWholeWhileItHasRoom) {
+  FakePageHost host;
+  PageHost::install(&host);
+  struct Case {
+    const char* title;
+    int barWidth;
+    bool whole;
+  };
+  for (const Case& c : {Case{"Feedback and Suggestions", 744, true}, Case{"Hi", 744, true},
+                        Case{"Feedback and Suggestions", 300, false}}) {
+    DesktopPageScaffold page(QString(c.title), {}, new QLabel("body"));
+    page.resize(c.barWidth, 400);
+    page.show();
+    testing::settle();
+    const auto titles = page.toolbar()->findChildren<ElidedLabel*>();
+    ASSERT_EQ(titles.size(), 1);
+    const ElidedLabel* title = titles.first();
+    EXPECT_EQ(title->text(), c.title);
+    EXPECT_GE(title->width(), 150) << c.title;
+    EXPECT_EQ(title->width() >= title->fontMetrics().horizontalAdvance(c.title), c.whole)
+        << c.title << " in " << c.barWidth << ": " << title->width();
+  }
+  PageHost::install(nullptr);
+}
 
 TEST(PageScaffoldTest, AFrameWithoutTitleHasNoToolbarAndOneWithATitleReadsItsLocationAfterShowing) {
   FakePageHost host;

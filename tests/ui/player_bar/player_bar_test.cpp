@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QStyleHints>
+#include <QTest>
 
 #include <QToolButton>
 
@@ -10,11 +12,15 @@
 #include "screen_playback_fixture.h"
 #include "ui/common/ui_test_support.h"
 #include "core/event_bus.h"
+#include "core/preferences_store.h"
+#include "core/settings/gesture_settings.h"
 #include "core/settings/personalization_settings.h"
+#include "core/settings_changed_event.h"
 #include "playback/transcoding_state_event.h"
 #include "ui/common/view_colors.h"
 #include "ui/player_bar/bar_title_pager.h"
 #include "ui/player_bar/cover_tint.h"
+#include "ui/player_bar/mini_cover.h"
 #include "ui/player_bar/player_bar_model.h"
 #include "ui/player_bar/player_control_bar.h"
 
@@ -318,6 +324,164 @@ TEST_F(PlayerBarTest, WindowBottomBarShowsTheTitleColumnOnlyWhileHovered) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(bar.titleArea(), &leave);
   EXPECT_FALSE(bar.hovered());
+}
+
+// The double taps of the gestures page, on a bar in a window. Off, a tap acts at once and a
+// double tap is two taps; on, a double tap does only its own action, and a tap alone acts once
+// the double-click interval has passed.
+class PlayerBarGestureTest : public PlayerBarTest {
+ protected:
+  static constexpr int kInterval = 150;
+
+  void SetUp() override {
+    PlayerBarTest::SetUp();
+    interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(kInterval);
+    useQueue(2, 0);
+    makePlayersReady();
+    bar = std::make_unique<PlayerControlBar>(model().release(), &slot);
+    bar->resize(900, bar->height());
+    bar->show();
+    publishItem(queueSong("s0"));
+  }
+
+  void TearDown() override {
+    bar.reset();
+    QGuiApplication::styleHints()->setMouseDoubleClickInterval(interval);
+    PlayerBarTest::TearDown();
+  }
+
+  QString state() const {
+    return QString("now playing %1, favourites [%2], queue %3")
+        .arg(nowPlayingVisible().value())
+        .arg(favourites.join(","))
+        .arg(queuePanelOpenings);
+  }
+
+  // Past the interval, so that a waiting tap has acted.
+  static void waitOutTheInterval() { QTest::qWait(kInterval * 2); }
+
+  // What the window system sends for a double click: a click, then the second press as a
+  // double click and its release.
+  static void doubleTap(QWidget* target) {
+    QTest::mouseClick(target, Qt::LeftButton);
+    QTest::mouseDClick(target, Qt::LeftButton);
+    QTest::mouseRelease(target, Qt::LeftButton);
+  }
+
+  int interval = 0;
+  SelectionBarSlot slot;
+  std::unique_ptr<PlayerControlBar> bar;
+};
+
+TEST_F(PlayerBarGestureTest, TheCoverAndTheQueueButtonTakeTheirDoubleTapOnlyWhileItIsOn) {
+  struct Case {
+    const char* part;
+    bool GestureSettings::*gesture;
+    bool on;
+    bool doubleTap;
+    QString atOnce;
+    QString afterTheInterval;
+  };
+  const QList<Case> cases{
+      {"cover", &GestureSettings::doubleTapBarCover, false, false, "now playing 1, favourites [], queue 0", ""},
+      {"cover", &GestureSettings::doubleTapBarCover, false, true, "now playing 0, favourites [], queue 0", ""},
+      {"cover", &GestureSettings::doubleTapBarCover, true, false, "now playing 0, favourites [], queue 0",
+       "now playing 1, favourites [], queue 0"},
+      {"cover", &GestureSettings::doubleTapBarCover, true, true, "now playing 0, favourites [s0 on], queue 0", ""},
+      {"queue", &GestureSettings::doubleTapNowPlayingList, false, true, "now playing 0, favourites [], queue 2", ""},
+      {"queue", &GestureSettings::doubleTapNowPlayingList, true, false, "now playing 0, favourites [], queue 0",
+       "now playing 0, favourites [], queue 1"},
+      {"queue", &GestureSettings::doubleTapNowPlayingList, true, true, "now playing 0, favourites [], queue 1", ""},
+  };
+  for (const Case& c : cases) {
+    appSettings().gestureSettings() = GestureSettings();
+    appSettings().gestureSettings().*c.gesture = c.on;
+    hideNowPlaying();
+    favourites.clear();
+    queuePanelOpenings = 0;
+    QWidget* target = QString(c.part) == "cover" ? static_cast<QWidget*>(bar->cover()) : bar->queueButton();
+    if (c.doubleTap) {
+      doubleTap(target);
+    } else {
+      QTest::mouseClick(target, Qt::LeftButton);
+    }
+    const std::string name = std::string(c.part) + (c.on ? " on" : " off") + (c.doubleTap ? ", double tap" : ", tap");
+    EXPECT_EQ(state(), c.atOnce) << name;
+    waitOutTheInterval();
+    EXPECT_EQ(state(), c.afterTheInterval.isEmpty() ? c.atOnce : c.afterTheInterval) << name;
+  }
+}
+
+// The lyric line's place: where the pointer shows the title column over it, a double tap there
+// switches the second line, stores the choice and shows the lyric line again under the pointer;
+// the title's own tap waits for the interval.
+TEST_F(PlayerBarGestureTest, ADoubleTapWhereTheLyricLineShowsSwitchesItsSecondLine) {
+  QObject listener;
+  int settingsChanges = 0;
+  appEventBus().subscribe<SettingsChangedEvent>(&listener, [&](const SettingsChangedEvent&) { ++settingsChanges; });
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(bar->titleArea(), &enter);
+  ASSERT_TRUE(bar->hovered());
+
+  doubleTap(bar->titleLine());
+  waitOutTheInterval();
+  EXPECT_FALSE(appSettings().gestureSettings().preferTranslationLyricBar) << "off: two taps on the title";
+  EXPECT_FALSE(nowPlayingVisible().value()) << "the title's tap opened and closed the view";
+
+  appSettings().gestureSettings().doubleTapBarLyric = true;
+  doubleTap(bar->titleLine());
+  EXPECT_TRUE(appSettings().gestureSettings().preferTranslationLyricBar);
+  EXPECT_TRUE(preferencesStore().text("gesture_settings").value_or("").contains(R"("preferTranslationLyricBar":true)"));
+  EXPECT_FALSE(bar->hovered()) << "the lyric line shows under the pointer";
+  QMouseEvent move(QEvent::HoverMove, QPointF(20, 10), QPointF(20, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(bar->titleArea(), &move);
+  EXPECT_FALSE(bar->hovered()) << "until the pointer leaves";
+  waitOutTheInterval();
+  EXPECT_FALSE(nowPlayingVisible().value()) << "no tap of the title";
+  EXPECT_EQ(settingsChanges, 1);
+
+  doubleTap(bar->titlePager());
+  EXPECT_FALSE(appSettings().gestureSettings().preferTranslationLyricBar) << "a double tap on the lyric line itself";
+  QTest::mouseClick(bar->titlePager(), Qt::LeftButton);
+  EXPECT_FALSE(bar->hovered());
+  waitOutTheInterval();
+  EXPECT_TRUE(bar->hovered()) << "a tap alone shows the title column";
+  QTest::mouseClick(bar->titleLine(), Qt::LeftButton);
+  EXPECT_FALSE(nowPlayingVisible().value());
+  waitOutTheInterval();
+  EXPECT_TRUE(nowPlayingVisible().value()) << "the title's tap, once no second tap followed";
+  EXPECT_EQ(settingsChanges, 2);
+}
+
+// The frost is what lies behind the bar: after a theme change it is taken again, not kept from
+// the pages as they looked under the old theme.
+TEST_F(PlayerBarTest, AThemeChangeTakesTheFrostAgainFromThePageBehind) {
+  QWidget host;
+  host.resize(900, 300);
+  auto* behind = new QWidget(&host);
+  behind->setAutoFillBackground(true);
+  behind->setGeometry(host.rect());
+  SelectionBarSlot slot;
+  auto* bar = new PlayerControlBar(model().release(), &slot, &host);
+  bar->setGeometry(0, host.height() - bar->height(), host.width(), bar->height());
+  const auto withWindowColour = [](QColor colour) {
+    QPalette palette;
+    palette.setColor(QPalette::Window, colour);
+    return palette;
+  };
+  host.setPalette(withWindowColour(Qt::white));
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  host.repaint();
+  ASSERT_FALSE(bar->backdrop().isNull());
+  const QPoint middle(bar->width() / 2, bar->height() / 2);
+  EXPECT_EQ(bar->backdrop().pixelColor(middle).name().toStdString(), "#ffffff");
+
+  host.setPalette(withWindowColour(Qt::black));
+  testing::settle();
+  host.repaint();
+  EXPECT_EQ(bar->backdrop().pixelColor(middle).name().toStdString(), "#000000");
 }
 
 TEST_F(PlayerBarTest, SelectionToolbarTakesThePlaceOfTheControls) {

@@ -89,6 +89,42 @@ TEST_F(CustomContentTest, ThePageShowsTheStoredGroupAndChangesNothingUntilSave) 
       << "the service address stays";
 }
 
+// The quotes work without a stored address: the row under the switch credits the public
+// service's site for its address, another address itself, and a blank one nothing.
+TEST_F(CustomContentTest, TheApiRowCreditsThePublicServicesSiteOrTheStoredAddress) {
+  struct Case {
+    std::optional<QString> stored;
+    QString link;
+  };
+  const QList<Case> cases{
+      {std::nullopt, "https://hitokoto.cn"},
+      {"https://quotes.example.org/", "https://quotes.example.org/"},
+      {"   ", ""},
+  };
+  for (const Case& c : cases) {
+    appSettings().customContentSettings() = CustomContentSettings();
+    appSettings().customContentSettings().hitokotoForList = QStringList{"a"};
+    if (c.stored) {
+      appSettings().customContentSettings().quoteServiceUrl = *c.stored;
+    }
+    auto page = openPage();
+    SettingsRow* configuration = page->list()->row("API Configuration");
+    ASSERT_NE(configuration, nullptr);
+    QString credit;
+    for (const QLabel* label : configuration->findChildren<QLabel*>()) {
+      if (label->text().contains("API data from")) {
+        credit = label->text();
+      }
+    }
+    EXPECT_FALSE(credit.isEmpty()) << c.link.toStdString();
+    EXPECT_EQ(credit.contains("href="), !c.link.isEmpty()) << credit.toStdString();
+    if (!c.link.isEmpty()) {
+      EXPECT_TRUE(credit.contains(QString("href=\"%1\"").arg(c.link))) << credit.toStdString();
+      EXPECT_TRUE(credit.contains(">" + c.link + "</a>")) << credit.toStdString();
+    }
+  }
+}
+
 TEST(QuoteCategories, AreTheTwelveCodesInOrder) {
   QStringList codes;
   for (const QuoteCategory& category : hitokotoCategories()) {
@@ -131,7 +167,7 @@ TEST_F(FeedbackTest, TheMailNamesTheProductVersionAndKindInTheUrlsOwnEncoding) {
   EXPECT_FALSE(mail.toEncoded().contains("【"));
 
   const testing::LanguageScope chinese(QLocale::Chinese);
-  const QUrl withoutAddress = feedbackMailUrl(std::nullopt, "1.2.0", "15", FeedbackType::problem);
+  const QUrl withoutAddress = feedbackMailUrl(" ", "1.2.0", "15", FeedbackType::problem);
   EXPECT_TRUE(withoutAddress.path().isEmpty());
   EXPECT_EQ(QUrlQuery(withoutAddress).queryItemValue("subject", QUrl::FullyDecoded),
             "【Lirafonv1.2.0+15】【问题反馈】");
@@ -157,10 +193,25 @@ TEST_F(FeedbackTest, SendingWithoutAKindCountsAndFromTheThirdTimeOffersTheLatest
   EXPECT_TRUE(log.text().contains("Cannot open email app"));
 }
 
-TEST_F(FeedbackTest, TheIssuePageIsTheStoredAddress) {
-  EXPECT_FALSE(issuePageUrl().isEmpty());
+// Fresh settings send feedback to the project; stored addresses replace its own.
+TEST_F(FeedbackTest, TheMailAndTheIssuePageGoToTheStoredAddressesTheProjectsByDefault) {
+  FeedbackPage page(new FeedbackPageModel());
+  page.model().select(FeedbackType::problem);
+  send(page.model());
+  page.model().openIssuePage();
+  testing::settle();
+  ASSERT_EQ(opened.size(), 2) << log.text().toStdString();
+  EXPECT_EQ(opened[0].path(), "feedback@lirafon.app");
+  EXPECT_EQ(opened[1], QUrl("https://github.com/lirafon/lirafon/issues"));
+
+  appSettings().otherSettings().feedbackEmail = "help@example.org";
   appSettings().otherSettings().issuePageUrl = " https://code.example.org/lirafon/issues ";
-  EXPECT_EQ(issuePageUrl(), QUrl("https://code.example.org/lirafon/issues"));
+  send(page.model());
+  page.model().openIssuePage();
+  testing::settle();
+  ASSERT_EQ(opened.size(), 4);
+  EXPECT_EQ(opened[2].path(), "help@example.org");
+  EXPECT_EQ(opened[3], QUrl("https://code.example.org/lirafon/issues"));
 }
 
 TEST_F(FeedbackTest, TheHelpRowsOpenTheGuidesAndTheShortcuts) {
@@ -268,6 +319,13 @@ TEST(ShortcutsPage, TheKeysOfThePlayingPageNameTheSpaceKeyInTheLanguage) {
   ShortcutsPage page;
   EXPECT_EQ(page.list()->rowTitles().size(), 9);
   EXPECT_FALSE(page.list()->row("返回上级页面")->descriptionLine()->text().isEmpty());
+  // The search key is a symbol that fonts without emoji draw as an empty box: the program's
+  // own icon shows it, named for screen readers.
+  SettingsRow* search = page.list()->row("进入搜索页面");
+  ASSERT_NE(search, nullptr);
+  EXPECT_TRUE(search->valueLabel() == nullptr || search->valueLabel()->text().isEmpty());
+  ASSERT_NE(search->trailing(), nullptr);
+  EXPECT_EQ(search->trailing()->accessibleName(), "🔍");
 }
 
 }  // namespace

@@ -48,7 +48,6 @@ class LookAndPlayScreenshotTest : public SettingsTest,
     appSettings().replayGainSettings().enable = true;
     appSettings().replayGainSettings().preAmplification = -2.5;
     appSettings().customContentSettings().hitokotoForList = QStringList{"c", "i"};
-    appSettings().customContentSettings().quoteServiceUrl = "https://quotes.example.org/";
     appSettings().customContentSettings().lyricEndingTips = "Next: {nTitle} - {nArtist}";
     setStorageFolders({dir.filePath("tmp"), dir.filePath("support")});
   }
@@ -89,6 +88,7 @@ TEST_P(LookAndPlayScreenshotTest, EveryPageInTheWindow) {
   const QList<std::pair<QString, QString>> pages{
       {"theme", "/settings/theme"},
       {"personalization", "/settings/personalization"},
+      {"gestures", "/settings/gesture"},
       {"custom_content", "/settings/custom_content"},
       {"replay_gain", "/settings/replay_gain"},
       {"long_audio", "/settings/long_audio"},

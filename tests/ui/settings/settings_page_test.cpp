@@ -1,4 +1,6 @@
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "app/notifiers/connection_lines_notifier.h"
 #include "app/notifiers/server_setup_notifier.h"
@@ -216,9 +218,9 @@ TEST_F(SettingsPageViewTest, ShowsTheRowsOfTheFourSectionsForTheServerInUse) {
   EXPECT_EQ(view->list()->rowTitles(),
             QStringList({"Offline Mode", "Cache When Playing", "Max Cache Size", "Online Music Quality",
                          "Download When Launched", "Loop Playback", "Play When Launched", "Sleep Timer", "Replay Gain",
-                         "Long Audio", "Personalization", "Theme", "Lyrics", "Custom Content", "Custom API",
-                         "Storage Management", "Help", "About", "Sync Now", "Direct Mode", "Server URL Config",
-                         "Change Password", "Logout"}));
+                         "Long Audio", "Personalization", "Enhanced Gestures", "Theme", "Lyrics", "Custom Content",
+                         "Custom API", "Storage Management", "Help", "About", "Sync Now", "Direct Mode",
+                         "Server URL Config", "Change Password", "Logout"}));
 
   view->list()->row("Cache When Playing")->activate();
   testing::settle();
@@ -230,6 +232,30 @@ TEST_F(SettingsPageViewTest, ShowsTheRowsOfTheFourSectionsForTheServerInUse) {
   EXPECT_EQ(limit->valueLabel()->text(), "2 GB");
   ASSERT_EQ(limit->choices().size(), 7);
   EXPECT_TRUE(limit->choices()[0].current);
+}
+
+// A switch that rebuilds the page keeps the list where it was: the focus the press gave the
+// switch does not pass on to a widget further down, which the list would scroll to.
+TEST_F(SettingsPageViewTest, ASwitchThatRebuildsThePageLeavesTheListWhereItWas) {
+  addServer();
+  const auto view = page();
+  view->resize(800, 400);
+  view->show();
+  testing::settle();
+  QScrollBar* scroll = view->list()->verticalScrollBar();
+  ASSERT_GT(scroll->maximum(), 0);
+  for (const char* title : {"Cache When Playing", "Cache When Playing", "Offline Mode", "Offline Mode"}) {
+    auto* toggle = qobject_cast<ToggleSwitch*>(view->list()->row(title)->trailing());
+    ASSERT_NE(toggle, nullptr) << title;
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    testing::processUntil([] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return false;
+    }, std::chrono::milliseconds(200));
+    EXPECT_EQ(scroll->value(), 0) << title;
+  }
+  EXPECT_TRUE(appSettings().transformSettings().saveWhenStreaming);
+  EXPECT_FALSE(appSettings().transformSettings().forceOfflineMode);
 }
 
 TEST_F(SettingsPageViewTest, AStoredLimitOutsideTheChoicesShowsAsItIsWithNoChoiceMarked) {

@@ -2,15 +2,26 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QThreadPool>
 
+#include "app/notifiers/latest_version_notifier.h"
+#include "app/routes/navigator.h"
+#include "app/window/background_layer.h"
+#include "app/window/main_layout.h"
+#include "app/window/main_window.h"
+#include "app/window/window_shell.h"
 #include "core/event_bus.h"
 #include "core/settings/theme_settings.h"
 #include "core/settings_changed_event.h"
 #include "settings_fixture.h"
 #include "ui/settings/background_images.h"
 #include "ui/settings/custom_background_page.h"
+#include "ui/common/page_host.h"
+#include "ui/common/side_panel_notifier.h"
+#include "ui/settings/settings_routes.h"
 #include "ui/settings/theme_page.h"
+#include "ui/shell_page_host.h"
 
 namespace lirafon {
 namespace {
@@ -113,9 +124,9 @@ class CustomBackgroundTest : public SettingsTest {
             .notifyAppearance = [this] { ++appearanceNotices; }};
   }
 
-  QString picture(const QString& name, const char* format = "PNG") {
+  QString picture(const QString& name, const char* format = "PNG", QColor colour = Qt::red) {
     QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::red);
+    image.fill(colour);
     const QString path = dir.filePath(name);
     image.save(path, format);
     return path;
@@ -202,6 +213,53 @@ TEST_F(CustomBackgroundTest, ClosingKeepsThePictureShownAndTheSavedOneAndNothing
   }
   EXPECT_EQ(entriesAfterPruning(), "") << "after a reset the folder empties";
   EXPECT_EQ(appSettings().themeSettings().customBackgroundBlur, 0.0);
+}
+
+// Saving a picture changes what the window shows at once: its background layer and the frame
+// of the page beneath draw the new picture, a second one as well as the first.
+TEST_F(CustomBackgroundTest, TheWindowAndThePageFrameDrawANewlySavedPictureAtOnce) {
+  registerSettingsPages();
+  MainWindow window([] { return false; });
+  WindowShell& shell = window.shell();
+  auto* host = new ShellPageHost(&shell);
+  host->attach(shell.navigator(), shell.notifiers().get<LatestVersionNotifier>(),
+               shell.notifiers().get<SidePanelNotifier>());
+  PageHost::install(host);
+  window.resize(1000, 600);
+  window.show();
+  ASSERT_TRUE(shell.navigator().push("/settings/theme"));
+  QWidget* themePage = shell.navigator().currentPage();
+  BackgroundLayer& layer = shell.mainLayout().background();
+  EXPECT_FALSE(layer.isVisible()) << "no picture saved yet";
+  // Low in the page, below its few rows, only the frame's picture shows.
+  const auto shownInPage = [&] {
+    const QPoint corner = themePage->mapTo(&window, QPoint(themePage->width() - 20, themePage->height() - 20));
+    return window.grab().toImage().pixelColor(corner);
+  };
+  EXPECT_NE(shownInPage().name(), QColor(Qt::red).name()) << "the built-in picture first";
+
+  CustomBackgroundServices live = services();
+  live.notifyAppearance = CustomBackgroundServices::ofProcess().notifyAppearance;
+  for (const QColor& colour : {QColor(Qt::red), QColor(Qt::blue)}) {
+    QPointer<CustomBackgroundPage> page = new CustomBackgroundPage(new CustomBackgroundPageModel(live));
+    host->pushPage(page);
+    importPick(page->model(), picture(colour.name().mid(1) + ".png", "PNG", colour));
+    page->model().saveCustomBackground();
+    testing::settle();
+    ASSERT_TRUE(layer.isVisible()) << colour.name().toStdString();
+    EXPECT_EQ(layer.grab().toImage().pixelColor(layer.rect().center()).name(), colour.name())
+        << "the window's background";
+    shell.navigator().pop();
+    // The closed page prunes the folder as it goes; the next pick comes once that is done.
+    ASSERT_TRUE(testing::processUntil([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return page.isNull();
+    }));
+    entriesAfterPruning();
+    ASSERT_EQ(shell.navigator().currentPage(), themePage);
+    EXPECT_EQ(shownInPage().name(), colour.name()) << "the page frame, drawn before the picture was saved";
+  }
+  PageHost::install(nullptr);
 }
 
 TEST(BackgroundImages, ACopyNamedLikeAnEarlierOneTakesTheNextMillisecond) {

@@ -9,4 +9,9 @@ inline const QUrl kFaqUrl = QUrl(QStringLiteral("https://lirafon.app/faq"));
 inline const QUrl kWebsiteUrl = QUrl(QStringLiteral("https://lirafon.app"));
 inline const QUrl kFeedbackUrl = QUrl(QStringLiteral("https://lirafon.app/feedback"));
 
+// Where the feedback page sends the user unless the settings name other addresses: the
+// project's support mail and its issue tracker.
+inline constexpr char kFeedbackEmail[] = "feedback@lirafon.app";
+inline constexpr char kIssuePageUrl[] = "https://github.com/lirafon/lirafon/issues";
+
 }  // namespace lirafon
