@@ -88,6 +88,9 @@ QCoro::Task<bool> deferSongIndices() {
         c.exec(index.dropStatement().toStdString());
       }
     }
+    // Its triggers would tokenise every row as it is written: filled from the whole table at
+    // the end it costs a fraction. Until then the filters scan, as on a file without it.
+    dropSongSearchIndex(c);
     transaction.commit();
     return true;
   });

@@ -31,12 +31,13 @@ QCoro::Task<int> deleteAllArtists();
 QCoro::Task<int> deleteAllPlaylists();
 QCoro::Task<int> deleteAllDownloadTasks();
 
-// A first sync: while the song table is empty, drops the song table's indices, so that its rows
-// go in without them; true when it did (never on a file of another schema version). The search
-// index stays and takes the rows as they come: building it afresh afterwards costs more than
-// the rows' own inserts, while keeping it up runs beside the parsing of the next pages.
+// A first sync: while the song table is empty, drops the song table's indices and the search
+// index, so that its rows go in without them; true when it did (never on a file of another
+// schema version). Kept up by its triggers, the search index made every page's write take three
+// times as long, and the last song came 5 s later for 100,000 songs; built from the whole table
+// it costs less than those triggers did.
 QCoro::Task<bool> deferSongIndices();
-// Builds every index that is missing (the search index too, were it missing), in one transaction.
+// Builds every index that is missing, the search index too, in one transaction.
 QCoro::Task<void> buildSongIndices();
 
 // The songs of one sync pass and the folder rows of their paths (each song's folder id set

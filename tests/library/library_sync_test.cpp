@@ -184,7 +184,7 @@ TEST_F(LibrarySyncTest, AFirstSyncWritesItsSongsBeforeItBuildsTheIndices) {
 
   ASSERT_TRUE(duringTheRun.has_value());
   EXPECT_EQ(*duringTheRun, QStringList());
-  EXPECT_TRUE(searchIndexDuringTheRun) << "the search index takes the rows as they come";
+  EXPECT_FALSE(searchIndexDuringTheRun) << "the search index is built from the whole table at the end";
   EXPECT_EQ(onDb([](SQLite::Database& c) { return songIndexNames(c); }), indices);
   EXPECT_TRUE(onDb([](SQLite::Database& c) { return hasSongSearchIndex(c); }));
   const auto rebuilt = onDb([](SQLite::Database& c) {
