@@ -18,6 +18,7 @@
 #include "app/gaussian_blur.h"
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/appearance_notifier.h"
+#include "ui/common/elided_label.h"
 #include "ui/common/page_host.h"
 #include "ui/common/view_colors.h"
 
@@ -238,14 +239,15 @@ void PageToolbar::rebuild() {
                                    }});
     back->setObjectName(QStringLiteral("back"));
   }
-  auto* title = new QLabel(this);
-  title->setTextFormat(Qt::PlainText);
-  title->setFixedWidth(kTitleWidth);
+  // The title keeps its room of 150 and takes what its text needs beyond it while the bar has
+  // space; only a bar too narrow for it cuts it short.
+  auto* title = new ElidedLabel(title_, this);
   QFont bold = title->font();
   bold.setBold(true);
   bold.setPixelSize(15);
   title->setFont(bold);
-  title->setText(title->fontMetrics().elidedText(title_, Qt::ElideRight, kTitleWidth));
+  title->setMinimumWidth(kTitleWidth);
+  title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   layout()->addWidget(title);
   built_.append(title);
   auto* stretch = new QWidget(this);

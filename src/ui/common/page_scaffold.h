@@ -53,7 +53,8 @@ QList<SharedToolbarAction> sharedToolbarActions(const std::optional<QString>& lo
                                                 bool followLocation);
 
 // A page toolbar, 52 high: a back button when the page's route can go back, the title in an
-// area 150 wide, the page's actions with a space after them, then the shared actions.
+// area 150 wide (wider when its text needs it and the bar has room), the page's actions with a
+// space after them, then the shared actions.
 class PageToolbar : public QWidget {
   Q_OBJECT
 
