@@ -102,10 +102,24 @@ QCoro::Task<bool> probeLength(DownloadTransfer& transfer) {
   co_return true;
 }
 
+// A message in place of the audio: a Subsonic server answers a stream it cannot make (no
+// transcoder for the format) with its error envelope and status 200; JSON and HTML are the error
+// pages of the other kinds and of proxies in front of them.
+bool isMessage(const HttpResponse& response) {
+  const QString type =
+      response.headers.value(QStringLiteral("content-type")).value_or(QString()).section(u';', 0, 0).trimmed().toLower();
+  return type.startsWith(QLatin1String("text/")) || type.endsWith(QLatin1String("/xml")) ||
+         type.endsWith(QLatin1String("+xml")) || type.endsWith(QLatin1String("/json"));
+}
+
 // Why the stored file is not the whole answer, or none when it is.
 std::optional<QString> incompleteness(const HttpResponse& response, const QString& path) {
   if (response.status != 200) {
     return QStringLiteral("the server answered %1 instead of the whole file").arg(response.status);
+  }
+  if (isMessage(response)) {
+    return QStringLiteral("the server answered %1 instead of audio")
+        .arg(response.headers.value(QStringLiteral("content-type")).value_or(QString()));
   }
   const qint64 announced = contentLengthOf(response);
   const qint64 stored = QFile(path).size();
