@@ -153,6 +153,7 @@ char16_t iconCodePoint(AppIcon icon) {
     case AppIcon::replay: return 0xe042;
     case AppIcon::split: return 0xe0b6;
     case AppIcon::subtitles: return 0xe048;
+    case AppIcon::mostPlayed: return 0xe8e5;
   }
   return 0xe88e;
 }

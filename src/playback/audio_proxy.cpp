@@ -158,6 +158,15 @@ void AudioProxy::reportRequest(const QString& line, bool failed) {
   emit requestFinished(line, failed);
 }
 
+void AudioProxy::reportProducing(const QString& songId, bool producing) {
+  int& count = producing_[songId];
+  count += producing ? 1 : -1;
+  if (count <= 0) {
+    producing_.remove(songId);
+  }
+  emit producingChanged(songId, isProducing(songId));
+}
+
 void AudioProxy::accept() {
   while (QTcpSocket* socket = server_.nextPendingConnection()) {
     if (!makeRoom()) {

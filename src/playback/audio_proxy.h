@@ -108,11 +108,19 @@ class AudioProxy : public QObject {
   // completed.
   QCoro::Task<void> completeCachedFile(QString songId, QString path);
   void reportRequest(const QString& line, bool failed);
+  // A connection's answer of the song started or stopped arriving as the server produces it.
+  void reportProducing(const QString& songId, bool producing);
+  // The server is still producing a stream of the song for the player: its answer came without
+  // a length (a transcoder writes the body as it goes and cannot announce one) and its body has
+  // not ended. An answer of announced length is a file the server already holds whole.
+  bool isProducing(const QString& songId) const { return producing_.value(songId) > 0; }
 
  signals:
   // One line per finished request (the query with its credentials is never in it).
   void requestFinished(const QString& line, bool failed);
   void cacheFileCompleted(const QString& songId, const QString& path);
+  // Each start and end of a produced answer, with `isProducing` of the song after it.
+  void producingChanged(const QString& songId, bool producing);
 
  private:
   void accept();
@@ -130,6 +138,8 @@ class AudioProxy : public QObject {
   std::deque<QString> streamOrder_;
   // Oldest first.
   QList<AudioProxyConnection*> connections_;
+  // The answers under way that the server produces as it sends them, per song.
+  QHash<QString, int> producing_;
 };
 
 // The address path of a token.

@@ -46,6 +46,7 @@ AudioProxyConnection::AudioProxyConnection(AudioProxy& proxy, QTcpSocket* socket
 
 AudioProxyConnection::~AudioProxyConnection() {
   socket_->disconnect(this);
+  setProducing(false);
   if (reply_) {
     reply_->disconnect(this);
     reply_->abort();
@@ -144,6 +145,11 @@ void AudioProxyConnection::answerHeaders() {
   if (wholeBody_ && status_ == 200) {
     openCacheCopy();
   }
+  // A transcoder writes its output as it goes and cannot know its length; a server that
+  // announces one holds the whole file already. A gzip body arrives without its length too,
+  // but says why.
+  setProducing(method_ == QStringLiteral("GET") && status_ >= 200 && status_ < 300 &&
+               !reply_->hasRawHeader("Content-Length") && !reply_->hasRawHeader("Content-Encoding"));
   QByteArray head = statusLine(status_, reason.isEmpty() ? QByteArray("OK") : reason);
   for (const auto& [name, value] : headers.entries()) {
     head += name.toLatin1() + ": " + value.toLatin1() + "\r\n";
@@ -172,6 +178,7 @@ void AudioProxyConnection::relay() {
   relayAvailable(false);
   // Without the player and without a cache copy, nobody wants the rest of the body.
   if (playerGone_ && !tee_ && reply_) {
+    setProducing(false);
     reply_->disconnect(this);
     reply_->abort();
     reply_->deleteLater();
@@ -211,6 +218,7 @@ void AudioProxyConnection::finishRelay() {
   if (transportFailed) {
     logError(QStringLiteral("缓存失败：") + serverErrorText());
   }
+  setProducing(false);
   // Detached before the socket closes: closing may report the player gone at once.
   reply_->disconnect(this);
   reply_->deleteLater();
@@ -252,6 +260,14 @@ QString AudioProxyConnection::serverErrorText() const {
   text.replace(target_.toString(QUrl::FullyEncoded), maskedUri(target_));
   text.replace(target_.toString(), maskedUri(target_));
   return maskedUri(target_) + QStringLiteral(": ") + text;
+}
+
+void AudioProxyConnection::setProducing(bool producing) {
+  if (producing == producing_ || !stream_) {
+    return;
+  }
+  producing_ = producing;
+  proxy_.reportProducing(stream_->songId, producing);
 }
 
 void AudioProxyConnection::logLine(int status, bool failed) {

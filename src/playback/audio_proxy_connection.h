@@ -48,6 +48,8 @@ class AudioProxyConnection : public QObject {
   void endIfDone();
   QString serverErrorText() const;
   void logLine(int status, bool failed);
+  // The server's answer arrives as it produces it (see AudioProxy::isProducing), or no more.
+  void setProducing(bool producing);
 
   AudioProxy& proxy_;
   QTcpSocket* socket_;
@@ -62,6 +64,7 @@ class AudioProxyConnection : public QObject {
   QUrl target_;
   QNetworkReply* reply_ = nullptr;
   bool headersSent_ = false;
+  bool producing_ = false;
   int status_ = 0;
   std::unique_ptr<AudioCacheTee> tee_;
   QElapsedTimer elapsed_;

@@ -12,6 +12,7 @@
 #include "core/logger.h"
 #include "servers/credential_mask.h"
 #include "servers/http_client.h"
+#include "servers/redirect_policy.h"
 
 namespace lirafon {
 
@@ -46,24 +47,41 @@ QCoro::Task<void> wait(std::chrono::milliseconds duration) {
   co_await timer;
 }
 
-// The probes of step one: the length, or the redirected address, of the task.
-QCoro::Task<bool> probeLength(DownloadTransfer transfer) {
+// The request of the task's address with the server's credentials; a hop the client follows
+// keeps every one of them with the server's origin.
+HttpRequest requestOf(const DownloadTransfer& transfer) {
+  HttpRequest request;
+  request.url = QUrl(transfer.task->downloadUrl);
+  request.headers = transfer.headers;
+  request.extras.authHeaderNames = transfer.headers.names();
+  request.responseType = ResponseType::bytes;
+  request.cancelToken = transfer.cancelToken;
+  return request;
+}
+
+// The task moves to the address a probe's redirects ended at. The credentials go with it only
+// when it stays with the server's origin, as on a hop the client follows itself.
+void moveTo(DownloadTransfer& transfer, const QUrl& answered) {
+  DownloadTask& task = *transfer.task;
+  const Hop from{QStringLiteral("GET"), QUrl(task.downloadUrl), transfer.headers, {}};
+  transfer.headers = redirected(from, answered, 302, transfer.headers.names()).headers;
+  task.downloadUrl = answered.toString(QUrl::FullyEncoded);
+}
+
+// The probes of step one: the length, or the redirected address, of the task. The transfer
+// belongs to the caller, which awaits the probes: a move takes its headers along.
+QCoro::Task<bool> probeLength(DownloadTransfer& transfer) {
   DownloadTask& task = *transfer.task;
   for (int attempt = 0; attempt < DownloadTransfer::kMaxProbes; ++attempt) {
     if (transfer.cancelToken.isCancelled()) {
       co_return false;
     }
-    HttpRequest request;
-    request.url = QUrl(task.downloadUrl);
-    request.headers = transfer.headers;
-    request.responseType = ResponseType::bytes;
-    request.cancelToken = transfer.cancelToken;
-    auto asking = transfer.client->head(std::move(request));
+    auto asking = transfer.client->head(requestOf(transfer));
     const HttpResponse response = co_await asking;
     const QString answered = response.url.toString(QUrl::FullyEncoded);
     if (response.status == 200 && response.url != QUrl(task.downloadUrl) && answered.startsWith(QLatin1String("http"))) {
       logInfo(QStringLiteral("重定向资源：") + withoutQuery(response.url));
-      task.downloadUrl = answered;
+      moveTo(transfer, response.url);
       continue;
     }
     const qint64 length = contentLengthOf(response);
@@ -84,10 +102,24 @@ QCoro::Task<bool> probeLength(DownloadTransfer transfer) {
   co_return true;
 }
 
+// A message in place of the audio: a Subsonic server answers a stream it cannot make (no
+// transcoder for the format) with its error envelope and status 200; JSON and HTML are the error
+// pages of the other kinds and of proxies in front of them.
+bool isMessage(const HttpResponse& response) {
+  const QString type =
+      response.headers.value(QStringLiteral("content-type")).value_or(QString()).section(u';', 0, 0).trimmed().toLower();
+  return type.startsWith(QLatin1String("text/")) || type.endsWith(QLatin1String("/xml")) ||
+         type.endsWith(QLatin1String("+xml")) || type.endsWith(QLatin1String("/json"));
+}
+
 // Why the stored file is not the whole answer, or none when it is.
 std::optional<QString> incompleteness(const HttpResponse& response, const QString& path) {
   if (response.status != 200) {
     return QStringLiteral("the server answered %1 instead of the whole file").arg(response.status);
+  }
+  if (isMessage(response)) {
+    return QStringLiteral("the server answered %1 instead of audio")
+        .arg(response.headers.value(QStringLiteral("content-type")).value_or(QString()));
   }
   const qint64 announced = contentLengthOf(response);
   const qint64 stored = QFile(path).size();
@@ -107,11 +139,7 @@ QCoro::Task<bool> transferFile(DownloadTransfer transfer) {
     }
   }
   const std::shared_ptr<DownloadTask> task = transfer.task;
-  HttpRequest request;
-  request.url = QUrl(task->downloadUrl);
-  request.headers = transfer.headers;
-  request.responseType = ResponseType::bytes;
-  request.cancelToken = transfer.cancelToken;
+  HttpRequest request = requestOf(transfer);
   request.saveToFile = transfer.path;
   request.onReceiveProgress = [task, changed = transfer.onTaskChanged](qint64 received, qint64 total) {
     task->downloadedBytes = received;

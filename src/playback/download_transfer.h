@@ -39,8 +39,9 @@ struct DownloadTransfer {
 };
 
 // Probes the task's address (HEAD, up to kMaxProbes times) until the server gives the length or
-// the address is untranscoded and gives none, follows a redirect that leads elsewhere, then
-// fetches the address into the file through "<path>.part". True when the whole file is at the
+// the address is untranscoded and gives none, follows a redirect that leads elsewhere (the
+// headers, the server's credentials, go along only within the server's origin), then fetches
+// the address into the file through "<path>.part". True when the whole file is at the
 // path: only a 200 answer of exactly the announced length counts; any other answer (a 206 or
 // another 2xx included), a transfer error or a cancel leaves no file and gives false, logged as
 // "下载歌曲失败：". Never throws.

@@ -8,7 +8,6 @@
 
 #include "core/event_bus.h"
 #include "core/logger.h"
-#include "playback/cached_audio_path.h"
 #include "playback/position_text.h"
 #include "playback/fade_step.h"
 #include "playback/transcoding_state_event.h"
@@ -216,8 +215,8 @@ QCoro::Task<void> MpvPlayback::syncMedia() {
       co_await silence;
     }
     const MediaSource source = resolveMediaSource(*song);
-    appEventBus().fire(TranscodingStateEvent{!QFile::exists(source.uri) &&
-                                             songStreamQuality(*song, song->format) != AudioQuality::origin});
+    // A file plays as it is; a stream says so once the server's answer shows how it comes.
+    appEventBus().fire(TranscodingStateEvent{!QFile::exists(source.uri) && proxy_ && proxy_->isProducing(song->id)});
     mpv_.open(source, playWanted);
   }
   if (forceReload_) {
@@ -287,6 +286,14 @@ QCoro::Task<void> MpvPlayback::startAudioProxy() {
   proxy_ = host_.makeProxy();
   connect(proxy_.get(), &AudioProxy::requestFinished, this, [](const QString& line, bool failed) {
     failed ? logError(line) : logTrace(line);
+  });
+  // Only the stream of the song that plays speaks for it: the end of an earlier song's stream
+  // may come after the next song started.
+  connect(proxy_.get(), &AudioProxy::producingChanged, this, [this](const QString& songId, bool producing) {
+    const std::optional<AudioInfo> song = host_.currentSong();
+    if (song && song->id == songId) {
+      appEventBus().fire(TranscodingStateEvent{producing});
+    }
   });
   if (proxy_->start()) {
     logInfo(QStringLiteral("代理服务已启动，端口号: ") + QString::number(proxy_->port()));

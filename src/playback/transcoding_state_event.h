@@ -2,8 +2,9 @@
 
 namespace lirafon {
 
-// Fired when the local player opens a song: whether the server transcodes what it plays (a
-// stream of another quality than the file as stored). A file on disk is never transcoded.
+// Whether the server is still producing the stream of the song that plays (AudioProxy::
+// isProducing): fired when the local player opens a song and whenever that changes. A file on
+// disk, or a stream of announced length, is never being produced.
 struct TranscodingStateEvent {
   bool transcoding = false;
 };

@@ -487,6 +487,66 @@ TEST_F(AudioProxyTest, WithThePlayerGoneAnEndlessBodyIsReadNoFurtherThanItsAnnou
   }
 }
 
+// A transcoder writes its output as it goes and cannot announce a length: the server is
+// producing the stream from the answer's head until its body has arrived. A file the server
+// announces, a gzip body (whose length the decoding drops) and a HEAD are never being produced.
+TEST_F(AudioProxyTest, AnAnswerWithoutALengthIsBeingProducedUntilItsBodyHasArrived) {
+  struct Case {
+    const char* id;
+    FakeAnswer answer;
+    QByteArray method;
+    bool produced;
+    bool cached;
+  };
+  const QByteArray body = bodyOf(40000);
+  const std::chrono::milliseconds interval(10);
+  const QList<Case> cases{
+      {"unannounced", FakeAnswer::bytes(body).withoutLength().chunked(4000, interval), "GET", true, false},
+      {"announced", FakeAnswer::bytes(body).chunked(4000, interval), "GET", false, true},
+      {"gzip", FakeAnswer::bytes(gzipped(body)).withHeader("Content-Encoding", "gzip"), "GET", false, false},
+      {"head", FakeAnswer::bytes(body).withoutLength(), "HEAD", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    upstream_.on("*", "/rest/stream.view", c.answer);
+    const QString id = QString::fromLatin1(c.id);
+    testing::SignalRecord changes(proxy_.get(), &AudioProxy::producingChanged);
+    testing::SignalRecord completed(proxy_.get(), &AudioProxy::cacheFileCompleted);
+    QElapsedTimer clock;
+    QList<qint64> changedAt;
+    QObject::connect(proxy_.get(), &AudioProxy::producingChanged, &changes, [&] { changedAt << clock.elapsed(); });
+    const QUrl url = streamOf(id);
+    clock.start();
+    const PlayerAnswer answer = exchangeWith(url.port(), getRequest(url, {}, c.method));
+    EXPECT_EQ(answer.status(), 200);
+    const QList<QVariantList> expected =
+        c.produced ? QList<QVariantList>{{id, true}, {id, false}} : QList<QVariantList>{};
+    EXPECT_EQ(changes.all(), expected);
+    if (c.produced && changedAt.size() == 2) {
+      EXPECT_GE(changedAt[1] - changedAt[0], 5 * interval.count()) << "produced while the body came in";
+    }
+    EXPECT_FALSE(proxy_->isProducing(id));
+    EXPECT_EQ(completed.reach(1, c.cached ? 5000 : 0), c.cached);
+  }
+}
+
+TEST_F(AudioProxyTest, AProducedStreamEndsWithThePlayerThatLeftIt) {
+  EndlessUpstream endless(std::nullopt);
+  hostUrl_ = endless.url();
+  testing::SignalRecord changes(proxy_.get(), &AudioProxy::producingChanged);
+  const QUrl url = streamOf(QStringLiteral("40"));
+  QTcpSocket player;
+  player.connectToHost(QHostAddress::LocalHost, url.port());
+  ASSERT_TRUE(player.waitForConnected(5000));
+  player.write(getRequest(url));
+  ASSERT_TRUE(changes.reach(1));
+  EXPECT_TRUE(proxy_->isProducing(QStringLiteral("40")));
+  player.abort();
+  ASSERT_TRUE(changes.reach(2));
+  EXPECT_EQ(changes.all().last(), (QVariantList{QStringLiteral("40"), false}));
+  EXPECT_FALSE(proxy_->isProducing(QStringLiteral("40")));
+}
+
 TEST_F(AudioProxyTest, AStreamNeverReachesAnotherServerThanItsOwn) {
   upstream_.on("GET", "/rest/stream.view", FakeAnswer::bytes(bodyOf(100)));
   const QUrl ofFirst = streamOf(QStringLiteral("7"));

@@ -18,6 +18,11 @@ using namespace std::chrono_literals;
 
 class DownloadQueueTest : public DownloadTest {
  protected:
+  static QByteArray transcoderMissing() {
+    return R"(<subsonic-response status="failed" version="1.10.2" xmlns="http://subsonic.org/restapi">)"
+           R"(<error code="0" message="No way to transcode from mp3 to mp3" /></subsonic-response>)";
+  }
+
   // The GET requests for the song's audio.
   int transfersAsked(const QString& id) const {
     int asked = 0;
@@ -118,6 +123,8 @@ TEST_F(DownloadQueueTest, ShortBodiesPartialAnswersAndErrorsFailTheTaskAndLeaveN
        FakeAnswer::bytes(audioOf("x", 500)).withHeader("Content-Length", "1000").withoutLength()},
       {"partial", FakeAnswer::bytes(audioOf("x", 500), 206), FakeAnswer::bytes(audioOf("x", 500), 206)},
       {"error", FakeAnswer::statusOnly(500), FakeAnswer::statusOnly(500)},
+      // A server without a transcoder for the format says so in its envelope, with status 200.
+      {"message", FakeSubsonicServer::xml(transcoderMissing()), FakeSubsonicServer::xml(transcoderMissing())},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,6 +150,7 @@ TEST_F(DownloadQueueTest, ShortBodiesPartialAnswersAndErrorsFailTheTaskAndLeaveN
   }
   EXPECT_TRUE(logText().contains("下载歌曲失败：the server sent 500 of the 1000 bytes it announced"));
   EXPECT_TRUE(logText().contains("下载歌曲失败：the server answered 206 instead of the whole file"));
+  EXPECT_TRUE(logText().contains("下载歌曲失败：the server answered text/xml"));
 }
 
 TEST_F(DownloadQueueTest, AFailedTaskIsFetchedAgainOnceResumed) {

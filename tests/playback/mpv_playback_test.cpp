@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "generated_audio.h"
+#include "core/event_bus.h"
 #include "playback/fade_step.h"
 #include "playback/mpv_playback.h"
+#include "playback/transcoding_state_event.h"
 #include "servers/http_client.h"
 #include "signal_record.h"
 #include "support/fake_http_server.h"
@@ -144,6 +146,49 @@ TEST_F(MpvPlaybackTest, AStreamPlaysThroughTheProxyAndTheEndAdvancesToTheNextSon
   EXPECT_EQ(cached.all()[0].first().toString(), QStringLiteral("1"));
   EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("1"))));
   EXPECT_GE(upstream_.requestsTo(QStringLiteral("/rest/stream.view")).size(), 2);
+}
+
+// The player bar's "(Transcoding...)" says the server still produces the stream that plays:
+// on from the head of an answer without a length until its body is in, never for an answer of
+// announced length.
+TEST_F(MpvPlaybackTest, TheTranscodingStateFollowsTheServerProducingTheStream) {
+  QFile file(tone_);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray tone = file.readAll();
+  struct Case {
+    const char* name;
+    testing::FakeAnswer answer;
+    bool produced;
+  };
+  const QList<Case> cases{
+      {"without a length", testing::FakeAnswer::bytes(tone).withoutLength().chunked(2048, 20ms), true},
+      {"announced", testing::FakeAnswer::bytes(tone).chunked(2048, 20ms), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    queue_.resize(1);
+    current_ = 0;
+    upstream_.on("GET", "/rest/stream.view", c.answer);
+    playback_ = std::make_unique<MpvPlayback>(host(), QStringLiteral("Lirafon"),
+                                              MpvOptions{{"ao", "null"}, {"ao-null-untimed", "yes"}});
+    QObject listener;
+    QList<bool> states;
+    appEventBus().subscribe<TranscodingStateEvent>(
+        &listener, [&states](const TranscodingStateEvent& event) { states << event.transcoding; });
+    testing::SignalRecord completed(&playback_->mpv(), &MpvInstance::completed);
+    testing::run(playback_->play());
+    ASSERT_TRUE(completed.reach(1, 20000));
+    waitUntil([&] { return !states.isEmpty() && !states.last(); }, 3000);
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.first(), false) << "nothing is known of the answer when the song opens";
+    EXPECT_EQ(states.contains(true), c.produced);
+    EXPECT_EQ(states.last(), false);
+    EXPECT_FALSE(playback_->proxy()->isProducing(QStringLiteral("1")));
+    if (playback_->startGuard()) {
+      testing::SignalRecord guardEnded(playback_.get(), &MpvPlayback::startGuardEnded);
+      guardEnded.reach(1, 10000);
+    }
+  }
 }
 
 TEST_F(MpvPlaybackTest, PausingWhenNothingPlaysSilencesAtOnce) {

@@ -323,13 +323,18 @@ void FakeHttpServer::send(QTcpSocket* socket, const FakeAnswer& answer) {
   auto sent = std::make_shared<qsizetype>(0);
   auto timer = new QTimer(socket);
   QPointer<QTcpSocket> alive(socket);
-  connect(timer, &QTimer::timeout, socket, [alive, body = answer.body, sent, timer, size = answer.chunkSize] {
-    alive->write(body.mid(*sent, size));
-    *sent += size;
-    if (*sent >= body.size()) {
-      timer->deleteLater();
-    }
-  });
+  connect(timer, &QTimer::timeout, socket,
+          [alive, body = answer.body, sent, timer, size = answer.chunkSize, unsized = answer.unsized] {
+            alive->write(body.mid(*sent, size));
+            *sent += size;
+            if (*sent >= body.size()) {
+              timer->deleteLater();
+              // Without a length only the end of the connection ends the body.
+              if (unsized) {
+                alive->disconnectFromHost();
+              }
+            }
+          });
   timer->start(answer.chunkInterval);
 }
 

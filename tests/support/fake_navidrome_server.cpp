@@ -130,7 +130,8 @@ void FakeNavidromeServer::answerSubsonic(const QString& method, const QByteArray
 }
 
 void FakeNavidromeServer::answerSubsonicRaw(const QString& method, FakeAnswer answer) {
-  http_.on(QStringLiteral("GET"), QStringLiteral("/rest/") + method,
+  // The server's Subsonic routes take any method; a download asks for a stream's length with HEAD.
+  http_.on(QStringLiteral("*"), QStringLiteral("/rest/") + method,
            [this, answer](const ReceivedRequest& request) { return checkedSubsonic(request, answer); });
 }
 
@@ -144,7 +145,12 @@ QByteArray FakeNavidromeServer::subsonicEnvelope(const QByteArray& members) {
 }
 
 QString FakeNavidromeServer::subsonicProblemOf(const ReceivedRequest& request) const {
-  if (request.header(kBearerHeader) || request.header(kClientIdHeader)) {
+  // The server ignores its own headers on Subsonic requests. The media a player, a cover cache or
+  // a download fetches comes with them (the media request headers); any other call has no business
+  // carrying them.
+  static const QStringList media{QStringLiteral("/rest/stream"), QStringLiteral("/rest/download"),
+                                 QStringLiteral("/rest/getCoverArt")};
+  if ((request.header(kBearerHeader) || request.header(kClientIdHeader)) && !media.contains(request.path)) {
     return QStringLiteral("Navidrome headers on a Subsonic request");
   }
   if (const QString client = subsonicClientProblem(request, username_, clientName_); !client.isEmpty()) {

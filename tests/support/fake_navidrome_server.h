@@ -16,8 +16,8 @@ namespace lirafon::testing {
 //   gave out and "x-nd-client-unique-id" with the sign-in's id, and no Subsonic query members;
 //   a token made to expire gets 401 {"error": "..."};
 // - Subsonic requests ("rest/...") must carry "u", "t" = md5(password + "s"), "s", "f" = "json",
-//   "v" = "1.15.0" and "c", and no Navidrome header; a wrong one gets the JSON error envelope
-//   with code 40 (status 200, as the server sends it).
+//   "v" = "1.15.0" and "c", and no Navidrome header but on the media (stream, download, cover);
+//   a wrong one gets the JSON error envelope with code 40 (status 200, as the server sends it).
 // A request that breaks a rule is listed in `authProblems` (an expired token is not a problem).
 class FakeNavidromeServer {
  public:

@@ -92,16 +92,6 @@ int songRowCount(const PagedListLoader& loader) {
   return songs;
 }
 
-QToolButton* toolbarAction(AppIcon icon, const QString& tip, std::function<void()> action) {
-  auto* button = new QToolButton();
-  button->setAutoRaise(true);
-  button->setIcon(appIcon(icon));
-  button->setIconSize({26, 26});
-  button->setToolTip(tip);
-  QObject::connect(button, &QToolButton::clicked, button, std::move(action));
-  return button;
-}
-
 // Ratings of Jellyfin, Emby and Plex are out of 10, shown as five stars with halves.
 bool ratesOutOfTen(std::optional<MusicServerType> kind) {
   return kind == MusicServerType::jellyfin || kind == MusicServerType::emby || kind == MusicServerType::plex;
@@ -300,17 +290,17 @@ void LibrarySongListPage::redraw() {
 QWidget* LibrarySongListPage::buildSelectionToolbar() {
   SongListController* controller = &model_->controller();
   QList<QWidget*> actions{
-      toolbarAction(AppIcon::download, tr2("下载", "Download"), [controller] { downloadSelection(controller); }),
-      toolbarAction(AppIcon::remove, tr2("删除文件", "Delete File"), [controller] { deleteSelection(controller); }),
-      toolbarAction(AppIcon::playlistAdd, tr2("添加到歌单", "Add to Playlist"),
-                    [controller] { addSelectionToPlaylist(controller); }),
+      selectionAction(AppIcon::download, tr2("下载", "Download"), [controller] { downloadSelection(controller); }),
+      selectionAction(AppIcon::remove, tr2("删除文件", "Delete File"), [controller] { deleteSelection(controller); }),
+      selectionAction(AppIcon::playlistAdd, tr2("添加到歌单", "Add to Playlist"),
+                      [controller] { addSelectionToPlaylist(controller); }),
   };
   if (isType(model_->pageInfo(), "song_list")) {
-    actions << toolbarAction(AppIcon::playlist, tr2("从歌单移除", "Remove from Playlist"),
-                             [controller] { removeSelectionFromPlaylist(controller); });
+    actions << selectionAction(AppIcon::playlist, tr2("从歌单移除", "Remove from Playlist"),
+                               [controller] { removeSelectionFromPlaylist(controller); });
   }
-  actions << toolbarAction(AppIcon::favouriteBorder, tr2("取消喜欢", "Remove from Favorites"),
-                           [controller] { removeSelectionFromFavourites(controller); });
+  actions << selectionAction(AppIcon::favouriteBorder, tr2("取消喜欢", "Remove from Favorites"),
+                             [controller] { removeSelectionFromFavourites(controller); });
   selectionToolbar_ = new SelectionToolbar(actions, [controller] { controller->toggleSelectionMode(); });
   return selectionToolbar_;
 }

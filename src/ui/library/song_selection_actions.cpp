@@ -1,9 +1,11 @@
 #include "ui/library/song_selection_actions.h"
 
 #include <QPointer>
+#include <QToolButton>
 
 #include "core/text_pair.h"
 #include "servers/server_connection_monitor.h"
+#include "ui/common/selection_toolbar.h"
 #include "ui/common/toasts.h"
 #include "ui/downloads/download_openers.h"
 #include "ui/library/add_to_playlist_dialog.h"
@@ -132,6 +134,29 @@ QCoro::Task<void> removeSelectionFromPlaylist(SongListController* target) {
   auto removing = removeFromPlaylistAfterAsking(playlistId, *selected, ids);
   co_await removing;
   leaveSelection(controller);
+}
+
+QWidget* selectionAction(AppIcon icon, const QString& tip, std::function<void()> action) {
+  auto* button = new QToolButton();
+  button->setAutoRaise(true);
+  button->setIcon(appIcon(icon));
+  button->setIconSize({26, 26});
+  button->setToolTip(tip);
+  QObject::connect(button, &QToolButton::clicked, button, std::move(action));
+  return button;
+}
+
+SelectionToolbar* songSelectionToolbar(SongListController* controller) {
+  return new SelectionToolbar(
+      {selectionAction(AppIcon::download, tr2(QStringLiteral("下载"), QStringLiteral("Download")),
+                       [controller] { downloadSelection(controller); }),
+       selectionAction(AppIcon::remove, tr2(QStringLiteral("删除文件"), QStringLiteral("Delete File")),
+                       [controller] { deleteSelection(controller); }),
+       selectionAction(AppIcon::playlistAdd, tr2(QStringLiteral("添加到歌单"), QStringLiteral("Add to Playlist")),
+                       [controller] { addSelectionToPlaylist(controller); }),
+       selectionAction(AppIcon::favouriteBorder, tr2(QStringLiteral("取消喜欢"), QStringLiteral("Remove from Favorites")),
+                       [controller] { removeSelectionFromFavourites(controller); })},
+      [controller] { controller->toggleSelectionMode(); });
 }
 
 }  // namespace lirafon

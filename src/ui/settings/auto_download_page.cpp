@@ -29,6 +29,13 @@ QCoro::Task<QList<PlaylistEntity>> currentServerPlaylists() {
   co_return co_await reading;
 }
 
+AppIcon iconOf(const QString& sourceKey) {
+  if (sourceKey == kStarred) {
+    return AppIcon::favourite;
+  }
+  return sourceKey == kFrequent ? AppIcon::mostPlayed : AppIcon::playlist;
+}
+
 }  // namespace
 
 AutoDownloadPageModel::AutoDownloadPageModel(PlaylistLoader loadPlaylists, QObject* parent)
@@ -108,14 +115,15 @@ void AutoDownloadPage::rebuild() {
                                                    QStringLiteral("After the application starts, if it is on a Wi-Fi "
                                                                   "network, it will automatically download the songs "
                                                                   "in the playlist.")))
-                               : std::nullopt);
+                               : std::nullopt,
+                          iconOf(source.key));
   }
   QList<QWidget*> qualities;
   for (SettingsRow* row : qualityRows(model_->quality(), [this](AudioQuality quality) { model_->setQuality(quality); })) {
     qualities << row;
   }
   setSections({new SettingsSection(tr2(QStringLiteral("歌单"), QStringLiteral("Playlist")), switches),
-               new SettingsSection(tr2(QStringLiteral("下载音质"), QStringLiteral("Download Quality")), qualities)});
+               new SettingsSection(tr2(QStringLiteral("下载音质"), QStringLiteral("Download Audio Quality")), qualities)});
 }
 
 }  // namespace lirafon

@@ -23,6 +23,7 @@ constexpr int kSectionRadius = 10;
 constexpr int kSectionMargin = 16;
 constexpr int kTopSpace = 20;
 constexpr int kInputGap = 10;
+constexpr int kLeadingIconSize = 22;
 
 QColor secondaryText(const QWidget* widget) {
   return withOpacity(textColor(widget), 0.6);
@@ -154,6 +155,16 @@ void SettingsRow::setChevron(bool shown) {
   }
 }
 
+void SettingsRow::setLeadingIcon(AppIcon icon) {
+  if (leading_ == nullptr) {
+    leading_ = new QLabel(this);
+    leading_->setFixedSize(kLeadingIconSize, kLeadingIconSize);
+    row_->insertWidget(0, leading_);
+  }
+  leadingIcon_ = icon;
+  applyColours();
+}
+
 void SettingsRow::setOnTap(std::function<void()> onTap) {
   onTap_ = std::move(onTap);
   setCursor(onTap_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -223,6 +234,9 @@ void SettingsRow::applyColours() {
   if (chevron_ != nullptr) {
     chevron_->setPixmap(iconPixmap(AppIcon::chevronRight, secondaryText(this), 16, 2.0));
   }
+  if (leadingIcon_) {
+    leading_->setPixmap(iconPixmap(*leadingIcon_, withOpacity(textColor(this), 0.8 * opacity), kLeadingIconSize, 2.0));
+  }
 }
 
 SettingsRow* navigationRow(const QString& title, std::function<void()> onTap, const std::optional<QString>& value,
@@ -240,8 +254,11 @@ SettingsRow* navigationRow(const QString& title, std::function<void()> onTap, co
 }
 
 SettingsRow* switchRow(const QString& title, bool value, std::function<void(bool)> onToggle,
-                       const std::optional<QString>& description) {
+                       const std::optional<QString>& description, std::optional<AppIcon> icon) {
   auto* row = new SettingsRow(title);
+  if (icon) {
+    row->setLeadingIcon(*icon);
+  }
   if (description) {
     row->setDescription(*description);
   }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "app/app_icons.h"
 #include "ui/common/page_scaffold.h"
 
 class QHBoxLayout;
@@ -59,6 +60,8 @@ class SettingsRow : public QWidget {
   // The row's own view at its right (a switch, an input, a menu button); the row takes it.
   void setTrailing(QWidget* view);
   void setChevron(bool shown);
+  // An icon before the title, in the text colour.
+  void setLeadingIcon(AppIcon icon);
   // The row's own view takes the room the title does not need (an input), and the description
   // goes under the whole row.
   void letTrailingFill();
@@ -66,6 +69,7 @@ class SettingsRow : public QWidget {
   void setChoices(QList<SettingsChoice> choices);
 
   QLabel* descriptionLine() const { return description_; }
+  std::optional<AppIcon> leadingIcon() const { return leadingIcon_; }
   QLabel* valueLabel() const { return value_; }
   QWidget* trailing() const { return trailing_; }
   const QList<SettingsChoice>& choices() const { return choices_; }
@@ -94,6 +98,8 @@ class SettingsRow : public QWidget {
   QLabel* value_ = nullptr;
   QWidget* trailing_ = nullptr;
   QLabel* chevron_ = nullptr;
+  QLabel* leading_ = nullptr;
+  std::optional<AppIcon> leadingIcon_;
   std::function<void()> onTap_;
   QList<SettingsChoice> choices_;
 };
@@ -104,7 +110,8 @@ SettingsRow* navigationRow(const QString& title, std::function<void()> onTap,
                            const std::optional<QString>& description = std::nullopt);
 // A row with a switch; the toggle action gets the new value.
 SettingsRow* switchRow(const QString& title, bool value, std::function<void(bool)> onToggle,
-                       const std::optional<QString>& description = std::nullopt);
+                       const std::optional<QString>& description = std::nullopt,
+                       std::optional<AppIcon> icon = std::nullopt);
 // Shows the value on a switch row's switch without running the row's toggle action.
 void showSwitchValue(SettingsRow* row, bool on);
 // A row whose right side shows a value; disabled rows take no tap and are dimmed.

@@ -99,12 +99,14 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   }
   const QString badge = index.data(badgeRole).toString();
   if (!badge.isEmpty()) {
-    const QRectF box(row.right() - kPadding - kBadgeSize, row.center().y() - kBadgeSize / 2.0, kBadgeSize, kBadgeSize);
-    QPainterPath round;
-    round.addRoundedRect(box, 12, 12);
-    painter->fillPath(round, primaryColor(view));
     QFont font = option.font;
     font.setPixelSize(12);
+    // A round badge, drawn out into a pill when its text ("99+") is wider than the circle.
+    const qreal width = std::max<qreal>(kBadgeSize, QFontMetrics(font).horizontalAdvance(badge) + 10);
+    const QRectF box(row.right() - kPadding - width, row.center().y() - kBadgeSize / 2.0, width, kBadgeSize);
+    QPainterPath round;
+    round.addRoundedRect(box, kBadgeSize / 2.0, kBadgeSize / 2.0);
+    painter->fillPath(round, primaryColor(view));
     painter->setFont(font);
     painter->setPen(Qt::white);
     painter->drawText(box, Qt::AlignCenter, badge);

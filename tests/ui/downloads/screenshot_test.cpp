@@ -10,6 +10,7 @@
 #include "core/background_task_event.h"
 #include "core/settings/theme_settings.h"
 #include "library/download_task_store.h"
+#include "library/playlist_store.h"
 #include "ui/common/page_host.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
@@ -129,6 +130,12 @@ TEST_P(DownloadScreenshotTest, ManagerDialogAndTransferPages) {
   const QList<std::pair<QString, QString>> pages{{"online_quality", "/settings/audio_quality"},
                                                  {"auto_download", "/settings/transform/auto_download"},
                                                  {"storage", "/settings/storage"}};
+  // A playlist of the library, so that the auto-download page shows each kind of source.
+  PlaylistEntity playlist;
+  playlist.id = "list-1";
+  playlist.name = "Late Night Jazz 深夜爵士";
+  playlist.songCount = 12;
+  run(savePlaylistRow(playlist));
   QDir().mkpath(storageFolders().audioCache());
   QFile cached(storageFolders().audioCache() + "/1.mp3");
   ASSERT_TRUE(cached.open(QIODevice::WriteOnly));

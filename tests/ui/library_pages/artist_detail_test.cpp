@@ -2,20 +2,32 @@
 
 #include <QMenu>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <tuple>
 
 #include "app/routes/route_query.h"
 #include "browse_fixture.h"
 #include "core/event_bus.h"
+#include "app/notifiers/selection_bar_slot.h"
+#include "core/settings/play_mode_settings.h"
 #include "library/artist_store.h"
+#include "library/song_store.h"
 #include "library/song_updated_event.h"
 #include "servers/run_server_action.h"
+#include "ui/common/busy_spinner.h"
+#include "ui/common/no_data_view.h"
 #include "ui/common/rating_bar.h"
+#include "ui/common/side_panel_notifier.h"
+#include "ui/downloads/download_dialog.h"
+#include "ui/downloads/download_dialog_model.h"
 #include "ui/library/artists/artist_detail_model.h"
 #include "ui/library/artists/artist_detail_page.h"
 #include "ui/library/artists/artist_similar_list.h"
+#include "ui/library/artists/artist_songs_tab.h"
 #include "ui/library/artists/biography_text.h"
+#include "ui/library/song_list_controller.h"
+#include "ui/library/song_list_header.h"
 
 namespace lirafon {
 namespace {
@@ -337,6 +349,69 @@ TEST_F(ArtistDetailTest, TheToolEntriesOpenTheirPagesWithTheArtistOnceTheyFoundS
     }
     EXPECT_EQ(host.pushedLocations, opened) << name << ": a disabled entry opens nothing";
   }
+}
+
+// The Songs tab plays the artist's songs and, in selection mode, downloads them (and deletes,
+// adds to a playlist, unmarks them) from its toolbar; its play mode is kept for later artists.
+TEST_F(ArtistDetailTest, TheSongsTabPlaysSelectsAndDownloadsTheArtistsSongs) {
+  const testing::LanguageScope english(QLocale::English);
+  useBrowse(MusicServerType::subsonic);
+  run(saveSongs({makeSong("s1", "One"), makeSong("s2", "Two"), makeSong("s3", "Three")}));
+  ArtistDetailPage page(pageArtist(3, 1), {}, sources());
+  ArtistSongsTab& tab = *page.songsTab();
+  SongListController& controller = tab.controller();
+  ASSERT_TRUE(testing::processUntil([&] { return controller.loader().rowCount() == 3; }));
+  SongListHeader& header = *tab.header();
+  EXPECT_FALSE(header.isHidden());
+  EXPECT_EQ(header.playText(), "Play All (Total 3)");
+
+  header.modeButton()->click();
+  EXPECT_EQ(header.playText(), "Shuffle Play (Total 3)");
+  EXPECT_EQ(controller.playMode(), PlayMode::shuffle);
+  EXPECT_EQ(appSettings().playModeSettings().artistSong, PlayMode::shuffle);
+  ArtistDetailPage next(pageArtist(3, 1), {}, sources());
+  EXPECT_EQ(next.songsTab()->controller().playMode(), PlayMode::shuffle) << "later artist pages play the same way";
+
+  header.selectButton()->click();
+  ASSERT_TRUE(controller.selectionMode());
+  ASSERT_NE(tab.selectionToolbar(), nullptr);
+  EXPECT_EQ(notifiers.get<SelectionBarSlot>().bar(), tab.selectionToolbar()) << "in the player bar's place";
+  QStringList actions;
+  QToolButton* download = nullptr;
+  for (QToolButton* button : tab.selectionToolbar()->findChildren<QToolButton*>()) {
+    if (!button->toolTip().isEmpty()) {
+      actions << button->toolTip();
+      download = download != nullptr ? download : button;
+    }
+  }
+  EXPECT_EQ(actions, (QStringList{"Download", "Delete File", "Add to Playlist", "Remove from Favorites"}));
+  header.selectAllButton()->click();
+  EXPECT_TRUE(controller.isAllSelected());
+
+  ASSERT_NE(download, nullptr);
+  download->click();
+  auto& panel = notifiers.get<SidePanelNotifier>();
+  ASSERT_TRUE(testing::processUntil([&] { return panel.content() != nullptr; }));
+  auto* dialog = qobject_cast<DownloadDialog*>(panel.content());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(idsOf(dialog->model()->songs()), (QStringList{"s1", "s2", "s3"}));
+  panel.close();
+  waits.releaseAll();
+  ASSERT_TRUE(testing::processUntil([&] { return !controller.selectionMode(); })) << "a closed dialog ends the selection";
+  EXPECT_EQ(notifiers.get<SelectionBarSlot>().bar(), nullptr) << "the player bar is back";
+  EXPECT_FALSE(header.isHidden());
+}
+
+TEST_F(ArtistDetailTest, AnArtistWithoutSongsShowsASpinnerWhileLoadingThenNoData) {
+  useBrowse(MusicServerType::subsonic);
+  ArtistDetailPage page(pageArtist(0, 0), {}, sources());
+  ArtistSongsTab& tab = *page.songsTab();
+  EXPECT_FALSE(tab.spinner()->isHidden());
+  EXPECT_TRUE(tab.noData()->isHidden());
+  ASSERT_TRUE(testing::processUntil([&] { return tab.controller().loader().started() && !tab.controller().isLoading(); }));
+  EXPECT_TRUE(tab.spinner()->isHidden());
+  EXPECT_FALSE(tab.noData()->isHidden());
+  EXPECT_TRUE(tab.header()->isHidden()) << "nothing to play";
 }
 
 TEST_F(ArtistDetailTest, TheSimilarTabListsTheServersSimilarArtists) {

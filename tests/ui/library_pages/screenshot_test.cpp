@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QTabWidget>
 
 #include "browse_fixture.h"
 #include "core/settings/library_settings_notifier.h"
@@ -13,6 +14,9 @@
 #include "ui/common/cover_source.h"
 #include "ui/library/albums/album_list_page.h"
 #include "ui/library/artists/artist_detail_page.h"
+#include "ui/library/artists/artist_songs_tab.h"
+#include "ui/library/song_list_controller.h"
+#include "ui/library/song_list_header.h"
 #include "ui/library/artists/artist_list_page.h"
 #include "ui/library/search/search_page.h"
 #include "ui/library/song_details/song_details_page.h"
@@ -125,6 +129,12 @@ TEST_F(BrowseScreenshotTest, EveryPageInBothLanguagesAndThemes) {
                            "<a href=\"https://www.last.fm/music/Echo+Lane\">Read more on Last.fm</a>";
         ArtistDetailPage page(artist, PageColors{.isDark = dark, .backgroundColor = dark ? 0xFF1E2A36 : 0xFFE8EEF4});
         shoot(&page, "artist_detail", dark, language);
+        page.tabs()->setCurrentIndex(1);
+        shoot(&page, "artist_songs", dark, language);
+        emit page.songsTab()->header()->toggleSelection();
+        page.songsTab()->controller().toggleIndex(0);
+        shoot(&page, "artist_songs_selecting", dark, language);
+        emit page.songsTab()->header()->toggleSelection();
       }
       {
         appSettings().librarySettings()->value().searchHistory = {"moon", "Aurora", "晨曦"};

@@ -107,6 +107,39 @@ TEST_F(TransferPagesTest, TheAutoDownloadSourcesAreStoredAsTheUserTurnsThem) {
   EXPECT_FALSE(page.list()->row("Favorite Songs")->descriptionLine() == nullptr);
 }
 
+TEST_F(TransferPagesTest, TheAutoDownloadPageMarksEachSourceByItsKindUnderItsSections) {
+  useKind(MusicServerType::navidrome);
+  PlaylistEntity list;
+  list.id = "list-7";
+  list.name = "Road Trip";
+  AutoDownloadPage page(
+      new AutoDownloadPageModel([list]() -> QCoro::Task<QList<PlaylistEntity>> { co_return QList<PlaylistEntity>{list}; }));
+  testing::settle();
+  const struct {
+    const char* row;
+    std::optional<AppIcon> icon;
+  } cases[] = {
+      {"Favorite Songs", AppIcon::favourite},
+      {"Frequently Played", AppIcon::mostPlayed},
+      {"Road Trip", AppIcon::playlist},
+      {"Lossless (No transcoding)", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SettingsRow* row = page.list()->row(c.row);
+    ASSERT_NE(row, nullptr) << c.row;
+    EXPECT_EQ(row->leadingIcon(), c.icon) << c.row;
+  }
+  QStringList headings;
+  for (const QLabel* label : page.list()->findChildren<QLabel*>()) {
+    // The sections drawn before the playlists came are hidden, on their way out.
+    const auto* section = qobject_cast<SettingsSection*>(label->parent());
+    if (section != nullptr && !section->isHidden()) {
+      headings << label->text();
+    }
+  }
+  EXPECT_EQ(headings, (QStringList{"Playlist", "Download Audio Quality"}));
+}
+
 TEST(StorageSharesTest, SharesAreRoundedUpAndOtherTakesTheRest) {
   const struct {
     CacheUsage usage;

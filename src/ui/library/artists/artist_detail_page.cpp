@@ -15,8 +15,6 @@
 
 #include "app/routes/route_pages.h"
 #include "app/routes/route_query.h"
-#include "core/settings/app_settings.h"
-#include "core/settings/play_mode_settings.h"
 #include "core/text_pair.h"
 #include "library/list_filter.h"
 #include "ui/common/cover_view.h"
@@ -28,13 +26,11 @@
 #include "ui/common/view_colors.h"
 #include "ui/library/albums/artist_album_grid.h"
 #include "ui/library/artists/artist_similar_list.h"
+#include "ui/library/artists/artist_songs_tab.h"
 #include "ui/library/artists/biography_text.h"
 #include "ui/library/library_capabilities.h"
 #include "ui/library/option_choice.h"
-#include "ui/library/song_list_controller.h"
-#include "ui/library/song_list_model.h"
 #include "ui/library/song_list_playback.h"
-#include "ui/library/song_list_view.h"
 
 namespace lirafon {
 
@@ -238,14 +234,9 @@ QWidget* ArtistDetailPage::buildLeftColumn() {
 }
 
 QWidget* ArtistDetailPage::buildSongsTab(SongListPlayback* playback) {
-  auto* tab = new QWidget();
-  const PageInfo source{.type = QStringLiteral("artist_song"), .id = model_->artist().id.value_or(QString())};
-  auto* controller = new SongListController(source, appSettings().playModeSettings().artistSong, std::nullopt, {}, tab);
-  auto* rows = new SongListModel(controller, playback, tab);
-  auto* column = new QVBoxLayout(tab);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(new SongListView(rows, playback));
-  return tab;
+  songsTab_ = new ArtistSongsTab({.type = QStringLiteral("artist_song"), .id = model_->artist().id.value_or(QString())},
+                                 playback);
+  return songsTab_;
 }
 
 QStringList ArtistDetailPage::tabLabels() const {

@@ -12,6 +12,7 @@ class QTabWidget;
 
 namespace lirafon {
 
+class ArtistSongsTab;
 class CoverView;
 class DesktopPageScaffold;
 class RatingBar;
@@ -79,6 +80,7 @@ class ArtistDetailPage : public QWidget {
   QStringList tabLabels() const;
   ArtistHeader* header() const { return header_; }
   QLabel* biography() const { return biography_; }
+  ArtistSongsTab* songsTab() const { return songsTab_; }
   DesktopPageScaffold* scaffold() const { return scaffold_; }
 
   // The tools menu for the model's current state.
@@ -100,6 +102,7 @@ class ArtistDetailPage : public QWidget {
   QScrollArea* biographyArea_ = nullptr;
   QLabel* biography_ = nullptr;
   QTabWidget* tabs_ = nullptr;
+  ArtistSongsTab* songsTab_ = nullptr;
 };
 
 void registerArtistDetailPage();

@@ -233,26 +233,7 @@ QWidget* SearchPage::buildSongsHeading() {
 }
 
 QWidget* SearchPage::buildSelectionToolbar() {
-  SongListController* controller = &model_->controller();
-  auto action = [](AppIcon icon, const QString& tip, std::function<void()> run) {
-    auto* button = new QToolButton();
-    button->setAutoRaise(true);
-    button->setIcon(appIcon(icon));
-    button->setIconSize({26, 26});
-    button->setToolTip(tip);
-    QObject::connect(button, &QToolButton::clicked, button, std::move(run));
-    return static_cast<QWidget*>(button);
-  };
-  selectionToolbar_ = new SelectionToolbar(
-      {action(AppIcon::download, tr2(QStringLiteral("下载"), QStringLiteral("Download")),
-              [controller] { downloadSelection(controller); }),
-       action(AppIcon::remove, tr2(QStringLiteral("删除文件"), QStringLiteral("Delete File")),
-              [controller] { deleteSelection(controller); }),
-       action(AppIcon::playlistAdd, tr2(QStringLiteral("添加到歌单"), QStringLiteral("Add to Playlist")),
-              [controller] { addSelectionToPlaylist(controller); }),
-       action(AppIcon::favouriteBorder, tr2(QStringLiteral("取消喜欢"), QStringLiteral("Remove from Favorites")),
-              [controller] { removeSelectionFromFavourites(controller); })},
-      [controller] { controller->toggleSelectionMode(); });
+  selectionToolbar_ = songSelectionToolbar(&model_->controller());
   return selectionToolbar_;
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "core/enums.h"
+#include "core/records/page_info.h"
+
+class QStackedWidget;
+
+namespace lirafon {
+
+class BusySpinner;
+class NoDataView;
+class SongListController;
+class SongListHeader;
+class SongListModel;
+class SongListPlayback;
+class SongListView;
+
+// The artist page's Songs tab: the list's play header ("Play All" or "Shuffle Play" with the
+// artist's song count, the select button and the play-mode switch; "Select All" and "Finished"
+// while selecting) over the rows; without rows, a spinner while they load and the empty-list
+// view once there are none. While selecting, the tab's toolbar (download, delete, add to a playlist, remove from
+// the favourites) takes the player bar's place.
+class ArtistSongsTab : public QWidget {
+  Q_OBJECT
+
+ public:
+  ArtistSongsTab(PageInfo source, SongListPlayback* playback, QWidget* parent = nullptr);
+  ~ArtistSongsTab() override;
+
+  SongListController& controller() { return *controller_; }
+  SongListHeader* header() const { return header_; }
+  SongListView* list() const { return list_; }
+  BusySpinner* spinner() const { return spinner_; }
+  NoDataView* noData() const { return noData_; }
+  QWidget* selectionToolbar() const { return selectionToolbar_; }
+
+  // The play-mode switch: the artist lists play in this mode from now on, on later artist pages
+  // too.
+  void switchPlayMode(PlayMode mode);
+
+ private:
+  void redraw();
+
+  SongListPlayback* playback_;
+  SongListController* controller_;
+  SongListModel* rows_;
+  SongListHeader* header_;
+  QStackedWidget* body_;
+  SongListView* list_;
+  QWidget* emptyView_;
+  BusySpinner* spinner_;
+  NoDataView* noData_;
+  QPointer<QWidget> selectionToolbar_;
+};
+
+}  // namespace lirafon
