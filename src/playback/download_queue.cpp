@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 
 #include "core/background_task_event.h"
@@ -226,6 +227,9 @@ QCoro::Task<void> DownloadQueue::runTask(DownloadTask queued, std::shared_ptr<Mu
   if (complete) {
     auto completing = self->complete(*task, path);
     co_await completing;
+  } else if (token.isCancelled()) {
+    auto leaving = self->leaveStopped(*task);
+    co_await leaving;
   } else {
     auto failing = self->fail(*task);
     co_await failing;
@@ -240,7 +244,14 @@ QCoro::Task<void> DownloadQueue::runTaskOrFail(DownloadTask task, std::shared_pt
     co_await working;
     co_return;
   } catch (const std::exception& error) {
-    logError(QStringLiteral("下载任务出错：") + task.title + QStringLiteral("：") + errorText(error));
+    if (!token.isCancelled()) {
+      logError(QStringLiteral("下载任务出错：") + task.title + QStringLiteral("：") + errorText(error));
+    }
+  }
+  if (token.isCancelled()) {
+    auto leaving = self->leaveStopped(task);
+    co_await leaving;
+    co_return;
   }
   // A task whose own steps failed is not picked again by the next cycle; the database failing
   // here too ends the chain.
@@ -308,6 +319,18 @@ QCoro::Task<void> DownloadQueue::fail(DownloadTask task) {
   auto counting = countDownloadTasks();
   const qint64 count = co_await counting;
   self->publishCount(count);
+}
+
+QCoro::Task<void> DownloadQueue::leaveStopped(DownloadTask task) {
+  const auto self = shared_from_this();
+  auto reading = allDownloadTasks();
+  const QList<DownloadTask> rows = co_await reading;
+  const auto stored = std::find_if(rows.begin(), rows.end(), [&task](const DownloadTask& row) { return row.id == task.id; });
+  // The page shows the task it last heard of: it hears of the row as the user left it.
+  if (stored != rows.end()) {
+    appEventBus().fire(*stored);
+  }
+  self->publishCount(rows.size());
 }
 
 bool isNotDownloaded(const SongEntity& song) {

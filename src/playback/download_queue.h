@@ -35,9 +35,10 @@ struct DownloadQueueOptions {
 // fetched goes out as a DownloadTask event on every change.
 //
 // One chain of work at a time: a reset cancels the running transfer and starts a new generation;
-// the chain of an old generation stops after the task in hand (written as failed when its row
-// still exists), and a start asked for meanwhile waits for it, so no task is ever fetched twice
-// at once. Owned by a shared pointer: a running chain keeps the queue alive.
+// the chain of an old generation stops after the task in hand, and a start asked for meanwhile
+// waits for it, so no task is ever fetched twice at once. A transfer stopped that way leaves its
+// row as the user left it (a paused task shows paused); a transfer that failed by itself is
+// written as failed. Owned by a shared pointer: a running chain keeps the queue alive.
 class DownloadQueue : public QObject, public std::enable_shared_from_this<DownloadQueue> {
   Q_OBJECT
 
@@ -74,6 +75,7 @@ class DownloadQueue : public QObject, public std::enable_shared_from_this<Downlo
   QCoro::Task<void> runTask(DownloadTask task, std::shared_ptr<MusicService> service, CancelToken token);
   QCoro::Task<void> complete(DownloadTask task, QString path);
   QCoro::Task<void> fail(DownloadTask task);
+  QCoro::Task<void> leaveStopped(DownloadTask task);
   // After every progress report: the task on the bus, and its row at most once per interval.
   void reportProgress(const std::shared_ptr<DownloadTask>& task, std::shared_ptr<QDateTime> lastWrite);
   QCoro::Task<void> countInBackground();

@@ -233,9 +233,13 @@ TEST_F(DownloadQueueTest, PausingStopsTheTransferAndResumingFetchesEachSongOnce)
 
   QList<DownloadTask> stopped = rows();
   ASSERT_EQ(stopped.size(), 2);
-  EXPECT_EQ(stopped.at(0).status, DownloadStatus::paused);
-  EXPECT_EQ(stopped.at(1).status, DownloadStatus::failed);
-  EXPECT_EQ(stopped.at(1).id, "1");
+  for (const DownloadTask& task : stopped) {
+    EXPECT_EQ(task.status, DownloadStatus::paused) << task.id.toStdString()
+                                                   << ": the task in transfer was paused too, it did not fail";
+  }
+  EXPECT_TRUE(waitUntil([this] { return !transfers.isEmpty() && transfers.last().status == DownloadStatus::paused; }))
+      << "the page hears of the row as it was left";
+  EXPECT_EQ(transfers.last().id, "1");
   EXPECT_TRUE(downloadedFiles().isEmpty());
 
   slow = false;

@@ -1,7 +1,6 @@
 #include "ui/common/marquee_text.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <cmath>
 
@@ -163,16 +162,29 @@ void MarqueeText::drawText(QPainter& painter, const QList<double>& starts, const
 }
 
 void MarqueeText::drawOutlinedText(QPainter& painter, const QList<double>& starts, const QColor& colour) const {
-  const QFontMetricsF metrics(font());
-  // Where a vertically centred line of the font has its baseline, as drawText places it.
-  const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
-  QPainterPath glyphs;
-  for (const double start : starts) {
-    glyphs.addText(QPointF(start, baseline), font(), text_);
+  // The text drawn in the outline's colour at points around it, then in its own colour on top:
+  // the glyphs come from the font cache, where stroking their outlines as a path cost a
+  // repaint of the desktop lyrics several milliseconds on every line.
+  constexpr int kDirections = 16;
+  const double pi = std::acos(-1.0);
+  QList<QPointF> around;
+  for (int step = 0; step < kDirections; ++step) {
+    const double angle = 2 * pi * step / kDirections;
+    around << QPointF(outline_->width * std::cos(angle), outline_->width * std::sin(angle));
   }
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.strokePath(glyphs, QPen(outline_->colour, 2 * outline_->width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  painter.fillPath(glyphs, colour);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  QList<double> shifted;
+  for (const QPointF& offset : around) {
+    shifted.clear();
+    for (const double start : starts) {
+      shifted << start + offset.x();
+    }
+    painter.save();
+    painter.translate(0, offset.y());
+    drawText(painter, shifted, outline_->colour);
+    painter.restore();
+  }
+  drawText(painter, starts, colour);
 }
 
 }  // namespace lirafon

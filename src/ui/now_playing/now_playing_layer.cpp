@@ -38,6 +38,12 @@ NowPlayingLayer::NowPlayingLayer(NowPlayingServices services, FlagNotifier& visi
       place();
     }
   });
+  // A slide that ends where it started (closed again before its first frame) reports no value:
+  // the layer settles at its end all the same, hidden when down.
+  connect(&slide_, &QVariantAnimation::finished, this, [this] {
+    shown_ = slide_.endValue().toDouble();
+    place();
+  });
   connect(&visible, &FlagNotifier::changed, this, &NowPlayingLayer::follow);
   shown_ = visible.value() ? 1 : 0;
   tellForms();

@@ -442,6 +442,22 @@ TEST_F(NowPlayingBodyTest, TheLayerSlidesInAndHidesOnceDown) {
   EXPECT_EQ(layer->shownFraction(), 0);
 }
 
+// Two quick clicks on the bar's cover open and close the view before the slide drew a frame: the
+// layer must still go, or its empty mask would take every click of the window.
+TEST_F(NowPlayingBodyTest, ALayerClosedBeforeItsFirstFrameHidesAllTheSame) {
+  QWidget window;
+  window.resize(1000, 600);
+  window.show();
+  FlagNotifier visible;
+  auto* layer = new NowPlayingLayer(services_, visible, &window);
+  layer->setGeometry(window.rect());
+  visible.setValue(true);
+  ASSERT_TRUE(layer->isVisible());
+  visible.setValue(false);
+  ASSERT_TRUE(processUntil([&] { return !layer->isVisible(); }));
+  EXPECT_EQ(layer->shownFraction(), 0);
+}
+
 // Both forms hold the one screen lock: a switch leaves it as the form that comes wants it.
 TEST_F(NowPlayingBodyTest, SwitchingFormsLeavesTheScreenLockToTheFormThatShows) {
   appSettings().displaySettings().autoWakeScreen = true;
