@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 #include "support/task_outcome.h"
 #include "ui/common/panel_drag.h"
@@ -169,6 +172,27 @@ TEST_F(SidePanelViewTest, ATapOnTheScrimClosesThePanelWithNoResult) {
   testing::clickAt(&window, QPoint(100, 300));
   testing::settle();
 
+  ASSERT_TRUE(result->has_value());
+  EXPECT_FALSE(result->value().isValid());
+  ASSERT_TRUE(testing::processUntil([&] { return !panel.present() && !view->isVisible(); }));
+}
+
+TEST_F(SidePanelViewTest, EscapeClosesThePanelWithNoResultFromWhereverTheFocusIs) {
+  auto result = std::make_shared<std::optional<QVariant>>();
+  auto keep = [](QCoro::Task<QVariant> task, std::shared_ptr<std::optional<QVariant>> into) -> QCoro::Task<void> {
+    *into = co_await task;
+  };
+  auto* input = new QLineEdit;
+  auto opening = keep(panel.open(input), result);
+  ASSERT_TRUE(testing::processUntil([&] { return view->shownFraction() == 1.0; }));
+  input->setFocus();
+  QKeyEvent other(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  QApplication::sendEvent(input, &other);
+  EXPECT_FALSE(result->has_value()) << "other keys are the input's";
+
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(input, &escape);
+  testing::settle();
   ASSERT_TRUE(result->has_value());
   EXPECT_FALSE(result->value().isValid());
   ASSERT_TRUE(testing::processUntil([&] { return !panel.present() && !view->isVisible(); }));
