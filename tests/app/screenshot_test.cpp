@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLocale>
 #include <QMenuBar>
 #include <QTemporaryDir>
@@ -12,6 +11,7 @@
 #include "core/preferences_store.h"
 #include "fake_shell_playback.h"
 #include "fresh_settings.h"
+#include "ui/common/screenshot_look.h"
 
 namespace lirafon {
 namespace {
@@ -22,13 +22,10 @@ TEST(ScreenshotTest, MainWindowInBothLanguagesAndBrightnesses) {
   QTemporaryDir folder;
   openPreferencesStore(folder.filePath("prefs.ini"));
   testing::useFreshSettings();
-  const QString output = QCoreApplication::applicationDirPath() + "/screenshots";
-  ASSERT_TRUE(QDir().mkpath(output));
-  const QPalette before = QApplication::palette();
   for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
-    QLocale::setDefault(QLocale(language));
     for (const bool dark : {false, true}) {
-      applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
+      // The settings keep the default theme type for both brightnesses.
+      const testing::ScreenshotLook look(language, dark, {.darkTheme = std::nullopt});
       testing::FakeShellPlayback playback;
       MainWindow window([] { return false; });
       AppMenuBar menu(window, playback);
@@ -37,17 +34,13 @@ TEST(ScreenshotTest, MainWindowInBothLanguagesAndBrightnesses) {
       QApplication::processEvents();
       const QImage shot = window.grab().toImage();
       EXPECT_EQ(shot.size() / shot.devicePixelRatio(), QSize(1000, 600));
-      const QString name = QStringLiteral("shell_%1_%2.png")
-                               .arg(language == QLocale::Chinese ? "zh" : "en", dark ? "dark" : "light");
-      EXPECT_TRUE(shot.save(output + "/" + name)) << name.toStdString();
+      const QString file = look.path("shell");
+      EXPECT_TRUE(shot.save(file)) << file.toStdString();
       const QRgb corner = shot.pixel(shot.width() - 2, shot.height() - 2);
-      EXPECT_EQ(QColor(corner), QColor::fromRgba(dark ? kDarkBackground : kLightBackground)) << name.toStdString();
+      EXPECT_EQ(QColor(corner), QColor::fromRgba(dark ? kDarkBackground : kLightBackground)) << file.toStdString();
       EXPECT_EQ(window.menuBar()->actions().size(), 4);
     }
   }
-  QApplication::setPalette(before);
-  qApp->setStyleSheet(QString());
-  QLocale::setDefault(QLocale::system());
 }
 
 }  // namespace

@@ -1,25 +1,20 @@
 #include <QApplication>
 #include <QDir>
 
+#include "../settings/program_window.h"
 #include "../settings/settings_fixture.h"
-#include "app/app_theme.h"
-#include "app/notifiers/latest_version_notifier.h"
 #include "app/routes/navigator.h"
 #include "app/window/main_window.h"
 #include "app/window/window_shell.h"
 #include "core/background_task_event.h"
-#include "core/settings/theme_settings.h"
 #include "library/download_task_store.h"
 #include "library/playlist_store.h"
-#include "ui/common/page_host.h"
+#include "ui/common/screenshot_look.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
-#include "ui/common/toast_overlay.h"
 #include "ui/downloads/download_dialog.h"
 #include "ui/downloads/download_manager_page.h"
 #include "ui/settings/settings_routes.h"
-#include "ui/shell_page_host.h"
-#include "ui/sidebar/main_layout_panels.h"
 
 namespace lirafon {
 namespace {
@@ -39,55 +34,29 @@ DownloadTask taskOf(const QString& id, const QString& title, DownloadStatus stat
 // The download manager, the download dialog and the transfer settings in the real window, in both
 // languages and brightnesses: screenshots/downloads_<view>_<language>_<brightness>.png beside the
 // test binary.
-class DownloadScreenshotTest : public SettingsTest,
-                               public ::testing::WithParamInterface<std::tuple<QLocale::Language, bool>> {
+class DownloadScreenshotTest : public testing::ScreenshotFixture<SettingsTest> {
  protected:
-  void SetUp() override {
-    SettingsTest::SetUp();
-    openDatabase();
-    const auto [language, dark] = GetParam();
-    QLocale::setDefault(QLocale(language));
-    suffix = QString(language == QLocale::Chinese ? "zh" : "en") + (dark ? "_dark" : "_light");
-    output = QCoreApplication::applicationDirPath() + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(output));
-    appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
-    before = QApplication::palette();
-    applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
-    addServer();
-  }
+  DownloadScreenshotTest() : ScreenshotFixture({.prefix = "downloads"}) {}
 
-  void TearDown() override {
-    QApplication::setPalette(before);
-    qApp->setStyleSheet(QString());
-    PageHost::install(nullptr);
-    SettingsTest::TearDown();
+  void SetUp() override {
+    ScreenshotFixture::SetUp();
+    openDatabase();
+    addServer();
   }
 
   void save(QWidget& window, const QString& view) {
     QApplication::processEvents();
-    const QString path = output + "/downloads_" + view + "_" + suffix + ".png";
-    EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
+    EXPECT_TRUE(look().save(window, view));
   }
-
-  QString suffix;
-  QString output;
-  QPalette before;
 };
 
 TEST_P(DownloadScreenshotTest, ManagerDialogAndTransferPages) {
   registerSettingsPages();
   registerDownloadPages();
-  MainWindow window([] { return false; });
-  WindowShell& shell = window.shell();
-  SidePanelNotifier& panel = shell.notifiers().get<SidePanelNotifier>();
-  auto* panelView = new SidePanelView(&shell, &panel);
-  new ToastOverlay(&shell);
-  installMainLayoutPanels(shell);
-  auto* host = new ShellPageHost(&shell);
-  host->attach(shell.navigator(), shell.notifiers().get<LatestVersionNotifier>(), panel);
-  PageHost::install(host);
-  window.resize(1000, 600);
-  window.show();
+  testing::ProgramWindow shown;
+  MainWindow& window = shown.window;
+  WindowShell& shell = shown.shell;
+  SidePanelNotifier& panel = shown.panel;
 
   const auto shownPage = [&shell]() -> DownloadManagerPage* {
     QWidget* current = shell.navigator().currentPage();
@@ -122,7 +91,7 @@ TEST_P(DownloadScreenshotTest, ManagerDialogAndTransferPages) {
   save(window, "manager_transcoding");
 
   openDownloadDialogIn({SongEntity{}}, DownloadDialogServices::ofProcess());
-  ASSERT_TRUE(testing::processUntil([&] { return panel.showing() && panelView->shownFraction() == 1.0; }));
+  ASSERT_TRUE(testing::processUntil([&] { return panel.showing() && shown.panelView->shownFraction() == 1.0; }));
   save(window, "dialog");
   auto closing = panel.close();
   ASSERT_TRUE(testing::processUntil([&] { return !panel.present(); }));

@@ -1,21 +1,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 
-#include "app/app_theme.h"
 #include "app/notifiers/app_notifiers.h"
 #include "core/preferences_store.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/data_fetch_settings.h"
 #include "core/settings/personalization_settings.h"
-#include "core/settings/theme_settings.h"
 #include "library/home_data_notifier.h"
 #include "ui/common/cover_loader.h"
 #include "ui/common/page_scaffold.h"
+#include "ui/common/screenshot_look.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/home/home_page.h"
 #include "ui/home/home_sections_model.h"
@@ -172,13 +170,7 @@ struct HomeScreenshotTest : HomeSectionsTest, ::testing::WithParamInterface<std:
 
 TEST_P(HomeScreenshotTest, FilledAndAfterALogout) {
   const auto [language, dark] = GetParam();
-  const testing::LanguageScope languageScope(language);
-  const QString suffix = QString(language == QLocale::Chinese ? "zh" : "en") + (dark ? "_dark" : "_light");
-  const QString output = QCoreApplication::applicationDirPath() + "/screenshots";
-  ASSERT_TRUE(QDir().mkpath(output));
-  const QPalette before = QApplication::palette();
-  appSettings().themeSettings().themeType = dark ? ThemeType::darkTheme : ThemeType::lightTheme;
-  applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
+  const testing::ScreenshotLook look(language, dark, {.prefix = "home", .darkTheme = ThemeType::darkTheme});
   fill();
   AppNotifiers notifiers;
   auto* page = new HomePage(HomeConnections{}, data_, recording(), &notifiers);
@@ -191,7 +183,7 @@ TEST_P(HomeScreenshotTest, FilledAndAfterALogout) {
   }));
   EXPECT_EQ(page->toolbar().itemLabels().first(), language == QLocale::Chinese ? "刷新" : "Refresh");
   QApplication::processEvents();
-  ASSERT_TRUE(frame.grab().save(output + "/home_filled_" + suffix + ".png"));
+  ASSERT_TRUE(look.save(frame, "filled"));
 
   data_.homeBusyCount = 1;
   emit data_.changed();
@@ -218,12 +210,10 @@ TEST_P(HomeScreenshotTest, FilledAndAfterALogout) {
   EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
     return label->text() == "No Data" || label->text() == "暂无数据";
   }));
-  ASSERT_TRUE(frame.grab().save(output + "/home_empty_" + suffix + ".png"));
+  ASSERT_TRUE(look.save(frame, "empty"));
   // The covers wait half a second before they load: their waits end, and the old blocks go.
   testing::processUntil([] { return false; }, CoverLoader::kDelay * 2);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  QApplication::setPalette(before);
-  qApp->setStyleSheet(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndBrightnesses, HomeScreenshotTest,

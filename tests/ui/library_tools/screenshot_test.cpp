@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QDir>
+#include <QFile>
 #include <QImage>
 
-#include "app/app_theme.h"
-#include "core/settings/theme_settings.h"
 #include "library/playlist_store.h"
 #include "tool_pages_fixture.h"
+#include "ui/common/screenshot_look.h"
 #include "ui/library/tools/duplicate_detail_page.h"
 #include "ui/library/tools/duplicate_detection_page.h"
 #include "ui/library/tools/unorganized_songs_page.h"
@@ -22,10 +20,7 @@ class ToolScreenshotTest : public ToolPagesTest {
  protected:
   void SetUp() override {
     ToolPagesTest::SetUp();
-    before = QApplication::palette();
     ASSERT_TRUE(pictures.isValid());
-    folder = QCoreApplication::applicationDirPath() + "/screenshots/ui_library_tools";
-    QDir().mkpath(folder);
     setCoverFetcher([this](CoverSource source) -> QCoro::Task<std::optional<QString>> {
       const QString path = pictures.filePath(source.id + ".png");
       if (!QFile::exists(path)) {
@@ -36,12 +31,6 @@ class ToolScreenshotTest : public ToolPagesTest {
       co_return path;
     });
     fillLibrary();
-  }
-
-  void TearDown() override {
-    QApplication::setPalette(before);
-    qApp->setStyleSheet(QString());
-    ToolPagesTest::TearDown();
   }
 
   void fillLibrary() {
@@ -82,42 +71,41 @@ class ToolScreenshotTest : public ToolPagesTest {
     run(savePlaylistSongRelations({{"p1", "Evening", "d2", "Moonlight（Remix）", 0, "0"}}));
   }
 
-  void shoot(QWidget* page, const QString& name, bool dark, QLocale::Language language) {
+  void shoot(QWidget* page, const QString& path) {
     page->resize(1000, 700);
     page->show();
     testing::processUntil([] { return false; }, std::chrono::milliseconds(1200));
-    const QString path =
-        folder + "/" + name + (dark ? "_dark_" : "_light_") + (language == QLocale::Chinese ? "zh" : "en") + ".png";
     EXPECT_TRUE(page->grab().save(path)) << path.toStdString();
   }
 
   QTemporaryDir pictures;
-  QString folder;
-  QPalette before;
 };
 
 TEST_F(ToolScreenshotTest, EveryToolPageInBothLanguagesAndThemes) {
   for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
-    const testing::LanguageScope scope(language);
     for (const bool dark : {true, false}) {
-      appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
       // The theme as the program applies it: the cards take their look from its style sheet.
-      applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
+      const testing::ScreenshotLook look(language, dark, {.folder = "screenshots/ui_library_tools"});
+      // These pages' files name the brightness before the language.
+      const auto file = [&](const QString& name) {
+        return look.folder() + "/" + name + (dark ? "_dark_" : "_light_") + (language == QLocale::Chinese ? "zh" : "en") +
+               ".png";
+      };
       {
         DuplicateDetectionPage page(artist());
         testing::processUntil([&] { return !page.showsEmptyView(); });
         page.openGroup(1);
-        shoot(&page, "duplicate_detection", dark, language);
+        shoot(&page, file("duplicate_detection"));
       }
       {
         DuplicateDetailPage page(QStringList{"d0", "d1", "d2"}, [](QString) {});
         testing::processUntil([&] { return page.state().candidates().size() == 3; });
         page.copyCommand(1);
-        shoot(&page, "duplicate_detail", dark, language);
+        shoot(&page, file("duplicate_detail"));
       }
       {
         UnorganizedSongsPage page(artist(), [](QString) {});
-        shoot(&page, "unorganized_songs", dark, language);
+        shoot(&page, file("unorganized_songs"));
       }
     }
   }

@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
-#include "core/settings/app_settings.h"
-#include "core/settings/theme_settings.h"
 #include "ui/common/result_slot.h"
+#include "ui/common/screenshot_look.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/now_playing/lyric_offset_state.h"
 #include "ui/now_playing/lyrics/lyric_view.h"
@@ -43,38 +40,17 @@ class Backdrop : public QWidget {
 
 // The panel, the switch lyrics dialog and the lyrics text page in both languages and
 // brightnesses: screenshots/lyrics_<view>_<language>_<brightness>.png beside the test binary.
-class LyricsScreenshotTest : public ScreenPlaybackTest,
-                             public ::testing::WithParamInterface<std::tuple<QLocale::Language, bool>> {
+class LyricsScreenshotTest : public ScreenshotFixture<ScreenPlaybackTest> {
  protected:
-  void SetUp() override {
-    ScreenPlaybackTest::SetUp();
-    const auto [language, dark] = GetParam();
-    QLocale::setDefault(QLocale(language));
-    suffix = QString(language == QLocale::Chinese ? "zh" : "en") + (dark ? "_dark" : "_light");
-    output = QCoreApplication::applicationDirPath() + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(output));
-    appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
-    before = QApplication::palette();
-    applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
-  }
-  void TearDown() override {
-    QApplication::setPalette(before);
-    qApp->setStyleSheet(QString());
-    QLocale::setDefault(QLocale(QLocale::English));
-    ScreenPlaybackTest::TearDown();
-  }
+  LyricsScreenshotTest() : ScreenshotFixture({.prefix = "lyrics"}) {}
 
   void save(QWidget& widget, const QString& view) {
     settle();
     QApplication::processEvents();
-    const QString path = output + "/lyrics_" + view + "_" + suffix + ".png";
-    EXPECT_TRUE(widget.grab().save(path)) << path.toStdString();
+    EXPECT_TRUE(look().save(widget, view));
   }
 
   LyricOffsetState state{-500};
-  QString suffix;
-  QString output;
-  QPalette before;
 };
 
 TEST_P(LyricsScreenshotTest, PanelDialogAndTextPage) {

@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/app_theme.h"
-#include "core/settings/app_settings.h"
-#include "core/settings/theme_settings.h"
 #include "now_playing_fixture.h"
+#include "ui/common/screenshot_look.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/now_playing/cover_image_notifier.h"
 #include "ui/now_playing/now_playing_artwork.h"
@@ -40,16 +39,12 @@ class NowPlayingScreenshotTest : public NowPlayingTest, public ::testing::WithPa
  protected:
   void SetUp() override {
     NowPlayingTest::SetUp();
-    language_ = std::make_unique<LanguageScope>(GetParam().language);
-    appSettings().themeSettings().themeType = GetParam().dark ? ThemeType::darkTheme : ThemeType::lightTheme;
-    applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), GetParam().dark ? ThemeMode::dark : ThemeMode::light});
-    folder_ = QCoreApplication::applicationDirPath() + "/screenshots/ui_now_playing";
-    QDir().mkpath(folder_);
-    suffix_ = QString(GetParam().language == QLocale::Chinese ? "zh" : "en") + (GetParam().dark ? "_dark" : "_light");
+    look_.emplace(GetParam().language, GetParam().dark,
+                  ScreenshotOptions{.folder = "screenshots/ui_now_playing", .darkTheme = ThemeType::darkTheme});
   }
 
   void TearDown() override {
-    language_.reset();
+    look_.reset();
     NowPlayingTest::TearDown();
   }
 
@@ -113,14 +108,11 @@ class NowPlayingScreenshotTest : public NowPlayingTest, public ::testing::WithPa
       const QList<NowPlayingArtwork*> artworks = widget.findChildren<NowPlayingArtwork*>();
       return std::none_of(artworks.begin(), artworks.end(), [](NowPlayingArtwork* a) { return a->resizing(); });
     }));
-    const QString path = folder_ + "/" + name + "_" + suffix_ + ".png";
-    ASSERT_TRUE(widget.grab().save(path)) << path.toStdString();
+    ASSERT_TRUE(look_->save(widget, name));
   }
 
   AudioInfo song_;
-  std::unique_ptr<LanguageScope> language_;
-  QString folder_;
-  QString suffix_;
+  std::optional<ScreenshotLook> look_;
   QTemporaryDir dir_;
 };
 

@@ -5,46 +5,33 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 
-#include "app/app_theme.h"
-#include "app/notifiers/latest_version_notifier.h"
 #include "app/routes/navigator.h"
 #include "app/window/main_window.h"
 #include "app/window/window_shell.h"
 #include "core/settings/custom_content_settings.h"
 #include "core/settings/replay_gain_settings.h"
 #include "core/settings/theme_settings.h"
+#include "program_window.h"
 #include "settings_fixture.h"
-#include "ui/common/page_host.h"
-#include "ui/common/side_panel_notifier.h"
-#include "ui/common/side_panel_view.h"
-#include "ui/common/toast_overlay.h"
+#include "ui/common/screenshot_look.h"
 #include "ui/settings/custom_background_page.h"
 #include "ui/settings/custom_content_page.h"
 #include "ui/settings/feedback_page.h"
 #include "ui/settings/log_viewer.h"
 #include "ui/settings/settings_list.h"
 #include "ui/settings/settings_routes.h"
-#include "ui/shell_page_host.h"
-#include "ui/sidebar/main_layout_panels.h"
 
 namespace lirafon {
 namespace {
 
 // The pages of the look, of playback and of help in the real window, in both languages and
 // brightnesses: screenshots/settings_<page>_<language>_<brightness>.png beside the test binary.
-class LookAndPlayScreenshotTest : public SettingsTest,
-                                  public ::testing::WithParamInterface<std::tuple<QLocale::Language, bool>> {
+class LookAndPlayScreenshotTest : public testing::ScreenshotFixture<SettingsTest> {
  protected:
+  LookAndPlayScreenshotTest() : ScreenshotFixture({.prefix = "settings"}) {}
+
   void SetUp() override {
-    SettingsTest::SetUp();
-    const auto [language, dark] = GetParam();
-    QLocale::setDefault(QLocale(language));
-    suffix = QString(language == QLocale::Chinese ? "zh" : "en") + (dark ? "_dark" : "_light");
-    output = QCoreApplication::applicationDirPath() + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(output));
-    appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
-    before = QApplication::palette();
-    applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
+    ScreenshotFixture::SetUp();
     appSettings().replayGainSettings().enable = true;
     appSettings().replayGainSettings().preAmplification = -2.5;
     appSettings().customContentSettings().hitokotoForList = QStringList{"c", "i"};
@@ -52,38 +39,18 @@ class LookAndPlayScreenshotTest : public SettingsTest,
     setStorageFolders({dir.filePath("tmp"), dir.filePath("support")});
   }
 
-  void TearDown() override {
-    QApplication::setPalette(before);
-    qApp->setStyleSheet(QString());
-    PageHost::install(nullptr);
-    SettingsTest::TearDown();
-  }
-
   void save(QWidget& window, const QString& page) {
     testing::settle();
     QApplication::processEvents();
-    const QString path = output + "/settings_" + page + "_" + suffix + ".png";
-    EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
+    EXPECT_TRUE(look().save(window, page));
   }
-
-  QString suffix;
-  QString output;
-  QPalette before;
 };
 
 TEST_P(LookAndPlayScreenshotTest, EveryPageInTheWindow) {
   registerSettingsPages();
-  MainWindow window([] { return false; });
-  WindowShell& shell = window.shell();
-  SidePanelNotifier& panel = shell.notifiers().get<SidePanelNotifier>();
-  new SidePanelView(&shell, &panel);
-  new ToastOverlay(&shell);
-  installMainLayoutPanels(shell);
-  auto* host = new ShellPageHost(&shell);
-  host->attach(shell.navigator(), shell.notifiers().get<LatestVersionNotifier>(), panel);
-  PageHost::install(host);
-  window.resize(1000, 600);
-  window.show();
+  testing::ProgramWindow shown;
+  MainWindow& window = shown.window;
+  WindowShell& shell = shown.shell;
 
   const QList<std::pair<QString, QString>> pages{
       {"theme", "/settings/theme"},
@@ -124,7 +91,7 @@ TEST_P(LookAndPlayScreenshotTest, EveryPageInTheWindow) {
   file.close();
   auto* viewer = new LogViewer(logs);
   QSignalSpy loaded(viewer, &LogViewer::loaded);
-  host->pushPage(viewer);
+  shown.host->pushPage(viewer);
   ASSERT_TRUE(loaded.wait());
   save(window, "latest_log");
 

@@ -1,12 +1,11 @@
 #include <QApplication>
-#include <QDir>
 #include <QScrollBar>
 
-#include "app/app_theme.h"
 #include "core/settings/player_settings.h"
 #include "core/settings/theme_settings.h"
 #include "settings_fixture.h"
 #include "support/manual_clock.h"
+#include "ui/common/screenshot_look.h"
 #include "ui/settings/lyric_settings_page.h"
 #include "ui/settings/lyrics_style_page.h"
 
@@ -15,37 +14,17 @@ namespace {
 
 // The lyric settings and lyrics style pages in both languages and brightnesses:
 // screenshots/settings_<page>_<language>_<brightness>.png beside the test binary.
-class LyricPagesScreenshotTest : public SettingsTest,
-                                 public ::testing::WithParamInterface<std::tuple<QLocale::Language, bool>> {
+class LyricPagesScreenshotTest : public testing::ScreenshotFixture<SettingsTest> {
  protected:
-  void SetUp() override {
-    SettingsTest::SetUp();
-    const auto [language, dark] = GetParam();
-    QLocale::setDefault(QLocale(language));
-    suffix = QString(language == QLocale::Chinese ? "zh" : "en") + (dark ? "_dark" : "_light");
-    output = QCoreApplication::applicationDirPath() + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(output));
-    appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
-    before = QApplication::palette();
-    applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
-  }
-  void TearDown() override {
-    QApplication::setPalette(before);
-    qApp->setStyleSheet(QString());
-    SettingsTest::TearDown();
-  }
+  LyricPagesScreenshotTest() : ScreenshotFixture({.prefix = "settings"}) {}
 
   void save(QWidget& page, const QString& name) {
     testing::settle();
     QApplication::processEvents();
-    const QString path = output + "/settings_" + name + "_" + suffix + ".png";
-    EXPECT_TRUE(page.grab().save(path)) << path.toStdString();
+    EXPECT_TRUE(look().save(page, name));
   }
 
   testing::ManualClock clock;
-  QString suffix;
-  QString output;
-  QPalette before;
 };
 
 TEST_P(LyricPagesScreenshotTest, LyricSettingsAndLyricsStyle) {

@@ -1,9 +1,7 @@
 #include <QApplication>
-#include <QDir>
 #include <QListView>
 #include <QScrollBar>
 
-#include "app/app_theme.h"
 #include "app/notifiers/latest_version_notifier.h"
 #include "app/routes/navigator.h"
 #include "app/window/main_window.h"
@@ -11,18 +9,15 @@
 #include "core/settings/custom_api_settings.h"
 #include "core/settings/data_fetch_settings.h"
 #include "core/settings/library_settings_notifier.h"
-#include "core/settings/theme_settings.h"
+#include "program_window.h"
 #include "servers/last_request_info.h"
 #include "settings_fixture.h"
+#include "ui/common/screenshot_look.h"
 #include "ui/common/side_panel_notifier.h"
-#include "ui/common/side_panel_view.h"
-#include "ui/common/toast_overlay.h"
 #include "ui/common/update_panel.h"
 #include "ui/settings/server_status_view.h"
 #include "ui/settings/settings_list.h"
 #include "ui/settings/settings_routes.h"
-#include "ui/shell_page_host.h"
-#include "ui/sidebar/main_layout_panels.h"
 #include "ui/sidebar/sidebar_delegate.h"
 #include "ui/sidebar/sidebar_view.h"
 #include "ui/common/confirm_dialog.h"
@@ -33,27 +28,18 @@ namespace {
 // Every page of the settings in the real window (sidebar, page frame, side panel), in both
 // languages and brightnesses: screenshots/settings_<page>_<language>_<brightness>.png beside the
 // test binary. The dark look is the default theme's, with its background picture.
-class SettingsScreenshotTest : public SettingsTest, public ::testing::WithParamInterface<std::tuple<QLocale::Language, bool>> {
+class SettingsScreenshotTest : public testing::ScreenshotFixture<SettingsTest> {
  protected:
+  SettingsScreenshotTest() : ScreenshotFixture({.prefix = "settings"}) {}
+
   void SetUp() override {
-    SettingsTest::SetUp();
-    const auto [language, dark] = GetParam();
-    QLocale::setDefault(QLocale(language));
-    suffix = QString(language == QLocale::Chinese ? "zh" : "en") + (dark ? "_dark" : "_light");
-    output = QCoreApplication::applicationDirPath() + "/screenshots";
-    ASSERT_TRUE(QDir().mkpath(output));
-    appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
-    before = QApplication::palette();
-    applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
+    ScreenshotFixture::SetUp();
     fillSettings();
   }
 
   void TearDown() override {
-    QApplication::setPalette(before);
-    qApp->setStyleSheet(QString());
-    PageHost::install(nullptr);
     clearLastRequestInfo();
-    SettingsTest::TearDown();
+    ScreenshotFixture::TearDown();
   }
 
   void fillSettings() {
@@ -82,30 +68,17 @@ class SettingsScreenshotTest : public SettingsTest, public ::testing::WithParamI
 
   void save(QWidget& window, const QString& page) {
     QApplication::processEvents();
-    const QString path = output + "/settings_" + page + "_" + suffix + ".png";
-    EXPECT_TRUE(window.grab().save(path)) << path.toStdString();
+    EXPECT_TRUE(look().save(window, page));
   }
-
-  QString suffix;
-  QString output;
-  QPalette before;
 };
 
 TEST_P(SettingsScreenshotTest, EveryPageInTheWindow) {
   registerSettingsPages();
-  MainWindow window([] { return false; });
-  WindowShell& shell = window.shell();
-  SidePanelNotifier& panel = shell.notifiers().get<SidePanelNotifier>();
-  auto* panelView = new SidePanelView(&shell, &panel);
-  new ToastOverlay(&shell);
-  installMainLayoutPanels(shell);
-  LatestVersionNotifier& latest = shell.notifiers().get<LatestVersionNotifier>();
-  latest.setInfo(LatestVersionInfo{"1.3.0", 99, {"新增连接线路配置", "修复若干问题"}, {"Connection lines", "Bug fixes"}});
-  auto* host = new ShellPageHost(&shell);
-  host->attach(shell.navigator(), latest, panel);
-  PageHost::install(host);
-  window.resize(1000, 600);
-  window.show();
+  testing::ProgramWindow shown(
+      LatestVersionInfo{"1.3.0", 99, {"新增连接线路配置", "修复若干问题"}, {"Connection lines", "Bug fixes"}});
+  MainWindow& window = shown.window;
+  WindowShell& shell = shown.shell;
+  SidePanelNotifier& panel = shown.panel;
 
   const QList<std::pair<QString, QString>> pages{
       {"settings", "/settings"},           {"connection_lines", "/settings/host"},
@@ -125,7 +98,7 @@ TEST_P(SettingsScreenshotTest, EveryPageInTheWindow) {
   }
 
   const auto shownInPanel = [&] {
-    return testing::processUntil([&] { return panel.showing() && panelView->shownFraction() == 1.0; });
+    return testing::processUntil([&] { return panel.showing() && shown.panelView->shownFraction() == 1.0; });
   };
   // The user's way to the server status: the status line of the sidebar's library header.
   auto* sidebar = shell.findChild<SidebarView*>();
@@ -144,7 +117,7 @@ TEST_P(SettingsScreenshotTest, EveryPageInTheWindow) {
   ASSERT_TRUE(shownInPanel());
   ASSERT_NE(qobject_cast<ServerStatusView*>(panel.content()), nullptr);
   save(window, "server_status");
-  openUpdatePanel(panel, *latest.info());
+  openUpdatePanel(panel, *shell.notifiers().get<LatestVersionNotifier>().info());
   ASSERT_TRUE(testing::processUntil([&] { return qobject_cast<ConfirmDialog*>(panel.content()) != nullptr; }));
   ASSERT_TRUE(shownInPanel());
   save(window, "update_panel");

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "app/app_theme.h"
 #include "app/notifiers/playlists_notifier.h"
 #include "app/window/main_window.h"
 #include "app/window/window_shell.h"
@@ -18,6 +16,7 @@
 #include "core/text_pair.h"
 #include "playback/playback_controller.h"
 #include "servers/server_manager.h"
+#include "ui/common/screenshot_look.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
 #include "ui/common/ui_test_support.h"
@@ -66,18 +65,14 @@ struct PanelsScreenshotTest : ::testing::TestWithParam<std::tuple<QLocale::Langu
 
 TEST_P(PanelsScreenshotTest, WindowWithSidebarBarQueueAndTaskPanels) {
   const auto [language, dark] = GetParam();
-  const testing::LanguageScope languageScope(language);
-  const QString suffix = QString(language == QLocale::Chinese ? "zh" : "en") + (dark ? "_dark" : "_light");
-  const QString output = QCoreApplication::applicationDirPath() + "/screenshots";
-  ASSERT_TRUE(QDir().mkpath(output));
   QTemporaryDir folder;
   openPreferencesStore(folder.filePath("prefs.ini"));
   appSettings() = AppSettings();
   appSettings().serverRegistry() = std::make_shared<ServerRegistry>("dev", "Lirafon", "1", "Book", "desk");
   appSettings().serverRegistry()->addServer(libraryServer(), true);
   ServerManager::instance().attachRegistry(*appSettings().serverRegistry());
-  const QPalette before = QApplication::palette();
-  applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
+  // The theme type stays the default one for both brightnesses.
+  const testing::ScreenshotLook look(language, dark, {.prefix = "panels", .darkTheme = std::nullopt});
 
   PlaybackController& controller = PlaybackController::instance();
   controller.setQueue(PlayQueue(songs(), 3, {}, QStringLiteral("all_music"), PlayMode::all));
@@ -105,7 +100,7 @@ TEST_P(PanelsScreenshotTest, WindowWithSidebarBarQueueAndTaskPanels) {
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingSong, .active = true, .listed = true,
                                          .message = tr2("正在同步歌曲数据 (3)", "Syncing song data (3)")});
   QApplication::processEvents();
-  ASSERT_TRUE(window.grab().save(output + "/panels_window_" + suffix + ".png"));
+  ASSERT_TRUE(look.save(window, "window"));
 
   auto* bar = shell.findChild<PlayerControlBar*>();
   ASSERT_NE(bar, nullptr);
@@ -117,7 +112,7 @@ TEST_P(PanelsScreenshotTest, WindowWithSidebarBarQueueAndTaskPanels) {
   };
   ASSERT_TRUE(shownContent(static_cast<PlayQueuePanel*>(nullptr)));
   QApplication::processEvents();
-  ASSERT_TRUE(window.grab().save(output + "/panels_queue_" + suffix + ".png"));
+  ASSERT_TRUE(look.save(window, "queue"));
 
   auto closing = panel.close();
   ASSERT_TRUE(testing::processUntil([&] { return !panel.present(); }));
@@ -125,14 +120,12 @@ TEST_P(PanelsScreenshotTest, WindowWithSidebarBarQueueAndTaskPanels) {
   ASSERT_NE(taskLine, nullptr);
   testing::clickAt(&window, taskLine->mapTo(&window, QPoint(20, 10)));
   ASSERT_TRUE(shownContent(static_cast<BackgroundTaskPanel*>(nullptr)));
-  ASSERT_TRUE(window.grab().save(output + "/panels_tasks_" + suffix + ".png"));
+  ASSERT_TRUE(look.save(window, "tasks"));
 
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingSong, .active = false});
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingData, .active = false});
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::downloadAudio, .active = false});
   QApplication::processEvents();
-  QApplication::setPalette(before);
-  qApp->setStyleSheet(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(LanguagesAndBrightnesses, PanelsScreenshotTest,

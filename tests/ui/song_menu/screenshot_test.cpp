@@ -1,15 +1,12 @@
-#include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
 #include "core/settings/player_settings.h"
-#include "core/settings/theme_settings.h"
 #include "song_menu_fixture.h"
 #include "ui/common/cover_source.h"
 #include "ui/common/mobile_network_prompt.h"
+#include "ui/common/screenshot_look.h"
 #include "ui/common/side_panel_view.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/song_menu/play_speed_dialog.h"
@@ -22,18 +19,12 @@ namespace {
 // The song menu, the sleep-timer sheet, the speed dialog and the mobile-network question in the
 // side panel over a page, in both languages and brightnesses:
 // screenshots/song_menu/<sheet>_<language>_<brightness>.png beside the test binary.
-class SongMenuScreenshotTest : public SongMenuTest, public ::testing::WithParamInterface<std::tuple<QLocale::Language, bool>> {
+class SongMenuScreenshotTest : public ScreenshotFixture<SongMenuTest> {
  protected:
+  SongMenuScreenshotTest() : ScreenshotFixture({.folder = "screenshots/song_menu"}) {}
+
   void SetUp() override {
-    SongMenuTest::SetUp();
-    const auto [language, dark] = GetParam();
-    QLocale::setDefault(QLocale(language));
-    suffix_ = QString(language == QLocale::Chinese ? "zh" : "en") + (dark ? "_dark" : "_light");
-    folder_ = QCoreApplication::applicationDirPath() + "/screenshots/song_menu";
-    ASSERT_TRUE(QDir().mkpath(folder_));
-    appSettings().themeSettings().themeType = dark ? ThemeType::defaultTheme : ThemeType::lightTheme;
-    before_ = QApplication::palette();
-    applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::dark : ThemeMode::light});
+    ScreenshotFixture::SetUp();
     QImage cover(120, 120, QImage::Format_RGB32);
     cover.fill(QColor(0xd8, 0x6b, 0x3a));
     coverFile_ = dir_.filePath("cover.png");
@@ -43,10 +34,7 @@ class SongMenuScreenshotTest : public SongMenuTest, public ::testing::WithParamI
 
   void TearDown() override {
     setCoverFetcher({});
-    QApplication::setPalette(before_);
-    qApp->setStyleSheet(QString());
-    QLocale::setDefault(QLocale(QLocale::English));
-    SongMenuTest::TearDown();
+    ScreenshotFixture::TearDown();
   }
 
   // A page under the panel, in the window's size.
@@ -72,14 +60,10 @@ class SongMenuScreenshotTest : public SongMenuTest, public ::testing::WithParamI
     auto opening = panel().open(sheet, centred);
     ASSERT_TRUE(processUntil([&] { return panel().showing() && panel().content() == sheet && view.shownFraction() == 1.0; }));
     processUntil([] { return false; }, std::chrono::milliseconds(150));
-    const QString path = folder_ + "/" + name + "_" + suffix_ + ".png";
-    EXPECT_TRUE(host.grab().save(path)) << path.toStdString();
+    EXPECT_TRUE(look().save(host, name));
   }
 
-  QString suffix_;
-  QString folder_;
   QString coverFile_;
-  QPalette before_;
 };
 
 TEST_P(SongMenuScreenshotTest, TheMenuAndTheSheetsItOpens) {
