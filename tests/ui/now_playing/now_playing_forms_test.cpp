@@ -330,7 +330,20 @@ class NowPlayingBodyTest : public NowPlayingFormsTest {
     return built;
   }
 
+  // A layer over a shown window of the default size, as the program's window holds it.
+  NowPlayingLayer* layerInWindow() {
+    window_ = std::make_unique<QWidget>();
+    window_->resize(1000, 600);
+    window_->show();
+    auto* layer = new NowPlayingLayer(services_, layerVisible_, window_.get());
+    layer->setGeometry(window_->rect());
+    return layer;
+  }
+
   std::unique_ptr<SongListsLoader> lists_;
+  FlagNotifier layerVisible_;
+  // After the flag: the layer goes with the window before the flag it follows.
+  std::unique_ptr<QWidget> window_;
 };
 
 TEST_F(NowPlayingBodyTest, NarrowLandscapeHasAllControlsBesideThreeTabsOnTheCover) {
@@ -423,12 +436,8 @@ TEST_F(NowPlayingBodyTest, TheSeekBarFollowsThePositionAndTheSleepTimer) {
 }
 
 TEST_F(NowPlayingBodyTest, TheLayerSlidesInAndHidesOnceDown) {
-  QWidget window;
-  window.resize(1000, 600);
-  window.show();
-  FlagNotifier visible;
-  auto* layer = new NowPlayingLayer(services_, visible, &window);
-  layer->setGeometry(window.rect());
+  NowPlayingLayer* layer = layerInWindow();
+  FlagNotifier& visible = layerVisible_;
   layer->hide();
   visible.setValue(true);
   layer->show();
@@ -445,12 +454,8 @@ TEST_F(NowPlayingBodyTest, TheLayerSlidesInAndHidesOnceDown) {
 // Two quick clicks on the bar's cover open and close the view before the slide drew a frame: the
 // layer must still go, or its empty mask would take every click of the window.
 TEST_F(NowPlayingBodyTest, ALayerClosedBeforeItsFirstFrameHidesAllTheSame) {
-  QWidget window;
-  window.resize(1000, 600);
-  window.show();
-  FlagNotifier visible;
-  auto* layer = new NowPlayingLayer(services_, visible, &window);
-  layer->setGeometry(window.rect());
+  NowPlayingLayer* layer = layerInWindow();
+  FlagNotifier& visible = layerVisible_;
   visible.setValue(true);
   ASSERT_TRUE(layer->isVisible());
   visible.setValue(false);
@@ -461,12 +466,8 @@ TEST_F(NowPlayingBodyTest, ALayerClosedBeforeItsFirstFrameHidesAllTheSame) {
 // Both forms hold the one screen lock: a switch leaves it as the form that comes wants it.
 TEST_F(NowPlayingBodyTest, SwitchingFormsLeavesTheScreenLockToTheFormThatShows) {
   appSettings().displaySettings().autoWakeScreen = true;
-  QWidget window;
-  window.resize(1000, 600);
-  window.show();
-  FlagNotifier visible;
-  auto* layer = new NowPlayingLayer(services_, visible, &window);
-  layer->setGeometry(window.rect());
+  NowPlayingLayer* layer = layerInWindow();
+  FlagNotifier& visible = layerVisible_;
   visible.setValue(true);
   struct Step {
     const char* name;
