@@ -22,6 +22,9 @@
 #include "app/window/root_app.h"
 #include "app/window/window_shell.h"
 #include "core/logger.h"
+#include "playback/audio_player.h"
+#include "playback/playback_controller.h"
+#include "support/task_outcome.h"
 #include "ui/common/cover_loader.h"
 #include "ui/common/cover_view.h"
 #include "ui/home/home_page.h"
@@ -69,6 +72,12 @@ RoadSession::~RoadSession() {
     const QStringList lines = logText().split(QLatin1Char('\n'));
     std::cerr << "The program's log, its last lines:\n"
               << lines.mid(std::max<qsizetype>(0, lines.size() - 80)).join(QLatin1Char('\n')).toStdString() << "\n";
+  }
+  // The players outlive the window and would go on from song to song, each start fading its
+  // volume in on a timer: stopped, no song ends and no fade starts any more, and the fade under
+  // way (350 ms at most) ends in the waits below, so that no suspended step outlives the process.
+  if (const std::shared_ptr<AudioPlayer> player = currentPlayer()) {
+    testing::run(player->stop());
   }
   // A cover waits a moment before it loads, and loads still running may rebuild the pages with
   // new covers: wait until no new cover came for longer than that wait, so no suspended load
