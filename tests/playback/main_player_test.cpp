@@ -78,7 +78,8 @@ TEST_F(MainPlayerTest, SongsPlayFromTheirFilesOneAfterAnotherAndTheLastStaysAtIt
   ASSERT_TRUE(waitUntil([this] { return !main_->isPlaying(); }));
   EXPECT_EQ(loadedId(), QStringLiteral("s2"));
   EXPECT_EQ(controller_->currentQueueSong()->id, QStringLiteral("s2"));
-  EXPECT_LT(mpv().position(), 100ms);
+  // libmpv reports the rewound time once its seek is done, after the pause is known.
+  EXPECT_TRUE(waitUntil([this] { return mpv().position() < 100ms; })) << "rewound: " << mpv().position().count();
   // What libmpv reported reached the app-wide channel through the controller.
   EXPECT_GE(publishedOf(PlayerEventType::playing), 2);
   EXPECT_GE(publishedOf(PlayerEventType::duration), 1);
