@@ -43,7 +43,8 @@ for _ in range(300):
     time.sleep(0.5)
 sys.exit("the test Subsonic server did not start")
 PY
+# A test that hangs fails after ten minutes instead of holding the whole run.
 dbus-run-session -- bash -c '
   echo -n lirafon-test | gnome-keyring-daemon --unlock --components=secrets >/dev/null
-  ctest --test-dir "$0" --output-on-failure -j "$(nproc)" "$@"
+  ctest --test-dir "$0" --output-on-failure --timeout 600 -j "$(nproc)" "$@"
 ' "$build_dir" "$@"

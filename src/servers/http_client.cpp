@@ -1,8 +1,12 @@
 #include "servers/http_client.h"
 
+#include <QCoreApplication>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
+#include <QPointer>
+
+#include <utility>
 
 #include "servers/http_exchange.h"
 
@@ -20,12 +24,43 @@ class NoCookieJar : public QNetworkCookieJar {
   bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
 
+// The networks of the clients on the application's thread. A network runs its connections on
+// a worker thread of its own, which a client that lives as long as the process never ends: it
+// would go on dispatching while the process's end tears Qt down beneath it, and crash there.
+// The application object's end stops those threads first.
+QList<QPointer<QNetworkAccessManager>>& applicationThreadNetworks() {
+  static QList<QPointer<QNetworkAccessManager>> networks;
+  return networks;
+}
+
+void endNetworkThreads() {
+  for (const QPointer<QNetworkAccessManager>& network : std::exchange(applicationThreadNetworks(), {})) {
+    if (network) {
+      network->clearConnectionCache();
+    }
+  }
+}
+
+void endWithTheApplication(QNetworkAccessManager& network) {
+  const QCoreApplication* application = QCoreApplication::instance();
+  if (!application || network.thread() != application->thread()) {
+    return;
+  }
+  QList<QPointer<QNetworkAccessManager>>& networks = applicationThreadNetworks();
+  if (networks.isEmpty()) {
+    qAddPostRoutine(endNetworkThreads);
+  }
+  networks.removeAll(nullptr);
+  networks.append(&network);
+}
+
 }  // namespace
 
 HttpClient::HttpClient(QObject* parent) : QObject(parent) {
   // Redirects are followed by the exchange itself, which decides what a hop may carry.
   network_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
   network_.setCookieJar(new NoCookieJar(&network_));
+  endWithTheApplication(network_);
 }
 
 HttpClient::~HttpClient() {

@@ -1,8 +1,10 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -11,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "servers/general_http_client.h"
 #include "servers/http_client.h"
@@ -444,6 +450,43 @@ TEST(HttpClientTest, AClientThatGoesAwayEndsItsRequestsWithACancel) {
 TEST(HttpClientTest, TheGeneralClientEndsStalledAnswersAsTheServerClientDoes) {
   EXPECT_EQ(generalHttpClient().transferTimeout(), kAnswerStallTimeout);
   EXPECT_EQ(kAnswerStallTimeout, 30s);
+}
+
+// A network's worker thread that outlived the application object went on dispatching while
+// the process's end tore Qt down, and crashed there (or hung in the sanitizer's report). The
+// general client lives as long as the process: this test binary, run as a child, makes a request
+// through it and counts the network threads left once the application object is gone.
+TEST(HttpClientTest, AClientForTheWholeProcessLeavesNoNetworkThreadPastTheApplication) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::MergedChannels);
+  child.start(QCoreApplication::applicationFilePath(),
+              {"--gtest_also_run_disabled_tests",
+               "--gtest_filter=HttpClientChild.DISABLED_RequestsThenCountsTheNetworkThreadsAtExit"});
+  ASSERT_TRUE(child.waitForFinished(60000));
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0) << child.readAll().toStdString();
+}
+
+int networkThreadsAlive() {
+  int count = 0;
+  for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile name("/proc/self/task/" + task + "/comm");
+    count += name.open(QIODevice::ReadOnly) && name.readAll().startsWith("QNetworkAccessM") ? 1 : 0;
+  }
+  return count;
+}
+
+TEST(HttpClientChild, DISABLED_RequestsThenCountsTheNetworkThreadsAtExit) {
+  FakeHttpServer server;
+  server.on("GET", "/ping", FakeAnswer::text("pong"));
+  EXPECT_EQ(QCoro::waitFor(generalHttpClient().get(requestTo(server.url("ping")))).status, 200);
+  ASSERT_EQ(networkThreadsAlive(), 1) << "the request ran on the network's worker thread";
+  // Runs after main has returned and the application object is gone.
+  std::atexit([] {
+    if (networkThreadsAlive() != 0) {
+      _exit(3);
+    }
+  });
 }
 
 }  // namespace
