@@ -128,8 +128,8 @@ TEST_F(VolumeSliderTest, TheGlyphFollowsTheValue) {
 TEST_F(VolumeSliderTest, TheReadoutAndTheIconStayReadableOnTheFill) {
   auto bar = slider(1.0);
   QTest::mouseClick(bar.get(), Qt::LeftButton, {}, QPoint(20, 20));
-  QTest::qWait(static_cast<int>(VolumeSlider::kSlide.count()) + 150);
-  ASSERT_EQ(bar->slide(), 1.0);
+  // The slide runs on the toolkit's animation timer, which a loaded machine delays.
+  ASSERT_TRUE(QTest::qWaitFor([&bar] { return bar->slide() == 1.0; }, 5000)) << bar->slide();
   const QImage shot = bar->grab().toImage();
   const auto darkPixelsIn = [&shot](const QRect& area) {
     int dark = 0;
