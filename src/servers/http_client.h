@@ -30,7 +30,8 @@ inline constexpr std::chrono::seconds kAnswerStallTimeout{30};
 // stalls (no bytes) for longer. Neither is set on a new client.
 //
 // The client owns its requests under way: when it goes away it aborts them, and their callers
-// get a cancel error.
+// get a cancel error. A client made on the application's thread has its network's worker
+// thread stopped when the application object ends, also when the client itself outlives it.
 class HttpClient : public QObject {
   Q_OBJECT
 
