@@ -1,5 +1,6 @@
 #include "login_fixture.h"
 
+#include <QAnimationDriver>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -96,25 +97,57 @@ TEST_F(LoginPageTest, ListsTheSixKindsAndShowsTheFieldsOfTheChosenOne) {
   }
 }
 
+// Moves the toolkit's animations by the test's own clock, so that the middle of a slide is seen
+// however loaded the machine is.
+class SteppedAnimations : public QAnimationDriver {
+ public:
+  SteppedAnimations() { install(); }
+  ~SteppedAnimations() override { uninstall(); }
+  qint64 elapsed() const override { return now_; }
+
+  // In frames of 16 ms, as a display draws them: an animation just started joins the clock in
+  // its first frame.
+  void step(std::chrono::milliseconds by) {
+    for (qint64 left = by.count(); left > 0; left -= kFrameMs) {
+      now_ += std::min(left, kFrameMs);
+      advance();
+      QApplication::processEvents();
+    }
+  }
+  bool stepUntil(const std::function<bool()>& done) {
+    for (int frame = 0; frame < 120 && !done(); ++frame) {
+      step(std::chrono::milliseconds(kFrameMs));
+    }
+    return done();
+  }
+
+ private:
+  static constexpr qint64 kFrameMs = 16;
+  qint64 now_ = 0;
+};
+
 TEST_F(LoginPageTest, TheFormSlidesInFromTheRightAndOutAgain) {
+  SteppedAnimations animations;
   page->typeList().rowOf(MusicServerType::jellyfin)->click();
   LoginForm* form = page->form();
   ASSERT_NE(form, nullptr);
-  ASSERT_TRUE(testing::processUntil([this] { return page->pageSlide() > 0.2 && page->pageSlide() < 0.8; }));
+  animations.step(std::chrono::milliseconds(230));
+  ASSERT_GT(page->pageSlide(), 0.2);
+  ASSERT_LT(page->pageSlide(), 0.8);
   EXPECT_TRUE(page->typeList().isVisible() && form->isVisible()) << "both show while sliding";
   EXPECT_LT(page->typeList().x(), 0);
   EXPECT_GT(form->x(), 0);
   EXPECT_EQ(form->x() - page->typeList().x(), form->width());
-  ASSERT_TRUE(testing::processUntil([this] { return page->pageSlide() == 1.0; }));
+  ASSERT_TRUE(animations.stepUntil([this] { return page->pageSlide() == 1.0; }));
   EXPECT_EQ(form->x(), 0);
   EXPECT_FALSE(page->typeList().isVisible());
   EXPECT_TRUE(form->input(LoginField::hostAddress)->hasFocus()) << "typing goes into the first field";
 
   // A kind chosen again while the form slides out: one fresh form shows, the old one is gone.
   form->reselectButton()->click();
-  ASSERT_TRUE(testing::processUntil([this] { return page->pageSlide() < 0.8; }));
+  ASSERT_TRUE(animations.stepUntil([this] { return page->pageSlide() < 0.8; }));
   page->typeList().rowOf(MusicServerType::plex)->click();
-  ASSERT_TRUE(testing::processUntil([this] { return page->pageSlide() == 1.0; }));
+  ASSERT_TRUE(animations.stepUntil([this] { return page->pageSlide() == 1.0; }));
   const auto shownForms = [this] {
     const QList<LoginForm*> forms = page->findChildren<LoginForm*>();
     return std::count_if(forms.begin(), forms.end(), [](const LoginForm* f) { return f->isVisible(); });
@@ -123,7 +156,7 @@ TEST_F(LoginPageTest, TheFormSlidesInFromTheRightAndOutAgain) {
   EXPECT_EQ(page->form()->input(LoginField::hostAddress), nullptr) << "the Plex form";
 
   page->form()->reselectButton()->click();
-  ASSERT_TRUE(testing::processUntil([this] { return page->pageSlide() == 0.0 && page->form() == nullptr; }));
+  ASSERT_TRUE(animations.stepUntil([this] { return page->pageSlide() == 0.0 && page->form() == nullptr; }));
   EXPECT_EQ(shownForms(), 0);
   EXPECT_EQ(page->typeList().x(), 0);
   EXPECT_TRUE(page->typeList().isVisible());
