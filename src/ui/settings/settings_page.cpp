@@ -15,6 +15,9 @@ namespace lirafon {
 
 namespace {
 
+// The red of every question that ends a running sleep timer.
+const QColor kCancelTimerRed(0xF4, 0x43, 0x36);
+
 QString gigabytes(int value) {
   return QString::number(value) + QStringLiteral(" GB");
 }
@@ -27,12 +30,52 @@ SettingsPage::SettingsPage(SettingsPageModel* model, AccountServices account, Vi
       account_(std::move(account)),
       views_(std::move(views)) {
   model_->setParent(this);
-  connect(model_, &SettingsPageModel::changed, this, &SettingsPage::rebuild);
-  rebuild();
+  setSections({transmissionSection(), playSection(), moreSection(), librarySection()});
+  connect(model_, &SettingsPageModel::changed, this, &SettingsPage::refresh);
+  refresh();
 }
 
-void SettingsPage::rebuild() {
-  setSections({transmissionSection(), playSection(), moreSection(), librarySection()});
+void SettingsPage::refresh() {
+  showSwitchValue(offlineMode_, model_->offlineMode());
+  showSwitchValue(cacheWhenPlaying_, model_->cacheWhenPlaying());
+  refreshCacheLimit();
+  showSwitchValue(loopMode_, model_->loopMode());
+  showSwitchValue(autoPlay_, model_->autoPlayOnStart());
+  sleepTimer_->setValueText(model_->sleepTimerText());
+  replayGain_->setVisible(model_->showsReplayGain());
+  syncNow_->setVisible(model_->showsSyncNow());
+  syncNow_->setEnabled(model_->syncNowEnabled());
+  showSwitchValue(directMode_, model_->directMode());
+  refreshSection();
+  logout_->setDescription(model_->logoutDescription());
+}
+
+void SettingsPage::refreshCacheLimit() {
+  cacheLimit_->setVisible(model_->showsCacheLimit());
+  QList<SettingsChoice> limits;
+  for (const int limit : SettingsPageModel::cacheLimitChoices()) {
+    limits.append({gigabytes(limit), limit == model_->cacheLimit(), [this, limit] { model_->setCacheLimit(limit); }});
+  }
+  cacheLimit_->setValueText(gigabytes(model_->cacheLimit()));
+  cacheLimit_->setChoices(limits);
+}
+
+void SettingsPage::refreshSection() {
+  const std::optional<PlexSection> section = model_->currentSection();
+  section_->setVisible(section.has_value());
+  if (!section) {
+    return;
+  }
+  QList<SettingsChoice> choices;
+  for (const PlexSection& option : model_->sections()) {
+    choices.append({option.title, option.key == section->key, [this, key = option.key] {
+                      if (model_->selectSection(key)) {
+                        askToSync();
+                      }
+                    }});
+  }
+  section_->setValueText(section->title);
+  section_->setChoices(choices);
 }
 
 void SettingsPage::push(const QString& location) {
@@ -42,43 +85,35 @@ void SettingsPage::push(const QString& location) {
 }
 
 QWidget* SettingsPage::transmissionSection() {
-  QList<QWidget*> rows{
-      switchRow(tr2(QStringLiteral("离线模式"), QStringLiteral("Offline Mode")), model_->offlineMode(),
-                [this](bool on) { model_->setOfflineMode(on); }),
-      switchRow(tr2(QStringLiteral("边听边存"), QStringLiteral("Cache When Playing")), model_->cacheWhenPlaying(),
-                [this](bool on) { model_->setCacheWhenPlaying(on); }),
+  offlineMode_ = switchRow(tr2(QStringLiteral("离线模式"), QStringLiteral("Offline Mode")), model_->offlineMode(),
+                           [this](bool on) { model_->setOfflineMode(on); });
+  cacheWhenPlaying_ = switchRow(tr2(QStringLiteral("边听边存"), QStringLiteral("Cache When Playing")),
+                                model_->cacheWhenPlaying(), [this](bool on) { model_->setCacheWhenPlaying(on); });
+  cacheLimit_ = choiceRow(tr2(QStringLiteral("音乐缓存限额"), QStringLiteral("Max Cache Size")), QString(), {});
+  const QList<QWidget*> rows{
+      offlineMode_, cacheWhenPlaying_, cacheLimit_,
+      navigationRow(tr2(QStringLiteral("在线音乐音质"), QStringLiteral("Online Music Quality")),
+                    [this] { push(QStringLiteral("/settings/audio_quality")); }),
+      navigationRow(tr2(QStringLiteral("自动下载"), QStringLiteral("Download When Launched")),
+                    [this] { push(QStringLiteral("/settings/transform/auto_download")); }),
   };
-  if (model_->showsCacheLimit()) {
-    QList<SettingsChoice> limits;
-    for (const int limit : SettingsPageModel::cacheLimitChoices()) {
-      limits.append({gigabytes(limit), limit == model_->cacheLimit(), [this, limit] { model_->setCacheLimit(limit); }});
-    }
-    SettingsRow* limit = choiceRow(tr2(QStringLiteral("音乐缓存限额"), QStringLiteral("Max Cache Size")),
-                                   gigabytes(model_->cacheLimit()), limits);
-    rows << limit;
-  }
-  rows << navigationRow(tr2(QStringLiteral("在线音乐音质"), QStringLiteral("Online Music Quality")),
-                        [this] { push(QStringLiteral("/settings/audio_quality")); })
-       << navigationRow(tr2(QStringLiteral("自动下载"), QStringLiteral("Download When Launched")),
-                        [this] { push(QStringLiteral("/settings/transform/auto_download")); });
   return new SettingsSection(tr2(QStringLiteral("传输与下载"), QStringLiteral("Transmission")), rows);
 }
 
 QWidget* SettingsPage::playSection() {
-  QList<QWidget*> rows{
-      switchRow(tr2(QStringLiteral("循环播放"), QStringLiteral("Loop Playback")), model_->loopMode(),
-                [this](bool on) { model_->setLoopMode(on); }),
-      switchRow(tr2(QStringLiteral("启动后自动播放"), QStringLiteral("Play When Launched")), model_->autoPlayOnStart(),
-                [this](bool on) { model_->setAutoPlayOnStart(on); }),
-      valueRow(tr2(QStringLiteral("定时停止播放"), QStringLiteral("Sleep Timer")), model_->sleepTimerText(),
-               [this] { onSleepTimerRow(); }),
+  loopMode_ = switchRow(tr2(QStringLiteral("循环播放"), QStringLiteral("Loop Playback")), model_->loopMode(),
+                        [this](bool on) { model_->setLoopMode(on); });
+  autoPlay_ = switchRow(tr2(QStringLiteral("启动后自动播放"), QStringLiteral("Play When Launched")),
+                        model_->autoPlayOnStart(), [this](bool on) { model_->setAutoPlayOnStart(on); });
+  sleepTimer_ = valueRow(tr2(QStringLiteral("定时停止播放"), QStringLiteral("Sleep Timer")), QString(),
+                         [this] { onSleepTimerRow(); });
+  replayGain_ = navigationRow(tr2(QStringLiteral("回放增益"), QStringLiteral("Replay Gain")),
+                              [this] { push(QStringLiteral("/settings/replay_gain")); });
+  const QList<QWidget*> rows{
+      loopMode_, autoPlay_, sleepTimer_, replayGain_,
+      navigationRow(tr2(QStringLiteral("长音频"), QStringLiteral("Long Audio")),
+                    [this] { push(QStringLiteral("/settings/long_audio")); }),
   };
-  if (model_->showsReplayGain()) {
-    rows << navigationRow(tr2(QStringLiteral("回放增益"), QStringLiteral("Replay Gain")),
-                          [this] { push(QStringLiteral("/settings/replay_gain")); });
-  }
-  rows << navigationRow(tr2(QStringLiteral("长音频"), QStringLiteral("Long Audio")),
-                        [this] { push(QStringLiteral("/settings/long_audio")); });
   return new SettingsSection(tr2(QStringLiteral("播放"), QStringLiteral("Play")), rows);
 }
 
@@ -107,34 +142,25 @@ QWidget* SettingsPage::moreSection() {
 }
 
 QWidget* SettingsPage::librarySection() {
-  QList<QWidget*> rows;
-  if (model_->showsSyncNow()) {
-    rows << valueRow(tr2(QStringLiteral("立即同步"), QStringLiteral("Sync Now")), QString(),
-                     [this] { model_->syncNow(); }, model_->syncNowEnabled(), false);
-  }
-  rows << switchRow(tr2(QStringLiteral("直连模式"), QStringLiteral("Direct Mode")), model_->directMode(),
-                    [this](bool on) {
-                      if (model_->setDirectMode(on)) {
-                        askToSync();
-                      }
-                    });
-  if (const std::optional<PlexSection> section = model_->currentSection()) {
-    QList<SettingsChoice> choices;
-    for (const PlexSection& option : model_->sections()) {
-      choices.append({option.title, option.key == section->key, [this, key = option.key] {
-                        if (model_->selectSection(key)) {
-                          askToSync();
-                        }
-                      }});
-    }
-    rows << choiceRow(tr2(QStringLiteral("当前分区"), QStringLiteral("Current Section")), section->title, choices);
-  }
-  rows << navigationRow(tr2(QStringLiteral("连接线路配置"), QStringLiteral("Server URL Config")),
-                        [this] { push(QStringLiteral("/settings/host")); })
-       << navigationRow(tr2(QStringLiteral("登录密码调整"), QStringLiteral("Change Password")),
-                        [this] { changeSavedPassword(); })
-       << navigationRow(tr2(QStringLiteral("退出登录"), QStringLiteral("Logout")), [this] { confirmLogout(); },
-                        std::nullopt, model_->logoutDescription());
+  syncNow_ = valueRow(tr2(QStringLiteral("立即同步"), QStringLiteral("Sync Now")), QString(),
+                      [this] { model_->syncNow(); }, true, false);
+  directMode_ = switchRow(tr2(QStringLiteral("直连模式"), QStringLiteral("Direct Mode")), model_->directMode(),
+                          [this](bool on) {
+                            if (model_->setDirectMode(on)) {
+                              askToSync();
+                            }
+                          });
+  section_ = choiceRow(tr2(QStringLiteral("当前分区"), QStringLiteral("Current Section")), QString(), {});
+  logout_ = navigationRow(tr2(QStringLiteral("退出登录"), QStringLiteral("Logout")), [this] { confirmLogout(); },
+                          std::nullopt, QString());
+  const QList<QWidget*> rows{
+      syncNow_, directMode_, section_,
+      navigationRow(tr2(QStringLiteral("连接线路配置"), QStringLiteral("Server URL Config")),
+                    [this] { push(QStringLiteral("/settings/host")); }),
+      navigationRow(tr2(QStringLiteral("登录密码调整"), QStringLiteral("Change Password")),
+                    [this] { changeSavedPassword(); }),
+      logout_,
+  };
   return new SettingsSection(tr2(QStringLiteral("音乐库"), QStringLiteral("Music Library")), rows);
 }
 
@@ -224,8 +250,10 @@ void SettingsPage::onSleepTimerRow() {
   options.showCancel = true;
   options.confirmText = tr2(QStringLiteral("是"), QStringLiteral("Yes"));
   options.cancelText = tr2(QStringLiteral("否"), QStringLiteral("No"));
-  options.onConfirm = [panel, model = QPointer<SettingsPageModel>(model_)] {
-    panel->close();
+  options.confirmBackground = kCancelTimerRed;
+  options.confirmTextColour = QColor(Qt::white);
+  // Unlike the song menu's question, this one stays open after "Yes" until "No" closes it.
+  options.onConfirm = [model = QPointer<SettingsPageModel>(model_)] {
     if (model) {
       model->cancelSleepTimer();
     }
@@ -233,9 +261,10 @@ void SettingsPage::onSleepTimerRow() {
   };
   options.onCancel = [panel] { panel->close(); };
   panel->open(new ConfirmDialog(
-      ConfirmDialog::textContent(tr2(QStringLiteral("当前正在计时，是否要取消？"),
-                                     QStringLiteral("The timer is currently running, do you want to cancel it?"))),
-      options));
+                  ConfirmDialog::textContent(tr2(QStringLiteral("当前正在计时，是否要取消？"),
+                                                 QStringLiteral("The timer is currently running, do you want to cancel it?"))),
+                  options),
+              true);
 }
 
 }  // namespace lirafon

@@ -12,8 +12,10 @@ class ServerSetupNotifier;
 class SidePanelNotifier;
 
 // The page of "/settings": the four sections "Transmission", "Play", "More" and "Music
-// Library", rebuilt whenever the model changes. Confirmations open in the side panel; the
-// password dialog opens over the window.
+// Library". The rows are made once and follow the model in place: the model changes every 20 s
+// of a sleep timer and on every connection and sync event, and a row made anew would take an
+// open menu with it. Confirmations open in the side panel; the password dialog opens over the
+// window.
 class SettingsPage : public SettingsListPage {
   Q_OBJECT
 
@@ -36,7 +38,9 @@ class SettingsPage : public SettingsListPage {
   void onSleepTimerRow();
 
  private:
-  void rebuild();
+  void refresh();
+  void refreshCacheLimit();
+  void refreshSection();
   QWidget* transmissionSection();
   QWidget* playSection();
   QWidget* moreSection();
@@ -46,6 +50,17 @@ class SettingsPage : public SettingsListPage {
   SettingsPageModel* model_;
   AccountServices account_;
   Views views_;
+  SettingsRow* offlineMode_ = nullptr;
+  SettingsRow* cacheWhenPlaying_ = nullptr;
+  SettingsRow* cacheLimit_ = nullptr;
+  SettingsRow* loopMode_ = nullptr;
+  SettingsRow* autoPlay_ = nullptr;
+  SettingsRow* sleepTimer_ = nullptr;
+  SettingsRow* replayGain_ = nullptr;
+  SettingsRow* syncNow_ = nullptr;
+  SettingsRow* directMode_ = nullptr;
+  SettingsRow* section_ = nullptr;
+  SettingsRow* logout_ = nullptr;
 };
 
 }  // namespace lirafon

@@ -1,9 +1,12 @@
+#include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "app/notifiers/connection_lines_notifier.h"
 #include "app/notifiers/server_setup_notifier.h"
+#include "core/background_task_event.h"
 #include "core/event_bus.h"
 #include "core/settings/data_fetch_settings.h"
 #include "core/settings/play_mode_settings.h"
@@ -12,6 +15,7 @@
 #include "core/settings_changed_event.h"
 #include "library/library_sync_service.h"
 #include "library/song_repository.h"
+#include "playback/sleep_timer_changed_event.h"
 #include "servers/music_service.h"
 #include "settings_fixture.h"
 #include "support/fake_subsonic_library.h"
@@ -175,17 +179,20 @@ TEST_F(SettingsPageTest, TheLogoutLineNamesTheAddressInUseAndWhenTheSongsWereSyn
 }
 
 struct SleepCase {
-  int secondsLeft;
+  qint64 millisecondsLeft;
   const char* text;
 };
 
+// The row and the player bar count alike: a row drawn a few milliseconds after the timer started
+// or ticked tells what the tick told.
 TEST_F(SettingsPageTest, TheSleepTimerRowShowsTheWholeMinutesLeft) {
   const auto page = model();
   EXPECT_EQ(page->sleepTimerText(), "");
-  for (const SleepCase row : {SleepCase{59, "About to stop"}, SleepCase{61, "Remaining 1 minutes"},
-                              SleepCase{150, "Remaining 2 minutes"}}) {
-    sleepEnd = now.addSecs(row.secondsLeft);
-    EXPECT_EQ(page->sleepTimerText(), row.text) << row.secondsLeft;
+  for (const SleepCase row : {SleepCase{59'000, "About to stop"}, SleepCase{61'000, "Remaining 1 minutes"},
+                              SleepCase{150'000, "Remaining 2 minutes"}, SleepCase{899'995, "Remaining 15 minutes"},
+                              SleepCase{840'000, "Remaining 14 minutes"}, SleepCase{838'995, "Remaining 13 minutes"}}) {
+    sleepEnd = now.addMSecs(row.millisecondsLeft);
+    EXPECT_EQ(page->sleepTimerText(), row.text) << row.millisecondsLeft;
   }
 }
 
@@ -258,6 +265,39 @@ TEST_F(SettingsPageViewTest, ASwitchThatRebuildsThePageLeavesTheListWhereItWas) 
   EXPECT_FALSE(appSettings().transformSettings().forceOfflineMode);
 }
 
+// The page follows a running sleep timer and every connection and sync event; an open menu of
+// a choice row stays open through them.
+TEST_F(SettingsPageViewTest, AnOpenChoiceMenuOutlivesTheTimerAndConnectionEvents) {
+  const std::shared_ptr<ServerProfile> profile = addServer({}, MusicServerType::plex);
+  profile->plexSections = QList<PlexSection>{{.key = "1", .title = "Music"}, {.key = "2", .title = "Audiobooks"}};
+  profile->selectedPlexSectionKey = "1";
+  sleepEnd = now.addSecs(900);
+  const auto view = page();
+  view->resize(800, 1400);
+  view->show();
+  testing::settle();
+  for (const char* title : {"Max Cache Size", "Current Section"}) {
+    SettingsRow* row = view->list()->row(title);
+    ASSERT_NE(row, nullptr) << title;
+    row->activate();
+    const QPointer<QMenu> menu = row->findChild<QMenu*>();
+    ASSERT_FALSE(menu.isNull()) << title;
+    ASSERT_TRUE(menu->isVisible()) << title;
+
+    sleepEnd = now.addSecs(880);
+    appEventBus().fire(SleepTimerChangedEvent{});
+    appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::connectServer, .active = true});
+    appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingData, .active = false});
+    testing::settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    ASSERT_FALSE(menu.isNull()) << title << ": the menu went with its row";
+    EXPECT_TRUE(menu->isVisible()) << title;
+    EXPECT_EQ(view->list()->row("Sleep Timer")->valueLabel()->text(), "Remaining 14 minutes") << "updated in place";
+    menu->close();
+  }
+}
+
 TEST_F(SettingsPageViewTest, AStoredLimitOutsideTheChoicesShowsAsItIsWithNoChoiceMarked) {
   appSettings().transformSettings().downloadLimit = 3;
   const auto view = page();
@@ -315,11 +355,18 @@ TEST_F(SettingsPageViewTest, ARunningSleepTimerIsCancelledAfterAQuestion) {
   view->list()->row("Sleep Timer")->activate();
   testing::settle();
   ASSERT_NE(shownDialog(), nullptr);
+  EXPECT_TRUE(panel->centred());
   EXPECT_EQ(shownDialog()->confirmButton()->text(), "Yes");
+  EXPECT_TRUE(shownDialog()->confirmButton()->styleSheet().contains("#fff44336")) << "red, as the song menu's";
   shownDialog()->confirmButton()->click();
   waits.releaseAll();
   EXPECT_EQ(cancels, 1);
   EXPECT_TRUE(log.text().contains("Timer canceled"));
+  EXPECT_TRUE(panel->showing()) << "the question stays until No";
+  ASSERT_NE(shownDialog(), nullptr);
+  shownDialog()->cancelButton()->click();
+  waits.releaseAll();
+  EXPECT_FALSE(panel->showing());
 }
 
 }  // namespace
