@@ -14,9 +14,12 @@ namespace lirafon {
 
 namespace {
 
-// While counting, listeners redraw every 20 s, and every second of the last minute.
+// While counting, listeners redraw every 20 s, and every second of the last minute; and when
+// the whole minutes left change, so that a view that draws only then tells what one that
+// draws more often does.
 bool announces(qint64 remainingSeconds) {
-  return remainingSeconds < 60 || remainingSeconds % 20 == 0;
+  const bool minuteTurned = remainingSeconds / 60 != (remainingSeconds + 1) / 60;
+  return remainingSeconds < 60 || remainingSeconds % 20 == 0 || minuteTurned;
 }
 
 void announceChange() {
@@ -24,6 +27,11 @@ void announceChange() {
 }
 
 }  // namespace
+
+qint64 sleepTimerSecondsLeft(const QDateTime& endTime, const QDateTime& now) {
+  const qint64 milliseconds = now.msecsTo(endTime);
+  return milliseconds <= 0 ? 0 : (milliseconds + 999) / 1000;
+}
 
 SleepTimer::SleepTimer(PlaybackController& controller, Clock& clock) : controller_(controller), clock_(clock) {
   controller_.playerEvents().on<AudioInfoEvent>(this, [this](const AudioInfoEvent& event) {
@@ -83,7 +91,7 @@ void SleepTimer::tick() {
   }
   const QDateTime now = clock_.now();
   if (now <= *endTime_) {
-    if (announces(now.secsTo(*endTime_))) {
+    if (announces(sleepTimerSecondsLeft(*endTime_, now))) {
       announceChange();
     }
     return;

@@ -14,6 +14,12 @@ namespace lirafon {
 
 class PlaybackController;
 
+// The whole seconds left until `endTime` at `now`, the second under way counted whole (never
+// below 0). The tick runs a few milliseconds after each whole second; counted so, a view drawn
+// between two ticks tells what the last tick told. The tick and every view that tells the time
+// left count through it.
+qint64 sleepTimerSecondsLeft(const QDateTime& endTime, const QDateTime& now);
+
 // Stops playback after a chosen time: at once, or, with "stop when the current song ends" on
 // and a song playing, at the end of that song's pass (in every play mode: the one that repeats
 // a song loops it no more) or when another song becomes current, whichever comes first.

@@ -45,8 +45,12 @@ TEST_F(SleepTimerTest, AnnouncesEveryTwentySecondsThenEverySecondOfTheLastMinute
   QCoreApplication::processEvents();
   runFor(seconds(905));
   QList<int> expected{0};
-  for (int at = 20; at <= 840; at += 20) {
-    expected << at;
+  for (int at = 1; at <= 840; ++at) {
+    const int left = 900 - at;
+    // Every 20 s, and as the whole minutes left turn (a view that draws only then keeps up).
+    if (left % 20 == 0 || left % 60 == 59) {
+      expected << at;
+    }
   }
   for (int at = 841; at <= 900; ++at) {
     expected << at;

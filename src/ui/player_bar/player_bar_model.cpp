@@ -18,6 +18,7 @@
 #include "core/text_pair.h"
 #include "playback/audio_player.h"
 #include "playback/playback_controller.h"
+#include "playback/sleep_timer.h"
 #include "playback/sleep_timer_changed_event.h"
 #include "playback/transcoding_state_event.h"
 #include "ui/player_bar/screen_playback.h"
@@ -44,7 +45,7 @@ QString barTimeText(std::chrono::microseconds time) {
 }
 
 QString sleepTimerRemainingText(const QDateTime& endTime, const QDateTime& now) {
-  const qint64 minutes = std::max<qint64>(0, now.secsTo(endTime)) / 60;
+  const qint64 minutes = sleepTimerSecondsLeft(endTime, now) / 60;
   if (minutes >= 1) {
     return tr2(QStringLiteral("还剩 ") + QString::number(minutes) + QStringLiteral(" 分钟"),
                QStringLiteral("Remaining ") + QString::number(minutes) + QStringLiteral(" minutes"));
