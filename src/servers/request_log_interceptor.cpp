@@ -3,10 +3,21 @@
 #include <QDebug>
 
 #include "core/logger.h"
+#include "core/text_format.h"
 #include "servers/credential_mask.h"
 #include "servers/last_request_info.h"
 
 namespace lirafon {
+
+namespace {
+
+// A blank address is no address: it would begin every request's address, and covers, quotes
+// and the update check would show as the last lyric request.
+bool isLyricRequest(const HttpRequest& request, const std::optional<QString>& lyricUrl) {
+  return lyricUrl && !isNullOrBlank(*lyricUrl) && request.fullUrl().toString().startsWith(*lyricUrl);
+}
+
+}  // namespace
 
 RequestLogInterceptor::RequestLogInterceptor(std::function<std::optional<QString>()> lyricUrl)
     : lyricUrl_(std::move(lyricUrl)) {}
@@ -19,16 +30,14 @@ QCoro::Task<StepOutcome> RequestLogInterceptor::onRequest(HttpRequest& request) 
 }
 
 QCoro::Task<StepOutcome> RequestLogInterceptor::onResponse(const HttpRequest& request, HttpResponse& response) {
-  const auto address = lyricUrl_ ? lyricUrl_() : std::nullopt;
-  if (address && !address->trimmed().isEmpty() && request.fullUrl().toString().startsWith(*address)) {
+  if (isLyricRequest(request, lyricUrl_ ? lyricUrl_() : std::nullopt)) {
     keepLastRequestInfo(LastRequestInfo::fromResponse(request, response));
   }
   co_return StepOutcome::next();
 }
 
 QCoro::Task<StepOutcome> RequestLogInterceptor::onError(const HttpRequest& request, RequestError& error) {
-  const auto address = lyricUrl_ ? lyricUrl_() : std::nullopt;
-  if (address && request.fullUrl().toString().startsWith(*address)) {
+  if (isLyricRequest(request, lyricUrl_ ? lyricUrl_() : std::nullopt)) {
     keepLastRequestInfo(LastRequestInfo::fromError(error));
   }
   co_return StepOutcome::next();

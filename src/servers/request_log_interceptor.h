@@ -11,8 +11,8 @@ namespace lirafon {
 
 // The general client's interceptor: logs every request but HEAD at debug level as
 // "GET:<address>" (credentials masked), and keeps the exchanges with the custom lyric address
-// as the last request record: answers when the address is set and not blank, failures also
-// when it is empty (which matches every address). Never stops a call.
+// (answers and failures alike) as the last request record while that address is set and not
+// blank. Never stops a call.
 class RequestLogInterceptor : public Interceptor {
  public:
   // Gives the custom lyric address ("lyricUrl" of the custom API settings) when it runs.

@@ -88,12 +88,13 @@ TEST(CredentialMaskTest, NoLoggedOrKeptRequestHoldsACredential) {
                                  .withHeader("x-nd-authorization", "Bearer SECRET7"));
   server.on("GET", "/rest/ping", FakeAnswer::statusOnly(404));
   HttpClient general;
-  general.addInterceptor(std::make_shared<RequestLogInterceptor>([] { return std::optional<QString>(QString()); }));
   HttpClient serverClient;
   serverClient.addInterceptor(std::make_shared<ConsoleErrorLogInterceptor>());
   HttpRequest lyrics;
   lyrics.url = server.url("lyrics?t=SECRET1&_sid=SECRET2");
   lyrics.url.setUserInfo("bob:SECRET8");
+  const std::optional<QString> lyricUrl = lyrics.url.toString(QUrl::RemoveQuery);
+  general.addInterceptor(std::make_shared<RequestLogInterceptor>([lyricUrl] { return lyricUrl; }));
   lyrics.headers.set("Authorization", "SECRET3");
   lyrics.headers.set("x-nd-authorization", "Bearer SECRET4");
   HttpRequest ping;
@@ -163,12 +164,16 @@ TEST(RequestLogInterceptorTest, KeepsOnlyTheExchangesWithTheLyricAddress) {
   get("lyric");
   ASSERT_TRUE(lastRequestInfo());
   EXPECT_EQ(lastRequestInfo()->responseBody, "lrc");
-  lyricUrl = QString();
-  clearLastRequestInfo();
-  get("other");
-  EXPECT_FALSE(lastRequestInfo()) << "an empty address keeps no answer";
+  for (const QString& blank : {QString(), QStringLiteral("  ")}) {
+    lyricUrl = blank;
+    clearLastRequestInfo();
+    get("other");
+    get("fail");
+    EXPECT_FALSE(lastRequestInfo()) << "a blank address keeps neither answers nor failures";
+  }
+  lyricUrl = server.baseUrl() + "fail";
   get("fail");
-  ASSERT_TRUE(lastRequestInfo()) << "but every failure";
+  ASSERT_TRUE(lastRequestInfo()) << "a failure of the lyric address is kept";
   EXPECT_EQ(lastRequestInfo()->statusCode, 500);
   clearLastRequestInfo();
 }

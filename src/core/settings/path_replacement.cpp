@@ -1,5 +1,7 @@
 #include "core/settings/path_replacement.h"
 
+#include <QRegularExpression>
+
 namespace lirafon {
 
 namespace {
@@ -25,6 +27,11 @@ PathReplacement parsePathReplacement(const QString& rule) {
     }
     return {unescapedCommas(found + rest.left(comma)), unescapedCommas(rest.mid(comma + 1))};
   }
+}
+
+bool hasReplacementSeparator(const QString& rule) {
+  static const QRegularExpression unescapedComma(QStringLiteral(R"((?<!\\),)"));
+  return rule.contains(unescapedComma);
 }
 
 QString replacedPath(const QString& path, const PathReplacement& rule) {

@@ -18,6 +18,9 @@ struct PathReplacement {
 // commas included; "\," stands for a comma in both. Without such a comma the rule is all "from".
 PathReplacement parsePathReplacement(const QString& rule);
 
+// Whether the rule holds the comma that separates the text to find from the replacement.
+bool hasReplacementSeparator(const QString& rule);
+
 // The path with every occurrence of the rule's text (plain text, not a pattern) replaced. A rule
 // whose text to find is empty changes nothing: an empty text would match between every
 // character.

@@ -3,6 +3,7 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/custom_api_settings.h"
 #include "core/settings/settings_savers.h"
+#include "core/text_format.h"
 #include "core/text_pair.h"
 #include "servers/last_request_info.h"
 #include "ui/common/toasts.h"
@@ -80,8 +81,14 @@ void CustomApiPageModel::setText(CustomApiField field, const QString& text) {
 }
 
 void CustomApiPageModel::save() {
+  if (const std::optional<QString> problem = pathReplacementProblem(text(CustomApiField::songDetailPathRegex))) {
+    showErrorToast(problem);
+    return;
+  }
   for (const CustomApiField field : fields()) {
-    member(group(), field) = texts_.value(field);
+    // A blank address is none: every address would begin with an empty one.
+    const QString typed = texts_.value(field);
+    member(group(), field) = isNullOrBlank(typed) ? std::nullopt : std::optional<QString>(typed);
   }
   saveCustomApiSettings();
   hasUnsavedEdits_ = false;

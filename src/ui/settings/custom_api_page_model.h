@@ -32,8 +32,9 @@ class CustomApiPageModel : public QObject {
   void setText(CustomApiField field, const QString& text);
   // From the first change of a text until the next save.
   bool hasUnsavedEdits() const { return hasUnsavedEdits_; }
-  // Every text into the group as it stands (an emptied input as an empty text), then stores
-  // the group and says so ("Save Success").
+  // Every text into the group as it stands (a blank input as none), then stores the group and
+  // says so ("Save Success"). A path replacement rule that cannot work is refused with its
+  // reason, and nothing is stored.
   void save();
 
   bool preferServerApi() const;

@@ -68,7 +68,7 @@ TEST_F(CustomApiTest, TypedTextIsStoredOnlyBySaveAndSecretsOnlyInTheSecureStore)
   EXPECT_FALSE(page.model().hasUnsavedEdits());
   EXPECT_TRUE(page.toolbar()->itemLabels().indexOf("Save") < 0);
   EXPECT_EQ(appSettings().customApiSettings().lyricUrl, "http://lyrics.lan/api/lyrics");
-  EXPECT_EQ(appSettings().customApiSettings().coverUrl, QString("")) << "an empty input is stored as an empty text";
+  EXPECT_EQ(appSettings().customApiSettings().coverUrl, std::nullopt) << "an empty input is no address";
   const QString stored = storedText("custom_api");
   EXPECT_TRUE(stored.contains("http://lyrics.lan/api/lyrics"));
   EXPECT_FALSE(stored.contains("very-secret"));
@@ -89,6 +89,43 @@ TEST_F(CustomApiTest, TheBaiduInputsFollowTheTypeAndTheRuleSummaryFollowsTheText
 
   page.input(CustomApiField::songDetailPathRegex)->textEdited("a\\,b,c");
   EXPECT_EQ(page.list()->row("Path Replacement")->descriptionLine()->text(), "a,b -> c");
+}
+
+struct RefusedRuleCase {
+  const char* rule;
+  const char* reason;
+};
+
+TEST_F(CustomApiTest, ARuleThatCannotWorkIsRefusedWithItsReasonAndNothingIsStored) {
+  CustomApiPage page(new CustomApiPageModel());
+  page.input(CustomApiField::lyricUrl)->textEdited("http://lyrics.lan/api/lyrics");
+  for (const RefusedRuleCase& row : {RefusedRuleCase{"norule", "needs a comma"},
+                                     RefusedRuleCase{"a\\,b", "needs a comma"},
+                                     RefusedRuleCase{",x", "text to find before the comma is empty"}}) {
+    page.input(CustomApiField::songDetailPathRegex)->textEdited(row.rule);
+    EXPECT_TRUE(page.list()->row("Path Replacement")->descriptionLine()->text().contains(row.reason)) << row.rule;
+    const qsizetype told = log.text().count(row.reason);
+    page.model().save();
+    EXPECT_EQ(log.text().count(row.reason), told + 1) << "the error toast says why: " << row.rule;
+    EXPECT_FALSE(log.text().contains("Save Success")) << row.rule;
+    EXPECT_TRUE(page.model().hasUnsavedEdits()) << row.rule;
+  }
+  EXPECT_FALSE(appSettings().customApiSettings().lyricUrl.has_value());
+  EXPECT_FALSE(preferencesStore().text("custom_api").has_value());
+
+  page.input(CustomApiField::songDetailPathRegex)->textEdited("([bad,x");
+  page.model().save();
+  EXPECT_EQ(appSettings().customApiSettings().songDetailPathRegex, "([bad,x") << "plain text, read as ([bad -> x";
+  EXPECT_TRUE(log.text().contains("Save Success"));
+}
+
+// A blank lyric address is no address: saved as none, and the request log keeps nothing.
+TEST_F(CustomApiTest, ABlankAddressIsStoredAsNone) {
+  appSettings().customApiSettings().lyricUrl = "http://lyrics.lan/api/lyrics";
+  CustomApiPage page(new CustomApiPageModel());
+  page.input(CustomApiField::lyricUrl)->textEdited("   ");
+  page.model().save();
+  EXPECT_EQ(appSettings().customApiSettings().lyricUrl, std::nullopt);
 }
 
 TEST_F(CustomApiTest, TheLastRequestRowShowsOnceAnExchangeWasKept) {
