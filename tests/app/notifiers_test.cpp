@@ -195,7 +195,8 @@ TEST_F(StoredRegistryTest, ConnectionLinesAreTheCurrentServersAddresses) {
   storeServer({HostInfo{"http://nas:4533"}, HostInfo{"https://music.example.org", false}});
   ConnectionLinesNotifier notifier;
   ASSERT_EQ(notifier.lines().size(), 2);
-  EXPECT_EQ(notifier.lines()[1].first, "https://music.example.org");
+  EXPECT_EQ(notifier.lines()[1].second.url, "https://music.example.org");
+  EXPECT_NE(notifier.lines()[0].first, notifier.lines()[1].first);
   EXPECT_FALSE(notifier.lines()[1].second.canModify);
 
   QSignalSpy changes(&notifier, &ConnectionLinesNotifier::changed);

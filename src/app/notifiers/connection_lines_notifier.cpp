@@ -17,19 +17,7 @@
 namespace lirafon {
 namespace {
 
-ConnectionLinesNotifier::Lines currentLines() {
-  ConnectionLinesNotifier::Lines lines;
-  const std::shared_ptr<ServerRegistry>& registry = appSettings().serverRegistry();
-  const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
-  if (profile) {
-    for (const HostInfo& host : profile->hosts()) {
-      lines.append({host.url, host});
-    }
-  }
-  return lines;
-}
-
-qsizetype indexOfKey(const ConnectionLinesNotifier::Lines& lines, const QString& key) {
+qsizetype indexOfKey(const ConnectionLinesNotifier::Lines& lines, int key) {
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (lines[i].first == key) {
       return i;
@@ -50,13 +38,33 @@ ConnectionLinesNotifier::ConnectionLinesNotifier(QObject* parent)
     : ConnectionLinesNotifier(ServerManager::instance(), parent) {}
 
 ConnectionLinesNotifier::ConnectionLinesNotifier(ServerManager& servers, QObject* parent)
-    : QObject(parent), servers_(servers), lines_(currentLines()) {
+    : QObject(parent), servers_(servers), lines_(linesOf(appSettings().serverRegistry().get())) {
   appEventBus().subscribe<BackgroundTaskEvent>(this, [this](const BackgroundTaskEvent& event) {
     if (event.type == BackgroundTaskType::connectServer || event.type == BackgroundTaskType::loadingData) {
       emit changed();
     }
   });
   appEventBus().subscribe<HostSwitchedEvent>(this, [this](const HostSwitchedEvent&) { emit changed(); });
+}
+
+ConnectionLinesNotifier::Line ConnectionLinesNotifier::newLine(const HostInfo& host) {
+  return {nextKey_++, host};
+}
+
+ConnectionLinesNotifier::Lines ConnectionLinesNotifier::linesOf(const ServerRegistry* registry) {
+  Lines lines;
+  const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
+  if (profile) {
+    for (const HostInfo& host : profile->hosts()) {
+      lines.append(newLine(host));
+    }
+  }
+  return lines;
+}
+
+void ConnectionLinesNotifier::reload(const ServerRegistry* registry) {
+  lines_ = linesOf(registry);
+  emit changed();
 }
 
 QList<HostInfo> ConnectionLinesNotifier::hosts() const {
@@ -72,7 +80,7 @@ QString ConnectionLinesNotifier::hostInUse() const {
   return service ? service->currentHostUrl() : QString();
 }
 
-bool ConnectionLinesNotifier::moveHost(const QString& draggedKey, const QString& targetKey) {
+bool ConnectionLinesNotifier::moveHost(int draggedKey, int targetKey) {
   const qsizetype from = indexOfKey(lines_, draggedKey);
   const qsizetype to = indexOfKey(lines_, targetKey);
   if (from >= 0 && to >= 0 && from != to) {
@@ -82,7 +90,7 @@ bool ConnectionLinesNotifier::moveHost(const QString& draggedKey, const QString&
   return true;
 }
 
-void ConnectionLinesNotifier::commitHostOrder(const QString&) {
+void ConnectionLinesNotifier::commitHostOrder(int) {
   if (const std::shared_ptr<MusicService> service = servers_.currentService()) {
     applyHostOrder(*service, hosts());
   }
@@ -124,7 +132,7 @@ bool ConnectionLinesNotifier::addHost(const QString& url) {
     return false;
   }
   saveRegistryOf(*service);
-  lines_.append({url, host});
+  lines_.append(newLine(host));
   emit changed();
   return true;
 }

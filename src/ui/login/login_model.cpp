@@ -30,17 +30,6 @@ bool alwaysHasHost(MusicServerType kind) {
   return kind != MusicServerType::audioStation && kind != MusicServerType::plex;
 }
 
-void reloadConnectionLines(ConnectionLinesNotifier& lines, const ServerRegistry* registry) {
-  lines.lines().clear();
-  const std::shared_ptr<ServerProfile> current = registry ? registry->currentProfile() : nullptr;
-  if (current) {
-    for (const HostInfo& host : current->hosts()) {
-      lines.lines().append({host.url, host});
-    }
-  }
-  emit lines.changed();
-}
-
 void logLoginFailure(const QString& text) {
   logError(QStringLiteral("登录失败：") + maskedUrisIn(text));
 }
@@ -251,7 +240,7 @@ void LoginModel::proceed(AppNotifiers& notifiers) {
     setLoginState(LoginState::idle);
     return;
   }
-  reloadConnectionLines(notifiers.get<ConnectionLinesNotifier>(), services_.servers->registry());
+  notifiers.get<ConnectionLinesNotifier>().reload(services_.servers->registry());
   appEventBus().fire(LoginChangedEvent{true});
   notifiers.get<ServerSetupNotifier>().setValue(false);
 }

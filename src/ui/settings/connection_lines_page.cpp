@@ -33,10 +33,10 @@ QString connectionLineLabel(int position) {
   return tr2(QStringLiteral("备用线路"), QStringLiteral("Backup network")) + u' ' + QString::number(position);
 }
 
-ConnectionLineRow::ConnectionLineRow(ConnectionLinesPage& page, QString key, QWidget* parent)
+ConnectionLineRow::ConnectionLineRow(ConnectionLinesPage& page, int key, QWidget* parent)
     : QWidget(parent),
       page_(page),
-      key_(std::move(key)),
+      key_(key),
       address_(new ElidedLabel(QString(), this)),
       label_(new QLabel(this)),
       check_(new QLabel(this)),
@@ -158,7 +158,7 @@ QList<ConnectionLineRow*> ConnectionLinesPage::rows() const {
 // drag causes.
 void ConnectionLinesPage::refresh() {
   const ConnectionLinesNotifier::Lines& lines = lines_.lines();
-  QMap<QString, QPointer<ConnectionLineRow>> kept;
+  QMap<int, QPointer<ConnectionLineRow>> kept;
   for (const auto& line : lines) {
     QPointer<ConnectionLineRow> row = rows_.take(line.first);
     if (!row) {

@@ -31,9 +31,9 @@ class ConnectionLineRow : public QWidget {
   Q_OBJECT
 
  public:
-  ConnectionLineRow(ConnectionLinesPage& page, QString key, QWidget* parent = nullptr);
+  ConnectionLineRow(ConnectionLinesPage& page, int key, QWidget* parent = nullptr);
 
-  const QString& key() const { return key_; }
+  int key() const { return key_; }
   const HostInfo& host() const { return host_; }
   // Shows the line at its position of `count`, in use or not.
   void present(const HostInfo& host, int position, int count, bool inUse);
@@ -51,7 +51,7 @@ class ConnectionLineRow : public QWidget {
 
  private:
   ConnectionLinesPage& page_;
-  QString key_;
+  int key_;
   HostInfo host_;
   int position_ = 0;
   int count_ = 1;
@@ -95,7 +95,7 @@ class ConnectionLinesPage : public DesktopPageScaffold {
   ConnectionLinesNotifier& lines_;
   QWidget* column_;
   QVBoxLayout* layout_;
-  QMap<QString, QPointer<ConnectionLineRow>> rows_;
+  QMap<int, QPointer<ConnectionLineRow>> rows_;
 };
 
 }  // namespace lirafon

@@ -35,6 +35,7 @@ HostEditPage::HostEditPage(ConnectionLinesNotifier& lines, std::optional<QString
   field_->setPlaceholderText(QStringLiteral("http://music-server.local:port/"));
   field_->setText(url_.value_or(QString()));
   field_->setMinimumHeight(40);
+  connect(field_, &QLineEdit::returnPressed, this, &HostEditPage::save);
   column->addWidget(field_);
   column->addStretch();
 }

@@ -11,7 +11,8 @@ namespace lirafon {
 class ConnectionLinesNotifier;
 
 // The page of "/settings/host/edit": one address field, filled with the line's address when a
-// line is edited (`url`) and empty when one is added. The toolbar's "Add" or "Save" runs `save`.
+// line is edited (`url`) and empty when one is added. The toolbar's "Add" or "Save" runs `save`,
+// and so does Enter in the field.
 class HostEditPage : public DesktopPageScaffold {
   Q_OBJECT
 

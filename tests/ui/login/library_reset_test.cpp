@@ -278,7 +278,7 @@ TEST_F(LibraryResetTest, EnteringTheHomePageListsTheNewLinesAndLeavesTheLoginPag
   EXPECT_TRUE(loggedIn);
   const auto& lines = notifiers.get<ConnectionLinesNotifier>().lines();
   ASSERT_EQ(lines.size(), 1);
-  EXPECT_EQ(lines[0].first, "http://new.lan:4040/");
+  EXPECT_EQ(lines[0].second.url, "http://new.lan:4040/");
 }
 
 }  // namespace

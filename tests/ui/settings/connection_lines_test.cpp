@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <QTest>
 
 #include "app/notifiers/connection_lines_notifier.h"
 #include "core/event_bus.h"
@@ -33,6 +34,17 @@ class ConnectionLinesTest : public SettingsTest {
   }
 
   QStringList storedHosts() const { return urlsOf(profile->hosts()); }
+  // The key of the line that shows the address.
+  int keyOf(const QString& url) const {
+    for (const ConnectionLinesNotifier::Line& line : lines->lines()) {
+      if (line.second.url == url) {
+        return line.first;
+      }
+    }
+    ADD_FAILURE() << "no line of " << url.toStdString();
+    return -1;
+  }
+  bool move(const QString& dragged, const QString& target) { return lines->moveHost(keyOf(dragged), keyOf(target)); }
   QStringList shownHosts() const { return urlsOf(lines->hosts()); }
 
   bool switchTo(const QString& url) { return testing::run(lines->switchHost(HostInfo{url})); }
@@ -46,7 +58,7 @@ class ConnectionLinesTest : public SettingsTest {
 };
 
 TEST_F(ConnectionLinesTest, SwitchingToAnAnsweringLineMakesItCurrentStoresTheShownOrderAndAnnouncesIt) {
-  lines->moveHost(dead.baseUrl(), server.baseUrl());
+  move(dead.baseUrl(), server.baseUrl());
   const QStringList shown = shownHosts();
 
   ASSERT_TRUE(switchTo(backup.baseUrl()));
@@ -62,7 +74,7 @@ TEST_F(ConnectionLinesTest, SwitchingToAnAnsweringLineMakesItCurrentStoresTheSho
 }
 
 TEST_F(ConnectionLinesTest, OnlyTheFirstLineIsTheMainHost) {
-  lines->moveHost(backup.baseUrl(), server.baseUrl());
+  move(backup.baseUrl(), server.baseUrl());
   ASSERT_TRUE(switchTo(backup.baseUrl()));
   ASSERT_TRUE(switchTo(server.baseUrl()));
   testing::settle();
@@ -72,7 +84,7 @@ TEST_F(ConnectionLinesTest, OnlyTheFirstLineIsTheMainHost) {
 }
 
 TEST_F(ConnectionLinesTest, AFailedSwitchKeepsTheAddressInUseAndTheStoredOrder) {
-  lines->moveHost(dead.baseUrl(), server.baseUrl());
+  move(dead.baseUrl(), server.baseUrl());
   const QStringList stored = storedHosts();
 
   EXPECT_FALSE(switchTo(dead.baseUrl()));
@@ -92,10 +104,10 @@ TEST_F(ConnectionLinesTest, ADraggedOrderIsStoredWhenTheDragEndsAndTheAddressInU
   registrySaves = 0;
   QSignalSpy changes(lines.get(), &ConnectionLinesNotifier::changed);
 
-  EXPECT_TRUE(lines->moveHost(server.baseUrl(), dead.baseUrl()));
+  EXPECT_TRUE(move(server.baseUrl(), dead.baseUrl()));
   EXPECT_EQ(changes.size(), 1);
   EXPECT_EQ(registrySaves, 0) << "nothing is stored while dragging";
-  lines->commitHostOrder(server.baseUrl());
+  lines->commitHostOrder(keyOf(server.baseUrl()));
 
   EXPECT_EQ(storedHosts(), QStringList({backup.baseUrl(), dead.baseUrl(), server.baseUrl(), "http://found.lan/"}));
   EXPECT_EQ(service()->currentHostIndex(), 0);
@@ -150,12 +162,35 @@ TEST_F(ConnectionLinesTest, AddingAndEditingRefuseAnAddressTheServerAlreadyHas) 
   EXPECT_FALSE(lines->editHost(QStringLiteral("http://new.lan:4040/"), backup.baseUrl())) << "another line's address";
   EXPECT_FALSE(lines->editHost(server.baseUrl(), QStringLiteral("http://moved/"))) << "the line in use";
   EXPECT_FALSE(lines->editHost(QStringLiteral("http://gone/"), QStringLiteral("http://moved/")));
+  const int key = keyOf(QStringLiteral("http://new.lan:4040/"));
   EXPECT_TRUE(lines->editHost(QStringLiteral("http://new.lan:4040/"), QStringLiteral("https://new.example/")));
 
   EXPECT_EQ(storedHosts().last(), "https://new.example/");
-  EXPECT_EQ(lines->lines().last().first, "http://new.lan:4040/") << "the key stays";
+  EXPECT_EQ(lines->lines().last().first, key) << "the key stays";
   EXPECT_EQ(registrySaves, 2);
   EXPECT_TRUE(storedText("music_server").contains("https://new.example/"));
+}
+
+// An edited line keeps its key; a line added with the address it had before is another line,
+// with a row and a drag of its own.
+TEST_F(ConnectionLinesTest, ALineAddedWithAnEditedLinesOldAddressIsALineOfItsOwn) {
+  ConnectionLinesPage page(*lines);
+  ASSERT_TRUE(lines->editHost(dead.baseUrl(), QStringLiteral("http://moved.lan/")));
+  ASSERT_TRUE(lines->addHost(dead.baseUrl()));
+
+  QStringList shown;
+  for (const ConnectionLineRow* row : page.rows()) {
+    shown << row->host().url;
+  }
+  EXPECT_EQ(shown, QStringList({server.baseUrl(), backup.baseUrl(), "http://moved.lan/", "http://found.lan/",
+                                dead.baseUrl()}));
+  EXPECT_EQ(page.findChildren<ConnectionLineRow*>().size(), 5) << "no row is left over";
+
+  ASSERT_TRUE(move(dead.baseUrl(), backup.baseUrl()));
+  lines->commitHostOrder(keyOf(dead.baseUrl()));
+  EXPECT_EQ(storedHosts(), QStringList({server.baseUrl(), dead.baseUrl(), backup.baseUrl(), "http://moved.lan/",
+                                        "http://found.lan/"}))
+      << "the added line moved, not the edited one";
 }
 
 TEST_F(ConnectionLinesTest, WithoutACurrentServerNothingChanges) {
@@ -164,8 +199,8 @@ TEST_F(ConnectionLinesTest, WithoutACurrentServerNothingChanges) {
   EXPECT_FALSE(lines->deleteHost(dead.baseUrl()));
   EXPECT_FALSE(lines->editHost(dead.baseUrl(), QStringLiteral("http://new/")));
   EXPECT_FALSE(switchTo(backup.baseUrl()));
-  lines->moveHost(dead.baseUrl(), server.baseUrl());
-  lines->commitHostOrder(dead.baseUrl());
+  move(dead.baseUrl(), server.baseUrl());
+  lines->commitHostOrder(keyOf(dead.baseUrl()));
   EXPECT_EQ(storedHosts().first(), server.baseUrl());
   EXPECT_EQ(registrySaves, 0);
 }
@@ -192,6 +227,13 @@ TEST_F(ConnectionLinesTest, TheHostEditPageNormalisesWhatItAddsAndRefusesADuplic
   empty.save();
   EXPECT_EQ(profile->hosts().size(), added);
   EXPECT_EQ(log.text().count("Add failed"), 1) << "the duplicate only: an empty field does nothing";
+}
+
+TEST_F(ConnectionLinesTest, EnterInTheAddressFieldAddsTheLine) {
+  HostEditPage page(*lines, std::nullopt);
+  QTest::keyClicks(page.field(), "nas.lan:8080");
+  QTest::keyClick(page.field(), Qt::Key_Return);
+  EXPECT_EQ(storedHosts().last(), "http://nas.lan:8080/");
 }
 
 TEST_F(ConnectionLinesTest, TheHostEditPageEditsTheLineItWasOpenedWith) {
