@@ -1,6 +1,8 @@
 #include "ui/common/open_link.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 
 #include <stdexcept>
 
@@ -31,6 +33,16 @@ bool refuseUnlessOpenable(const QUrl& url) {
   return true;
 }
 
+// Without a browser the press would seem to do nothing: the user gets the address to open
+// elsewhere.
+void tellLinkNotOpened(const QString& link) {
+  if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+    clipboard->setText(link);
+  }
+  showErrorToast(tr2(QStringLiteral("无法打开浏览器，链接已复制：") + link,
+                     QStringLiteral("No browser could open the link; it was copied: ") + link));
+}
+
 }  // namespace
 
 void setUrlOpener(UrlOpener opener) {
@@ -57,6 +69,7 @@ QCoro::Task<void> openLink(QString text) {
     }
   } catch (const std::exception& error) {
     logError(QStringLiteral("链接跳转失败：") + QString::fromUtf8(error.what()));
+    tellLinkNotOpened(link);
   }
 }
 

@@ -21,7 +21,8 @@ bool isOpenableLink(const QUrl& url);
 
 // Opens the link in the browser or the e-mail program after turning "%3A" back into ":" and
 // "%23" into "#". The link is logged ("跳转链接："); a link of another scheme is refused with a
-// warning toast; a failure to open is logged ("链接跳转失败：") and shown nowhere.
+// warning toast; a failure to open is logged ("链接跳转失败："), the link copied to the clipboard
+// and an error toast names it.
 QCoro::Task<void> openLink(QString text);
 
 // Opens a parsed address with the platform's default handler: whether it was opened (false for

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 
 #include "support/task_outcome.h"
@@ -211,11 +213,17 @@ TEST_F(OpenLinkTest, RefusesEveryOtherSchemeWithAWarning) {
   EXPECT_EQ(toasts.first()->message(), "Only web and e-mail links can be opened");
 }
 
-TEST_F(OpenLinkTest, AnOpenerThatFailsIsOnlyLogged) {
+// Without a browser the user is told the address and finds it on the clipboard.
+TEST_F(OpenLinkTest, AnOpenerThatFailsNamesTheLinkAndCopiesIt) {
   setUrlOpener([](const QUrl&) { return false; });
-  const auto outcome = lirafon::testing::outcomeOf(openLink("https://example.org"));
+  QGuiApplication::clipboard()->clear();
+  const auto outcome = lirafon::testing::outcomeOf(openLink("https://example.org/docs/problems"));
   EXPECT_FALSE(outcome.failed());
-  EXPECT_TRUE(overlay->toastViews().isEmpty());
+  const auto toasts = overlay->toastViews();
+  ASSERT_EQ(toasts.size(), 1);
+  EXPECT_EQ(toasts.first()->kind(), ToastKind::error);
+  EXPECT_TRUE(toasts.first()->message().contains("https://example.org/docs/problems"));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://example.org/docs/problems");
 }
 
 }  // namespace

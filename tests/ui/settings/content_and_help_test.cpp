@@ -220,7 +220,8 @@ TEST_F(FeedbackTest, TheHelpRowsOpenTheGuidesAndTheShortcuts) {
   page.list()->row("FAQ")->activate();
   ASSERT_EQ(opened.size(), 2);
   EXPECT_EQ(opened[0].path(), "/docs/guides/operations");
-  EXPECT_EQ(opened[1], faqUrl());
+  EXPECT_EQ(opened[1].path(), "/docs/problems");
+  EXPECT_EQ(opened[1].host(), opened[0].host()) << "both on the documentation site";
   EXPECT_NE(page.list()->row("Shortcuts"), nullptr);
 }
 

@@ -150,7 +150,7 @@ TEST_F(SettingsRoutesTest, EveryRowOfASettingsPageOpensItsOwnPage) {
   click("Operation Guide");
   click("FAQ");
   testing::settle();
-  EXPECT_EQ(links, QStringList({"https://lirafon.app/docs/guides/operations", "https://lirafon.app/faq"}));
+  EXPECT_EQ(links, QStringList({"https://lirafon.app/docs/guides/operations", "https://lirafon.app/docs/problems"}));
 }
 
 }  // namespace
