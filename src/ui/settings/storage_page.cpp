@@ -61,10 +61,52 @@ const QColor StorageUsageChart::kAudioColour = QColor::fromRgba(0xFFFF9800);
 const QColor StorageUsageChart::kMetadataColour = QColor::fromRgba(0xFF4CAF50);
 const QColor StorageUsageChart::kOtherColour = QColor::fromRgba(0xFF9E9E9E);
 
-StorageUsageChart::StorageUsageChart(StoragePageModel* model, QWidget* parent) : QWidget(parent), model_(model) {
+StorageUsageChart::StorageUsageChart(StoragePageModel* model, QWidget* parent)
+    : QWidget(parent), model_(model), change_(new QVariantAnimation(this)) {
   setMouseTracking(true);
   setMinimumHeight(kCentreRadius * 2 + kLegendHeight + kTopSpace + 40);
-  connect(model_, &StoragePageModel::changed, this, qOverload<>(&QWidget::update));
+  drawn_ = to_ = from_ = target();
+  change_->setDuration(kChangeMilliseconds);
+  change_->setEasingCurve(QEasingCurve::OutCubic);
+  change_->setStartValue(0.0);
+  change_->setEndValue(1.0);
+  connect(change_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    const double progress = value.toDouble();
+    for (size_t i = 0; i < drawn_.shares.size(); ++i) {
+      drawn_.shares[i] = from_.shares[i] + (to_.shares[i] - from_.shares[i]) * progress;
+      drawn_.growth[i] = from_.growth[i] + (to_.growth[i] - from_.growth[i]) * progress;
+    }
+    update();
+  });
+  connect(model_, &StoragePageModel::changed, this, &StorageUsageChart::follow);
+}
+
+bool StorageUsageChart::changing() const {
+  return change_->state() == QAbstractAnimation::Running;
+}
+
+StorageUsageChart::Drawn StorageUsageChart::target() const {
+  const StorageShares shares = model_->shares();
+  Drawn state;
+  // Below 0 (rounding of nearly absent other data) draws as nothing.
+  state.shares = {static_cast<double>(std::max(shares.audio, 0)), static_cast<double>(std::max(shares.metadata, 0)),
+                  static_cast<double>(std::max(shares.other, 0))};
+  const int touched = model_->touchedSection();
+  if (touched >= 0 && touched < static_cast<int>(state.growth.size())) {
+    state.growth[static_cast<size_t>(touched)] = kTouchedGrowth;
+  }
+  return state;
+}
+
+void StorageUsageChart::follow() {
+  const Drawn wanted = target();
+  if (wanted == to_ && (changing() || drawn_ == wanted)) {
+    return;
+  }
+  change_->stop();
+  from_ = drawn_;
+  to_ = wanted;
+  change_->start();
 }
 
 QString StorageUsageChart::sectionLabel(int share) {
@@ -72,38 +114,35 @@ QString StorageUsageChart::sectionLabel(int share) {
 }
 
 QList<StorageUsageChart::Section> StorageUsageChart::sections() const {
-  const StorageShares shares = model_->shares();
-  const QList<std::pair<int, QColor>> values{{shares.audio, kAudioColour},
-                                              {shares.metadata, kMetadataColour},
-                                              {shares.other, kOtherColour}};
-  int total = 0;
-  for (const auto& [share, colour] : values) {
-    total += std::max(share, 0);
+  const std::array<QColor, 3> colours{kAudioColour, kMetadataColour, kOtherColour};
+  double total = 0;
+  for (const double share : drawn_.shares) {
+    total += share;
   }
-  QList<Section> drawn;
+  QList<Section> sections;
   double start = 90.0;
-  for (int index = 0; index < values.size(); ++index) {
-    // A share of 0 is left out; a share below 0 (rounding of nearly absent other data) too.
-    const int share = values[index].first;
+  for (int index = 0; index < static_cast<int>(colours.size()); ++index) {
+    // A share of 0 is left out.
+    const double share = drawn_.shares[static_cast<size_t>(index)];
     if (share <= 0 || total <= 0) {
       continue;
     }
     const double span = -360.0 * share / total;
-    drawn.append({index, share, values[index].second, start, span});
+    sections.append({index, qRound(share), colours[static_cast<size_t>(index)], start, span});
     start += span;
   }
-  return drawn;
+  return sections;
 }
 
 QRect StorageUsageChart::ringBox() const {
   return QRect(0, kTopSpace, width(), std::max(0, height() - kTopSpace - kLegendHeight));
 }
 
-int StorageUsageChart::radiusOf(int index) const {
+double StorageUsageChart::radiusOf(int index) const {
   const QRect box = ringBox();
   const int widest = std::max(0, std::min(box.width(), box.height()) / 2 - kCentreRadius - kTouchedGrowth);
   const int radius = std::min(width() / 5, widest);
-  return radius + (index == model_->touchedSection() ? kTouchedGrowth : 0);
+  return radius + drawn_.growth[static_cast<size_t>(index)];
 }
 
 int StorageUsageChart::sectionAt(const QPoint& point) const {
@@ -154,7 +193,8 @@ void StorageUsageChart::paintEvent(QPaintEvent*) {
     const QPointF at(centre.x() + along * std::cos(middle), centre.y() - along * std::sin(middle));
     QFont font = painter.font();
     font.setBold(true);
-    font.setPixelSize(section.index == model_->touchedSection() ? 25 : 16);
+    // 16 px, 25 on the touched section, eased with its growth.
+    font.setPixelSize(qRound(16 + 9 * drawn_.growth[static_cast<size_t>(section.index)] / kTouchedGrowth));
     painter.setFont(font);
     const QRectF textBox(at.x() - 50, at.y() - 20, 100, 40);
     painter.setPen(QColor(0, 0, 0, 140));

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
+
+#include <array>
 
 #include "ui/settings/storage_page_model.h"
 
@@ -15,7 +18,8 @@ class LayoutNotifier;
 
 // The ring of the storage page: audio in orange, metadata in green, other in grey, each section
 // as large as its share (a share of 0 is left out), labelled with its share when that is above
-// 9 %, the section under the pointer drawn larger; the legend below.
+// 9 %, the section under the pointer drawn larger; the legend below. A change of the figures or
+// of the section under the pointer eases from what is drawn to the new state over 150 ms.
 class StorageUsageChart : public QWidget {
   Q_OBJECT
 
@@ -23,8 +27,21 @@ class StorageUsageChart : public QWidget {
   static const QColor kAudioColour;
   static const QColor kMetadataColour;
   static const QColor kOtherColour;
+  static constexpr int kChangeMilliseconds = 150;
+
+  // What the ring draws, per section (0 audio, 1 metadata, 2 other): its share and how much
+  // larger than the others it is.
+  struct Drawn {
+    std::array<double, 3> shares{0, 0, 100};
+    std::array<double, 3> growth{0, 0, 0};
+
+    bool operator==(const Drawn&) const = default;
+  };
 
   explicit StorageUsageChart(StoragePageModel* model, QWidget* parent = nullptr);
+
+  const Drawn& drawn() const { return drawn_; }
+  bool changing() const;
 
   // The section (0 audio, 1 metadata, 2 other) under a point of the widget; -1 for none.
   int sectionAt(const QPoint& point) const;
@@ -47,9 +64,17 @@ class StorageUsageChart : public QWidget {
   };
   QList<Section> sections() const;
   QRect ringBox() const;
-  int radiusOf(int index) const;
+  double radiusOf(int index) const;
+  // The state the model's figures and touched section ask for.
+  Drawn target() const;
+  // Eases from what is drawn now to the target.
+  void follow();
 
   StoragePageModel* model_;
+  QVariantAnimation* change_;
+  Drawn from_;
+  Drawn to_;
+  Drawn drawn_;
 };
 
 // "/settings/storage": how much the caches and the program's other data hold, as a ring and

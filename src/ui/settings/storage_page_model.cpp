@@ -1,10 +1,12 @@
 #include "ui/settings/storage_page_model.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 
+#include <algorithm>
 #include <exception>
 
 #include "app/storage_preparation.h"
@@ -91,8 +93,13 @@ void StoragePageModel::setTouchedSection(int section) {
 }
 
 QCoro::Task<void> StoragePageModel::cleanAudioCache() {
-  auto cleaning = clean({QStringLiteral("songs")}, services_.playingFiles());
+  const QStringList playing = services_.playingFiles ? services_.playingFiles() : QStringList();
+  auto cleaning = clean({QStringLiteral("songs")}, playing);
   co_await cleaning;
+  // With only the playing song cached the clean deletes nothing: the user learns why.
+  if (std::any_of(playing.cbegin(), playing.cend(), [](const QString& file) { return QFileInfo::exists(file); })) {
+    showInfoToast(tr2(QStringLiteral("正在播放的歌曲的缓存已保留"), QStringLiteral("The playing song's cache is kept")));
+  }
 }
 
 QCoro::Task<void> StoragePageModel::cleanMetadataCache() {

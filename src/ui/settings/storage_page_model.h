@@ -56,7 +56,8 @@ class StoragePageModel : public QObject {
   int touchedSection() const { return touchedSection_; }
   void setTouchedSection(int section);
 
-  // "Cleaning" while every audio cache file but the playing one goes; then the figures again.
+  // "Cleaning" while every audio cache file but the playing one goes; then the figures again,
+  // and a word that the playing song's file was kept when it is there.
   QCoro::Task<void> cleanAudioCache();
   QCoro::Task<void> cleanMetadataCache();
   QCoro::Task<void> refreshStorageUsage();

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 
@@ -186,6 +187,7 @@ TEST_F(TransferPagesTest, CleaningTheAudioCacheSparesThePlayingFileAndDownloads)
   run(model.cleanAudioCache());
 
   EXPECT_EQ(QDir(folders.audioCache()).entryList(QDir::Files), (QStringList{"7.mp3", "7.mp3.part"}));
+  EXPECT_EQ(log.text().count("The playing song's cache is kept"), 1) << "else a clean that kept all says nothing";
   EXPECT_TRUE(QFile::exists(folders.metadataCache() + "/cover.jpg"));
   EXPECT_TRUE(QFile::exists(folders.defaultDownloads() + "/Kept.mp3"));
   EXPECT_EQ(model.usage().songs, 350);
@@ -196,6 +198,34 @@ TEST_F(TransferPagesTest, CleaningTheAudioCacheSparesThePlayingFileAndDownloads)
   run(model.cleanMetadataCache());
   EXPECT_EQ(model.usage().metadata, 0);
   EXPECT_EQ(model.usage().songs, 350);
+  EXPECT_EQ(log.text().count("The playing song's cache is kept"), 1) << "the metadata clean keeps no song";
+}
+
+// After a clean the ring eases to the new shares instead of jumping to them.
+TEST_F(TransferPagesTest, TheRingEasesToNewFiguresAndToTheTouchedSection) {
+  CacheUsage measured{.songs = 50, .metadata = 0, .system = 50};
+  StorageServices services;
+  services.measure = [&measured]() -> QCoro::Task<CacheUsage> { co_return measured; };
+  StoragePageModel model(services);
+  StorageUsageChart chart(&model);
+  run(model.refreshStorageUsage());
+  ASSERT_TRUE(testing::processUntil([&] { return !chart.changing(); }));
+  ASSERT_EQ(chart.drawn().shares, (std::array<double, 3>{50, 0, 50}));
+
+  measured = {.songs = 0, .metadata = 0, .system = 50};
+  run(model.refreshStorageUsage());
+  EXPECT_TRUE(chart.changing());
+  EXPECT_GT(chart.drawn().shares[0], 0) << "the audio section does not vanish at once";
+  QElapsedTimer eased;
+  eased.start();
+  ASSERT_TRUE(testing::processUntil([&] { return !chart.changing(); }));
+  EXPECT_GE(eased.elapsed(), StorageUsageChart::kChangeMilliseconds - 20);
+  EXPECT_EQ(chart.drawn().shares, (std::array<double, 3>{0, 0, 100}));
+
+  model.setTouchedSection(2);
+  EXPECT_LT(chart.drawn().growth[2], 10);
+  ASSERT_TRUE(testing::processUntil([&] { return !chart.changing(); }));
+  EXPECT_EQ(chart.drawn().growth[2], 10);
 }
 
 }  // namespace
