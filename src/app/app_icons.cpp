@@ -134,6 +134,8 @@ char16_t iconCodePoint(AppIcon icon) {
     case AppIcon::speed: return 0xe9e4;
     case AppIcon::history: return 0xe889;
     case AppIcon::openLink: return 0xe89e;
+    case AppIcon::secure: return 0xe897;
+    case AppIcon::insecure: return 0xe898;
     case AppIcon::help: return 0xe887;
     case AppIcon::feedback: return 0xe87f;
     case AppIcon::fullScreen: return 0xe5d0;

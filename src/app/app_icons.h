@@ -20,7 +20,7 @@ enum class AppIcon {
   moreVertical, refresh, sort, filter, expand, chevronRight, pointerArrow, reorder, add, edit,
   remove, close, check, info, warning, error, success, noData, disabled, timer, speed, history,
   openLink, help, feedback, fullScreen, minimize, logout, filterSet, gridView, listView, copy, schedule,
-  volumeOff, arrowUp, arrowDown, save, translate, swap, replay, split, subtitles, mostPlayed
+  volumeOff, arrowUp, arrowDown, save, translate, swap, replay, split, subtitles, mostPlayed, secure, insecure
 };
 
 // The font's code point of the icon.

@@ -16,6 +16,10 @@ constexpr int kSchemeIconSize = 22;
 
 }  // namespace
 
+AppIcon schemeIcon(const QUrl& url) {
+  return url.scheme() == QLatin1String("https") ? AppIcon::secure : AppIcon::insecure;
+}
+
 LoginUrlPicker::LoginUrlPicker(LoginModel& model, QWidget* parent) : QWidget(parent), model_(&model) {
   const PickerStepFrame frame = buildPickerStep(this, tr2("请选择登录地址", "Select Login URL"), tr2("登录", "Login"));
   back_ = frame.back;
@@ -23,8 +27,7 @@ LoginUrlPicker::LoginUrlPicker(LoginModel& model, QWidget* parent) : QWidget(par
   const qreal ratio = devicePixelRatioF();
   const QList<QUrl> candidates = model.candidateUrls();
   for (qsizetype i = 0; i < candidates.size(); ++i) {
-    const bool secure = candidates[i].scheme() == QLatin1String("https");
-    const QPixmap scheme = iconPixmap(secure ? AppIcon::success : AppIcon::openLink, Qt::white, kSchemeIconSize, ratio);
+    const QPixmap scheme = iconPixmap(schemeIcon(candidates[i]), Qt::white, kSchemeIconSize, ratio);
     auto* row = new LoginChoiceRow(scheme, candidates[i].toString(), QString());
     connect(row, &LoginChoiceRow::clicked, this, [this, i] { select(static_cast<int>(i)); });
     frame.rows->addWidget(row);

@@ -2,7 +2,10 @@
 
 #include <QList>
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
+
+#include "app/app_icons.h"
 
 class QPushButton;
 
@@ -10,6 +13,10 @@ namespace lirafon {
 
 class LoginChoiceRow;
 class LoginModel;
+
+// What leads a candidate's row: a closed lock for https, an open one for http. Neither looks like
+// the check that marks the selected row.
+AppIcon schemeIcon(const QUrl& url);
 
 // The address picker: one row per candidate address, the first selected when it opens.
 class LoginUrlPicker : public QWidget {

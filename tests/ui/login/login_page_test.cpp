@@ -323,6 +323,17 @@ TEST_F(LoginPageTest, ThePlexPickerIsBusyWhileItConnects) {
   EXPECT_FALSE(picker->failed());
 }
 
+// A glyph of the selection mark at the start of a row would read as a second selection.
+TEST(LoginUrlPickerRows, TheSchemeMarkIsALockNeverTheSelectionsCheck) {
+  EXPECT_EQ(schemeIcon(QUrl("https://music.example.org/")), AppIcon::secure);
+  EXPECT_EQ(schemeIcon(QUrl("http://music.example.org/")), AppIcon::insecure);
+  for (const char* url : {"https://music.example.org/", "http://music.example.org/"}) {
+    for (const AppIcon mark : {AppIcon::check, AppIcon::success}) {
+      EXPECT_NE(iconCodePoint(schemeIcon(QUrl(url))), iconCodePoint(mark)) << url;
+    }
+  }
+}
+
 TEST_F(LoginPageTest, ANewUserSignsInThroughThePageAndThePickerAndEntersTheHomePage) {
   notifiers.get<ServerSetupNotifier>().setValue(true);
   testing::FakeNavidromeServer server("alice", "wonder&land");
