@@ -1,5 +1,7 @@
 #include "ui/settings/developer_page_model.h"
 
+#include <QPointer>
+
 #include "core/event_bus.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/other_settings.h"
@@ -7,6 +9,7 @@
 #include "core/text_pair.h"
 #include "playback/main_player.h"
 #include "playback/playback_controller.h"
+#include "playback/playback_starter.h"
 #include "ui/common/toasts.h"
 
 namespace lirafon {
@@ -35,6 +38,10 @@ AudioOutputAccess AudioOutputAccess::ofProcess() {
               player->setOutputDevice(device);
             }
           },
+      .prepare = []() -> QCoro::Task<void> {
+        auto making = PlaybackStarter::instance().ensurePlayers();
+        co_await making;
+      },
   };
 }
 
@@ -42,6 +49,20 @@ DeveloperPageModel::DeveloperPageModel(AudioOutputAccess outputs, QObject* paren
     : QObject(parent), outputs_(std::move(outputs)) {
   appEventBus().subscribe<AudioOutputDevicesEvent>(this, [this](const AudioOutputDevicesEvent&) { emit changed(); });
   appEventBus().subscribe<AudioOutputDevice>(this, [this](const AudioOutputDevice&) { emit changed(); });
+  prepareOutputs();
+}
+
+QCoro::Task<void> DeveloperPageModel::prepareOutputs() {
+  if (!outputs_.prepare) {
+    co_return;
+  }
+  const QPointer<DeveloperPageModel> self(this);
+  auto preparing = outputs_.prepare();
+  co_await preparing;
+  // libmpv may have listed the devices before the page listened.
+  if (self) {
+    emit self->changed();
+  }
 }
 
 bool DeveloperPageModel::debugMode() const {

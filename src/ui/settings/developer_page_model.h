@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 #include <functional>
 #include <optional>
 
@@ -18,13 +20,17 @@ struct AudioOutputAccess {
   std::function<QList<AudioOutputDevice>()> devices;
   std::function<std::optional<AudioOutputDevice>()> currentDevice;
   std::function<void(const AudioOutputDevice&)> choose;
+  // Makes the local player when none is made yet: libmpv, which lists the devices, is loaded
+  // at the first play otherwise.
+  std::function<QCoro::Task<void>()> prepare;
 
   // The process controller's current player, when it is the local one.
   static AudioOutputAccess ofProcess();
 };
 
 // The developer page's state: the log level stored for the next start (the `other` group's
-// `debugMode`), and the audio outputs, which follow libmpv's reports on `appEventBus`.
+// `debugMode`), and the audio outputs, which follow libmpv's reports on `appEventBus`; the
+// local player is prepared as the page opens, so the outputs show before anything played.
 class DeveloperPageModel : public QObject {
   Q_OBJECT
 
@@ -47,6 +53,8 @@ class DeveloperPageModel : public QObject {
   void changed();
 
  private:
+  QCoro::Task<void> prepareOutputs();
+
   AudioOutputAccess outputs_;
 };
 

@@ -197,6 +197,24 @@ TEST_F(PlaybackSettingsTest, TheLogLevelIsStoredForTheNextStartAndDevicesAreChos
   EXPECT_EQ(chosen, QList<QString>{"auto"});
 }
 
+// libmpv loads at the first play: the page makes the player as it opens, then lists what it
+// reports.
+TEST_F(PlaybackSettingsTest, TheOutputsShowWhenThePageOpensBeforeAnythingPlayed) {
+  QList<AudioOutputDevice> devices;
+  int prepared = 0;
+  DeveloperPage page(new DeveloperPageModel({.devices = [&] { return devices; },
+                                             .currentDevice = [] { return std::nullopt; },
+                                             .choose = [](const AudioOutputDevice&) {},
+                                             .prepare = [&]() -> QCoro::Task<void> {
+                                               ++prepared;
+                                               devices = {{"auto", ""}, {"pulse/speakers", "Speakers"}};
+                                               co_return;
+                                             }}));
+  testing::settle();
+  EXPECT_EQ(prepared, 1);
+  EXPECT_NE(page.list()->row("pulse/speakers"), nullptr) << "without an event of libmpv after the page listened";
+}
+
 TEST_F(PlaybackSettingsTest, WithoutTheLocalPlayerTheProcessOutputsAreEmptyAndAChoiceDoesNothing) {
   const AudioOutputAccess outputs = AudioOutputAccess::ofProcess();
   EXPECT_TRUE(outputs.devices().isEmpty());
