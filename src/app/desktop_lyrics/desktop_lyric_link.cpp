@@ -51,6 +51,7 @@ DesktopLyricLink::DesktopLyricLink(DesktopLyricChannel& channel, PlaybackControl
     : QObject(parent), channel_(channel), controller_(controller), clock_(clock) {
   controller_.playerEvents().on<LyricLineEvent>(this, [this](const LyricLineEvent& event) { onLyricLine(event.lyricLine); });
   controller_.playerEvents().on<PlayingEvent>(this, [this](const PlayingEvent& event) { onPlaying(event.playing); });
+  controller_.playerEvents().on<AudioInfoEvent>(this, [this](const AudioInfoEvent&) { onSong(); });
   appEventBus().subscribe<AppLifecycleEvent>(this, [this](const AppLifecycleEvent& event) { onLifecycle(event.state); });
 }
 
@@ -67,6 +68,20 @@ std::optional<QString> DesktopLyricLink::songLine() const {
     return std::nullopt;
   }
   return joinWithDash(song->title, song->artist);
+}
+
+std::optional<QString> DesktopLyricLink::noLyricsLine() const {
+  const std::optional<AudioInfo> song = controller_.currentPlayingSong();
+  const bool hasLyrics = song && ((song->splitLyrics && !isNullOrBlank(song->splitLyrics->lyric)) ||
+                                  (song->lyrics && !isNullOrBlank(*song->lyrics)));
+  if (!song || hasLyrics) {
+    return std::nullopt;
+  }
+  return tr2(QStringLiteral("暂无歌词"), QStringLiteral("No lyrics"));
+}
+
+DesktopLyricState DesktopLyricLink::songWithoutLyricsState() const {
+  return {.isPlaying = true, .firstLine = songLine(), .secondLine = noLyricsLine(), .useLastLyric = false};
 }
 
 void DesktopLyricLink::sendDesktopLyricState(DesktopLyricState state) {
@@ -94,6 +109,7 @@ bool DesktopLyricLink::showDesktopLyric() {
     const bool playing = isPlaying();
     sendDesktopLyricState({.isPlaying = playing,
                            .firstLine = playing ? songLine() : std::nullopt,
+                           .secondLine = playing ? noLyricsLine() : std::nullopt,
                            .useLastLyric = false,
                            .playerSettings = appSettings().playerSettings()});
   }
@@ -152,6 +168,9 @@ void DesktopLyricLink::onLyricLine(const std::optional<LyricLine>& line) {
     case DesktopLyricDisplayType::singleLine:
       break;
   }
+  if (!hasLine && noLyricsLine()) {
+    second = noLyricsLine();
+  }
   sendDesktopLyricState({.isPlaying = isPlaying(),
                          .firstLine = hasLine ? std::optional(line->line) : songLine(),
                          .secondLine = second,
@@ -177,8 +196,16 @@ void DesktopLyricLink::onPlaying(bool playing) {
     });
     return;
   }
+  // The lines of a song with lyrics come with its positions; one without gets none.
+  sendDesktopLyricState(noLyricsLine() ? songWithoutLyricsState() : DesktopLyricState{.isPlaying = true});
   if (isInBackground()) {
     showDesktopLyric();
+  }
+}
+
+void DesktopLyricLink::onSong() {
+  if (desktopLyricsOn() && isPlaying() && noLyricsLine()) {
+    sendDesktopLyricState(songWithoutLyricsState());
   }
 }
 

@@ -57,8 +57,14 @@ class DesktopLyricLink : public QObject {
   bool isPlaying() const;
   // "title - artist" of the song that plays, none without one.
   std::optional<QString> songLine() const;
+  // "No lyrics" for a song that has none: the lyric tracking sends it no lines, and the window
+  // would go on asking to wait for the song to play.
+  std::optional<QString> noLyricsLine() const;
+  // A song that plays without lyrics: its name and that it has none.
+  DesktopLyricState songWithoutLyricsState() const;
   void onLyricLine(const std::optional<LyricLine>& line);
   void onPlaying(bool playing);
+  void onSong();
   void onLifecycle(const QString& state);
 
   DesktopLyricChannel& channel_;

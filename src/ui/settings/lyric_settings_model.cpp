@@ -41,6 +41,7 @@ LyricSettingsServices LyricSettingsServices::ofProcess() {
               link->setInLyricSettingsPage(open);
             }
           },
+      .toggleDesktopLyric = [] { lirafon::toggleDesktopLyric(); },
       .windowHeight = [] {
         RootApp* root = rootApp();
         return root ? root->window().height() : 0;
@@ -140,6 +141,14 @@ void LyricSettingsModel::setIgnoreShortLyrics(bool on) {
   appSettings().lyricsSettings().ignoreShortLyrics = on;
   emit changed();
   saveLyricsSettings();
+}
+
+void LyricSettingsModel::setDesktopLyric(bool on) {
+  if (on != desktopLyric() && services_.toggleDesktopLyric) {
+    services_.toggleDesktopLyric();
+  }
+  // Refused (no window may show): the switch goes back.
+  emit changed();
 }
 
 bool LyricSettingsModel::showsDesktopSection() const {

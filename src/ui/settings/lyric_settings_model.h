@@ -28,6 +28,8 @@ struct LyricSettingsServices {
   std::function<void(bool force)> hideDesktopLyric;
   std::function<void(DesktopLyricState state)> sendDesktopLyricState;
   std::function<void(bool open)> setInLyricSettingsPage;
+  // Switches the desktop lyrics on or off, as the menu bar and the tray do.
+  std::function<void()> toggleDesktopLyric;
   std::function<int()> windowHeight;
   Clock* clock = nullptr;
 
@@ -69,6 +71,9 @@ class LyricSettingsModel : public QObject {
   bool ignoreShortLyrics() const;
   void setIgnoreShortLyrics(bool on);
 
+  // The desktop lyrics' own switch; their look shows while they are on.
+  bool desktopLyric() const { return showsDesktopSection(); }
+  void setDesktopLyric(bool on);
   bool showsDesktopSection() const;
   void resetDesktopLyric();
   DesktopLyricDisplayType displayType() const;

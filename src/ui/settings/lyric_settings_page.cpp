@@ -105,7 +105,9 @@ QWidget* LyricSettingsPage::lyricsSection() {
                                   [this](bool on) { model_->setLyricsNotify(on); });
   SettingsRow* ignore = switchRow(tr2(QStringLiteral("忽略短歌词"), QStringLiteral("Ignore Short Lyrics")),
                                   model_->ignoreShortLyrics(), [this](bool on) { model_->setIgnoreShortLyrics(on); });
-  return new SettingsSection(std::nullopt, {notify, ignore});
+  desktopLyric_ = switchRow(tr2(QStringLiteral("桌面歌词"), QStringLiteral("Desktop Lyrics")), model_->desktopLyric(),
+                            [this](bool on) { model_->setDesktopLyric(on); });
+  return new SettingsSection(std::nullopt, {notify, ignore, desktopLyric_});
 }
 
 QWidget* LyricSettingsPage::sliderRow(const QString& label, QSlider* slider, QLabel* value) {
@@ -184,6 +186,7 @@ void LyricSettingsPage::refresh() {
     width_->setValue(model_->statusBarWidth());
   }
   width_->setEnabled(model_->statusBarLyric());
+  showSwitchValue(desktopLyric_, model_->desktopLyric());
   widthValue_->setText(model_->statusBarWidthText());
   if (!showsDesktop_) {
     return;

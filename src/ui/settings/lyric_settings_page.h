@@ -40,6 +40,7 @@ class LyricSettingsPage : public SettingsListPage {
   bool showsDesktop_ = false;
   QSlider* width_ = nullptr;
   QLabel* widthValue_ = nullptr;
+  SettingsRow* desktopLyric_ = nullptr;
   QSlider* offset_ = nullptr;
   QLabel* offsetValue_ = nullptr;
   QSlider* opacity_ = nullptr;

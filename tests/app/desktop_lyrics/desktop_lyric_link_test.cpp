@@ -131,6 +131,41 @@ TEST_F(DesktopLyricLinkTest, LinesFollowInTheShapeOfTheDisplayType) {
   EXPECT_EQ(channel_.states.last().firstLine, "Title s0 - Artist") << "no line: the song";
 }
 
+// The lyric tracking sends no lines for a song without lyrics: without a word of the link the
+// window would go on asking to wait for the song to play.
+TEST_F(DesktopLyricLinkTest, ASongWithoutLyricsShowsAsPlayingWithNone) {
+  link_->setInLyricSettingsPage(true);
+  ASSERT_TRUE(link_->showDesktopLyric());
+  ASSERT_FALSE(channel_.states.last().isPlaying);
+
+  player_->setPlaying(true);
+  const DesktopLyricState& playing = channel_.states.last();
+  EXPECT_TRUE(playing.isPlaying);
+  EXPECT_EQ(playing.firstLine, "Title s0 - Artist");
+  EXPECT_EQ(playing.secondLine, "No lyrics");
+
+  controller_->jumpToIndex(1);
+  controller_->playerEvents().publish(AudioInfoEvent{song("s1")});
+  EXPECT_EQ(channel_.states.last().firstLine, "Title s1 - Artist") << "the next song without lyrics too";
+  EXPECT_EQ(channel_.states.last().secondLine, "No lyrics");
+}
+
+TEST_F(DesktopLyricLinkTest, ResumingASongWithLyricsKeepsItsLinesAndSaysItPlays) {
+  AudioInfo withLyrics = song("s0");
+  withLyrics.lyrics = "[00:01.00]line";
+  controller_->setQueue(PlayQueue({withLyrics}, 0, {}, "all_music", PlayMode::all));
+  player_->setPlaying(true);
+  link_->setInLyricSettingsPage(true);
+  ASSERT_TRUE(link_->showDesktopLyric());
+  EXPECT_FALSE(channel_.states.last().secondLine) << "no word of missing lyrics";
+  publishLine("line", "next", "");
+  player_->setPlaying(false);
+  player_->setPlaying(true);
+  EXPECT_TRUE(channel_.states.last().isPlaying);
+  EXPECT_TRUE(channel_.states.last().useLastLyric) << "the line on show stays";
+  EXPECT_FALSE(channel_.states.last().firstLine);
+}
+
 TEST_F(DesktopLyricLinkTest, APauseInTheBackgroundShowsThePausedStateAndClosesThreeSecondsLater) {
   player_->setPlaying(true);
   lifecycle(kLifecycleInactive);

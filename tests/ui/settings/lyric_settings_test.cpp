@@ -187,6 +187,33 @@ TEST_F(LyricSettingsTest, TheDesktopSectionFollowsTheSwitchOfTheMenuBarAndTheTra
   EXPECT_EQ(appSettings().playerSettings().desktopLyricOffset, 60) << "the new section works";
 }
 
+// The page offers the desktop lyrics' own switch, which goes through the link as the menu bar's.
+TEST_F(LyricSettingsTest, ThePagesOwnSwitchTurnsTheDesktopLyricsOnAndOff) {
+  QuietChannel channel;
+  const auto controller = std::make_shared<PlaybackController>();
+  DesktopLyricLink link(channel, *controller);
+  LyricSettingsServices withLink = services();
+  withLink.toggleDesktopLyric = [&link] { link.toggleDesktopLyric(); };
+  LyricSettingsPage page(new LyricSettingsModel(withLink));
+  page.resize(800, 900);
+  page.show();
+  SettingsRow* desktop = page.list()->row("Desktop Lyrics");
+  ASSERT_NE(desktop, nullptr);
+  ASSERT_FALSE(page.offsetSlider());
+
+  desktop->activate();
+  EXPECT_TRUE(appSettings().playerSettings().enableDesktopLyric);
+  EXPECT_TRUE(storedPlayer().contains(R"("enableDesktopLyric":true)"));
+  ASSERT_TRUE(testing::processUntil([&] { return page.offsetSlider() != nullptr; })) << "their look shows";
+
+  page.list()->row("Desktop Lyrics")->activate();
+  EXPECT_FALSE(appSettings().playerSettings().enableDesktopLyric);
+  ASSERT_TRUE(testing::processUntil([&] { return page.offsetSlider() == nullptr; }));
+  auto* toggle = qobject_cast<ToggleSwitch*>(page.list()->row("Desktop Lyrics")->trailing());
+  ASSERT_NE(toggle, nullptr);
+  EXPECT_FALSE(toggle->isChecked());
+}
+
 TEST_F(LyricSettingsTest, LyricsNotifyAndIgnoreShortLyricsSaveTheirGroups) {
   LyricSettingsModel model(services());
   model.setLyricsNotify(true);
