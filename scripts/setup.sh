@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth sox ffmpeg dbus dbus-x11 gnome-keyring libsecret-tools playerctl
-  fonts-noto-cjk fonts-material-design-icons-iconfont qt6-translations-l10n
+  fonts-noto-cjk fonts-noto-color-emoji fonts-material-design-icons-iconfont qt6-translations-l10n
   supysonic python3-waitress pulseaudio
 )
 

@@ -50,6 +50,9 @@ LogViewer::LogViewer(QString folder, QWidget* parent)
   text_->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
   QFont font = text_->font();
   font.setPixelSize(16);
+  // Every entry starts with an emoji level mark and most messages are Chinese: the interface's
+  // font in an English locale has neither, and Qt would draw boxes where it finds no fallback.
+  font.setFamilies({font.family(), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Color Emoji")});
   text_->setFont(font);
   column->addWidget(text_);
 }
