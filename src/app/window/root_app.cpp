@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "app/application_icon.h"
 #include "app/notifiers/now_playing_visibility.h"
 #include "app/theme_changed_event.h"
 #include "app/window/app_menu_bar.h"
@@ -39,6 +40,10 @@ RootApp::RootApp(std::unique_ptr<ShellPlayback> playback, std::function<bool()> 
     : QObject(parent),
       playback_(std::move(playback)),
       theme_(new ThemeNotifier(themeSeedFromSettings(appSettings().themeSettings()), this)) {
+  // Every window of the process carries the icon; the desktop file names the installed entry
+  // (the launcher's name and icon) that the desktop matches the windows with.
+  QApplication::setWindowIcon(applicationIcon());
+  QGuiApplication::setDesktopFileName(QStringLiteral("lirafon"));
   applyCurrentTheme();
   connect(theme_, &ThemeNotifier::changed, this, &RootApp::applyCurrentTheme);
   window_ = std::make_unique<MainWindow>(trayAvailable);
