@@ -15,6 +15,7 @@
 #include "app/window/status_bar_channel.h"
 #include "app/window/window_shell.h"
 #include "app/window/window_title.h"
+#include "core/desktop_entry.h"
 #include "core/event_bus.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
@@ -43,7 +44,7 @@ RootApp::RootApp(std::unique_ptr<ShellPlayback> playback, std::function<bool()> 
   // Every window of the process carries the icon; the desktop file names the installed entry
   // (the launcher's name and icon) that the desktop matches the windows with.
   QApplication::setWindowIcon(applicationIcon());
-  QGuiApplication::setDesktopFileName(QStringLiteral("lirafon"));
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryName));
   applyCurrentTheme();
   connect(theme_, &ThemeNotifier::changed, this, &RootApp::applyCurrentTheme);
   window_ = std::make_unique<MainWindow>(trayAvailable);
