@@ -294,7 +294,8 @@ TEST_F(ShellTest, KeysGoBackShowNowPlayingAndOpenSearchFromHomeWhateverHasTheFoc
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   Navigator& navigator = shell.navigator();
-  const QList<std::pair<const char*, QWidget*>> focusCases{{"nothing", nullptr}, {"a button", button}, {"a text field", field}};
+  const QList<std::pair<const char*, QWidget*>> focusCases{
+      {"nothing", nullptr}, {"a button", button}, {"a text field", field}};
   for (const auto& [focused, widget] : focusCases) {
     const auto press = [&window, widget](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
       if (widget != nullptr) {

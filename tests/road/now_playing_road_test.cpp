@@ -14,9 +14,9 @@
 #include "library/song_updated_event.h"
 #include "support/fake_subsonic_library.h"
 #include "support/fake_subsonic_server.h"
-#include "ui/library/library_song_list_page.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toast_view.h"
+#include "ui/library/library_song_list_page.h"
 #include "ui/library/song_list_view.h"
 #include "ui/now_playing/now_playing_layer.h"
 #include "ui/now_playing/now_playing_overlay.h"
@@ -136,7 +136,8 @@ TEST(NowPlayingRoadTest, TheKeysTheBarsHeartAndTheHeadersArtistLinkAgainstTheFak
   Navigator& navigator = window.shell().navigator();
   ASSERT_TRUE(RoadSession::waitUntil([&] { return navigator.current().pattern == "/artist_info"; }))
       << navigator.current().location.toStdString();
-  EXPECT_TRUE(RoadSession::waitUntil([&] { return !nowPlayingVisible().value(); })) << "the view closes once the page is there";
+  EXPECT_TRUE(RoadSession::waitUntil([&] { return !nowPlayingVisible().value(); }))
+      << "the view closes once the page is there";
   EXPECT_TRUE(server.authProblems().isEmpty()) << server.authProblems().join("\n").toStdString();
 }
 

@@ -96,7 +96,8 @@ QPainterPath VolumeSlider::levelPath(double width) {
   // The level lies inside the bar, so that the bar shows as a track around it also where the
   // level takes all of it (the volume starts at 100 %): a bar filled to its edges reads as a
   // plain white button.
-  const QRectF inner = QRectF(0, 0, kBarWidth, kBarHeight).adjusted(kLevelInset, kLevelInset, -kLevelInset, -kLevelInset);
+  const QRectF inner =
+      QRectF(0, 0, kBarWidth, kBarHeight).adjusted(kLevelInset, kLevelInset, -kLevelInset, -kLevelInset);
   QPainterPath level;
   if (width > 0) {
     const qreal radius = kCornerRadius - kLevelInset;
@@ -155,7 +156,8 @@ void VolumeSlider::paintGlyph(QPainter& painter, const QPainterPath& shownLevel)
   QPainterPath whole;
   whole.addRect(rect());
   const QColor iconColour = expanded_ ? kIconOut : kIconIn;
-  for (const auto& [part, colour] : {std::pair{whole.subtracted(shownLevel), iconColour}, std::pair{shownLevel, kOnFill}}) {
+  for (const auto& [part, colour] :
+       {std::pair{whole.subtracted(shownLevel), iconColour}, std::pair{shownLevel, kOnFill}}) {
     if (!part.isEmpty()) {
       painter.save();
       painter.setClipPath(part);
