@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "core/desktop_entry.h"
 #include "playback/play_speed.h"
 
 namespace lirafon {
@@ -30,7 +31,7 @@ class MprisRootAdaptor : public QDBusAbstractAdaptor {
   bool canRaise() const { return false; }
   bool hasTrackList() const { return false; }
   QString identity() const { return QStringLiteral("Lirafon"); }
-  QString desktopEntry() const { return QStringLiteral("lirafon"); }
+  QString desktopEntry() const { return QString::fromLatin1(kDesktopEntryName); }
   QStringList supportedUriSchemes() const { return {}; }
   QStringList supportedMimeTypes() const { return {}; }
 

@@ -211,9 +211,9 @@ void setUpRootViews(RootApp& root) {
   new ToastOverlay(&shell);
   installPageHost(shell);
   shell.setLoginPage(new LoginPage(LoginServices::ofProcess(), shell.notifiers()));
-  installMainLayoutPanels(shell, [&root] { root.playback().toggleFavouriteOfCurrentSong(); });
+  installMainLayoutPanels(shell);
   startDesktopLyrics(root);
-  installNowPlayingViews(shell, [&root] { root.playback().toggleFavouriteOfCurrentSong(); });
+  installNowPlayingViews(shell);
   setShellNoticePresenter([](NoticeKind kind, const QString& text) {
     if (kind == NoticeKind::warning) {
       showWarningToast(text);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -280,20 +281,45 @@ TEST_F(ShortcutTest, SpaceTypesIntoAFocusedTextField) {
 
 class ShellTest : public WindowTest {};
 
-TEST_F(ShellTest, KeysGoBackShowNowPlayingAndOpenSearchFromHome) {
-  WindowShell shell;
+// The keys as the platform delivers them: to the focused widget of the active window, or to the
+// window itself while nothing inside has the focus.
+TEST_F(ShellTest, KeysGoBackShowNowPlayingAndOpenSearchFromHomeWhateverHasTheFocus) {
+  MainWindow window([] { return false; }, [] {});
+  WindowShell& shell = window.shell();
+  auto* button = new QPushButton("Play", &shell);
+  auto* field = new QLineEdit(&shell);
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   Navigator& navigator = shell.navigator();
-  QTest::keyClick(&shell, Qt::Key_Left, Qt::AltModifier);
-  EXPECT_EQ(navigator.depth(), 1) << "nothing to go back to";
-  QTest::keyClick(&shell, Qt::Key_Search);
-  EXPECT_EQ(navigator.current().location, "/search");
-  QTest::keyClick(&shell, Qt::Key_Search);
-  EXPECT_EQ(navigator.depth(), 2) << "the search key works from the home page only";
-  QTest::keyClick(&shell, Qt::Key_Left, Qt::AltModifier);
-  EXPECT_EQ(navigator.current().location, "/");
-  EXPECT_FALSE(nowPlayingVisible().value());
-  QTest::keyClick(&shell, Qt::Key_Space, Qt::AltModifier);
-  EXPECT_TRUE(nowPlayingVisible().value());
+  const QList<std::pair<const char*, QWidget*>> focusCases{
+      {"nothing", nullptr}, {"a button", button}, {"a text field", field}};
+  for (const auto& [focused, widget] : focusCases) {
+    const auto press = [&window, widget](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+      if (widget != nullptr) {
+        widget->setFocus();
+      } else if (QWidget* focus = QApplication::focusWidget()) {
+        focus->clearFocus();
+      }
+      QTest::keyClick(widget != nullptr ? widget : static_cast<QWidget*>(&window), key, modifiers);
+    };
+    hideNowPlaying();
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(navigator.depth(), 1) << focused << ": nothing to go back to";
+    press(Qt::Key_Search);
+    EXPECT_EQ(navigator.current().location, "/search") << focused;
+    press(Qt::Key_Search);
+    EXPECT_EQ(navigator.depth(), 2) << focused << ": the search key works from the home page only";
+    press(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(navigator.current().location, "/") << focused;
+    EXPECT_FALSE(nowPlayingVisible().value()) << focused;
+    press(Qt::Key_Space, Qt::AltModifier);
+    EXPECT_TRUE(nowPlayingVisible().value()) << focused;
+  }
+  EXPECT_EQ(clicks, 0) << "Alt + Space is no click of the focused button";
+  EXPECT_EQ(field->text(), "") << "nor a space in the focused field";
 }
 
 TEST_F(ShellTest, LayersShowTheirPagesWhileTheirFlagsHold) {

@@ -1,22 +1,27 @@
 #pragma once
 
-class QKeyEvent;
+#include <QObject>
+
+class QWidget;
 
 namespace lirafon {
 
 class Navigator;
 
-// The window's shortcuts that no menu carries, for the key events no view inside the window
-// took: Alt + Left goes back a page when there is one, Alt + Space shows the now-playing page,
-// and the keyboard's search key (without Alt) opens the search page from the home page.
-// It never takes an event, so other handlers still see it.
-class AppKeyHandler {
- public:
-  explicit AppKeyHandler(Navigator& navigator) : navigator_(navigator) {}
+// The window's shortcuts that no menu carries: Alt + Left goes back a page when there is one,
+// Alt + Space shows the now-playing page, and the keyboard's search key opens the search page
+// from the home page. They are window shortcuts of the content, so they work whatever has the
+// focus inside the window, or when nothing has: a key event only bubbles up from the focused
+// widget, and a focused button takes Space (with Alt held too) as its own click.
+class AppKeyHandler : public QObject {
+  Q_OBJECT
 
-  void onKey(const QKeyEvent& event);
+ public:
+  AppKeyHandler(QWidget& content, Navigator& navigator);
 
  private:
+  void openSearchFromHome();
+
   Navigator& navigator_;
 };
 

@@ -3,7 +3,7 @@
 #include <QApplication>
 
 #include "app/app_icons.h"
-#include "app/app_theme.h"
+#include "app/application_icon.h"
 #include "app/desktop_lyrics/desktop_lyric_link.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/player_settings.h"
@@ -46,7 +46,7 @@ AppTray::AppTray(QWidget& window, QObject* parent) : StatusBarChannel(parent), w
           &AppTray::showWindow);
   connect(menu_.addAction(tr2(QStringLiteral("退出"), QStringLiteral("Quit"))), &QAction::triggered, qApp,
           &QApplication::quit);
-  icon_.setIcon(appIcon(AppIcon::musicNote, QColor::fromRgba(kDefaultSeedColor)));
+  icon_.setIcon(applicationIcon());
   icon_.setToolTip(QStringLiteral("Lirafon"));
   icon_.setContextMenu(&menu_);
   connect(&icon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

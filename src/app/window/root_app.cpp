@@ -4,6 +4,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "app/application_icon.h"
 #include "app/notifiers/now_playing_visibility.h"
 #include "app/theme_changed_event.h"
 #include "app/window/app_menu_bar.h"
@@ -14,6 +15,7 @@
 #include "app/window/status_bar_channel.h"
 #include "app/window/window_shell.h"
 #include "app/window/window_title.h"
+#include "core/desktop_entry.h"
 #include "core/event_bus.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
@@ -39,6 +41,10 @@ RootApp::RootApp(std::unique_ptr<ShellPlayback> playback, std::function<bool()> 
     : QObject(parent),
       playback_(std::move(playback)),
       theme_(new ThemeNotifier(themeSeedFromSettings(appSettings().themeSettings()), this)) {
+  // Every window of the process carries the icon; the desktop file names the installed entry
+  // (the launcher's name and icon) that the desktop matches the windows with.
+  QApplication::setWindowIcon(applicationIcon());
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntryName));
   applyCurrentTheme();
   connect(theme_, &ThemeNotifier::changed, this, &RootApp::applyCurrentTheme);
   window_ = std::make_unique<MainWindow>(trayAvailable);

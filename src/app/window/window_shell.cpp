@@ -1,6 +1,5 @@
 #include "app/window/window_shell.h"
 
-#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -10,6 +9,7 @@
 #include "app/notifiers/server_setup_notifier.h"
 #include "app/routes/navigator.h"
 #include "app/theme_changed_event.h"
+#include "app/window/app_key_handler.h"
 #include "core/event_bus.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
@@ -39,7 +39,7 @@ WindowShell::WindowShell(QWidget* parent)
   setAppNotifiers(notifiers_);
   // The first page is built with the navigator, and looks its notifiers up.
   navigator_ = new Navigator(mainLayout_->pages(), appRoutePages(), this);
-  keys_.emplace(*navigator_);
+  new AppKeyHandler(*this, *navigator_);
   connect(&notifiers_->get<ServerSetupNotifier>(), &ServerSetupNotifier::changed, this, &WindowShell::showLayers);
   connect(&nowPlayingVisible(), &NowPlayingVisibility::changed, this, &WindowShell::showLayers);
   appEventBus().subscribe<ThemeChangedEvent>(this, [this](const ThemeChangedEvent&) { applyThemeSettings(); });
@@ -84,11 +84,6 @@ void WindowShell::showLayers() {
 
 void WindowShell::applyThemeSettings() {
   mainLayout_->applyBackground(appSettings().themeSettings());
-}
-
-void WindowShell::keyPressEvent(QKeyEvent* event) {
-  keys_->onKey(*event);
-  QWidget::keyPressEvent(event);
 }
 
 void WindowShell::resizeEvent(QResizeEvent* event) {

@@ -3,11 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <memory>
-#include <optional>
-
 #include "app/notifiers/app_notifiers.h"
-#include "app/window/app_key_handler.h"
 #include "app/window/main_layout.h"
 #include "app/window/shell_layers.h"
 
@@ -18,8 +14,8 @@ class Navigator;
 // The content of the main window: the app-wide notifiers, the main layout with the page
 // navigator, and over it the now-playing page while `nowPlayingVisible` holds and the login
 // page while a server has to be set up. The view kit's overlays (side panel, dialogs, loading
-// mask, toasts) take the shell as their host and lie above all of it. The key handler sees the
-// key events that no view inside took.
+// mask, toasts) take the shell as their host and lie above all of it. The key handler's
+// shortcuts work anywhere inside it.
 class WindowShell : public QWidget {
   Q_OBJECT
 
@@ -41,7 +37,6 @@ class WindowShell : public QWidget {
   void applyThemeSettings();
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
@@ -52,7 +47,6 @@ class WindowShell : public QWidget {
   MainLayout* mainLayout_;
   ShellLayers* layers_;
   Navigator* navigator_ = nullptr;
-  std::optional<AppKeyHandler> keys_;
   QPointer<QWidget> nowPlayingPage_;
   QPointer<QWidget> loginPage_;
 };

@@ -14,6 +14,7 @@
 
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
+#include "core/text_pair.h"
 #include "app/gaussian_blur.h"
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/appearance_notifier.h"
@@ -52,7 +53,8 @@ ToolbarItem sharedItem(SharedToolbarAction action) {
     case SharedToolbarAction::reconnect:
       break;
   }
-  return {QStringLiteral("Reconnect"), AppIcon::reconnect, [host] {
+  // The other labels are the same in both languages; this one is a word in each.
+  return {tr2(QStringLiteral("重新连接"), QStringLiteral("Reconnect")), AppIcon::reconnect, [host] {
             if (host) {
               host->reconnect();
             }

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "app/app_icons.h"
+#include "app/application_icon.h"
 #include "core/text_pair.h"
 #include "ui/login/server_kind_info.h"
 
@@ -12,6 +13,7 @@ namespace lirafon {
 namespace {
 
 constexpr int kTileSide = 80;
+constexpr int kIconSide = 60;
 constexpr int kStateMarkSize = 32;
 
 QWidget* titledTile(QWidget* tile, QLabel* title, QWidget* parent) {
@@ -30,7 +32,10 @@ QLabel* productTile(QWidget* parent) {
   tile->setFixedSize(kTileSide, kTileSide);
   tile->setAlignment(Qt::AlignCenter);
   tile->setStyleSheet(QStringLiteral("background: white; border-radius: 16px;"));
-  tile->setPixmap(iconPixmap(AppIcon::musicNote, QColor(0x01, 0x3c, 0x6b), 52, parent->devicePixelRatioF()));
+  const qreal ratio = parent->devicePixelRatioF();
+  QPixmap icon = QPixmap::fromImage(applicationIconImage(qRound(kIconSide * ratio)));
+  icon.setDevicePixelRatio(ratio);
+  tile->setPixmap(icon);
   return tile;
 }
 

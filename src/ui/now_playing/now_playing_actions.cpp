@@ -98,7 +98,6 @@ void openArtistOfCurrentSong(const NowPlayingActions& actions) {
     return;
   }
   actions.openArtistPage(song->id);
-  actions.hideNowPlaying();
 }
 
 void openAlbumOfCurrentSong(const NowPlayingActions& actions) {

@@ -20,6 +20,8 @@ struct NowPlayingActions {
   // Marks (true) or unmarks the songs on the server; refuses offline with its own toast.
   std::function<QCoro::Task<bool>(bool add, QStringList ids)> setFavourite;
   std::function<void(const QString& songId)> openSongDetails;
+  // Closes the now-playing view once the artist page opens: the lookup may find no artist, and
+  // the user then stays where the failure is told.
   std::function<void(const QString& songId)> openArtistPage;
   std::function<void(const AudioInfo& song)> openAlbumSongs;
   std::function<void()> hideNowPlaying;
@@ -43,8 +45,9 @@ bool hasLocalAudio(const AudioInfo& item);
 QCoro::Task<void> setFavouriteForId(NowPlayingActions actions, std::optional<QString> id, bool value);
 // The song details of the playing song, and the now-playing view closes; nothing without one.
 void openSongInfoOfCurrentSong(const NowPlayingActions& actions);
-// The artist page or the album's songs of the playing song; the now-playing view closes.
+// The artist page of the playing song; the view closes when the page opens.
 void openArtistOfCurrentSong(const NowPlayingActions& actions);
+// The album's songs of the playing song; the now-playing view closes.
 void openAlbumOfCurrentSong(const NowPlayingActions& actions);
 // The song header's menu: the song from the database; nothing when it is not there.
 QCoro::Task<void> openMenuOfStoredSong(NowPlayingActions actions, std::optional<QString> id);

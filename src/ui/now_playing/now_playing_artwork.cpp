@@ -6,7 +6,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "app/app_icons.h"
+#include "app/application_icon.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
 #include "ui/now_playing/cover_rotation.h"
@@ -69,8 +69,7 @@ QImage nowPlayingFallbackCover() {
     glow.setColorAt(0, QColor::fromRgb(0x1f4e79));
     glow.setColorAt(1, QColor::fromRgb(0x05101e));
     painter.fillRect(image.rect(), glow);
-    paintIcon(painter, QRectF(kSide * 0.3, kSide * 0.3, kSide * 0.4, kSide * 0.4), AppIcon::musicNote,
-              QColor(255, 255, 255, 200));
+    paintApplicationIcon(painter, QRectF(kSide * 0.3, kSide * 0.3, kSide * 0.4, kSide * 0.4));
     return image;
   }();
   return picture;

@@ -8,10 +8,8 @@
 
 namespace lirafon {
 
-void installNowPlayingViews(WindowShell& shell, std::function<void()> toggleFavourite) {
-  auto buildBar = [&shell, toggleFavourite = std::move(toggleFavourite)]() -> QWidget* {
-    return buildPlayerBar(shell, false, toggleFavourite);
-  };
+void installNowPlayingViews(WindowShell& shell) {
+  auto buildBar = [&shell]() -> QWidget* { return buildPlayerBar(shell, false); };
   shell.setNowPlayingPage(
       new NowPlayingLayer(NowPlayingServices::ofProcess(shell.notifiers(), std::move(buildBar)), nowPlayingVisible()));
 }

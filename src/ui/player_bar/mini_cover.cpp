@@ -9,8 +9,8 @@
 #include <qcoro/qcorofuture.h>
 
 #include "app/app_icons.h"
+#include "app/application_icon.h"
 #include "app/notifiers/now_playing_visibility.h"
-#include "ui/common/view_colors.h"
 
 namespace lirafon {
 
@@ -68,8 +68,7 @@ void MiniCover::paintEvent(QPaintEvent*) {
   clip.addRoundedRect(rect(), kRadius, kRadius);
   painter.setClipPath(clip);
   if (image_.isNull()) {
-    painter.fillRect(rect(), withHslLightness(primaryColor(this), 0.85));
-    paintIcon(painter, QRectF(rect()).adjusted(10, 10, -10, -10), AppIcon::musicNote, primaryColor(this));
+    paintApplicationIcon(painter, rect());
   } else {
     const QSizeF drawn = image_.deviceIndependentSize();
     painter.drawImage(QPointF((width() - drawn.width()) / 2.0, (height() - drawn.height()) / 2.0), image_);

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/app_icons.h"
+#include "app/application_icon.h"
 #include "app/app_version_info.h"
 #include "app/notifiers/latest_version_notifier.h"
 #include "core/product_links.h"
@@ -37,7 +37,7 @@ class AppIconTile : public QWidget {
     painter.setPen(Qt::NoPen);
     painter.setBrush(withOpacity(primaryColor(this), 0.1));
     painter.drawRoundedRect(rect(), 30, 30);
-    paintIcon(painter, QRectF(rect()).adjusted(28, 28, -28, -28), AppIcon::musicNote, primaryColor(this));
+    paintApplicationIcon(painter, QRectF(rect()).adjusted(28, 28, -28, -28));
   }
 };
 

@@ -17,6 +17,7 @@
 #include "ui/common/side_panel_notifier.h"
 #include "ui/library/artists/open_artist_page.h"
 #include "ui/library/playlist_operations.h"
+#include "ui/library/song_actions.h"
 #include "ui/player_bar/player_bar_model.h"
 #include "ui/player_bar/player_control_bar.h"
 #include "ui/player_bar/screen_playback.h"
@@ -89,17 +90,12 @@ void openPlayQueuePanel(SidePanelNotifier& panel) {
   panel.open(new PlayQueuePanel(new PlayQueueModel(ScreenPlayback::instance())));
 }
 
-PlayerControlBar* buildPlayerBar(WindowShell& shell, bool atWindowBottom, std::function<void()> toggleFavourite) {
+PlayerControlBar* buildPlayerBar(WindowShell& shell, bool atWindowBottom) {
   SidePanelNotifier& panel = shell.notifiers().get<SidePanelNotifier>();
   Navigator& navigator = shell.navigator();
   PlayerBarModel::Hooks hooks{
-      // The bar shows the playing song, whose toggle this is.
-      .setFavourite =
-          [toggleFavourite = std::move(toggleFavourite)](const QString&, bool) {
-            if (toggleFavourite) {
-              toggleFavourite();
-            }
-          },
+      // The mark the bar drew, flipped, and no toast: the menu's Like Song is the one that tells.
+      .setFavourite = [](const QString& songId, bool favourite) { setFavourite(favourite, {songId}); },
       .openQueuePanel = [&panel] { openPlayQueuePanel(panel); },
       .openArtistPage = [](const QString& songId) { openArtistPage(songId); },
       .openSongMenu = [] { openSongMenuOfCurrentSong(); },
@@ -114,9 +110,9 @@ PlayerControlBar* buildPlayerBar(WindowShell& shell, bool atWindowBottom, std::f
   return new PlayerControlBar(model, atWindowBottom ? &shell.notifiers().get<SelectionBarSlot>() : nullptr);
 }
 
-void installMainLayoutPanels(WindowShell& shell, std::function<void()> toggleFavourite) {
+void installMainLayoutPanels(WindowShell& shell) {
   shell.mainLayout().setSidebar(sidebar(shell));
-  shell.mainLayout().setPlayerBar(buildPlayerBar(shell, true, std::move(toggleFavourite)));
+  shell.mainLayout().setPlayerBar(buildPlayerBar(shell, true));
 }
 
 }  // namespace lirafon

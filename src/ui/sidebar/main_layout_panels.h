@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 namespace lirafon {
 
 class PlayerControlBar;
@@ -10,13 +8,12 @@ class WindowShell;
 
 // Places the sidebar (with the running background task at its bottom) and the window-bottom
 // player bar into the shell's main layout, wired to the shell's navigator, side panel and
-// notifiers and to the process's playback. The bar's heart runs `toggleFavourite`, the favourite
-// toggle of the playing song.
-void installMainLayoutPanels(WindowShell& shell, std::function<void()> toggleFavourite = {});
+// notifiers and to the process's playback.
+void installMainLayoutPanels(WindowShell& shell);
 
 // A player control bar wired like the window-bottom one: at the window's bottom (with the
 // selection toolbar's slot) or for the bottom of the now-playing view.
-PlayerControlBar* buildPlayerBar(WindowShell& shell, bool atWindowBottom, std::function<void()> toggleFavourite);
+PlayerControlBar* buildPlayerBar(WindowShell& shell, bool atWindowBottom);
 // The play queue in the side panel.
 void openPlayQueuePanel(SidePanelNotifier& panel);
 

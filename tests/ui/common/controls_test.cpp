@@ -187,6 +187,12 @@ TEST(PageScaffoldTest, AFrameWithoutTitleHasNoToolbarAndOneWithATitleReadsItsLoc
   emit host.changed();
   EXPECT_EQ(page.toolbar()->itemLabels(), (QStringList{"Save", "ThemeSettings", "Update", "Reconnect"}));
   EXPECT_EQ(page.toolbar()->height(), 52);
+  {
+    const testing::LanguageScope chinese(QLocale::Chinese);
+    DesktopPageScaffold chinesePage(QString("设置"), {}, new QLabel("body"));
+    EXPECT_EQ(chinesePage.toolbar()->itemLabels(), (QStringList{"Settings", "ThemeSettings", "Update", "重新连接"}))
+        << "only Reconnect has a Chinese label";
+  }
 
   appSettings().themeSettings().themeType = ThemeType::lightTheme;
   EXPECT_FALSE(page.drawsBackgroundPicture());

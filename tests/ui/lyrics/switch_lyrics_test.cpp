@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QLocale>
+#include <QTextDocumentFragment>
 
 #include "core/settings/app_settings.h"
 #include "core/settings/custom_api_settings.h"
@@ -148,6 +149,21 @@ TEST_F(SwitchLyricsTest, TheOtherSourceIsOfferedOnlyWithACustomServiceAndNamesTh
   model.toggleSource();
   EXPECT_EQ(asked.last(), "Night Song|Singer|server");
   answer();
+}
+
+// The line under the results reads as one sentence of the language, its full stop included.
+TEST_F(SwitchLyricsTest, TheChoiceLineIsASentenceOfTheLanguage) {
+  appSettings().customApiSettings().lyricUrl = "http://127.0.0.1:1/lyrics";
+  const QList<std::pair<QLocale::Language, QString>> cases{
+      {QLocale::English, "No suitable lyrics? You can choose Disable current song's lyrics or Use custom lyrics source."},
+      {QLocale::Chinese, "没有合适的歌词？您可选择禁用当前歌曲的歌词或使用自定义歌词源。"},
+  };
+  for (const auto& [language, sentence] : cases) {
+    const LanguageScope scope(language);
+    SwitchLyricsDialog dialog(dialogSong(), {}, services());
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(dialog.choiceLine()->text()).toPlainText(), sentence);
+    answer();
+  }
 }
 
 TEST_F(SwitchLyricsTest, AFailedSearchEndsAndKeepsTheResultsItHad) {

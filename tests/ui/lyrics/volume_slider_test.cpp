@@ -144,5 +144,34 @@ TEST_F(VolumeSliderTest, TheReadoutAndTheIconStayReadableOnTheFill) {
   EXPECT_GT(darkPixelsIn(QRect(8, 8, 24, 24)), 20) << "the icon";
 }
 
+// A level filled to the bar's edges would read as a plain white button at 100 %, where the
+// volume starts: the level lies inside the bar, whose track shows around it at every volume.
+TEST_F(VolumeSliderTest, TheTrackShowsAroundTheLevelAtEveryVolume) {
+  struct Case {
+    double volume;
+    QList<QPoint> level;  // points on the white level
+    QList<QPoint> track;  // points of the track around or beyond it
+  };
+  const QList<Case> cases{
+      {1.0, {{72, 20}, {138, 20}}, {{72, 1}, {72, 38}, {142, 20}}},
+      {0.5, {{60, 20}}, {{60, 1}, {80, 20}}},
+  };
+  for (const Case& c : cases) {
+    auto bar = slider(c.volume);
+    // On the dark backdrop of the now-playing view.
+    bar->setPalette(darkPalette());
+    bar->setAutoFillBackground(true);
+    QTest::mouseClick(bar.get(), Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&bar] { return bar->slide() == 1.0; }, 5000)) << bar->slide();
+    const QImage shot = bar->grab().toImage();
+    for (const QPoint& point : c.level) {
+      EXPECT_EQ(shot.pixelColor(point), QColor(Qt::white)) << c.volume << " at " << point.x() << "," << point.y();
+    }
+    for (const QPoint& point : c.track) {
+      EXPECT_LT(shot.pixelColor(point).lightness(), 100) << c.volume << " at " << point.x() << "," << point.y();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lirafon::testing

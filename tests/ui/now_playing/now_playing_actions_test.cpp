@@ -78,7 +78,8 @@ TEST_F(NowPlayingActionsTest, EachActionWithAndWithoutASong) {
   openSongInfoOfCurrentSong(actions());
   openArtistOfCurrentSong(actions());
   openAlbumOfCurrentSong(actions());
-  EXPECT_EQ(calls, (QStringList{"favourite on s1", "details s1", "hide", "artist of s1", "hide", "album al-s1", "hide"}));
+  EXPECT_EQ(calls, (QStringList{"favourite on s1", "details s1", "hide", "artist of s1", "album al-s1", "hide"}))
+      << "the artist page's opener closes the view itself, once it found the artist";
 }
 
 TEST_F(NowPlayingActionsTest, MenusOpenOnlyForASongTheirSourceHas) {
@@ -150,7 +151,7 @@ TEST_F(NowPlayingActionsTest, TheTitleAndTheLineLeadToTheSongsPages) {
   clickAt(&header, header.title()->mapTo(&header, QPoint(4, 10)));
   clickAt(&header, artist);
   clickAt(&header, album);
-  EXPECT_EQ(calls, (QStringList{"details s1", "hide", "artist of s1", "hide", "album al-s1", "hide"}));
+  EXPECT_EQ(calls, (QStringList{"details s1", "hide", "artist of s1", "album al-s1", "hide"}));
 }
 
 }  // namespace

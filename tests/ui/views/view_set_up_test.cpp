@@ -18,6 +18,7 @@
 #include "app/window/controller_playback.h"
 #include "app/window/root_app.h"
 #include "app/window/main_layout.h"
+#include "app/window/main_window.h"
 #include "app/window/window_shell.h"
 #include "core/preferences_store.h"
 #include "core/settings/app_settings.h"
@@ -90,6 +91,25 @@ TEST(ViewSetUpTest, TheRootViewGetsItsPanelAndToastsAndTheNoticesBecomeToasts) {
   setServerActionToast({});
   setRootAppSetUp({});
   QLocale::setDefault(QLocale::system());
+}
+
+// The windows carry the program's own icon, in the sizes a desktop asks for, and name the desktop
+// entry that is installed with it.
+TEST(ViewSetUpTest, TheWindowsCarryTheProgramsIcon) {
+  QTemporaryDir folder;
+  openPreferencesStore(folder.filePath("prefs.ini"));
+  appSettings() = AppSettings();
+  RootApp root(createShellPlayback(), [] { return false; });
+  const QIcon icon = root.window().windowIcon();
+  ASSERT_FALSE(icon.isNull());
+  EXPECT_TRUE(icon.availableSizes().contains(QSize(16, 16)) && icon.availableSizes().contains(QSize(256, 256)))
+      << icon.availableSizes().size();
+  // The lyre's crossbar is white on the deep blue of the tile.
+  const QImage picture = icon.pixmap(QSize(256, 256)).toImage();
+  EXPECT_EQ(picture.pixelColor(128, 84), QColor(Qt::white));
+  const QColor tile = picture.pixelColor(40, 220);
+  EXPECT_TRUE(tile.alpha() == 255 && tile.blue() > 2 * tile.red()) << tile.name(QColor::HexArgb).toStdString();
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "lirafon");
 }
 
 TEST(ViewSetUpTest, TheSidebarsCreatePlaylistAsksForTheNameThroughTheDialog) {

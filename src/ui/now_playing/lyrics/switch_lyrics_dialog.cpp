@@ -194,7 +194,7 @@ void SwitchLyricsDialog::refresh() {
   if (model_->offersOtherSource()) {
     line += tr2(QStringLiteral("或"), QStringLiteral(" or ")) + linkOf(kToggleLink, model_->otherSourceText(), primaryColor(this));
   }
-  choices_->setText(line + QStringLiteral("。"));
+  choices_->setText(line + tr2(QStringLiteral("。"), QStringLiteral(".")));
   showCandidates();
   if (results_->width() > 0 && results_->width() < kNarrowestResults) {
     results_->setCurrentIndex(kNothing);

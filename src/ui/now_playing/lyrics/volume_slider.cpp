@@ -18,6 +18,9 @@ constexpr int kCornerRadius = 10;
 constexpr int kReadoutInset = 8;
 constexpr int kIconSize = 24;
 const QColor kBarBackground = QColor::fromRgba(0x1AFFFFFF);
+// The track's edge, so that the bar's extent shows on any backdrop.
+const QColor kTrackEdge = QColor::fromRgba(0x33FFFFFF);
+constexpr qreal kLevelInset = 4;
 const QColor kFill = QColor::fromRgba(0xFFFFFFFF);
 const QColor kPreviewBeyond = QColor::fromRgba(0x3DFFFFFF);
 const QColor kPreviewOver = QColor::fromRgba(0x42000000);
@@ -89,6 +92,21 @@ void VolumeSlider::collapse() {
   update();
 }
 
+QPainterPath VolumeSlider::levelPath(double width) {
+  // The level lies inside the bar, so that the bar shows as a track around it also where the
+  // level takes all of it (the volume starts at 100 %): a bar filled to its edges reads as a
+  // plain white button.
+  const QRectF inner =
+      QRectF(0, 0, kBarWidth, kBarHeight).adjusted(kLevelInset, kLevelInset, -kLevelInset, -kLevelInset);
+  QPainterPath level;
+  if (width > 0) {
+    const qreal radius = kCornerRadius - kLevelInset;
+    level.addRoundedRect(QRectF(inner.topLeft(), QSizeF(width / kBarWidth * inner.width(), inner.height())), radius,
+                         radius);
+  }
+  return level;
+}
+
 void VolumeSlider::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -98,42 +116,51 @@ void VolumeSlider::paintEvent(QPaintEvent*) {
     painter.setOpacity(shown);
     // Stretched about its left edge.
     painter.scale(shown, 1.0);
-    QPainterPath box;
-    box.addRoundedRect(QRectF(0, 0, kBarWidth, kBarHeight), kCornerRadius, kCornerRadius);
-    painter.setClipPath(box);
-    painter.fillPath(box, kBarBackground);
-    const QRectF fill(0, 0, valueWidth_, kBarHeight);
-    painter.fillRect(fill, kFill);
-    if (hoverWidth_ > 0) {
-      painter.fillRect(QRectF(0, 0, hoverWidth_, kBarHeight), hoverWidth_ > valueWidth_ ? kPreviewBeyond : kPreviewOver);
-    }
-    QFont font = this->font();
-    font.setPixelSize(12);
-    painter.setFont(font);
-    const QRectF beyond(valueWidth_, 0, kBarWidth - valueWidth_, kBarHeight);
-    const QRectF readoutBox(0, 0, kBarWidth - kReadoutInset, kBarHeight);
-    for (const auto& [part, colour] : {std::pair{beyond, kReadout}, std::pair{fill, kOnFill}}) {
-      painter.save();
-      painter.setClipRect(part, Qt::IntersectClip);
-      painter.setPen(colour);
-      painter.drawText(readoutBox, Qt::AlignRight | Qt::AlignVCenter, readout());
-      painter.restore();
-    }
+    paintBar(painter);
     painter.restore();
   }
+  paintGlyph(painter, QTransform::fromScale(shown, 1.0).map(levelPath(valueWidth_)));
+}
+
+void VolumeSlider::paintBar(QPainter& painter) const {
+  QPainterPath box;
+  box.addRoundedRect(QRectF(0.5, 0.5, kBarWidth - 1, kBarHeight - 1), kCornerRadius, kCornerRadius);
+  painter.setPen(QPen(kTrackEdge, 1));
+  painter.setBrush(kBarBackground);
+  painter.drawPath(box);
+  const QPainterPath level = levelPath(valueWidth_);
+  painter.fillPath(level, kFill);
+  if (hoverWidth_ > 0) {
+    painter.fillPath(levelPath(hoverWidth_), hoverWidth_ > valueWidth_ ? kPreviewBeyond : kPreviewOver);
+  }
+  QFont font = this->font();
+  font.setPixelSize(12);
+  painter.setFont(font);
+  const QRectF readoutBox(0, 0, kBarWidth - kReadoutInset, kBarHeight);
+  QPainterPath whole;
+  whole.addRect(QRectF(0, 0, kBarWidth, kBarHeight));
+  for (const auto& [part, colour] : {std::pair{whole.subtracted(level), kReadout}, std::pair{level, kOnFill}}) {
+    painter.save();
+    painter.setClipPath(part, Qt::IntersectClip);
+    painter.setPen(colour);
+    painter.drawText(readoutBox, Qt::AlignRight | Qt::AlignVCenter, readout());
+    painter.restore();
+  }
+}
+
+void VolumeSlider::paintGlyph(QPainter& painter, const QPainterPath& shownLevel) const {
   static constexpr AppIcon kGlyphs[] = {AppIcon::volumeOff, AppIcon::volumeDown, AppIcon::volumeUp};
   const AppIcon shownGlyph = kGlyphs[static_cast<int>(glyph())];
   const QRectF icon = QRectF(iconRect()).adjusted((kBarHeight - kIconSize) / 2.0, (kBarHeight - kIconSize) / 2.0,
                                                    -(kBarHeight - kIconSize) / 2.0, -(kBarHeight - kIconSize) / 2.0);
-  // The fill as the stretched bar shows it.
-  const double fillEnd = valueWidth_ * shown;
-  const QRectF overFill(0, 0, fillEnd, kBarHeight);
-  const QRectF besideFill(fillEnd, 0, width() - fillEnd, kBarHeight);
+  QPainterPath whole;
+  whole.addRect(rect());
   const QColor iconColour = expanded_ ? kIconOut : kIconIn;
-  for (const auto& [part, colour] : {std::pair{besideFill, iconColour}, std::pair{overFill, kOnFill}}) {
-    if (part.width() > 0) {
+  for (const auto& [part, colour] :
+       {std::pair{whole.subtracted(shownLevel), iconColour}, std::pair{shownLevel, kOnFill}}) {
+    if (!part.isEmpty()) {
       painter.save();
-      painter.setClipRect(part);
+      painter.setClipPath(part);
       paintIcon(painter, icon, shownGlyph, colour);
       painter.restore();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QVariantAnimation>
 #include <QWidget>
 
@@ -7,6 +8,8 @@
 #include <memory>
 
 #include "playback/clock.h"
+
+class QPainter;
 
 namespace lirafon {
 
@@ -55,6 +58,11 @@ class VolumeSlider : public QWidget {
 
  private:
   QRect iconRect() const { return {0, 0, kBarHeight, kBarHeight}; }
+  // The white level of a width along the bar, inside the bar's track.
+  static QPainterPath levelPath(double width);
+  void paintBar(QPainter& painter) const;
+  // The icon, dark where the shown level lies under it.
+  void paintGlyph(QPainter& painter, const QPainterPath& shownLevel) const;
   static double clampedWidth(double x);
   void expand();
   void collapse();
