@@ -19,6 +19,8 @@
 #include "core/settings/theme_settings.h"
 #include "fake_song_list_playback.h"
 #include "scripted_song_source.h"
+#include "ui/common/list_footer.h"
+#include "ui/common/no_data_view.h"
 #include "ui/common/option_sheet.h"
 #include "ui/common/selection_toolbar.h"
 #include "ui/common/side_panel_notifier.h"
@@ -98,6 +100,35 @@ TEST_F(SongListPageTest, TheToolbarTitleAndTheHeaderCountFollowTheSource) {
   EXPECT_EQ(playlist->toolbarTitle(), "Playlist");
   auto album = loadedPage({"album", "Blue", "", "al"}, [this] { source.answer(3, 0, 1, 1); });
   EXPECT_EQ(album->toolbarTitle(), "Album");
+}
+
+TEST_F(SongListPageTest, AListWithoutRowsShowsTheListFooterAndALoadErrorWhoseRetryLoadsAgain) {
+  const testing::LanguageScope english(QLocale::English);
+  auto page = pageOf({"all_music", "All Songs", "", ""});
+  ListFooter* footer = page->emptyFooter();
+  EXPECT_EQ(footer->message().state, ListFooterState::loading);
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 1; }));
+  source.answer(0, 0, 0, 0);
+  ASSERT_TRUE(testing::processUntil([&] { return footer->message().state == ListFooterState::end; }));
+  EXPECT_EQ(footer->message().text, "No more data");
+  EXPECT_TRUE(page->findChildren<NoDataView*>().isEmpty()) << "no aliens";
+
+  auto failing = pageOf({"album", "Ashes Tide", "", "al-1"});
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 2; }));
+  source.fail(1);
+  footer = failing->emptyFooter();
+  ASSERT_TRUE(testing::processUntil([&] { return footer->message().state == ListFooterState::error; }));
+  EXPECT_EQ(footer->message().text, "Load Error");
+  failing->show();
+  testing::settle();
+  EXPECT_TRUE(footer->isVisible());
+  testing::clickAt(failing.get(), footer->mapTo(failing.get(), footer->rect().center()));
+  ASSERT_EQ(source.requests.size(), 3) << "the retry reads the list again";
+  EXPECT_EQ(source.requests.at(2).page, 1);
+  EXPECT_EQ(footer->message().state, ListFooterState::loading);
+  source.answer(2, 0, 2, 2);
+  ASSERT_TRUE(testing::processUntil([&] { return failing->listView()->isVisible(); }));
+  EXPECT_EQ(failing->listView()->model()->rowCount(), 2);
 }
 
 TEST_F(SongListPageTest, TheEndKeyReachesTheLastRowOfTheSource) {
