@@ -383,6 +383,8 @@ TEST_F(SongListPageTest, Screenshots) {
       {"all_songs", {"all_music", "Songs", "", ""}},
       {"album", {"album", "Album", "year: 2024", "al-1"}},
       {"folder", {"folder", "Root folder", "", ""}},
+      {"empty", {"starred_music", "Favorites", "", ""}},
+      {"load_error", {"album", "Album", "year: 2024", "al-2"}},
   };
   for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
     const testing::LanguageScope scope(language);
@@ -397,6 +399,10 @@ TEST_F(SongListPageTest, Screenshots) {
         if (info.type == "folder") {
           source.answerRows(0, {FolderEntity{.id = "f1", .name = "Rock"}, FolderEntity{.id = "f2", .name = "爵士"},
                                 ScriptedSongSource::songNumbered(1)});
+        } else if (name == "empty") {
+          source.answer(0, 0, 0, 0);
+        } else if (name == "load_error") {
+          source.fail(0);
         } else {
           source.answer(0, 0, 50, 1234);
         }
