@@ -201,6 +201,9 @@ TEST_F(ArtistListTest, AFailedLoadSaysSoInTheFooterAndAClickLoadsAgain) {
   clickFooter(footer);
   ASSERT_TRUE(testing::processUntil([&] { return page.model().artists().size() == 1; }));
   EXPECT_EQ(footer->message().text, "No more data");
+  // The row in view fetches its details: they end with the test.
+  waits.releaseAll();
+  answerReads(page.model());
 }
 
 TEST_F(ArtistListTest, ThePageSwapsListAndGridAndTheIndexBarJumpsToTheLetter) {
