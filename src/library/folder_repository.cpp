@@ -127,7 +127,15 @@ QCoro::Task<std::optional<FolderEntity>> openedFolder(std::optional<QVariant> fo
   if (topFolders.isEmpty()) {
     co_return std::nullopt;
   }
-  co_return topFolders.first();
+  if (topFolders.size() == 1) {
+    co_return topFolders.first();
+  }
+  // Paths relative to the server's music folder (Subsonic's "Artist/Album/01 Title.mp3") have a
+  // top folder for every artist: the root lists them all, as a folder of its own without id.
+  FolderEntity root;
+  root.subFolders = topFolders;
+  root.songs = QList<SongEntity>{};
+  co_return root;
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ namespace lirafon {
 QCoro::Task<PageResult<LibraryItem>> foldersExt(std::shared_ptr<MusicService> service, QList<ListFilter> filters,
                                                 int page, int pageSize);
 
-// The folder of the last folder filter (the first top folder without one) with its subfolders and
-// its songs that pass the filters. A folder that holds only one subfolder and no such songs opens
+// The folder of the last folder filter with its subfolders and its songs that pass the filters.
+// Without one, the only top folder, or, when there are several, a root without id that holds every
+// top folder and no songs. A folder that holds only one subfolder and no such songs opens
 // that subfolder instead. A keyword keeps only the subfolders and songs (title, album, artists)
 // that contain it exactly as written. None when there is no such folder.
 QCoro::Task<std::optional<FolderEntity>> localFolderTree(std::shared_ptr<MusicService> service,

@@ -15,6 +15,12 @@ struct SortTerms {
   bool descending;
 };
 
+// An album's songs come as the album has them, disc by disc and track by track, whichever way the
+// albums themselves run: the songs of one album share their album key, which orders nothing among
+// them.
+constexpr const char* kAlbumAscending = "album_alpha ASC, disc_number ASC, track ASC";
+constexpr const char* kAlbumDescending = "album_alpha DESC, disc_number ASC, track ASC";
+
 constexpr std::array<SortTerms, enumCount<SortType>()> kTerms = {{
     {"create_time ASC", "create_time ASC", Sort::recentAdd, false},          // addTimeAsc
     {"create_time DESC", "create_time DESC", Sort::recentAdd, true},         // addTimeDesc
@@ -23,8 +29,8 @@ constexpr std::array<SortTerms, enumCount<SortType>()> kTerms = {{
     {"artist_alpha ASC", "artist_alpha ASC", Sort::artist, false},           // artistAsc
     {"artist_alpha DESC", "artist_alpha DESC", Sort::artist, true},          // artistDesc
     {"random()", "random()", Sort::random, false},                           // random
-    {"album_alpha ASC", "create_time DESC", Sort::album, false},             // albumAsc
-    {"album_alpha DESC", "create_time DESC", Sort::album, true},             // albumDesc
+    {kAlbumAscending, "create_time DESC", Sort::album, false},               // albumAsc
+    {kAlbumDescending, "create_time DESC", Sort::album, true},               // albumDesc
     {"starred ASC", "create_time DESC", Sort::starTime, false},              // starTimeAsc
     {"starred DESC", "create_time DESC", Sort::starTime, true},              // starTimeDesc
     {"year ASC", "year ASC", Sort::productionYear, false},                   // publishTimeAsc
@@ -47,12 +53,14 @@ const SortTerms& termsOf(SortType type) {
 // them: the id is the last term of every ordered read.
 const QString kIdTieBreak = QStringLiteral("_id ASC");
 
-QString withIdTieBreak(QStringList terms) {
+QStringList withIdTieBreak(QStringList terms) {
   if (terms.isEmpty() || !terms.last().startsWith(QStringLiteral("_id "))) {
     terms << kIdTieBreak;
   }
-  return terms.join(QStringLiteral(", "));
+  return terms;
 }
+
+const QString kJoiner = QStringLiteral(", ");
 
 }  // namespace
 
@@ -64,7 +72,11 @@ QString songOrderByOfAlias(SortType type) {
   if (type == SortType::random) {
     return songOrderBy(type);
   }
-  return QStringLiteral("a.") + songOrderBy(type) + QStringLiteral(", a.") + kIdTieBreak;
+  QStringList terms = withIdTieBreak(songOrderBy(type).split(kJoiner));
+  for (QString& term : terms) {
+    term.prepend(QStringLiteral("a."));
+  }
+  return terms.join(kJoiner);
 }
 
 QString albumOrderBy(SortType type) {
@@ -84,7 +96,7 @@ QString songOrderByAll(const QList<SortType>& types) {
   for (SortType type : types) {
     terms << songOrderBy(type);
   }
-  return withIdTieBreak(terms);
+  return withIdTieBreak(terms).join(kJoiner);
 }
 
 QString albumOrderByAll(const QList<SortType>& types) {
@@ -92,7 +104,7 @@ QString albumOrderByAll(const QList<SortType>& types) {
   for (SortType type : types) {
     terms << albumOrderBy(type);
   }
-  return types.contains(SortType::random) ? terms.join(QStringLiteral(", ")) : withIdTieBreak(terms);
+  return (types.contains(SortType::random) ? terms : withIdTieBreak(terms)).join(kJoiner);
 }
 
 }  // namespace lirafon

@@ -70,6 +70,26 @@ TEST_F(FolderTest, AFolderHoldingOnlyOneFolderOpensThatFolder) {
   EXPECT_FALSE(run(localFolderTree(service, {{FilterType::folder, "/nowhere"}})));
 }
 
+TEST_F(FolderTest, PathsRelativeToTheMusicFolderListEveryTopFolderAtTheRoot) {
+  // Subsonic servers give paths below their music folder: one top folder per artist.
+  saveWithFolders({songAt("a1", "Ella Brandt/1988 - Ashes Tide/1-01 Glass Rain.mp3"),
+                   songAt("a2", "Ella Brandt/1988 - Ashes Tide/2-01 River.mp3"),
+                   songAt("b1", "陈一凡/2008 - Horizon Lines/01 Harbour.mp3"),
+                   songAt("c1", "Oskar Lind/1985 - Midnight Room/01 Room.mp3"),
+                   songAt("c2", "Oskar Lind/1972 - Heartbeat/01 Beat.mp3")});
+  const PageResult<LibraryItem> root = run(foldersExt(service, {}, 1, 1000));
+  EXPECT_EQ(itemNames(root.items), (QStringList{"folder 陈一凡", "folder Ella Brandt", "folder Oskar Lind"}));
+
+  const PageResult<LibraryItem> artist = run(foldersExt(service, {{FilterType::folder, "Oskar Lind"}}, 1, 1000));
+  EXPECT_EQ(itemNames(artist.items), (QStringList{"folder 1972 - Heartbeat", "folder 1985 - Midnight Room"}));
+  const PageResult<LibraryItem> single = run(foldersExt(service, {{FilterType::folder, "Ella Brandt"}}, 1, 1000));
+  EXPECT_EQ(itemNames(single.items), (QStringList{"song a1", "song a2"})) << "an artist of one album opens it";
+
+  const std::optional<FolderEntity> found = run(localFolderTree(service, {{FilterType::keyword, "Oskar"}}));
+  ASSERT_TRUE(found);
+  EXPECT_EQ(idsOf(*found->subFolders), QStringList{"Oskar Lind"}) << "the keyword narrows the root too";
+}
+
 TEST_F(FolderTest, TheFolderKeywordComparesExactly) {
   saveWithFolders({songAt("lower", "/m/x.flac", "love song"), songAt("upper", "/m/y.flac", "Love Me"),
                    songAt("sub", "/m/Lovers/z.flac", "Other")});

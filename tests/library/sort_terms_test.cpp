@@ -136,6 +136,32 @@ TEST_F(SortTermsTest, LaterTypesBreakTiesAndRandomReplacesASongOrderOnly) {
   EXPECT_EQ(albumOrder({SortType::nameAsc, SortType::random}), ascending("title_alpha"));
 }
 
+TEST_F(SortTermsTest, AnAlbumsSongsComeDiscByDiscAndTrackByTrackWhicheverWayTheAlbumsRun) {
+  // Ids that run against the track order, as a server's random ids do.
+  const struct {
+    const char* id;
+    const char* album;
+    int disc;
+    int track;
+  } songs[] = {{"s9", "a", 1, 1}, {"s2", "a", 1, 4}, {"s7", "a", 2, 3}, {"s1", "a", 2, 2},
+               {"s5", "a", 1, 2}, {"s8", "b", 1, 2}, {"s3", "b", 1, 1}};
+  onDb([&songs](SQLite::Database& c) {
+    executeStatement(c, "DELETE FROM song");
+    for (const auto& song : songs) {
+      insertRow(c, "song", {{"_id", song.id}, {"title", song.id}, {"album", song.album}, {"album_alpha", song.album},
+                            {"disc_number", song.disc}, {"track", song.track}, {"artist", "/a/"}, {"album_id", song.album},
+                            {"artist_id", "/ar/"}, {"type", "music"}});
+      insertRow(c, "local_song", {{"_id", song.id}, {"recommend_date", "today"}});
+    }
+  });
+  const QStringList albumA = {"s9", "s5", "s2", "s1", "s7"};
+  const QStringList albumB = {"s3", "s8"};
+  EXPECT_EQ(songOrder({SortType::albumAsc}), albumA + albumB);
+  EXPECT_EQ(songOrder({SortType::albumDesc}), albumB + albumA);
+  // The lists that join the local state read the same order.
+  EXPECT_EQ(idsOf(QCoro::waitFor(recommendedSongs("today", SortType::albumAsc))), albumA + albumB);
+}
+
 TEST_F(SortTermsTest, RowsWithEqualValuesComeInTheSameOrderInEveryRead) {
   // A server that stamps a whole scan with one second: every song and album shares its time.
   onDb([](SQLite::Database& c) {

@@ -3,6 +3,9 @@
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
+#include <QHash>
+
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <memory>
@@ -27,9 +30,57 @@ char16_t baseLetterOf(char16_t c) {
   return decomposed.isEmpty() ? c : decomposed[0].unicode();
 }
 
-// The pinyin initial of each Chinese character. ICU's transliterator costs ~120 ms to create and
-// ~100 µs a call, while a library holds only a few thousand distinct characters: it is created
-// on first use and each character's initial is kept once found.
+bool isLatinLetter(char16_t c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The initial of one transliterated syllable; the character itself when ICU left it unread.
+char16_t initialOfSyllable(const QString& syllable, char16_t original) {
+  const char16_t initial = syllable.isEmpty() ? 0 : baseLetterOf(syllable[0].unicode());
+  return isLatinLetter(initial) ? initial : original;
+}
+
+QString qStringOf(const icu::UnicodeString& text) {
+  return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+// The part of a transliteration rule before its arrow: the characters it reads, with their
+// context in braces ("{重}' '?庆 > chóng;").
+QString sourceSideOf(const QString& rule) {
+  const qsizetype arrow = rule.indexOf(QLatin1Char('>'));
+  return arrow < 0 ? QString() : rule.left(arrow).trimmed();
+}
+
+// Whether the rule reads one character or one class of characters, whatever stands around it.
+bool readsOnePlace(const QString& source) {
+  if (source.size() == 1) return true;
+  return source.startsWith(QLatin1Char('[')) && source.endsWith(QLatin1Char(']')) &&
+         source.indexOf(QLatin1Char(']')) == source.size() - 1;
+}
+
+// The Chinese characters whose reading a rule of ICU's Han-Latin chooses by their neighbours:
+// those in the braces of a rule with context ("{重}' '?庆"), every one of a rule that reads a
+// whole phrase. Any run without one of them reads the same character by character.
+QList<char16_t> contextualCharactersOf(const QString& rules) {
+  QList<char16_t> found;
+  for (const QString& rule : rules.split(QLatin1Char('\n'))) {
+    const QString source = sourceSideOf(rule);
+    if (source.isEmpty() || source.startsWith(QStringLiteral("::")) || readsOnePlace(source)) continue;
+    const qsizetype open = source.indexOf(QLatin1Char('{'));
+    const qsizetype close = source.indexOf(QLatin1Char('}'), open + 1);
+    const QString read = open >= 0 && close > open ? source.mid(open + 1, close - open - 1) : source;
+    for (const QChar c : read) {
+      if (isChinese(c.unicode())) found << c.unicode();
+    }
+  }
+  return found;
+}
+
+// The pinyin initials of Chinese characters. ICU's transliterator costs ~120 ms to create and
+// ~60 µs a call (~8 µs for one character), while a library holds only a few thousand distinct
+// characters: it is created once, each character's initial is kept once found, and a run of
+// characters is read whole only where its rules choose a reading by the neighbours (重庆 is
+// chóng qìng, 重 alone zhòng), those runs kept once read.
 class PinyinInitials {
  public:
   static PinyinInitials& instance() {
@@ -37,46 +88,84 @@ class PinyinInitials {
     return initials;
   }
 
-  char16_t initialOf(char16_t c) {
-    std::atomic<char16_t>& slot = memo_[slotOf(c)];
-    const char16_t known = slot.load(std::memory_order_acquire);
-    if (known != 0) return known;
-    const char16_t found = transliterateInitial(c);
-    slot.store(found, std::memory_order_release);
-    return found;
+  // Puts the initial of each character of a run of Chinese characters in its place.
+  void replaceByInitials(QChar* run, qsizetype length) {
+    if (length > 1 && readsByContext(run, length)) {
+      const QString initials = initialsOfWholeRun(QString(run, length));
+      std::copy(initials.cbegin(), initials.cend(), run);
+      return;
+    }
+    for (qsizetype i = 0; i < length; ++i) run[i] = QChar(initialOf(run[i].unicode()));
   }
 
  private:
+  PinyinInitials() {
+    UErrorCode status = U_ZERO_ERROR;
+    transliterator_.reset(icu::Transliterator::createInstance(icu::UnicodeString::fromUTF8("Han-Latin"),
+                                                              UTRANS_FORWARD, status));
+    if (U_FAILURE(status)) {
+      transliterator_.reset();
+      logError(QStringLiteral("创建拼音转换器失败：") + QString::fromLatin1(u_errorName(status)));
+      return;
+    }
+    icu::UnicodeString rules;
+    transliterator_->toRules(rules, false);
+    for (const char16_t c : contextualCharactersOf(qStringOf(rules))) contextual_[slotOf(c)] = true;
+  }
+
   static size_t slotOf(char16_t c) {
     return c == ideographicZero ? lastHan - firstHan + 1 : c - firstHan;
   }
 
-  char16_t transliterateInitial(char16_t c) {
-    const std::lock_guard lock(mutex_);
-    if (!transliterator_ && !failed_) create();
-    if (!transliterator_) return c;
-    icu::UnicodeString text(c);
-    transliterator_->transliterate(text);
-    const char16_t initial = text.length() > 0 ? baseLetterOf(text.charAt(0)) : 0;
-    const bool isLatin = (initial >= 'a' && initial <= 'z') || (initial >= 'A' && initial <= 'Z');
-    return isLatin ? initial : c;
+  bool readsByContext(const QChar* run, qsizetype length) const {
+    return std::any_of(run, run + length, [this](QChar c) { return contextual_[slotOf(c.unicode())]; });
   }
 
-  void create() {
-    UErrorCode status = U_ZERO_ERROR;
-    transliterator_.reset(icu::Transliterator::createInstance(
-        icu::UnicodeString::fromUTF8("Han-Latin"), UTRANS_FORWARD, status));
-    if (U_FAILURE(status)) {
-      transliterator_.reset();
-      failed_ = true;
-      logError(QStringLiteral("创建拼音转换器失败：") + QString::fromLatin1(u_errorName(status)));
+  char16_t initialOf(char16_t c) {
+    std::atomic<char16_t>& slot = memo_[slotOf(c)];
+    const char16_t known = slot.load(std::memory_order_acquire);
+    if (known != 0) return known;
+    const std::lock_guard lock(mutex_);
+    const char16_t found = initialOfSyllable(transliterated(QString(QChar(c))), c);
+    slot.store(found, std::memory_order_release);
+    return found;
+  }
+
+  QString initialsOfWholeRun(const QString& run) {
+    {
+      const std::lock_guard lock(mutex_);
+      if (const auto known = runs_.constFind(run); known != runs_.cend()) return *known;
     }
+    QString initials;
+    QStringList syllables;
+    {
+      const std::lock_guard lock(mutex_);
+      syllables = transliterated(run).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+    if (syllables.size() != run.size()) {
+      // Not one syllable a character: the characters are read one by one.
+      for (const QChar c : run) initials += QChar(initialOf(c.unicode()));
+    } else {
+      for (qsizetype i = 0; i < run.size(); ++i) initials += QChar(initialOfSyllable(syllables[i], run[i].unicode()));
+    }
+    const std::lock_guard lock(mutex_);
+    runs_.insert(run, initials);
+    return initials;
+  }
+
+  // Under the mutex: ICU's transliterator is not to be used by two threads at once.
+  QString transliterated(const QString& text) {
+    if (!transliterator_) return text;
+    icu::UnicodeString unicode(reinterpret_cast<const UChar*>(text.utf16()), static_cast<int32_t>(text.size()));
+    transliterator_->transliterate(unicode);
+    return qStringOf(unicode);
   }
 
   std::array<std::atomic<char16_t>, lastHan - firstHan + 2> memo_{};
+  std::array<bool, lastHan - firstHan + 2> contextual_{};
   std::mutex mutex_;
   std::unique_ptr<icu::Transliterator> transliterator_;
-  bool failed_ = false;
+  QHash<QString, QString> runs_;
 };
 
 bool isAsciiDigit(QChar c) {
@@ -107,11 +196,16 @@ QString padDigitRuns(const QString& text) {
 
 QString shortPinyin(const QString& text) {
   QString result = text;
-  PinyinInitials* initials = nullptr;
-  for (QChar& c : result) {
-    if (!isChinese(c.unicode())) continue;
-    if (!initials) initials = &PinyinInitials::instance();
-    c = QChar(initials->initialOf(c.unicode()));
+  const qsizetype size = result.size();
+  qsizetype i = 0;
+  while (i < size) {
+    if (!isChinese(result[i].unicode())) {
+      ++i;
+      continue;
+    }
+    const qsizetype start = i;
+    while (i < size && isChinese(result[i].unicode())) ++i;
+    PinyinInitials::instance().replaceByInitials(result.data() + start, i - start);
   }
   return result;
 }

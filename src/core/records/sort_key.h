@@ -10,7 +10,8 @@ QString padDigitRun(const QString& digits);
 // Replaces every run of the digits 0-9 in `text` by its padded form.
 QString padDigitRuns(const QString& text);
 // Every run of Chinese characters (U+4E00-U+9FA5 and U+3007) becomes the first letters of its
-// pinyin syllables; every other character stays. "Echo 月光" gives "Echo yg".
+// pinyin syllables, the run read as one text so that a reading can follow the context (重庆 gives
+// "cq", 重 alone "z"); every other character stays. "Echo 月光" gives "Echo yg".
 QString shortPinyin(const QString& text);
 // The sort key of a text: its short pinyin in lower case.
 QString sortKeyOf(const QString& text);

@@ -74,12 +74,13 @@ QCoro::Task<void> CoverLoader::run() {
     }
   }
   const CoverFetcher fetcher = self->options_.fetcher ? self->options_.fetcher : coverFetcher();
+  const CoverSource fetched = self->source_;
   std::optional<QString> file;
   if (!fetcher) {
     logMissingFetcher();
   } else {
     try {
-      auto fetching = fetcher(self->source_);
+      auto fetching = fetcher(fetched);
       file = co_await fetching;
     } catch (const std::exception& error) {
       // Only for the developer: a missing cover is not the user's business.
@@ -90,6 +91,12 @@ QCoro::Task<void> CoverLoader::run() {
     co_return;
   }
   self->loading_ = false;
+  if (self->source_.cacheKey() != fetched.cacheKey()) {
+    // The source changed while this one loaded (a list re-sorted under its header): the newest
+    // source is the one to show.
+    self->load();
+    co_return;
+  }
   self->file_ = file;
   emit self->changed();
   if (file) {

@@ -13,9 +13,9 @@ namespace lirafon {
 
 // The loading of one cover view's picture file: none → loading → file, or back to none when
 // the fetch fails; while it has no file, the end of a server connection (a connectServer task
-// that stopped) tries again. A new source (a new cache key) loads again; a source that changes
-// while a load runs keeps that load and shows its file. A delayed loader waits 500 ms first and
-// drops the load when its view has left the screen meanwhile.
+// that stopped) tries again. A new source (a new cache key) loads again; one that comes while a
+// load runs is loaded once that load ends, whose file is dropped. A delayed loader waits 500 ms
+// first and drops the load when its view has left the screen meanwhile.
 class CoverLoader : public QObject {
   Q_OBJECT
 

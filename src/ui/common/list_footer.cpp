@@ -1,6 +1,7 @@
 #include "ui/common/list_footer.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -48,7 +49,8 @@ ListFooter::ListFooter(bool addBottomPadding, bool error, bool loading, QWidget*
       loading_(loading),
       icon_(new QLabel(this)),
       spinner_(new BusySpinner(16, 4, this)),
-      text_(new QLabel(this)) {
+      text_(new QLabel(this)),
+      retryMark_(new QLabel(this)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, addBottomPadding ? qRound(playerBarAllowance()) : 0);
   auto* row = new QHBoxLayout();
@@ -58,10 +60,13 @@ ListFooter::ListFooter(bool addBottomPadding, bool error, bool loading, QWidget*
   row->addWidget(icon_);
   row->addWidget(spinner_);
   row->addWidget(text_);
+  row->addWidget(retryMark_);
   row->addSpacing(kLineLength + 8);
   row->addStretch();
   auto* band = new QWidget(this);
   band->setFixedHeight(kRowHeight);
+  // Clicks are the footer's own: its retry.
+  band->setAttribute(Qt::WA_TransparentForMouseEvents);
   band->setLayout(row);
   column->addWidget(band);
   text_->setTextFormat(Qt::PlainText);
@@ -84,6 +89,26 @@ void ListFooter::setFlags(bool error, bool loading) {
   refresh();
 }
 
+void ListFooter::setRetry(std::function<void()> retry) {
+  retry_ = std::move(retry);
+  refresh();
+}
+
+bool ListFooter::offersRetry() const {
+  return retry_ && error_;
+}
+
+void ListFooter::mousePressEvent(QMouseEvent* event) {
+  event->setAccepted(offersRetry());
+}
+
+void ListFooter::mouseReleaseEvent(QMouseEvent* event) {
+  QWidget::mouseReleaseEvent(event);
+  if (event->button() == Qt::LeftButton && offersRetry() && rect().contains(event->position().toPoint())) {
+    retry_();
+  }
+}
+
 ListFooterMessage ListFooter::message() const {
   const std::optional<QString> quote = quoteLookup() ? quoteLookup()(this) : std::nullopt;
   return listFooterMessage(error_, loading_, quote, appSettings().customContentSettings().listEndingTips);
@@ -100,12 +125,22 @@ void ListFooter::refresh() {
   icon_->setPixmap(iconPixmap(AppIcon::error, colour, 16, 2.0));
   spinner_->setVisible(shown.state == ListFooterState::loading);
   spinner_->setColour(colour);
+  retryMark_->setVisible(offersRetry());
+  retryMark_->setPixmap(iconPixmap(AppIcon::refresh, colour, 16, 2.0));
+  setCursor(offersRetry() ? Qt::PointingHandCursor : Qt::ArrowCursor);
   update();
 }
 
 void ListFooter::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   refresh();
+}
+
+void ListFooter::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) {
+    refresh();
+  }
 }
 
 void ListFooter::paintEvent(QPaintEvent*) {
@@ -119,7 +154,7 @@ void ListFooter::paintEvent(QPaintEvent*) {
     first = spinner_;
   }
   const int left = first->geometry().left() - 8;
-  const int right = text_->geometry().right() + 8;
+  const int right = (retryMark_->isVisible() ? retryMark_ : text_)->geometry().right() + 8;
   painter.drawLine(left - kLineLength, middle, left, middle);
   painter.drawLine(right, middle, right + kLineLength, middle);
 }

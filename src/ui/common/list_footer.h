@@ -29,7 +29,8 @@ ListFooterMessage listFooterMessage(bool error, bool loading, const std::optiona
 
 // The footer of paged lists: a short line, the message (an error icon or a spinner before it
 // while failed or loading), another short line, all in the line colour, with the player bar's
-// room kept free below when asked.
+// room kept free below when asked. A footer given a retry shows a retry mark after "Load Error",
+// and a click on it while it shows the error runs the retry.
 class ListFooter : public QWidget {
   Q_OBJECT
 
@@ -44,11 +45,18 @@ class ListFooter : public QWidget {
   static void setQuoteLookup(std::function<std::optional<QString>(const QWidget*)> lookup);
 
   void setFlags(bool error, bool loading);
+  void setRetry(std::function<void()> retry);
   ListFooterMessage message() const;
+  // A click would retry now.
+  bool offersRetry() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  // A theme switch recolours the lines, the text and the icons.
+  void changeEvent(QEvent* event) override;
 
  private:
   void refresh();
@@ -58,6 +66,8 @@ class ListFooter : public QWidget {
   QLabel* icon_;
   BusySpinner* spinner_;
   QLabel* text_;
+  QLabel* retryMark_;
+  std::function<void()> retry_;
 };
 
 }  // namespace lirafon

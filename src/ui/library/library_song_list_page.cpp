@@ -26,8 +26,7 @@
 #include "library/playlist_file_actions.h"
 #include "servers/music_service.h"
 #include "servers/server_manager.h"
-#include "ui/common/busy_spinner.h"
-#include "ui/common/no_data_view.h"
+#include "ui/common/list_footer.h"
 #include "ui/common/page_host.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/plain_widgets.h"
@@ -123,9 +122,11 @@ LibrarySongListPage::LibrarySongListPage(QString key, PageInfo pageInfo, SongLis
   list_ = new SongListView(rows_, playback_);
   auto* emptyPage = new QWidget();
   auto* emptyColumn = new QVBoxLayout(emptyPage);
-  auto* spinner = new BusySpinner(24);
-  emptyColumn->addWidget(spinner, 0, Qt::AlignHCenter | Qt::AlignTop);
-  emptyColumn->addWidget(new NoDataView(), 1);
+  emptyColumn->setContentsMargins(0, 0, 0, 0);
+  emptyFooter_ = new ListFooter(true, false, true);
+  emptyFooter_->setRetry([this] { model_->controller().loader().refresh(); });
+  emptyColumn->addWidget(emptyFooter_);
+  emptyColumn->addStretch(1);
   emptyView_ = emptyPage;
   body_ = new QStackedWidget();
   body_->addWidget(list_);
@@ -280,8 +281,7 @@ void LibrarySongListPage::redraw() {
   const bool empty = loader.rowCount() == 0;
   body_->setCurrentWidget(empty ? emptyView_ : static_cast<QWidget*>(list_));
   const bool loading = controller.isLoading() || !loader.started();
-  emptyView_->findChild<BusySpinner*>()->setVisible(loading);
-  emptyView_->findChild<NoDataView*>()->setVisible(!loading);
+  emptyFooter_->setFlags(!loading && loader.loadFailed(), loading);
   if (!controller.selectionMode() && selectionToolbar_) {
     selectionToolbar_->deleteLater();
   }

@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace lirafon {
 
 class CrossFadeCover;
+class ListFooter;
 class PlaylistFileUi;
 class PageToolbar;
 class SongListHeader;
@@ -65,6 +66,8 @@ class LibrarySongListPage : public QWidget {
   SongListSearchRow* searchRow() const { return searchRow_; }
   StarRatingBar* ratingBar() const { return rating_; }
   CrossFadeCover* cover() const { return cover_; }
+  // What follows the list while it has no rows: loading, its end, or its load error with a retry.
+  ListFooter* emptyFooter() const { return emptyFooter_; }
   QWidget* selectionToolbar() const { return selectionToolbar_; }
   // The toolbar's title: the page title once the header has scrolled away; before that "Folders"
   // for folders, "Playlist" for playlists, "Album" for albums and the page title for the others.
@@ -122,6 +125,7 @@ class LibrarySongListPage : public QWidget {
   QStackedWidget* body_;
   SongListView* list_;
   QWidget* emptyView_;
+  ListFooter* emptyFooter_;
   QPointer<QWidget> selectionToolbar_;
 };
 

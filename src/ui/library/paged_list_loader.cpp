@@ -365,23 +365,24 @@ void PagedListLoader::pump() {
   }
 }
 
-QCoro::Task<PagedListLoader::Answer> PagedListLoader::ask(SongSourcePageOptions options) {
+QCoro::Task<PagedListLoader::Reply> PagedListLoader::ask(SongSourcePageOptions options) {
   // Copies: the loader may go while the request waits.
   const std::shared_ptr<SongSourceLoader> request = request_;
   const SongSourcePageLoad load = load_;
   try {
     auto task = load(request, options);
     Answer answer = co_await task;
-    co_return answer;
+    co_return Reply{std::move(answer)};
   } catch (const std::exception& error) {
     logWarning(QStringLiteral("歌曲列表加载失败：") + QString::fromUtf8(error.what()));
   }
-  co_return std::nullopt;
+  co_return Reply{std::nullopt, true};
 }
 
 QCoro::Task<bool> PagedListLoader::requestFirstPage(int pageSize) {
   // What is in flight was asked for the conditions before this change: its answer is dropped.
   ++generation_;
+  failed_ = false;
   emit loadingState(LoadingState::loading);
   for (const Demand& demand : std::exchange(demands_, {})) {
     finishLater(demand.done, false);
@@ -402,11 +403,12 @@ QCoro::Task<void> PagedListLoader::runFirstPage(int pageSize, std::shared_ptr<Re
   inFlight_ = true;
   const quint64 mine = generation_;
   auto asking = ask({.random = false, .page = 1, .pageSize = pageSize});
-  Answer answer = co_await asking;
+  Reply reply = co_await asking;
   if (!self) {
     finishLater(done, false);
     co_return;
   }
+  Answer& answer = reply.answer;
   inFlight_ = false;
   if (mine != generation_) {
     finishLater(done, false);
@@ -421,6 +423,7 @@ QCoro::Task<void> PagedListLoader::runFirstPage(int pageSize, std::shared_ptr<Re
     knowsTotal_ = false;
     whole_ = false;
     hasMore_ = false;
+    failed_ = reply.failed;
     emit rowsReset();
     emit loadingState(LoadingState::empty);
     finishLater(done, false);
@@ -453,10 +456,11 @@ QCoro::Task<void> PagedListLoader::runPage(int page) {
   const quint64 mine = generation_;
   const int size = pageRows_;
   auto asking = ask({.random = false, .page = page + 1, .pageSize = size});
-  Answer answer = co_await asking;
+  Reply reply = co_await asking;
   if (!self) {
     co_return;
   }
+  Answer& answer = reply.answer;
   inFlight_ = false;
   if (mine == generation_ && size == pageRows_) {
     if (!answer) {
@@ -488,10 +492,11 @@ QCoro::Task<bool> PagedListLoader::appendNextPage() {
   const quint64 mine = generation_;
   const int page = request_->page;
   auto asking = ask({});
-  Answer answer = co_await asking;
+  Reply reply = co_await asking;
   if (!self) {
     co_return false;
   }
+  Answer& answer = reply.answer;
   inFlight_ = false;
   if (mine != generation_) {
     pump();
@@ -556,6 +561,13 @@ QCoro::Task<bool> PagedListLoader::reloadLoaded() {
 
 QCoro::Task<bool> PagedListLoader::reloadFirstPage(int pageSize) {
   auto task = requestFirstPage(pageSize);
+  co_return co_await task;
+}
+
+QCoro::Task<bool> PagedListLoader::refresh() {
+  request_->page = 1;
+  request_->force = false;
+  auto task = requestFirstPage(request_->pageSize);
   co_return co_await task;
 }
 

@@ -67,6 +67,9 @@ class PagedListLoader : public QObject {
   bool loadInFlight() const { return inFlight_; }
   // A first page has come back (or rows were given).
   bool started() const { return started_; }
+  // The read of the last first page failed (not merely found nothing): the list has no rows for
+  // its conditions until it is read again.
+  bool loadFailed() const { return failed_; }
 
   // Rows an owner fills itself (home lists, search); nothing is loaded for them.
   void setRows(QList<LibraryItem> rows);
@@ -95,6 +98,9 @@ class PagedListLoader : public QObject {
   // Page 1 with the given page size in place of the rows, read from the server when `force`
   // (the request's flag).
   QCoro::Task<bool> reloadFirstPage(int pageSize);
+  // The list read again from its first page as its conditions stand, from the local library
+  // where it is mirrored: the retry of a list whose load failed.
+  QCoro::Task<bool> refresh();
   // Every row of the source in one request, as the list's conditions stand; the list's own rows
   // do not change. None when the source cannot be read.
   QCoro::Task<std::optional<QList<LibraryItem>>> readWhole();
@@ -120,8 +126,13 @@ class PagedListLoader : public QObject {
     std::shared_ptr<ResultSlot> done;
   };
   using Answer = std::optional<PageResult<LibraryItem>>;
+  struct Reply {
+    Answer answer;
+    // The read threw; a source that has nothing to give answers none without failing.
+    bool failed = false;
+  };
 
-  QCoro::Task<Answer> ask(SongSourcePageOptions options);
+  QCoro::Task<Reply> ask(SongSourcePageOptions options);
   QCoro::Task<bool> requestFirstPage(int pageSize);
   QCoro::Task<void> runFirstPage(int pageSize, std::shared_ptr<ResultSlot> done);
   QCoro::Task<void> runPage(int page);
@@ -158,6 +169,7 @@ class PagedListLoader : public QObject {
   bool hasMore_ = true;
   bool inFlight_ = false;
   bool started_ = false;
+  bool failed_ = false;
   // Answers of requests made before it changed belong to older conditions and are dropped.
   quint64 generation_ = 0;
   std::optional<std::pair<int, std::shared_ptr<ResultSlot>>> waitingFirstPage_;

@@ -35,6 +35,29 @@ TEST(SortKeyTest, ShortPinyinTakesTheInitialOfEveryChineseCharacter) {
   for (const auto& c : cases) EXPECT_EQ(shortPinyin(c.text), c.expected) << c.text.toStdString();
 }
 
+TEST(SortKeyTest, ARunOfChineseCharactersIsReadAsOneTextSoItsNeighboursChooseTheReading) {
+  const struct {
+    QString text;
+    QString expected;
+  } cases[] = {
+      {"重庆森林", "cqsl"},       // 重 is chóng before 庆
+      {"重要", "zy"},             // and zhòng elsewhere
+      {"重", "z"},
+      {"Live 沈阳 2", "Live sy 2"},
+      {"西藏文化", "xzwh"},       // 藏 is zàng before 文, else cáng
+      {"宝藏", "bc"},
+      {"重 庆", "z q"},           // a blank ends the run
+  };
+  for (const auto& c : cases) EXPECT_EQ(shortPinyin(c.text), c.expected) << c.text.toStdString();
+
+  Song song;
+  song.title = "重庆森林";
+  song.album = "重庆森林";
+  song.computeSortKeys();
+  EXPECT_EQ(song.titleAlpha, "cqsl") << "files under C";
+  EXPECT_EQ(song.albumAlpha, "cqsl");
+}
+
 TEST(SortKeyTest, SongKeysPadTheTitleAndJoinArtistsWithoutSeparator) {
   Song song;
   song.title = "Track 2";
@@ -82,8 +105,9 @@ TEST(SortKeyTest, IndexTypeIsTheUpperCaseInitialOrHash) {
 
 TEST(SortKeyTest, ConcurrentCallersAgree) {
   QStringList titles;
-  for (int i = 0; i < 2000; ++i) titles << QString("歌%1曲%2").arg(QChar(0x4E00 + i * 7)).arg(i);
-  // Four threads race on the lazily created converter and the per-character memo.
+  for (int i = 0; i < 2000; ++i) titles << QString("歌%1曲%2重庆").arg(QChar(0x4E00 + i * 7)).arg(i);
+  // Four threads race on the lazily created converter, the per-character memo and the runs read
+  // whole.
   std::vector<QStringList> keysPerThread(4);
   std::vector<std::thread> threads;
   for (auto& keys : keysPerThread) {

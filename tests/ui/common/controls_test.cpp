@@ -18,6 +18,7 @@
 #include "ui/common/elided_label.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/reorderable_row.h"
+#include "ui/common/result_slot.h"
 #include "ui_test_support.h"
 
 namespace lirafon {
@@ -273,6 +274,9 @@ struct CoverLoaderTest : ::testing::Test {
   std::optional<QString> answer = QString("/covers/a.jpg");
   bool fail = false;
   bool onScreen = true;
+  // While set, every fetch waits for its slot and answers with a file named after its source.
+  bool hold = false;
+  QList<std::shared_ptr<ResultSlot>> held;
 
   CoverLoader::Options options(bool delayed) {
     return {.delayed = delayed,
@@ -280,6 +284,12 @@ struct CoverLoaderTest : ::testing::Test {
               asked.append(source);
               if (fail) {
                 throw std::runtime_error("offline");
+              }
+              if (hold) {
+                held << ResultSlot::create();
+                auto waiting = held.last()->value();
+                co_await waiting;
+                co_return "/covers/" + source.id + ".jpg";
               }
               co_return answer;
             },
@@ -298,6 +308,27 @@ TEST_F(CoverLoaderTest, LoadsOncePerKeyAndReportsTheFile) {
   EXPECT_EQ(loader.state(), CoverLoader::State::file);
   EXPECT_EQ(asked.size(), 1);
   EXPECT_EQ(loaded, (QStringList{"/covers/a.jpg"}));
+}
+
+TEST_F(CoverLoaderTest, ASourceThatComesWhileALoadRunsIsLoadedAfterItAndWins) {
+  hold = true;
+  CoverLoader loader(options(false));
+  QStringList loaded;
+  QObject::connect(&loader, &CoverLoader::loaded, [&](const QString& file) { loaded.append(file); });
+  loader.setSource({CoverType::album, "al-old", "c1", "Old", "A"});
+  loader.setSource({CoverType::album, "al-new", "c2", "New", "B"});
+  ASSERT_EQ(held.size(), 1);
+
+  held.at(0)->complete();
+  ASSERT_TRUE(testing::processUntil([&] { return held.size() == 2; }));
+  EXPECT_EQ(asked.last().id, "al-new");
+  EXPECT_EQ(loader.state(), CoverLoader::State::loading);
+  EXPECT_TRUE(loaded.isEmpty()) << "the old source's file is not shown";
+
+  held.at(1)->complete();
+  ASSERT_TRUE(testing::processUntil([&] { return loader.state() == CoverLoader::State::file; }));
+  EXPECT_EQ(loader.file(), "/covers/al-new.jpg");
+  EXPECT_EQ(loaded, (QStringList{"/covers/al-new.jpg"}));
 }
 
 TEST_F(CoverLoaderTest, ADelayedLoadWaitsAndIsDroppedWhenTheViewLeftTheScreen) {

@@ -64,6 +64,9 @@ class ScriptedSongSource {
         // Nothing of the source is touched: it may be gone.
         co_return std::nullopt;
       }
+      if (value.typeId() == QMetaType::QString) {
+        throw std::runtime_error(value.toString().toStdString());
+      }
       const auto [first, count, total] = value.value<QList<int>>().size() == 3
                                              ? std::tuple(value.value<QList<int>>()[0], value.value<QList<int>>()[1],
                                                           value.value<QList<int>>()[2])
@@ -88,6 +91,8 @@ class ScriptedSongSource {
     requests.at(index).answer->complete(QVariant::fromValue(QList<int>{first, count, total}));
   }
   void answerNothing(int index) { requests.at(index).answer->complete(); }
+  // Request `index` fails as a library read does that throws (a damaged row).
+  void fail(int index) { requests.at(index).answer->complete(QStringLiteral("song row: column duration must be an integer")); }
   // Answers request `index` as the page it asks for of a source of `total` songs, numbered from 0.
   void answerAsPage(int index, int total) {
     const Request& request = requests.at(index);

@@ -224,6 +224,33 @@ TEST_F(ControllerTest, ARefreshReadsAgainTheShownPagesAndKeepsTheRowsMeanwhile) 
   EXPECT_EQ(idOfRow(*controller, 0), "s1000") << "a failed reload keeps the rows";
 }
 
+TEST_F(ControllerTest, AFirstPageThatFailedIsToldApartFromOneWithNothingAndARefreshReadsItAgain) {
+  auto controller = controllerOf("all_music");
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 1; }));
+  source.fail(0);
+  settleLoads();
+  EXPECT_TRUE(controller->loader().loadFailed());
+  EXPECT_FALSE(controller->isLoading()) << "the load is over";
+  EXPECT_FALSE(controller->loader().hasMore());
+
+  controller->loader().request().force = true;
+  controller->loader().refresh();
+  ASSERT_EQ(source.requests.size(), 2);
+  EXPECT_EQ(source.requests.at(1).page, 1);
+  EXPECT_FALSE(source.requests.at(1).force) << "from the local library where it is mirrored";
+  EXPECT_FALSE(controller->loader().loadFailed()) << "a new load runs";
+  EXPECT_TRUE(controller->isLoading());
+  source.answerNothing(1);
+  settleLoads();
+  EXPECT_FALSE(controller->loader().loadFailed()) << "a source with nothing to give did not fail";
+
+  controller->loader().refresh();
+  ASSERT_EQ(source.requests.size(), 3);
+  source.answer(2, 0, 3, 3);
+  settleLoads();
+  EXPECT_EQ(controller->loader().rowCount(), 3);
+}
+
 TEST_F(ControllerTest, RowsGivenByThePageStayThroughARefresh) {
   SongEntity song;
   song.id = QStringLiteral("found");

@@ -19,6 +19,8 @@
 #include "core/settings/theme_settings.h"
 #include "fake_song_list_playback.h"
 #include "scripted_song_source.h"
+#include "ui/common/list_footer.h"
+#include "ui/common/no_data_view.h"
 #include "ui/common/option_sheet.h"
 #include "ui/common/selection_toolbar.h"
 #include "ui/common/side_panel_notifier.h"
@@ -98,6 +100,35 @@ TEST_F(SongListPageTest, TheToolbarTitleAndTheHeaderCountFollowTheSource) {
   EXPECT_EQ(playlist->toolbarTitle(), "Playlist");
   auto album = loadedPage({"album", "Blue", "", "al"}, [this] { source.answer(3, 0, 1, 1); });
   EXPECT_EQ(album->toolbarTitle(), "Album");
+}
+
+TEST_F(SongListPageTest, AListWithoutRowsShowsTheListFooterAndALoadErrorWhoseRetryLoadsAgain) {
+  const testing::LanguageScope english(QLocale::English);
+  auto page = pageOf({"all_music", "All Songs", "", ""});
+  ListFooter* footer = page->emptyFooter();
+  EXPECT_EQ(footer->message().state, ListFooterState::loading);
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 1; }));
+  source.answer(0, 0, 0, 0);
+  ASSERT_TRUE(testing::processUntil([&] { return footer->message().state == ListFooterState::end; }));
+  EXPECT_EQ(footer->message().text, "No more data");
+  EXPECT_TRUE(page->findChildren<NoDataView*>().isEmpty()) << "no aliens";
+
+  auto failing = pageOf({"album", "Ashes Tide", "", "al-1"});
+  ASSERT_TRUE(testing::processUntil([&] { return source.requests.size() == 2; }));
+  source.fail(1);
+  footer = failing->emptyFooter();
+  ASSERT_TRUE(testing::processUntil([&] { return footer->message().state == ListFooterState::error; }));
+  EXPECT_EQ(footer->message().text, "Load Error");
+  failing->show();
+  testing::settle();
+  EXPECT_TRUE(footer->isVisible());
+  testing::clickAt(failing.get(), footer->mapTo(failing.get(), footer->rect().center()));
+  ASSERT_EQ(source.requests.size(), 3) << "the retry reads the list again";
+  EXPECT_EQ(source.requests.at(2).page, 1);
+  EXPECT_EQ(footer->message().state, ListFooterState::loading);
+  source.answer(2, 0, 2, 2);
+  ASSERT_TRUE(testing::processUntil([&] { return failing->listView()->isVisible(); }));
+  EXPECT_EQ(failing->listView()->model()->rowCount(), 2);
 }
 
 TEST_F(SongListPageTest, TheEndKeyReachesTheLastRowOfTheSource) {
@@ -352,6 +383,8 @@ TEST_F(SongListPageTest, Screenshots) {
       {"all_songs", {"all_music", "Songs", "", ""}},
       {"album", {"album", "Album", "year: 2024", "al-1"}},
       {"folder", {"folder", "Root folder", "", ""}},
+      {"empty", {"starred_music", "Favorites", "", ""}},
+      {"load_error", {"album", "Album", "year: 2024", "al-2"}},
   };
   for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
     const testing::LanguageScope scope(language);
@@ -366,6 +399,10 @@ TEST_F(SongListPageTest, Screenshots) {
         if (info.type == "folder") {
           source.answerRows(0, {FolderEntity{.id = "f1", .name = "Rock"}, FolderEntity{.id = "f2", .name = "爵士"},
                                 ScriptedSongSource::songNumbered(1)});
+        } else if (name == "empty") {
+          source.answer(0, 0, 0, 0);
+        } else if (name == "load_error") {
+          source.fail(0);
         } else {
           source.answer(0, 0, 50, 1234);
         }

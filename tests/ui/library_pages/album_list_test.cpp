@@ -5,6 +5,7 @@
 #include "core/records/year_range.h"
 #include "core/settings/sort_type_settings.h"
 #include "library/song_updated_event.h"
+#include "ui/common/list_footer.h"
 #include "ui/common/result_slot.h"
 #include "ui/library/albums/album_card_grid.h"
 #include "ui/library/albums/album_list_model.h"
@@ -21,6 +22,7 @@ struct ScriptedAlbums {
     AlbumsOptions options;
     std::shared_ptr<ResultSlot> answer;
     PageResult<AlbumEntity> page;
+    bool fails = false;
   };
   QList<std::shared_ptr<Request>> requests;
 
@@ -30,6 +32,9 @@ struct ScriptedAlbums {
       requests << request;
       auto waiting = request->answer->value();
       co_await waiting;
+      if (request->fails) {
+        throw std::runtime_error("database disk image is malformed");
+      }
       co_return request->page;
     };
   }
@@ -45,6 +50,12 @@ struct ScriptedAlbums {
       request->page.items << album;
     }
     request->answer->complete();
+    testing::settle();
+  }
+
+  void fail(qsizetype index) {
+    requests.at(index)->fails = true;
+    requests.at(index)->answer->complete();
     testing::settle();
   }
 };
@@ -77,24 +88,84 @@ TEST_F(AlbumListTest, PagesOfAHundredFollowTheScrollAndALoadRunsAlone) {
   EXPECT_EQ(albums.requests.at(0)->options.sortTypes, QList<SortType>{SortType::addTimeDesc});
   model.onScrolled(1000, 1000);
   model.chooseFilter(ListFilter{FilterType::favorite, true});
-  EXPECT_EQ(albums.requests.size(), 1) << "dropped while the first page loads";
+  EXPECT_EQ(albums.requests.size(), 1) << "one load at a time";
   albums.answer(0, 0, 100, 250);
+  ASSERT_EQ(albums.requests.size(), 2) << "the filter chosen meanwhile reloads once the load is over";
+  EXPECT_EQ(albums.requests.at(1)->options.page, 1);
+  EXPECT_EQ(albums.requests.at(1)->options.filters.size(), 1);
+  EXPECT_TRUE(model.albums().isEmpty()) << "the answer for the conditions before is dropped";
+  albums.answer(1, 0, 100, 250);
   EXPECT_EQ(model.albums().size(), 100);
   EXPECT_TRUE(model.hasMore());
 
   model.onScrolled(500, 1000);
-  EXPECT_EQ(albums.requests.size(), 1) << "not near the end";
+  EXPECT_EQ(albums.requests.size(), 2) << "not near the end";
   model.onScrolled(951, 1000);
-  ASSERT_EQ(albums.requests.size(), 2);
-  EXPECT_EQ(albums.requests.at(1)->options.page, 2);
-  EXPECT_EQ(albums.requests.at(1)->options.filters.size(), 1) << "the filter chosen meanwhile holds from now on";
-  albums.answer(1, 100, 100, 250);
+  ASSERT_EQ(albums.requests.size(), 3);
+  EXPECT_EQ(albums.requests.at(2)->options.page, 2);
+  EXPECT_EQ(albums.requests.at(2)->options.filters.size(), 1) << "the filter holds for the next pages";
+  albums.answer(2, 100, 100, 250);
   model.onScrolled(1951, 2000);
-  albums.answer(2, 200, 50, 250);
+  albums.answer(3, 200, 50, 250);
   EXPECT_EQ(model.albums().size(), 250);
   EXPECT_FALSE(model.hasMore());
   model.onScrolled(3000, 3000);
-  EXPECT_EQ(albums.requests.size(), 3);
+  EXPECT_EQ(albums.requests.size(), 4);
+}
+
+TEST_F(AlbumListTest, ASortAndASearchChosenWhileAPageLoadsReloadOnceAfterIt) {
+  AlbumListModel model(albums.load(), std::chrono::milliseconds(0));
+  model.loadPage(1);
+  albums.answer(0, 0, 100, 250);
+  model.onScrolled(951, 1000);
+  ASSERT_EQ(albums.requests.size(), 2);
+  model.chooseSort(SortType::nameAsc);
+  model.setSearchText("moon");
+  ASSERT_TRUE(testing::processUntil([&] { return !model.reloadPending(); }));
+  EXPECT_EQ(albums.requests.size(), 2) << "both wait for the page in flight";
+
+  albums.answer(1, 100, 100, 250);
+  ASSERT_EQ(albums.requests.size(), 3) << "one reload for both";
+  const AlbumsOptions& reload = albums.requests.at(2)->options;
+  EXPECT_EQ(reload.page, 1);
+  EXPECT_EQ(reload.sortTypes, QList<SortType>{SortType::nameAsc});
+  ASSERT_EQ(reload.filters.size(), 1);
+  EXPECT_EQ(reload.filters.first().value.toString(), "moon");
+  EXPECT_EQ(model.albums().size(), 100) << "the old albums stay, the late page is not added";
+  albums.answer(2, 0, 3, 3);
+  EXPECT_EQ(model.albums().size(), 3);
+  EXPECT_FALSE(model.hasMore());
+}
+
+TEST_F(AlbumListTest, AFailedLoadKeepsTheAlbumsAndItsRetryAsksForThatPageAgain) {
+  AlbumListModel model(albums.load());
+  model.loadPage(1);
+  albums.fail(0);
+  EXPECT_TRUE(model.failed());
+  EXPECT_FALSE(model.loading());
+  model.retry();
+  ASSERT_EQ(albums.requests.size(), 2);
+  EXPECT_FALSE(model.failed()) << "a new load runs";
+  albums.answer(1, 0, 100, 250);
+  model.onScrolled(951, 1000);
+  albums.fail(2);
+  EXPECT_EQ(model.albums().size(), 100);
+  model.retry();
+  ASSERT_EQ(albums.requests.size(), 4);
+  EXPECT_EQ(albums.requests.at(3)->options.page, 2);
+  albums.answer(3, 100, 100, 250);
+  EXPECT_EQ(model.albums().size(), 200);
+
+  // The page's footer tells the failure, and a click on it retries.
+  AlbumListPage page(albums.load());
+  albums.fail(4);
+  ListFooter* footer = page.findChild<ListFooter*>();
+  ASSERT_NE(footer, nullptr);
+  EXPECT_EQ(footer->message().text, "Load Error");
+  clickFooter(footer);
+  ASSERT_EQ(albums.requests.size(), 6);
+  albums.answer(5, 0, 0, 0);
+  EXPECT_EQ(footer->message().text, "No more data");
 }
 
 TEST_F(AlbumListTest, WithoutATotalPagingGoesOnUntilAPageComesEmpty) {

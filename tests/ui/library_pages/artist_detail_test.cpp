@@ -13,14 +13,16 @@
 #include "core/settings/play_mode_settings.h"
 #include "library/artist_store.h"
 #include "library/song_store.h"
+#include "library/sql_values.h"
 #include "library/song_updated_event.h"
 #include "servers/run_server_action.h"
-#include "ui/common/busy_spinner.h"
-#include "ui/common/no_data_view.h"
+#include "ui/common/empty_list_view.h"
+#include "ui/common/list_footer.h"
 #include "ui/common/rating_bar.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/downloads/download_dialog.h"
 #include "ui/downloads/download_dialog_model.h"
+#include "ui/library/albums/artist_album_grid.h"
 #include "ui/library/artists/artist_detail_model.h"
 #include "ui/library/artists/artist_detail_page.h"
 #include "ui/library/artists/artist_similar_list.h"
@@ -28,6 +30,8 @@
 #include "ui/library/artists/biography_text.h"
 #include "ui/library/song_list_controller.h"
 #include "ui/library/song_list_header.h"
+#include "ui/library/song_list_model.h"
+#include "ui/library/song_list_view.h"
 
 namespace lirafon {
 namespace {
@@ -406,12 +410,63 @@ TEST_F(ArtistDetailTest, AnArtistWithoutSongsShowsASpinnerWhileLoadingThenNoData
   useBrowse(MusicServerType::subsonic);
   ArtistDetailPage page(pageArtist(0, 0), {}, sources());
   ArtistSongsTab& tab = *page.songsTab();
-  EXPECT_FALSE(tab.spinner()->isHidden());
-  EXPECT_TRUE(tab.noData()->isHidden());
+  EXPECT_EQ(tab.emptyView()->state(), EmptyListView::State::loading);
   ASSERT_TRUE(testing::processUntil([&] { return tab.controller().loader().started() && !tab.controller().isLoading(); }));
-  EXPECT_TRUE(tab.spinner()->isHidden());
-  EXPECT_FALSE(tab.noData()->isHidden());
+  EXPECT_EQ(tab.emptyView()->state(), EmptyListView::State::empty);
   EXPECT_TRUE(tab.header()->isHidden()) << "nothing to play";
+}
+
+TEST_F(ArtistDetailTest, ATabWhoseLoadFailedSaysSoAndItsRetryLoadsAgain) {
+  auto subsonic = useBrowse(MusicServerType::subsonic);
+  // The songs tab reads a damaged row; the server has no similar artists to give (supysonic
+  // answers "Unknown method"); the albums cannot be read.
+  run(saveSongs({makeSong("s1", "Only Song")}));
+  onDb([](SQLite::Database& c) { executeStatement(c, "UPDATE song SET duration = 'long' WHERE _id = 's1'"); });
+  bool serverFails = true;
+  subsonic->onGetArtist = [&serverFails](const QString& id) -> std::optional<Artist> {
+    if (serverFails) {
+      throw std::runtime_error("Unknown method");
+    }
+    Artist artist;
+    artist.id = id;
+    artist.similarArtists = QList<Artist>{};
+    return artist;
+  };
+  bool albumsFail = true;
+  ArtistAlbumGrid albums("ar-1", [&albumsFail](std::shared_ptr<MusicService>, AlbumsOptions) -> QCoro::Task<PageResult<AlbumEntity>> {
+    if (albumsFail) {
+      throw std::runtime_error("database is locked");
+    }
+    co_return PageResult<AlbumEntity>{};
+  });
+  ArtistSimilarList similar(pageArtist());
+  ArtistDetailPage page(pageArtist(1, 0), {}, sources());
+  ArtistSongsTab& songs = *page.songsTab();
+
+  struct Tab {
+    const char* name;
+    EmptyListView* view;
+  };
+  const Tab tabs[] = {{"songs", songs.emptyView()}, {"similar", similar.emptyView()}, {"albums", albums.emptyView()}};
+  for (const Tab& tab : tabs) {
+    ASSERT_TRUE(testing::processUntil([&] { return tab.view->state() == EmptyListView::State::failed; })) << tab.name;
+    EXPECT_EQ(tab.view->footer()->message().text, "Load Error") << tab.name;
+  }
+
+  onDb([](SQLite::Database& c) { executeStatement(c, "UPDATE song SET duration = 200 WHERE _id = 's1'"); });
+  serverFails = false;
+  albumsFail = false;
+  const qsizetype asked = subsonic->artistsAsked.size();
+  page.tabs()->setCurrentIndex(1);
+  for (const Tab& tab : tabs) {
+    clickFooter(tab.view->footer());
+  }
+  ASSERT_TRUE(testing::processUntil([&] { return songs.controller().loader().rowCount() == 1; }));
+  EXPECT_EQ(songs.list()->songModel()->rowCount(), 1);
+  EXPECT_FALSE(songs.header()->isHidden());
+  ASSERT_TRUE(testing::processUntil([&] { return similar.emptyView()->state() == EmptyListView::State::empty; }));
+  EXPECT_EQ(subsonic->artistsAsked.size(), asked + 1);
+  ASSERT_TRUE(testing::processUntil([&] { return albums.emptyView()->state() == EmptyListView::State::empty; }));
 }
 
 TEST_F(ArtistDetailTest, TheSimilarTabListsTheServersSimilarArtists) {

@@ -28,6 +28,9 @@ class ArtistListTest : public BrowseTest {
   ArtistListModel::Sources sources() {
     return {.artists = [this](std::shared_ptr<MusicService>, QList<ListFilter> conditions) -> QCoro::Task<QList<ArtistEntity>> {
               conditionsAsked << conditions;
+              if (artistsFail) {
+                throw std::runtime_error("database disk image is malformed");
+              }
               co_return shownArtists;
             },
             .songs = [this](std::shared_ptr<MusicService>, int pageSize, SongsOptions options) -> QCoro::Task<PageResult<SongEntity>> {
@@ -61,6 +64,7 @@ class ArtistListTest : public BrowseTest {
   }
 
   QList<ArtistEntity> shownArtists;
+  bool artistsFail = false;
   QList<QList<ListFilter>> conditionsAsked;
   QStringList songReads;
   QList<std::shared_ptr<ResultSlot>> pendingReads;
@@ -182,6 +186,24 @@ TEST_F(ArtistListTest, OpeningAnArtistHandsItsFieldsAndTheAppearanceToTheArtistP
   EXPECT_EQ(query.value("rating"), "4");
   EXPECT_EQ(query.value("isDark"), "true") << "the default theme is dark";
   EXPECT_FALSE(query.contains("backgroundColor")) << "no picture was loaded";
+}
+
+TEST_F(ArtistListTest, AFailedLoadSaysSoInTheFooterAndAClickLoadsAgain) {
+  const testing::LanguageScope english(QLocale::English);
+  artistsFail = true;
+  ArtistListPage page(sources());
+  ListFooter* footer = page.findChild<ListFooter*>();
+  ASSERT_NE(footer, nullptr);
+  ASSERT_TRUE(testing::processUntil([&] { return conditionsAsked.size() == 1 && !page.model().loading(); }));
+  EXPECT_EQ(footer->message().text, "Load Error");
+  artistsFail = false;
+  shownArtists << artistNamed("ar-1", "Artist", "A");
+  clickFooter(footer);
+  ASSERT_TRUE(testing::processUntil([&] { return page.model().artists().size() == 1; }));
+  EXPECT_EQ(footer->message().text, "No more data");
+  // The row in view fetches its details: they end with the test.
+  waits.releaseAll();
+  answerReads(page.model());
 }
 
 TEST_F(ArtistListTest, ThePageSwapsListAndGridAndTheIndexBarJumpsToTheLetter) {

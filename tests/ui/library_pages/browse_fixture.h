@@ -13,6 +13,7 @@
 #include "servers/network_type.h"
 #include "support/recording_page_host.h"
 #include "ui/common/cover_loader.h"
+#include "ui/common/list_footer.h"
 #include "ui/common/page_host.h"
 #include "ui/common/side_panel_notifier.h"
 #include "../common/ui_test_support.h"
@@ -66,6 +67,18 @@ class BrowseService : public ScriptedLibraryService {
     co_return onSearch ? onSearch(query) : ServerSearchResult();
   }
 };
+
+// A click on a footer, as the window system delivers it; its window is shown first.
+inline void clickFooter(ListFooter* footer) {
+  QWidget* window = footer->window();
+  if (!window->isVisible()) {
+    window->resize(480, 640);
+    window->show();
+  }
+  testing::settle();
+  EXPECT_TRUE(footer->isVisible());
+  testing::clickAt(window, footer->mapTo(window, footer->rect().center()));
+}
 
 // The library fixture with fresh settings, the side panel of a window and a page host that
 // records where the pages go.

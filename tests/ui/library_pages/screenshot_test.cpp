@@ -135,6 +135,16 @@ TEST_F(BrowseScreenshotTest, EveryPageInBothLanguagesAndThemes) {
         page.songsTab()->controller().toggleIndex(0);
         shoot(&page, "artist_songs_selecting", dark, language);
         emit page.songsTab()->header()->toggleSelection();
+        page.tabs()->setCurrentIndex(2);
+        shoot(&page, "artist_similar", dark, language);
+      }
+      {
+        ArtistEntity withoutSongs;
+        withoutSongs.id = QStringLiteral("ar-none");
+        withoutSongs.name = QStringLiteral("Quiet Room");
+        ArtistDetailPage page(withoutSongs, PageColors{.isDark = dark});
+        page.tabs()->setCurrentIndex(1);
+        shoot(&page, "artist_songs_empty", dark, language);
       }
       {
         appSettings().librarySettings()->value().searchHistory = {"moon", "Aurora", "晨曦"};

@@ -4,6 +4,7 @@
 #include "core/event_bus.h"
 #include "core/settings/library_settings_notifier.h"
 #include "library/song_updated_event.h"
+#include "ui/common/empty_list_view.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/result_slot.h"
 #include "ui/library/search/search_page.h"
@@ -19,6 +20,7 @@ struct ScriptedSearch {
     QString keyword;
     std::shared_ptr<ResultSlot> answer;
     SearchResult result;
+    bool fails = false;
   };
   QList<std::shared_ptr<Pending>> asked;
 
@@ -28,6 +30,9 @@ struct ScriptedSearch {
       asked << pending;
       auto waiting = pending->answer->value();
       co_await waiting;
+      if (pending->fails) {
+        throw std::runtime_error("database disk image is malformed");
+      }
       co_return pending->result;
     };
   }
@@ -45,6 +50,12 @@ struct ScriptedSearch {
       pending->result.albums << album;
     }
     pending->answer->complete();
+    testing::settle();
+  }
+
+  void fail(qsizetype index) {
+    asked.at(index)->fails = true;
+    asked.at(index)->answer->complete();
     testing::settle();
   }
 };
@@ -127,6 +138,23 @@ TEST_F(SearchPageTest, ASongUpdateReplacesOnlyAFoundSong) {
   EXPECT_EQ(model.result()->songs.first().title, "Renamed");
 }
 
+TEST_F(SearchPageTest, AFailedSearchEndsItsIndicatorWithALoadErrorWhoseRetrySearchesAgain) {
+  SearchPage page("moon", searches.search());
+  page.resize(1000, 700);
+  page.show();
+  ASSERT_TRUE(testing::processUntil([&] { return searches.asked.size() == 1; }));
+  searches.fail(0);
+  auto* status = page.statusBlock()->findChild<EmptyListView*>();
+  EXPECT_TRUE(page.statusBlock()->isVisible());
+  EXPECT_FALSE(page.model().searching());
+  EXPECT_EQ(status->state(), EmptyListView::State::failed);
+  clickFooter(status->footer());
+  ASSERT_EQ(searches.asked.size(), 2) << "the same keyword once more";
+  EXPECT_EQ(status->state(), EmptyListView::State::loading);
+  searches.answer(1, {});
+  EXPECT_EQ(status->state(), EmptyListView::State::empty);
+}
+
 TEST_F(SearchPageTest, ThePageSearchesAfterItsFirstFrameAndShowsTheBlocksOfTheResult) {
   const testing::LanguageScope english(QLocale::English);
   SearchPage page("moon", searches.search());
@@ -135,6 +163,7 @@ TEST_F(SearchPageTest, ThePageSearchesAfterItsFirstFrameAndShowsTheBlocksOfTheRe
   EXPECT_TRUE(searches.asked.isEmpty()) << "not before the first frame";
   ASSERT_TRUE(testing::processUntil([&] { return searches.asked.size() == 1; }));
   EXPECT_TRUE(page.statusBlock()->isVisible());
+  EXPECT_EQ(page.statusBlock()->findChild<EmptyListView*>()->state(), EmptyListView::State::loading);
   searches.answer(0, {"s1", "s2", "s3"}, {"al-1"});
   QApplication::processEvents();
   EXPECT_FALSE(page.statusBlock()->isVisible());

@@ -46,11 +46,18 @@ QList<ListFilter> AlbumListModel::conditions() const {
 
 QCoro::Task<void> AlbumListModel::loadPage(int page) {
   const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
-  if (loading_ || !service) {
+  if (!service) {
+    co_return;
+  }
+  if (loading_) {
+    // A filter, sort or search chosen meanwhile: the menus show it already, so the grid follows
+    // once the load in flight is over.
+    reloadWaiting_ = reloadWaiting_ || page == 1;
     co_return;
   }
   QPointer<AlbumListModel> self(this);
   loading_ = true;
+  failed_ = false;
   emit changed();
   const AlbumsOptions options{.sortTypes = {appSettings().sortTypeSettings().albumSortType},
                               .filters = conditions(),
@@ -62,15 +69,21 @@ QCoro::Task<void> AlbumListModel::loadPage(int page) {
     result = co_await reading;
   } catch (const std::exception& error) {
     // The database itself failed (the server's failures are answered from it): the page keeps
-    // what it shows and can be asked again.
+    // what it shows, says so in its footer and can be asked again.
     logError(QStringLiteral("加载专辑列表失败：") + QString::fromUtf8(error.what()));
-    if (self) {
+    if (self && !self->runWaitingReload()) {
       self->loading_ = false;
+      self->failed_ = true;
+      self->failedPage_ = page;
       emit self->changed();
     }
     co_return;
   }
   if (!self) {
+    co_return;
+  }
+  if (runWaitingReload()) {
+    // The answer is for the conditions before the change.
     co_return;
   }
   const int first = page == 1 ? 0 : static_cast<int>(albums_.size());
@@ -88,6 +101,19 @@ QCoro::Task<void> AlbumListModel::loadPage(int page) {
     emit albumsAppended(first, static_cast<int>(albums_.size()) - first);
   }
   emit changed();
+}
+
+bool AlbumListModel::runWaitingReload() {
+  if (!std::exchange(reloadWaiting_, false)) {
+    return false;
+  }
+  loading_ = false;
+  loadPage(1);
+  return true;
+}
+
+void AlbumListModel::retry() {
+  loadPage(failedPage_);
 }
 
 void AlbumListModel::onScrolled(int position, int maximum) {

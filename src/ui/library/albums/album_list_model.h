@@ -48,9 +48,11 @@ struct AlbumSortMenuItem {
 
 // The state of the album list page: the albums loaded so far, 100 a page as the grid scrolls,
 // under one filter condition and the search text, in the stored album sort. At most one page load
-// runs; what asks for another meanwhile is dropped. A search edit reloads page 1 after 500 ms of
-// quiet; a filter or sort reloads it at once. The old albums stay until page 1 of a reload is
-// there. Albums that change elsewhere (SongUpdatedEvent) are replaced in place.
+// runs. A search edit reloads page 1 after 500 ms of quiet; a filter or sort reloads it at once,
+// and one chosen while a load runs reloads once that load is over, its answer dropped; a further
+// page asked meanwhile is dropped. The old albums stay until page 1 of a reload is there. A load
+// that fails leaves the albums as they are and can be tried again. Albums that change elsewhere
+// (SongUpdatedEvent) are replaced in place.
 class AlbumListModel : public QObject {
   Q_OBJECT
 
@@ -69,13 +71,17 @@ class AlbumListModel : public QObject {
   int page() const { return page_; }
   bool hasMore() const { return hasMore_; }
   bool loading() const { return loading_; }
+  // The last load failed.
+  bool failed() const { return failed_; }
   const std::optional<ListFilter>& filter() const { return filter_; }
   const QString& searchText() const { return searchText_; }
   bool reloadPending() const { return reloadTimer_.isActive(); }
 
-  // Loads page `page` and appends it; page 1 replaces the albums. Nothing while a load runs or
-  // without a current server.
+  // Loads page `page` and appends it; page 1 replaces the albums. Nothing without a current
+  // server; while a load runs, page 1 waits for it and any other page is dropped.
   QCoro::Task<void> loadPage(int page = 1);
+  // Loads the page that failed again.
+  void retry();
   // Every scroll: the next page once the position is within 50 px of the end.
   void onScrolled(int position, int maximum);
   // Every edit of the search text, the clear button's emptying included.
@@ -110,6 +116,8 @@ class AlbumListModel : public QObject {
 
  private:
   void onSongUpdated(const SongUpdatedEvent& event);
+  // Starts the reload of page 1 that waited for the load that just ended; false when none waited.
+  bool runWaitingReload();
   bool isCurrentFilter(const ListFilter& condition) const;
 
   AlbumPageLoad load_;
@@ -117,6 +125,9 @@ class AlbumListModel : public QObject {
   int page_ = 1;
   bool hasMore_ = true;
   bool loading_ = false;
+  bool reloadWaiting_ = false;
+  bool failed_ = false;
+  int failedPage_ = 1;
   std::optional<ListFilter> filter_;
   QString searchText_;
   QTimer reloadTimer_;

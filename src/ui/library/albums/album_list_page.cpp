@@ -71,6 +71,7 @@ AlbumListPage::AlbumListPage(AlbumListModel::AlbumPageLoad load, QWidget* parent
   column->addWidget(buildSearchArea());
   grid_ = new AlbumCardGrid([this](int index, const GridGeometry& geometry) { return buildCell(index, geometry.cellWidth); });
   footer_ = new ListFooter(true, false, false);
+  footer_->setRetry([this] { model_->retry(); });
   grid_->setFooter(footer_);
   column->addWidget(grid_, 1);
   scaffold_ = new DesktopPageScaffold(tr2(QStringLiteral("专辑"), QStringLiteral("Album")),
@@ -121,7 +122,7 @@ QWidget* AlbumListPage::buildCell(int index, int width) {
 }
 
 void AlbumListPage::redraw() {
-  footer_->setFlags(false, model_->loading());
+  footer_->setFlags(model_->failed(), model_->loading());
   if (filterButton_ != nullptr) {
     const bool filtered = model_->filter().has_value();
     filterButton_->setIcon(filtered ? appIcon(AppIcon::filterSet, primaryColor(this)) : appIcon(AppIcon::filter));

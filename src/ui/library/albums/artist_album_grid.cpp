@@ -1,6 +1,5 @@
 #include "ui/library/albums/artist_album_grid.h"
 
-#include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -8,11 +7,9 @@
 #include <algorithm>
 
 #include "core/logger.h"
-#include "core/text_pair.h"
 #include "servers/server_manager.h"
-#include "ui/common/busy_spinner.h"
+#include "ui/common/empty_list_view.h"
 #include "ui/common/list_footer.h"
-#include "ui/common/page_scaffold.h"
 #include "ui/library/albums/album_card_grid.h"
 
 namespace lirafon {
@@ -21,21 +18,12 @@ namespace {
 
 constexpr int kTopMargin = 16;
 
-QWidget* noDataText() {
-  auto* box = new QWidget();
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, qRound(playerBarAllowance()));
-  auto* text = new QLabel(tr2(QStringLiteral("暂无数据"), QStringLiteral("No Data")));
-  text->setAlignment(Qt::AlignCenter);
-  column->addWidget(text);
-  return box;
-}
-
 }  // namespace
 
 ArtistAlbumGrid::ArtistAlbumGrid(std::optional<QString> artistId, AlbumListModel::AlbumPageLoad load,
                                  QWidget* parent)
-    : QWidget(parent), stack_(new QStackedWidget(this)), spinner_(new BusySpinner(28)), noData_(noDataText()) {
+    : QWidget(parent), artistId_(std::move(artistId)), read_(load ? std::move(load) : AlbumListModel::AlbumPageLoad(albumsExt)),
+      stack_(new QStackedWidget(this)), empty_(new EmptyListView([this] { this->load(); })) {
   grid_ = new AlbumCardGrid(
       [this](int index, const GridGeometry& geometry) {
         const AlbumEntity& album = albums_.at(index);
@@ -43,38 +31,34 @@ ArtistAlbumGrid::ArtistAlbumGrid(std::optional<QString> artistId, AlbumListModel
       },
       kTopMargin);
   grid_->setFooter(new ListFooter(true, false, false));
-  auto* spinnerPage = new QWidget();
-  auto* spinnerColumn = new QVBoxLayout(spinnerPage);
-  spinnerColumn->addWidget(spinner_, 0, Qt::AlignCenter);
-  stack_->addWidget(spinnerPage);
-  stack_->addWidget(noData_);
+  stack_->addWidget(empty_);
   stack_->addWidget(grid_);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(stack_);
-  if (!load) {
-    load = albumsExt;
-  }
-  this->load(std::move(artistId), std::move(load));
+  this->load();
   redraw();
 }
 
-QCoro::Task<void> ArtistAlbumGrid::load(std::optional<QString> artistId, AlbumListModel::AlbumPageLoad read) {
+QCoro::Task<void> ArtistAlbumGrid::load() {
   const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
-  if (!artistId || !service) {
+  if (!artistId_ || !service || loading_) {
     co_return;
   }
   QPointer<ArtistAlbumGrid> self(this);
   loading_ = true;
+  failed_ = false;
   redraw();
   PageResult<AlbumEntity> result;
+  bool failed = false;
   try {
-    auto reading = read(service, AlbumsOptions{.sortTypes = {SortType::publishTimeDesc},
-                                               .filters = {ListFilter{FilterType::artist, *artistId}},
-                                               .pageSize = 0});
+    auto reading = read_(service, AlbumsOptions{.sortTypes = {SortType::publishTimeDesc},
+                                                .filters = {ListFilter{FilterType::artist, *artistId_}},
+                                                .pageSize = 0});
     result = co_await reading;
   } catch (const std::exception& error) {
     logError(QStringLiteral("加载歌手专辑失败：") + QString::fromUtf8(error.what()));
+    failed = true;
   }
   if (!self) {
     co_return;
@@ -83,6 +67,7 @@ QCoro::Task<void> ArtistAlbumGrid::load(std::optional<QString> artistId, AlbumLi
                    [](const AlbumEntity& a, const AlbumEntity& b) { return a.year > b.year; });
   albums_ = std::move(result.items);
   loading_ = false;
+  failed_ = failed;
   grid_->setCount(static_cast<int>(albums_.size()));
   grid_->rebuildCells();
   redraw();
@@ -91,10 +76,11 @@ QCoro::Task<void> ArtistAlbumGrid::load(std::optional<QString> artistId, AlbumLi
 
 void ArtistAlbumGrid::redraw() {
   if (loading_) {
-    stack_->setCurrentIndex(0);
+    empty_->setState(EmptyListView::State::loading);
   } else {
-    stack_->setCurrentWidget(albums_.isEmpty() ? noData_ : static_cast<QWidget*>(grid_));
+    empty_->setState(failed_ ? EmptyListView::State::failed : EmptyListView::State::empty);
   }
+  stack_->setCurrentWidget(!loading_ && !albums_.isEmpty() ? static_cast<QWidget*>(grid_) : empty_);
 }
 
 }  // namespace lirafon

@@ -16,11 +16,12 @@ class QStackedWidget;
 namespace lirafon {
 
 class AlbumCardGrid;
-class BusySpinner;
+class EmptyListView;
 
 // The albums tab of the artist page: every album of the artist, loaded once when the grid is
 // made (newest year first) and kept while the tab is hidden. Cards show the year as their second
-// line; a progress indicator while loading, "No Data" when there is none.
+// line; a progress indicator while loading, "No Data" when there is none, "Load Error" with a
+// retry when the load failed.
 class ArtistAlbumGrid : public QWidget {
   Q_OBJECT
 
@@ -30,20 +31,25 @@ class ArtistAlbumGrid : public QWidget {
 
   const QList<AlbumEntity>& albums() const { return albums_; }
   bool loading() const { return loading_; }
+  bool failed() const { return failed_; }
   AlbumCardGrid* grid() const { return grid_; }
+  EmptyListView* emptyView() const { return empty_; }
+  // Loads the artist's albums, unless a load runs.
+  QCoro::Task<void> load();
 
  signals:
   void loaded();
 
  private:
-  QCoro::Task<void> load(std::optional<QString> artistId, AlbumListModel::AlbumPageLoad read);
   void redraw();
 
+  std::optional<QString> artistId_;
+  AlbumListModel::AlbumPageLoad read_;
   QList<AlbumEntity> albums_;
   bool loading_ = false;
+  bool failed_ = false;
   QStackedWidget* stack_;
-  BusySpinner* spinner_;
-  QWidget* noData_;
+  EmptyListView* empty_;
   AlbumCardGrid* grid_;
 };
 

@@ -86,16 +86,19 @@ QCoro::Task<void> ArtistListModel::loadArtists() {
     conditions << ListFilter{FilterType::keyword, searchText_};
   }
   QList<ArtistEntity> artists;
+  bool failed = false;
   try {
     auto reading = sources_.artists(service, conditions);
     artists = co_await reading;
   } catch (const std::exception& error) {
     logError(QStringLiteral("加载歌手列表失败：") + QString::fromUtf8(error.what()));
+    failed = true;
   }
   if (!self) {
     co_return;
   }
   ++generation_;
+  failed_ = failed;
   artists_ = std::move(artists);
   fetching_.clear();
   loading_ = false;

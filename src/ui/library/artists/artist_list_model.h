@@ -73,6 +73,8 @@ class ArtistListModel : public QObject {
 
   const QList<ArtistEntity>& artists() const { return artists_; }
   bool loading() const { return loading_; }
+  // The last load to end failed: the list is not known.
+  bool failed() const { return failed_; }
   const std::optional<ListFilter>& filter() const { return filter_; }
   const QString& searchText() const { return searchText_; }
   bool gridMode() const;
@@ -126,6 +128,7 @@ class ArtistListModel : public QObject {
   Sources sources_;
   QList<ArtistEntity> artists_;
   bool loading_ = false;
+  bool failed_ = false;
   std::optional<ListFilter> filter_;
   QString searchText_;
   QHash<int, QString> imageFiles_;

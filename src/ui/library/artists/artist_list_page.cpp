@@ -125,6 +125,7 @@ ArtistListPage::ArtistListPage(ArtistListModel::Sources sources, QWidget* parent
   // The letter index bar takes the scroll bar's place at the right edge.
   grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   footer_ = new ListFooter(true, false, false);
+  footer_->setRetry([this] { model_->loadArtists(); });
   grid_->setFooter(footer_);
   column->addWidget(grid_, 1);
   auto* scaffold = new DesktopPageScaffold(std::nullopt, {}, content);
@@ -326,7 +327,7 @@ QMenu* ArtistListPage::buildRatingMenu() {
 }
 
 void ArtistListPage::redraw() {
-  footer_->setFlags(false, model_->loading());
+  footer_->setFlags(model_->failed(), model_->loading());
   if (filterButton_ == nullptr) {
     return;
   }

@@ -8,17 +8,16 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/app_icons.h"
 #include "core/logger.h"
-#include "core/text_pair.h"
 #include "servers/music_service.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
-#include "ui/common/busy_spinner.h"
 #include "ui/common/cover_view.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/empty_list_view.h"
 #include "ui/common/letter_placeholder.h"
 #include "ui/common/list_footer.h"
-#include "ui/common/page_scaffold.h"
 #include "ui/common/tap_area.h"
 #include "ui/common/view_colors.h"
 #include "ui/library/artists/page_colors_extraction.h"
@@ -31,25 +30,18 @@ namespace {
 constexpr int kAvatar = 40;
 constexpr int kRowHeight = 60;
 
-QWidget* centred(QWidget* content, int bottomRoom) {
-  auto* box = new QWidget();
-  auto* column = new QVBoxLayout(box);
-  column->setContentsMargins(0, 0, 0, bottomRoom);
-  column->addWidget(content, 0, Qt::AlignCenter);
-  return box;
-}
-
 }  // namespace
 
 ArtistSimilarList::ArtistSimilarList(ArtistEntity artist, ArtistAsk ask, QWidget* parent)
-    : QWidget(parent), artist_(std::move(artist)), ask_(std::move(ask)), stack_(new QStackedWidget(this)) {
+    : QWidget(parent),
+      artist_(std::move(artist)),
+      ask_(std::move(ask)),
+      stack_(new QStackedWidget(this)),
+      empty_(new EmptyListView([this] { load(); })) {
   if (!ask_) {
     ask_ = [](std::shared_ptr<MusicService> service, QString id) { return service->getArtist(std::move(id)); };
   }
-  const int room = qRound(playerBarAllowance());
-  stack_->addWidget(centred(new BusySpinner(28), room));
-  auto* noData = new QLabel(tr2(QStringLiteral("暂无数据"), QStringLiteral("No Data")));
-  stack_->addWidget(centred(noData, room));
+  stack_->addWidget(empty_);
   auto* scroll = new QScrollArea();
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
@@ -71,24 +63,26 @@ ArtistSimilarList::ArtistSimilarList(ArtistEntity artist, ArtistAsk ask, QWidget
 
 QCoro::Task<void> ArtistSimilarList::load() {
   const std::shared_ptr<MusicService> service = ServerManager::instance().currentService();
-  if (!artist_.id || !isOnline() || !service) {
+  if (!artist_.id || !isOnline() || !service || loading_) {
     co_return;
   }
   QPointer<ArtistSimilarList> self(this);
   loading_ = true;
+  failed_ = false;
   rebuild();
   std::optional<Artist> answer;
+  bool failed = false;
   try {
     auto asking = ask_(service, *artist_.id);
     answer = co_await asking;
   } catch (const std::exception& error) {
-    // The tab keeps its indicator: the list is not known.
     logError(QStringLiteral("获取相似歌手失败：") + QString::fromUtf8(error.what()));
-    co_return;
+    failed = true;
   }
   if (!self) {
     co_return;
   }
+  self->failed_ = failed;
   self->similar_.clear();
   if (answer && answer->similarArtists) {
     for (const Artist& similar : *answer->similarArtists) {
@@ -107,7 +101,12 @@ void ArtistSimilarList::rebuild() {
     delete item;
   }
   if (similar_.isEmpty()) {
-    stack_->setCurrentIndex(loading_ ? 0 : 1);
+    if (loading_) {
+      empty_->setState(EmptyListView::State::loading);
+    } else {
+      empty_->setState(failed_ ? EmptyListView::State::failed : EmptyListView::State::empty);
+    }
+    stack_->setCurrentWidget(empty_);
     return;
   }
   for (int i = 0; i < similar_.size(); ++i) {
@@ -115,7 +114,7 @@ void ArtistSimilarList::rebuild() {
   }
   rowColumn_->addWidget(new ListFooter(true, false, false));
   rowColumn_->addStretch(1);
-  stack_->setCurrentIndex(2);
+  stack_->setCurrentIndex(1);
 }
 
 QWidget* ArtistSimilarList::buildRow(int index) {

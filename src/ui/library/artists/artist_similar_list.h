@@ -16,12 +16,13 @@ class QVBoxLayout;
 
 namespace lirafon {
 
+class EmptyListView;
 class MusicService;
 
 // The similar-artists tab of the artist page: the artists the server names as similar, asked
 // once when the tab is made (online, with a server and an artist id). A row opens that artist's
 // page with the colours of the picture it loaded. A progress indicator while asking, "No Data"
-// when there are none; a request that fails keeps the indicator (logged).
+// when there are none, "Load Error" with a retry when the request failed (logged).
 class ArtistSimilarList : public QWidget {
   Q_OBJECT
 
@@ -32,6 +33,8 @@ class ArtistSimilarList : public QWidget {
 
   const QList<ArtistEntity>& similarArtists() const { return similar_; }
   bool loading() const { return loading_; }
+  bool failed() const { return failed_; }
+  EmptyListView* emptyView() const { return empty_; }
   QCoro::Task<void> load();
   QCoro::Task<void> openArtist(int index);
 
@@ -47,7 +50,9 @@ class ArtistSimilarList : public QWidget {
   QList<ArtistEntity> similar_;
   QHash<int, QString> imageFiles_;
   bool loading_ = false;
+  bool failed_ = false;
   QStackedWidget* stack_;
+  EmptyListView* empty_;
   QWidget* rows_;
   QVBoxLayout* rowColumn_;
 };

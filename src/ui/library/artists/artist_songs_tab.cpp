@@ -7,8 +7,7 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/play_mode_settings.h"
 #include "core/settings/settings_savers.h"
-#include "ui/common/busy_spinner.h"
-#include "ui/common/no_data_view.h"
+#include "ui/common/empty_list_view.h"
 #include "ui/common/selection_toolbar.h"
 #include "ui/library/song_list_controller.h"
 #include "ui/library/song_list_header.h"
@@ -28,13 +27,7 @@ ArtistSongsTab::ArtistSongsTab(PageInfo source, SongListPlayback* playback, QWid
       header_(new SongListHeader()),
       body_(new QStackedWidget()),
       list_(new SongListView(rows_, playback)),
-      emptyView_(new QWidget()),
-      spinner_(new BusySpinner(24)),
-      noData_(new NoDataView()) {
-  auto* emptyColumn = new QVBoxLayout(emptyView_);
-  emptyColumn->setContentsMargins(0, 16, 0, 16);
-  emptyColumn->addWidget(spinner_, 0, Qt::AlignHCenter | Qt::AlignTop);
-  emptyColumn->addWidget(noData_, 1);
+      emptyView_(new EmptyListView([this] { controller_->loader().refresh(); })) {
   body_->addWidget(list_);
   body_->addWidget(emptyView_);
   auto* column = new QVBoxLayout(this);
@@ -77,9 +70,11 @@ void ArtistSongsTab::redraw() {
   const bool empty = loader.rowCount() == 0;
   header_->setVisible(!empty);
   body_->setCurrentWidget(empty ? emptyView_ : static_cast<QWidget*>(list_));
-  const bool loading = controller_->isLoading() || !loader.started();
-  spinner_->setVisible(loading);
-  noData_->setVisible(!loading);
+  if (controller_->isLoading() || !loader.started()) {
+    emptyView_->setState(EmptyListView::State::loading);
+  } else {
+    emptyView_->setState(loader.loadFailed() ? EmptyListView::State::failed : EmptyListView::State::empty);
+  }
   if (!controller_->selectionMode() && selectionToolbar_) {
     selectionToolbar_->deleteLater();
   }

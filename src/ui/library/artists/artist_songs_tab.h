@@ -10,8 +10,7 @@ class QStackedWidget;
 
 namespace lirafon {
 
-class BusySpinner;
-class NoDataView;
+class EmptyListView;
 class SongListController;
 class SongListHeader;
 class SongListModel;
@@ -20,9 +19,10 @@ class SongListView;
 
 // The artist page's Songs tab: the list's play header ("Play All" or "Shuffle Play" with the
 // artist's song count, the select button and the play-mode switch; "Select All" and "Finished"
-// while selecting) over the rows; without rows, a spinner while they load and the empty-list
-// view once there are none. While selecting, the tab's toolbar (download, delete, add to a playlist, remove from
-// the favourites) takes the player bar's place.
+// while selecting) over the rows; without rows, a spinner while they load, "No Data" once there
+// are none and "Load Error" with a retry when they could not be read. While selecting, the tab's
+// toolbar (download, delete, add to a playlist, remove from the favourites) takes the player
+// bar's place.
 class ArtistSongsTab : public QWidget {
   Q_OBJECT
 
@@ -33,8 +33,7 @@ class ArtistSongsTab : public QWidget {
   SongListController& controller() { return *controller_; }
   SongListHeader* header() const { return header_; }
   SongListView* list() const { return list_; }
-  BusySpinner* spinner() const { return spinner_; }
-  NoDataView* noData() const { return noData_; }
+  EmptyListView* emptyView() const { return emptyView_; }
   QWidget* selectionToolbar() const { return selectionToolbar_; }
 
   // The play-mode switch: the artist lists play in this mode from now on, on later artist pages
@@ -50,9 +49,7 @@ class ArtistSongsTab : public QWidget {
   SongListHeader* header_;
   QStackedWidget* body_;
   SongListView* list_;
-  QWidget* emptyView_;
-  BusySpinner* spinner_;
-  NoDataView* noData_;
+  EmptyListView* emptyView_;
   QPointer<QWidget> selectionToolbar_;
 };
 

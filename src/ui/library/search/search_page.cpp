@@ -10,7 +10,7 @@
 
 #include "app/routes/route_pages.h"
 #include "core/text_pair.h"
-#include "ui/common/busy_spinner.h"
+#include "ui/common/empty_list_view.h"
 #include "ui/common/cover_card.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/letter_placeholder.h"
@@ -107,10 +107,9 @@ SearchPage::SearchPage(QString routeKeyword, SearchPageModel::Search search, Son
   status_ = new QWidget();
   status_->setFixedHeight(kStatusHeight);
   auto* statusColumn = new QVBoxLayout(status_);
-  statusSpinner_ = new BusySpinner(28);
-  statusNoData_ = new QLabel(tr2(QStringLiteral("暂无数据"), QStringLiteral("No Data")));
-  statusColumn->addWidget(statusSpinner_, 0, Qt::AlignCenter);
-  statusColumn->addWidget(statusNoData_, 0, Qt::AlignCenter);
+  statusColumn->setContentsMargins(0, 0, 0, 0);
+  statusView_ = new EmptyListView([this] { model_->runSearch(); }, false);
+  statusColumn->addWidget(statusView_);
   column_->addWidget(status_);
   artists_ = new QWidget();
   albums_ = new QWidget();
@@ -308,9 +307,12 @@ void SearchPage::redraw() {
   rebuildHistory();
   history_->setVisible(model_->showsHistory());
   const bool noData = model_->searched() && !model_->result();
-  status_->setVisible(model_->searching() || noData);
-  statusSpinner_->setVisible(model_->searching());
-  statusNoData_->setVisible(!model_->searching() && noData);
+  status_->setVisible(model_->searching() || model_->failed() || noData);
+  if (model_->searching()) {
+    statusView_->setState(EmptyListView::State::loading);
+  } else {
+    statusView_->setState(model_->failed() ? EmptyListView::State::failed : EmptyListView::State::empty);
+  }
   rebuildResults();
   const std::optional<SearchResult>& result = model_->result();
   const bool hasSongs = result && !result->songs.isEmpty();

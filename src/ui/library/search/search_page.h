@@ -5,13 +5,13 @@
 
 #include "ui/library/search/search_page_model.h"
 
-class QLabel;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
 namespace lirafon {
 
+class EmptyListView;
 class PageToolbar;
 class SongListModel;
 class SongListPlayback;
@@ -58,8 +58,7 @@ class SearchPage : public QWidget {
   QWidget* history_ = nullptr;
   QWidget* chips_ = nullptr;
   QWidget* status_ = nullptr;
-  QWidget* statusSpinner_ = nullptr;
-  QLabel* statusNoData_ = nullptr;
+  EmptyListView* statusView_ = nullptr;
   QWidget* artists_ = nullptr;
   QWidget* albums_ = nullptr;
   QWidget* songsHeading_ = nullptr;

@@ -58,6 +58,7 @@ QCoro::Task<void> SearchPageModel::runSearch() {
   lastKeyword_ = keyword;
   searching_ = true;
   searched_ = false;
+  failed_ = false;
   result_.reset();
   artistImages_.clear();
   emit changed();
@@ -66,8 +67,14 @@ QCoro::Task<void> SearchPageModel::runSearch() {
     auto searching = search_(service, keyword);
     found = co_await searching;
   } catch (const std::exception& error) {
-    // The library itself failed: the indicator stays until the page is left.
+    // The library itself failed: the page says so and the same keyword may be searched again.
     logError(QStringLiteral("搜索失败：") + QString::fromUtf8(error.what()));
+    if (self && self->lastKeyword_ == keyword) {
+      self->searching_ = false;
+      self->failed_ = true;
+      self->lastKeyword_.clear();
+      emit self->changed();
+    }
     co_return;
   }
   if (!self) {

@@ -23,7 +23,8 @@ struct SongUpdatedEvent;
 // latest result that found anything, whether a search runs or has run, the artists' loaded
 // pictures, and the song list of the results (source "search", its id the keyword once found, so
 // that a queue made from it is this list's). A search's answer is taken only while its keyword is
-// still the latest one started; the same keyword is not searched twice in a row.
+// still the latest one started; the same keyword is not searched twice in a row, unless its search
+// failed.
 class SearchPageModel : public QObject {
   Q_OBJECT
 
@@ -38,6 +39,8 @@ class SearchPageModel : public QObject {
   const std::optional<SearchResult>& result() const { return result_; }
   bool searching() const { return searching_; }
   bool searched() const { return searched_; }
+  // The latest search failed; nothing it found is shown.
+  bool failed() const { return failed_; }
   SongListController& controller() { return *controller_; }
 
   // The toolbar's title: "Search: " and the keyword of the route, whatever was searched since.
@@ -72,6 +75,7 @@ class SearchPageModel : public QObject {
   QHash<int, QString> artistImages_;
   bool searching_ = false;
   bool searched_ = false;
+  bool failed_ = false;
   std::unique_ptr<SongListController> controller_;
 };
 
