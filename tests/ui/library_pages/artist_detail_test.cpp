@@ -15,6 +15,7 @@
 #include "library/song_store.h"
 #include "library/sql_values.h"
 #include "library/song_updated_event.h"
+#include "servers/request_error.h"
 #include "servers/run_server_action.h"
 #include "ui/common/empty_list_view.h"
 #include "ui/common/list_footer.h"
@@ -467,6 +468,17 @@ TEST_F(ArtistDetailTest, ATabWhoseLoadFailedSaysSoAndItsRetryLoadsAgain) {
   ASSERT_TRUE(testing::processUntil([&] { return similar.emptyView()->state() == EmptyListView::State::empty; }));
   EXPECT_EQ(subsonic->artistsAsked.size(), asked + 1);
   ASSERT_TRUE(testing::processUntil([&] { return albums.emptyView()->state() == EmptyListView::State::empty; }));
+}
+
+TEST_F(ArtistDetailTest, AServerWithoutSimilarArtistsGivesAnEmptyTabNotAnError) {
+  auto subsonic = useBrowse(MusicServerType::subsonic);
+  subsonic->onGetArtist = [](const QString&) -> std::optional<Artist> {
+    throw RequestError(RequestErrorKind::badResponse, {}, "Not found", nullptr, MSErrorInfo(MSExceptionType::notFound));
+  };
+  ArtistSimilarList similar(pageArtist());
+
+  ASSERT_TRUE(testing::processUntil([&] { return similar.emptyView()->state() != EmptyListView::State::loading; }));
+  EXPECT_EQ(similar.emptyView()->state(), EmptyListView::State::empty);
 }
 
 TEST_F(ArtistDetailTest, TheSimilarTabListsTheServersSimilarArtists) {

@@ -11,6 +11,7 @@
 #include "app/app_icons.h"
 #include "core/logger.h"
 #include "servers/music_service.h"
+#include "servers/request_error.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
 #include "ui/common/cover_view.h"
@@ -75,6 +76,15 @@ QCoro::Task<void> ArtistSimilarList::load() {
   try {
     auto asking = ask_(service, *artist_.id);
     answer = co_await asking;
+  } catch (const RequestError& error) {
+    // A server without similar artists (supysonic has no artist info) answers "not found": it has
+    // none to give, which is no failure the user could retry.
+    if (error.hasErrorType(MSExceptionType::notFound)) {
+      logInfo(QStringLiteral("服务器没有相似歌手：") + QString::fromUtf8(error.what()));
+    } else {
+      logError(QStringLiteral("获取相似歌手失败：") + QString::fromUtf8(error.what()));
+      failed = true;
+    }
   } catch (const std::exception& error) {
     logError(QStringLiteral("获取相似歌手失败：") + QString::fromUtf8(error.what()));
     failed = true;
