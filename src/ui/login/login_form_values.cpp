@@ -38,7 +38,10 @@ QList<LoginField> loginFieldsOf(MusicServerType kind) {
 LoginFormValues LoginFormValues::prefilled(ServerManager& servers) {
   LoginFormValues values;
   const ServerRegistry* registry = servers.registry();
-  const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
+  std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
+  if (!profile && registry) {
+    profile = registry->signedOutProfile();
+  }
   if (!profile) {
     return values;
   }

@@ -23,8 +23,9 @@ struct LoginFormValues {
   QString password;
   std::optional<QString> storedPassword;
 
-  // The form of the current server profile: its host in use, its user, that user's QuickConnect
-  // ID and stored password; empty without a current profile.
+  // The form of the current server profile, or of the one signed out of: its host in use, its
+  // user, that user's QuickConnect ID and stored password (a sign-out keeps none); empty
+  // without either.
   static LoginFormValues prefilled(ServerManager& servers);
 
   // The text under each field of `kind` that is not filled; empty when the form may log in.
