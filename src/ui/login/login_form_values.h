@@ -28,7 +28,8 @@ struct LoginFormValues {
   // without either.
   static LoginFormValues prefilled(ServerManager& servers);
 
-  // The text under each field of `kind` that is not filled; empty when the form may log in.
+  // The text under each field of `kind` that is not filled, or whose address can lead to no
+  // server (no http or https address, no QuickConnect ID); empty when the form may log in.
   QList<std::pair<LoginField, QString>> problems(MusicServerType kind) const;
   // The attempt of the form's "Login": the inputs as typed, the stored password in place of an
   // empty password input.

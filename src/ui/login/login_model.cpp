@@ -185,7 +185,9 @@ void LoginModel::failWith(std::exception_ptr error, bool retryWithCode) {
     }
     const MSExceptionType type = failure.errorInfo->type;
     if (type == MSExceptionType::invalidUsernameOrPassword) {
-      setLoginState(LoginState::fail);
+      // The server's own words say what it refused; a general hint about the network would
+      // send the user looking in the wrong place.
+      setLoginState(LoginState::fail, failure.message.isEmpty() ? displayTextOf(type) : failure.message);
     } else if (type == MSExceptionType::pleaseSelectPlexServer) {
       setLoginState(LoginState::selectPlexServer);
     } else if (type == MSExceptionType::twoFactorRequired && !retryWithCode) {
