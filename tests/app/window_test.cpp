@@ -100,6 +100,29 @@ TEST_F(WindowTest, TheStoredSizeIsKeptWithinWhatAWindowCanBe) {
   EXPECT_EQ(storedWindowSize(), QSize(16384, 600)) << "a damaged size";
 }
 
+TEST_F(WindowTest, TheRestoredFrameFitsTheScreenItOpensOn) {
+  struct Case {
+    const char* name;
+    QSize stored;
+    QRect available;
+    QMargins frame;
+    QRect expected;
+  };
+  const QRect screen(0, 0, 1600, 1000);
+  const QList<Case> cases{
+      {"saved on a larger screen", {1920, 1200}, screen, {}, {0, 0, 1600, 1000}},
+      {"smaller than the screen: centred", {1280, 800}, screen, {}, {160, 100, 1280, 800}},
+      {"too wide only", {1920, 700}, screen, {}, {0, 150, 1600, 700}},
+      {"a second screen below a panel", {1920, 1200}, {1600, 30, 1280, 994}, {}, {1600, 30, 1280, 994}},
+      {"the frame's title bar counts", {1920, 1200}, screen, {1, 30, 1, 1}, {1, 30, 1598, 969}},
+      // The menu bar stays on a screen smaller than the window can be.
+      {"a screen below the minimum", {1920, 1200}, {0, 0, 800, 600}, {}, {0, 0, 1000, 600}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fittedWindowGeometry(c.stored, c.available, c.frame), c.expected) << c.name;
+  }
+}
+
 TEST_F(WindowTest, OnlyAVisibleWindowSchedulesASave) {
   MainWindow window([] { return false; });
   window.resize(1100, 700);
