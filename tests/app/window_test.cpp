@@ -228,7 +228,8 @@ TEST_F(WindowTest, MenuChoicesCarryTheirCheckMarks) {
 
   FakeShellPlayback playback;
   QMainWindow window;
-  AppMenuBar menu(window, playback);
+  int aboutOpened = 0;
+  AppMenuBar menu(window, playback, [&aboutOpened] { ++aboutOpened; });
   auto texts = [](const QList<QAction*>& actions) {
     QStringList list;
     for (QAction* action : actions) list << action->text();
@@ -251,8 +252,11 @@ TEST_F(WindowTest, MenuChoicesCarryTheirCheckMarks) {
   EXPECT_TRUE(preferencesStore().text("display_settings")->contains("\"autoWakeScreen\":false"));
 
   QLocale::setDefault(QLocale(QLocale::Chinese));
+  menu.about()->trigger();
+  EXPECT_EQ(aboutOpened, 1) << "About opens the about page";
+
   QMainWindow chineseWindow;
-  AppMenuBar chinese(chineseWindow, playback);
+  AppMenuBar chinese(chineseWindow, playback, [] {});
   EXPECT_EQ(texts(chinese.playModes()), QStringList({"\u3000 顺序播放", "✓ 随机播放", "\u3000 单曲循环"}));
   EXPECT_EQ(chinese.playPause()->text(), "播放/暂停");
 }
@@ -264,7 +268,7 @@ class ShortcutTest : public WindowTest {
     WindowTest::SetUp();
     window_.setCentralWidget(field_ = new QLineEdit);
     field_->setFocusPolicy(Qt::StrongFocus);
-    menu_ = std::make_unique<AppMenuBar>(window_, playback_);
+    menu_ = std::make_unique<AppMenuBar>(window_, playback_, [] {});
     window_.show();
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));

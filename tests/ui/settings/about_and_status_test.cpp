@@ -60,8 +60,21 @@ TEST_F(AboutPageTest, TheUpdateRowFollowsTheLatestVersion) {
 class ServerStatusTest : public SettingsTest {};
 
 TEST_F(ServerStatusTest, ShowsUnknownWhereNothingIsKnown) {
-  EXPECT_EQ(serverStatusTexts(nullptr, LibrarySettings{}),
+  EXPECT_EQ(serverStatusTexts(nullptr, LibrarySettings{}, true),
             (ServerStatusTexts{"Unknown", "Normal", "Unknown", "Unknown", "Unknown"}));
+}
+
+TEST_F(ServerStatusTest, OfflineTheStatusSaysSoAndTheLastKnownVersionStays) {
+  const std::shared_ptr<ServerProfile> profile = addServer({}, MusicServerType::navidrome);
+  profile->info = MusicServerInfo{};
+  profile->info->serverVersion = "0.52.5";
+  profile->info->scanStatus = ScanStatus{.scanning = true, .count = 10};
+  const ServerStatusTexts texts = serverStatusTexts(profile.get(), LibrarySettings{}, false);
+  EXPECT_EQ(texts.status, "Offline") << "neither a scan nor a normal state is known offline";
+  EXPECT_EQ(texts.version, "0.52.5");
+  QLocale::setDefault(QLocale(QLocale::Chinese));
+  EXPECT_EQ(serverStatusTexts(profile.get(), LibrarySettings{}, false).status, "离线");
+  QLocale::setDefault(QLocale(QLocale::English));
 }
 
 TEST_F(ServerStatusTest, ShowsTheKindVersionScanStateAndTimes) {
@@ -69,14 +82,14 @@ TEST_F(ServerStatusTest, ShowsTheKindVersionScanStateAndTimes) {
   const std::shared_ptr<ServerProfile> profile = addServer({}, MusicServerType::navidrome);
   LibrarySettings library;
   library.lastFetchedTime = now.addSecs(-3 * 3600);
-  EXPECT_EQ(serverStatusTexts(profile.get(), library, now).title, "Navidrome");
-  EXPECT_EQ(serverStatusTexts(profile.get(), library, now).updatedTime, "3 hours ago");
-  EXPECT_EQ(serverStatusTexts(profile.get(), library, now).scanTime, "Unknown") << "never reported";
+  EXPECT_EQ(serverStatusTexts(profile.get(), library, true, now).title, "Navidrome");
+  EXPECT_EQ(serverStatusTexts(profile.get(), library, true, now).updatedTime, "3 hours ago");
+  EXPECT_EQ(serverStatusTexts(profile.get(), library, true, now).scanTime, "Unknown") << "never reported";
 
   profile->info = MusicServerInfo{};
   profile->info->serverVersion = "0.52.5";
   profile->info->scanStatus = ScanStatus{.scanning = true, .count = 10, .lastScan = now.addDays(-2)};
-  EXPECT_EQ(serverStatusTexts(profile.get(), library, now),
+  EXPECT_EQ(serverStatusTexts(profile.get(), library, true, now),
             (ServerStatusTexts{"Navidrome", "Scanning", "0.52.5", "2 days ago", "3 hours ago"}));
 }
 
