@@ -48,13 +48,28 @@ TEST_F(AboutPageTest, DeveloperModeAlreadyOnIsLeftAsItIs) {
   EXPECT_EQ(appSettings().otherSettings().debugMode, true);
 }
 
-TEST_F(AboutPageTest, TheUpdateRowFollowsTheLatestVersion) {
+TEST_F(AboutPageTest, TheUpdateRowSaysWhatTheUpdateCheckFound) {
+  struct Case {
+    std::optional<QString> host;
+    std::optional<int> latestBuild;
+    QString shown;
+  };
+  const QList<Case> cases{
+      {std::nullopt, std::nullopt, "Updates are not checked"},
+      {std::nullopt, 6, "New version available"},
+      {"https://files.example.org", std::nullopt, "Already the latest version"},
+      {"https://files.example.org", 5, "Already the latest version"},
+      {"https://files.example.org", 6, "New version available"},
+      {"not an address", std::nullopt, "Updates are not checked"},
+  };
   AboutPage page(new AboutPageModel(latest, "5"), nullptr);
-  EXPECT_EQ(page.list()->row("Check for Updates")->valueLabel()->text(), "Already the latest version");
-  latest.setInfo(LatestVersionInfo{.version = "1.2.0", .build = 6});
-  EXPECT_EQ(page.list()->row("Check for Updates")->valueLabel()->text(), "New version available");
-  latest.setInfo(LatestVersionInfo{.version = "1.1.0", .build = 5});
-  EXPECT_EQ(page.list()->row("Check for Updates")->valueLabel()->text(), "Already the latest version");
+  for (const Case& c : cases) {
+    appSettings().otherSettings().updateFileHost = c.host;
+    latest.setInfo(c.latestBuild ? std::optional(LatestVersionInfo{.version = "1.2.0", .build = *c.latestBuild})
+                                 : std::nullopt);
+    EXPECT_EQ(page.list()->row("Check for Updates")->valueLabel()->text(), c.shown)
+        << c.host.value_or("no host").toStdString() << " " << c.latestBuild.value_or(0);
+  }
 }
 
 class ServerStatusTest : public SettingsTest {};
