@@ -246,13 +246,16 @@ TEST_F(StartUpTest, WithoutLibmpvTheHintShowsInABoxAndNoWindowOpens) {
   if (rootApp() != nullptr) {
     rootApp()->window().hide();
   }
+  // The user reads the box and closes it, whenever it shows.
   QString shown;
-  QTimer::singleShot(0, [&shown] {
+  QTimer reader;
+  QObject::connect(&reader, &QTimer::timeout, [&shown] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       shown = box->text() + "\n" + box->informativeText();
       box->accept();
     }
   });
+  reader.start(10);
   int quits = 0;
 
   ASSERT_FALSE(testing::outcomeOf(startApp({.installed = [] { return false; }, .quit = [&quits] { ++quits; }})).failed());

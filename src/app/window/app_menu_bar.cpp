@@ -68,7 +68,8 @@ QAction* AppMenuBar::addItem(QMenu& menu, const QString& text, const QKeySequenc
 
 void AppMenuBar::buildApplicationMenu(std::function<void()> openAbout) {
   QMenu* menu = window_.menuBar()->addMenu(QStringLiteral("Lirafon"));
-  about_ = addItem(*menu, tr2(QStringLiteral("关于 Lirafon"), QStringLiteral("About Lirafon")), {}, std::move(openAbout));
+  about_ = addItem(*menu, tr2(QStringLiteral("关于 Lirafon"), QStringLiteral("About Lirafon")), {},
+                   std::move(openAbout));
   about_->setMenuRole(QAction::AboutRole);
   menu->addSeparator();
   QAction* quit = addItem(*menu, tr2(QStringLiteral("退出"), QStringLiteral("Quit")), QKeySequence::Quit, [] {

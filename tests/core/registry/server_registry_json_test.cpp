@@ -128,6 +128,7 @@ TEST(ServerRegistryJson, ASignOutIsStoredAndReadBackUntilASignInMakesAServerCurr
   const auto read = ServerRegistry::fromJson(OrderedJson::parse(registry->toJson().dump()));
   EXPECT_EQ(read->currentProfile(), nullptr);
   ASSERT_EQ(read->servers().size(), 2u);
+  ASSERT_NE(read->signedOutProfile(), nullptr);
   EXPECT_EQ(read->signedOutProfile()->id(), registry->servers().back()->id());
 
   read->addServer(read->servers().front());
