@@ -1,6 +1,7 @@
 #include "app/media_binding.h"
 
 #include <QCoroFuture>
+#include <QMessageBox>
 #include <QtConcurrent>
 
 #include <clocale>
@@ -8,13 +9,22 @@
 #include <exception>
 
 #include "core/logger.h"
-#include "playback/mpv_library.h"
+#include "core/text_pair.h"
 
 namespace lirafon {
 namespace {
 
 void printInstallHint() {
   std::fputs("libmpv could not be initialised. Install it with: sudo apt install libmpv2\n", stderr);
+}
+
+void showInstallHint() {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Lirafon"),
+                  tr2(QStringLiteral("Lirafon 需要 libmpv 才能播放音乐，但未找到它。"),
+                      QStringLiteral("Lirafon needs libmpv to play music, and it was not found.")));
+  box.setInformativeText(tr2(QStringLiteral("请安装后再启动：sudo apt install libmpv2"),
+                             QStringLiteral("Install it, then start Lirafon again: sudo apt install libmpv2")));
+  box.exec();
 }
 
 // The failure's text; empty when the library loaded.
@@ -29,15 +39,16 @@ QString loadFailure() {
 
 }  // namespace
 
-bool initMediaBinding() {
+bool initMediaBinding(const std::function<bool()>& installed) {
   // libmpv refuses to create a handle under a numeric locale other than C, and Qt set the
   // user's locale when the application object was made.
   std::setlocale(LC_NUMERIC, "C");
-  const bool installed = mpvLibraryInstalled();
-  if (!installed) {
-    printInstallHint();
+  if (installed()) {
+    return true;
   }
-  return installed;
+  printInstallHint();
+  showInstallHint();
+  return false;
 }
 
 QCoro::Task<bool> loadMediaLibrary() {

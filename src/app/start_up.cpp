@@ -79,17 +79,21 @@ void attachServersLoggingFailure() {
   }
 }
 
-QCoro::Task<> openDatabase() {
+// The window, the folders and the clients need no library: a database that cannot be opened
+// is logged and told once, and the start-up goes on without it. True when it opened.
+QCoro::Task<bool> openDatabase() {
   try {
     auto opening = openAppDatabase();
     std::unique_ptr<LibraryDatabase> database = co_await opening;
     setAppDatabase(std::move(database));
-  } catch (const std::exception&) {
-    showShellNotice(NoticeKind::warning,
-                    {QStringLiteral("无法打开本地数据库，曲库暂不可用"),
-                     QStringLiteral("The local library database could not be opened; the library is unavailable")});
-    throw;
+    co_return true;
+  } catch (const std::exception& error) {
+    logError(QStringLiteral("打开本地数据库失败：") + errorText(error));
   }
+  showShellNotice(NoticeKind::warning,
+                  {QStringLiteral("无法打开本地数据库，曲库暂不可用"),
+                   QStringLiteral("The local library database could not be opened; the library is unavailable")});
+  co_return false;
 }
 
 void showStatusItems() {
@@ -114,13 +118,16 @@ QCoro::Task<> initGlobalInfo() {
   co_await loading;
   attachServersLoggingFailure();
   auto opening = openDatabase();
-  co_await opening;
+  const bool databaseOpen = co_await opening;
   restoreWindowFrame(ensureRootApp().window());
   installLifecycleHandler();
   showStatusItems();
   configureSharedHttpClient();
-  auto preparing = prepareStoragePaths();
-  co_await preparing;
+  prepareStoragePaths();
+  if (databaseOpen) {
+    auto repairing = repairLocalSongPaths();
+    co_await repairing;
+  }
   logInfo(QStringLiteral("应用初始化完毕"));
 }
 
@@ -140,15 +147,21 @@ void prepareProcess() {
   installToolkitTexts();
 }
 
-QCoro::Task<> startApp() {
+void MediaLibraryGate::quitWithFailure() {
+  // The check runs before the event loop, and an exit asked for before it runs is lost.
+  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> startApp(MediaLibraryGate gate) {
+  // Before anything shows: a window that flashes and goes would tell the user nothing.
+  if (!initMediaBinding(gate.installed)) {
+    logError(QStringLiteral("无法初始化 libmpv，程序退出"));
+    gate.quit();
+    co_return;
+  }
   auto starting = startServices();
   co_await starting;
   showWindow();
-  if (!initMediaBinding()) {
-    logError(QStringLiteral("无法初始化 libmpv，程序退出"));
-    QCoreApplication::exit(1);
-    co_return;
-  }
   installSoundPath();
 }
 

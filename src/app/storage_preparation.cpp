@@ -47,15 +47,13 @@ StorageFolders preparePrivateCaches(StorageFolders folders, uid_t owner) {
   return folders;
 }
 
-QCoro::Task<> prepareStoragePaths() {
+void prepareStoragePaths() {
   setStorageFolders(preparePrivateCaches(StorageFolders::fromPlatform()));
   const StorageFolders& folders = storageFolders();
   logTrace(QStringLiteral("缓存文件保存路径: ") + folders.cacheRoot());
   QDir().mkpath(folders.defaultDownloads());
   QDir().mkpath(folders.backgrounds());
   logTrace(QStringLiteral("音乐文件保存路径: ") + folders.defaultDownloads());
-  auto repairing = repairLocalSongPaths();
-  co_await repairing;
 }
 
 QCoro::Task<> repairLocalSongPaths() {

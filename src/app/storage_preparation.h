@@ -19,8 +19,8 @@ namespace lirafon {
 StorageFolders preparePrivateCaches(StorageFolders folders, uid_t owner = ::geteuid());
 
 // Fixes the process's storage folders from the platform's directories (`storageFolders`) and
-// creates them, then clears the cached-file paths of songs whose file is gone.
-QCoro::Task<> prepareStoragePaths();
+// creates them.
+void prepareStoragePaths();
 
 // Clears, in one batch, the cached-file path of every local song state whose file no longer
 // exists, and logs how many it cleared; writes and logs nothing when every file is there.

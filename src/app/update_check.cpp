@@ -1,7 +1,6 @@
 #include "app/update_check.h"
 
 #include <QPointer>
-#include <QTimer>
 
 #include <exception>
 
@@ -68,15 +67,15 @@ QCoro::Task<void> fetchLatestVersion(LatestVersionNotifier& notifier, HttpClient
   }
 }
 
-void checkForUpdateAfterFirstFrame(QObject* homePage, LatestVersionNotifier& notifier,
-                                   ServerConnectionMonitor& monitor) {
-  const QPointer<LatestVersionNotifier> target(&notifier);
-  QTimer::singleShot(0, homePage, [target, &monitor] {
-    if (target) {
-      fetchLatestVersion(*target);
-    }
-    monitor.checkConnection();
-  });
+bool updateCheckEnabled() {
+  return latestVersionFileUrl(appSettings().otherSettings().updateFileHost).has_value();
+}
+
+void checkForUpdateAfterFirstFrame(LatestVersionNotifier& notifier, ServerConnectionMonitor& monitor) {
+  if (updateCheckEnabled()) {
+    fetchLatestVersion(notifier);
+  }
+  monitor.checkConnection();
 }
 
 }  // namespace lirafon

@@ -9,8 +9,6 @@
 
 #include "app/latest_version_info.h"
 
-class QObject;
-
 namespace lirafon {
 
 class HttpClient;
@@ -31,9 +29,11 @@ QCoro::Task<std::optional<LatestVersionInfo>> readLatestVersionFile(HttpClient* 
 // the version ("null" without one) and notifies.
 QCoro::Task<void> fetchLatestVersion(LatestVersionNotifier& notifier, HttpClient* client = nullptr);
 
-// Once the home page's first frame is drawn: the update check, then the connection check
-// without force; neither awaited.
-void checkForUpdateAfterFirstFrame(QObject* homePage, LatestVersionNotifier& notifier,
-                                   ServerConnectionMonitor& monitor);
+// Whether the `other` settings name an update host the update file can be read from.
+bool updateCheckEnabled();
+
+// Run once the home page's first frame is drawn: the update check when an update host is set,
+// then the connection check without force; neither awaited.
+void checkForUpdateAfterFirstFrame(LatestVersionNotifier& notifier, ServerConnectionMonitor& monitor);
 
 }  // namespace lirafon

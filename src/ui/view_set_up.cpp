@@ -14,6 +14,7 @@
 #include "app/routes/route_query.h"
 #include "app/routes/route_table.h"
 #include "app/shell_notices.h"
+#include "app/update_check.h"
 #include "app/window/root_app.h"
 #include "app/window/shell_playback.h"
 #include "app/window/window_shell.h"
@@ -112,8 +113,15 @@ HomeConnections processHomeConnections() {
               }
             }
           },
-      // The update file is not read yet: the first connection check is all there is.
-      .checkForUpdateAfterFirstFrame = [] { ServerConnectionMonitor::instance().checkConnection(); },
+      .checkForUpdateAfterFirstFrame =
+          [] {
+            if (AppNotifiers* notifiers = appNotifiers()) {
+              checkForUpdateAfterFirstFrame(notifiers->get<LatestVersionNotifier>(),
+                                            ServerConnectionMonitor::instance());
+            } else {
+              ServerConnectionMonitor::instance().checkConnection();
+            }
+          },
   };
 }
 

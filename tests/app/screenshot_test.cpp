@@ -28,7 +28,7 @@ TEST(ScreenshotTest, MainWindowInBothLanguagesAndBrightnesses) {
       const testing::ScreenshotLook look(language, dark, {.darkTheme = std::nullopt});
       testing::FakeShellPlayback playback;
       MainWindow window([] { return false; });
-      AppMenuBar menu(window, playback);
+      AppMenuBar menu(window, playback, [] {});
       window.resize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight);
       window.show();
       QApplication::processEvents();

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -204,30 +207,65 @@ TEST_F(StartUpTest, AFailingServerStepIsLoggedMaskedAndTheRestStillRuns) {
   EXPECT_FALSE(log.contains("初始化全局信息失败"));
 }
 
-// A step that fails outside the server step ends the sequence: the guard logs it, the later
-// steps do not run, a failed database open is shown as a warning, and the start-up still
-// reaches the window.
-TEST_F(StartUpTest, AFailingDatabaseEndsTheSequenceInsideTheGuardAndWarns) {
+// A database that cannot be opened is logged and told once; the steps that need no library
+// (the window size, the general client, the storage folders) still run.
+TEST_F(StartUpTest, AFailingDatabaseIsToldOnceAndTheStepsThatNeedNoLibraryStillRun) {
   const QString logFolder = installTestLogger();
   openPreferencesStore(home_.filePath("prefs.ini"));
+  preferencesStore().setText("window_frame_settings", R"({"width":1100.0,"height":700.0})");
   QDir().mkpath(QFileInfo(appDataFolder()).path());
   QFile blocker(appDataFolder());
   ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)) << "a file where the data folder belongs";
   blocker.close();
   setAppDatabase(nullptr);
   generalHttpClient().setConnectTimeout(std::nullopt);
+  setStorageFolders({home_.filePath("nowhere"), home_.filePath("nowhere")});
 
   ASSERT_FALSE(testing::outcomeOf(startApp()).failed());
 
   const QString log = textOfFiles(logFolder);
-  expectInOrder(log, {"当前版本：", "初始化全局信息失败: "});
-  EXPECT_FALSE(log.contains("应用初始化完毕"));
+  expectInOrder(log, {"当前版本：", "打开本地数据库失败：", "恢复窗口信息：width:1100.0,height:700.0", "应用初始化完毕"});
+  EXPECT_FALSE(log.contains("初始化全局信息失败"));
   EXPECT_EQ(appDatabase(), nullptr);
-  EXPECT_EQ(generalHttpClient().connectTimeout(), std::nullopt) << "the later steps did not run";
-  EXPECT_TRUE(notices_.contains(
-      "warning: The local library database could not be opened; the library is unavailable"));
+  EXPECT_EQ(generalHttpClient().connectTimeout(), std::chrono::seconds(3));
+  EXPECT_EQ(storageFolders().cache, cacheFolder()) << "the storage folders were prepared";
+  EXPECT_TRUE(QFileInfo(storageFolders().audioCache()).isDir());
+  EXPECT_EQ(notices_.count("warning: The local library database could not be opened; the library is unavailable"), 1)
+      << notices_.join('\n').toStdString();
   ASSERT_NE(rootApp(), nullptr);
   EXPECT_TRUE(rootApp()->window().isVisible());
+}
+
+// Without libmpv nothing flashes: the user reads how to install it in a box before any window
+// would show, and the process ends.
+TEST_F(StartUpTest, WithoutLibmpvTheHintShowsInABoxAndNoWindowOpens) {
+  const QString logFolder = installTestLogger();
+  openPreferencesStore(home_.filePath("prefs.ini"));
+  // The window an earlier test of this process opened goes first, its pending showing too.
+  QCoreApplication::processEvents();
+  if (rootApp() != nullptr) {
+    rootApp()->window().hide();
+  }
+  // The user reads the box and closes it, whenever it shows.
+  QString shown;
+  QTimer reader;
+  QObject::connect(&reader, &QTimer::timeout, [&shown] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      shown = box->text() + "\n" + box->informativeText();
+      box->accept();
+    }
+  });
+  reader.start(10);
+  int quits = 0;
+
+  ASSERT_FALSE(testing::outcomeOf(startApp({.installed = [] { return false; }, .quit = [&quits] { ++quits; }})).failed());
+
+  EXPECT_TRUE(shown.contains("sudo apt install libmpv2")) << shown.toStdString();
+  EXPECT_EQ(quits, 1);
+  EXPECT_TRUE(rootApp() == nullptr || !rootApp()->window().isVisible());
+  const QString log = textOfFiles(logFolder);
+  EXPECT_TRUE(log.contains("无法初始化 libmpv，程序退出"));
+  EXPECT_FALSE(log.contains("当前版本：")) << "the services did not start";
 }
 
 TEST_F(StartUpTest, NoticesGivenBeforeThePresenterAreShownOnceItExists) {

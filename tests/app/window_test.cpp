@@ -101,6 +101,29 @@ TEST_F(WindowTest, TheStoredSizeIsKeptWithinWhatAWindowCanBe) {
   EXPECT_EQ(storedWindowSize(), QSize(16384, 600)) << "a damaged size";
 }
 
+TEST_F(WindowTest, TheRestoredFrameFitsTheScreenItOpensOn) {
+  struct Case {
+    const char* name;
+    QSize stored;
+    QRect available;
+    QMargins frame;
+    QRect expected;
+  };
+  const QRect screen(0, 0, 1600, 1000);
+  const QList<Case> cases{
+      {"saved on a larger screen", {1920, 1200}, screen, {}, {0, 0, 1600, 1000}},
+      {"smaller than the screen: centred", {1280, 800}, screen, {}, {160, 100, 1280, 800}},
+      {"too wide only", {1920, 700}, screen, {}, {0, 150, 1600, 700}},
+      {"a second screen below a panel", {1920, 1200}, {1600, 30, 1280, 994}, {}, {1600, 30, 1280, 994}},
+      {"the frame's title bar counts", {1920, 1200}, screen, {1, 30, 1, 1}, {1, 30, 1598, 969}},
+      // The menu bar stays on a screen smaller than the window can be.
+      {"a screen below the minimum", {1920, 1200}, {0, 0, 800, 600}, {}, {0, 0, 1000, 600}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fittedWindowGeometry(c.stored, c.available, c.frame), c.expected) << c.name;
+  }
+}
+
 TEST_F(WindowTest, OnlyAVisibleWindowSchedulesASave) {
   MainWindow window([] { return false; });
   window.resize(1100, 700);
@@ -206,7 +229,8 @@ TEST_F(WindowTest, MenuChoicesCarryTheirCheckMarks) {
 
   FakeShellPlayback playback;
   QMainWindow window;
-  AppMenuBar menu(window, playback);
+  int aboutOpened = 0;
+  AppMenuBar menu(window, playback, [&aboutOpened] { ++aboutOpened; });
   auto texts = [](const QList<QAction*>& actions) {
     QStringList list;
     for (QAction* action : actions) list << action->text();
@@ -229,8 +253,11 @@ TEST_F(WindowTest, MenuChoicesCarryTheirCheckMarks) {
   EXPECT_TRUE(preferencesStore().text("display_settings")->contains("\"autoWakeScreen\":false"));
 
   QLocale::setDefault(QLocale(QLocale::Chinese));
+  menu.about()->trigger();
+  EXPECT_EQ(aboutOpened, 1) << "About opens the about page";
+
   QMainWindow chineseWindow;
-  AppMenuBar chinese(chineseWindow, playback);
+  AppMenuBar chinese(chineseWindow, playback, [] {});
   EXPECT_EQ(texts(chinese.playModes()), QStringList({"\u3000 顺序播放", "✓ 随机播放", "\u3000 单曲循环"}));
   EXPECT_EQ(chinese.playPause()->text(), "播放/暂停");
 }
@@ -242,7 +269,7 @@ class ShortcutTest : public WindowTest {
     WindowTest::SetUp();
     window_.setCentralWidget(field_ = new QLineEdit);
     field_->setFocusPolicy(Qt::StrongFocus);
-    menu_ = std::make_unique<AppMenuBar>(window_, playback_);
+    menu_ = std::make_unique<AppMenuBar>(window_, playback_, [] {});
     window_.show();
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));

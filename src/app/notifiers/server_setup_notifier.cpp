@@ -6,13 +6,14 @@
 namespace lirafon {
 namespace {
 
-bool noServerStored() {
+// After a sign-out the servers stay stored with none current: the login page shows again.
+bool noCurrentServer() {
   const std::shared_ptr<ServerRegistry>& registry = appSettings().serverRegistry();
-  return !registry || registry->servers().empty();
+  return !registry || registry->currentProfile() == nullptr;
 }
 
 }  // namespace
 
-ServerSetupNotifier::ServerSetupNotifier(QObject* parent) : FlagNotifier(noServerStored(), parent) {}
+ServerSetupNotifier::ServerSetupNotifier(QObject* parent) : FlagNotifier(noCurrentServer(), parent) {}
 
 }  // namespace lirafon

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMenuBar>
-#include <QMessageBox>
 
 #include <array>
 
@@ -48,9 +47,10 @@ QString choiceLabel(const QString& text, bool current) {
   return (current ? QStringLiteral("✓ ") : QStringLiteral("\u3000 ")) + text;
 }
 
-AppMenuBar::AppMenuBar(QMainWindow& window, ShellPlayback& playback, QObject* parent)
+AppMenuBar::AppMenuBar(QMainWindow& window, ShellPlayback& playback, std::function<void()> openAbout,
+                       QObject* parent)
     : QObject(parent), window_(window), playback_(playback) {
-  buildApplicationMenu();
+  buildApplicationMenu(std::move(openAbout));
   buildPlayControlMenu();
   buildWindowMenu();
   buildHelpMenu();
@@ -66,13 +66,11 @@ QAction* AppMenuBar::addItem(QMenu& menu, const QString& text, const QKeySequenc
   return item;
 }
 
-void AppMenuBar::buildApplicationMenu() {
+void AppMenuBar::buildApplicationMenu(std::function<void()> openAbout) {
   QMenu* menu = window_.menuBar()->addMenu(QStringLiteral("Lirafon"));
-  QAction* about = addItem(*menu, tr2(QStringLiteral("关于 Lirafon"), QStringLiteral("About Lirafon")), {}, [this] {
-    QMessageBox::about(&window_, QStringLiteral("Lirafon"),
-                       tr2(QStringLiteral("版本 "), QStringLiteral("Version ")) + QApplication::applicationVersion());
-  });
-  about->setMenuRole(QAction::AboutRole);
+  about_ = addItem(*menu, tr2(QStringLiteral("关于 Lirafon"), QStringLiteral("About Lirafon")), {},
+                   std::move(openAbout));
+  about_->setMenuRole(QAction::AboutRole);
   menu->addSeparator();
   QAction* quit = addItem(*menu, tr2(QStringLiteral("退出"), QStringLiteral("Quit")), QKeySequence::Quit, [] {
     QApplication::quit();

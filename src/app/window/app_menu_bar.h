@@ -5,6 +5,8 @@
 #include <QMainWindow>
 #include <QObject>
 
+#include <functional>
+
 #include "core/enums.h"
 
 namespace lirafon {
@@ -15,7 +17,8 @@ class ShellPlayback;
 // before the others, so that the texts stay aligned.
 QString choiceLabel(const QString& text, bool current);
 
-// The main window's menu bar: the application menu ("Lirafon": About, Quit), "Play Control"
+// The main window's menu bar: the application menu ("Lirafon": About, which runs `openAbout`,
+// and Quit), "Play Control"
 // with the playback items and their shortcuts, the "Play Mode" and "Keep Screen On"
 // submenus and the desktop lyrics switch, "Window" (Minimize, Zoom, Toggle Full Screen) and "Help". The check marks of the
 // submenus follow every queue change, wherever it was made.
@@ -23,8 +26,10 @@ class AppMenuBar : public QObject {
   Q_OBJECT
 
  public:
-  AppMenuBar(QMainWindow& window, ShellPlayback& playback, QObject* parent = nullptr);
+  AppMenuBar(QMainWindow& window, ShellPlayback& playback, std::function<void()> openAbout,
+             QObject* parent = nullptr);
 
+  QAction* about() const { return about_; }
   // The items of "Play Control" in menu order, and the two submenus' choices.
   QAction* playPause() const { return playPause_; }
   QAction* previous() const { return previous_; }
@@ -42,7 +47,7 @@ class AppMenuBar : public QObject {
   void refreshChoices();
 
  private:
-  void buildApplicationMenu();
+  void buildApplicationMenu(std::function<void()> openAbout);
   void buildPlayControlMenu();
   void buildWindowMenu();
   void buildHelpMenu();
@@ -51,6 +56,7 @@ class AppMenuBar : public QObject {
 
   QMainWindow& window_;
   ShellPlayback& playback_;
+  QAction* about_ = nullptr;
   QAction* playPause_ = nullptr;
   QAction* previous_ = nullptr;
   QAction* next_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "app/application_icon.h"
 #include "app/notifiers/now_playing_visibility.h"
+#include "app/routes/navigator.h"
 #include "app/theme_changed_event.h"
 #include "app/window/app_menu_bar.h"
 #include "app/window/app_tray.h"
@@ -24,6 +25,7 @@ namespace lirafon {
 namespace {
 
 constexpr int kThemeChangedEventDelayMs = 500;
+const QString kAboutLocation = QStringLiteral("/settings/about");
 
 std::unique_ptr<RootApp>& rootSlot() {
   static std::unique_ptr<RootApp> root;
@@ -48,7 +50,7 @@ RootApp::RootApp(std::unique_ptr<ShellPlayback> playback, std::function<bool()> 
   applyCurrentTheme();
   connect(theme_, &ThemeNotifier::changed, this, &RootApp::applyCurrentTheme);
   window_ = std::make_unique<MainWindow>(trayAvailable);
-  menuBar_ = new AppMenuBar(*window_, *playback_, this);
+  menuBar_ = new AppMenuBar(*window_, *playback_, [this] { openAboutPage(); }, this);
   if (trayAvailable()) {
     tray_ = new AppTray(*window_, this);
     registerStatusBarChannel(*tray_, *playback_);
@@ -83,6 +85,15 @@ void RootApp::onThemeChanged(const ThemeSeed& seed) {
   hideNowPlaying();
   theme_->setSeed(seed);
   QTimer::singleShot(kThemeChangedEventDelayMs, this, [] { appEventBus().fire(ThemeChangedEvent{}); });
+}
+
+void RootApp::openAboutPage() {
+  // The page lies under the now-playing page, which would hide it.
+  hideNowPlaying();
+  Navigator& pages = navigator();
+  if (pages.current().location != kAboutLocation) {
+    pages.push(kAboutLocation);
+  }
 }
 
 void RootApp::applyCurrentTheme() {

@@ -45,6 +45,8 @@ class RootApp : public QObject {
   // A theme chosen on a theme page: the now-playing page closes, the new theme is applied, and
   // 500 ms later ThemeChangedEvent is fired.
   void onThemeChanged(const ThemeSeed& seed);
+  // The menu bar's About: the about page of the settings, above the now-playing page.
+  void openAboutPage();
 
  private:
   void applyCurrentTheme();

@@ -22,14 +22,21 @@ QString realText(double value) {
   return QString::number(value, 'f', 1);
 }
 
-void centreOnScreen(MainWindow& window) {
+QMargins frameMarginsOf(const MainWindow& window) {
+  const QRect outer = window.frameGeometry();
+  const QRect inner = window.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+// The stored size fitted to the window's screen and centred there; as stored without a screen.
+void placeOnScreen(MainWindow& window, const QSize& size) {
   const QScreen* screen = window.screen();
   if (screen == nullptr) {
+    window.resize(size);
     return;
   }
-  QRect frame = window.frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  window.move(frame.topLeft());
+  window.setGeometry(fittedWindowGeometry(size, screen->availableGeometry(), frameMarginsOf(window)));
 }
 
 // A stored side as a window side: at least the minimum, and no more than a window can be.
@@ -39,6 +46,16 @@ int windowSide(std::optional<double> stored, int minimum) {
 }
 
 }  // namespace
+
+QRect fittedWindowGeometry(const QSize& size, const QRect& available, const QMargins& frame) {
+  const QSize room = available.size().shrunkBy(frame);
+  const QSize fitted =
+      size.boundedTo(room).expandedTo(QSize(MainWindow::kMinimumWidth, MainWindow::kMinimumHeight));
+  QRect outer(QPoint(), fitted.grownBy(frame));
+  outer.moveCenter(available.center());
+  outer.moveTopLeft(QPoint(std::max(outer.left(), available.left()), std::max(outer.top(), available.top())));
+  return outer.marginsRemoved(frame);
+}
 
 QSize storedWindowSize() {
   const WindowFrameSettings& frame = appSettings().windowFrameSettings();
@@ -50,14 +67,13 @@ void restoreWindowFrame(MainWindow& window) {
   logInfo(QStringLiteral("恢复窗口信息：width:") + realText(frame.width.value_or(MainWindow::kMinimumWidth)) +
           QStringLiteral(",height:") + realText(frame.height.value_or(MainWindow::kMinimumHeight)));
   const QSize size = storedWindowSize();
-  window.resize(size);
+  placeOnScreen(window, size);
   QTimer::singleShot(0, &window, [window = QPointer<MainWindow>(&window), size] {
     if (window.isNull()) {
       return;
     }
     window->setWindowState(Qt::WindowNoState);
-    window->resize(size);
-    centreOnScreen(*window);
+    placeOnScreen(*window, size);
     onWindowReady(*window);
   });
 }

@@ -35,7 +35,10 @@ std::unique_ptr<ServerRegistry> ServerRegistry::fromJson(const OrderedJson& json
     }
   }
   const std::optional<QString> storedCurrent = reader.optionalText("currentServerId");
-  if (!registry->servers_.empty()) {
+  // Only a sign-out writes null beside stored servers; older registries name a current one or
+  // leave the member out.
+  const bool signedOut = json.contains("currentServerId") && json.at("currentServerId").is_null();
+  if (!registry->servers_.empty() && !signedOut) {
     registry->currentServerId = storedCurrent ? storedCurrent : registry->servers_.front()->id();
   }
   return registry;
@@ -90,6 +93,15 @@ void ServerRegistry::removeServer(const std::optional<QString>& id) {
     currentServerId = servers_.empty() ? std::nullopt : std::optional<QString>(servers_.front()->id());
   }
   notifyChanged();
+}
+
+void ServerRegistry::signOut() {
+  currentServerId.reset();
+  notifyChanged();
+}
+
+std::shared_ptr<ServerProfile> ServerRegistry::signedOutProfile() const {
+  return currentProfile() == nullptr && !servers_.empty() ? servers_.back() : nullptr;
 }
 
 void ServerRegistry::file(std::shared_ptr<ServerProfile> profile) {

@@ -29,7 +29,8 @@ class ServerRegistry {
                                                    const QString& clientVersion);
   // Strict: a missing required text, a "serverType" outside the six kinds or an unreadable
   // nested record fails the whole read (RecordReadError). Secrets come back as stored: null
-  // members are empty until fillRegistrySecrets runs.
+  // members are empty until fillRegistrySecrets runs. Without a "currentServerId" the first
+  // profile is current; a null one (written after a sign-out) leaves none current.
   static std::unique_ptr<ServerRegistry> fromJson(const OrderedJson& json);
   // Secrets are written as null.
   OrderedJson toJson() const;
@@ -47,6 +48,12 @@ class ServerRegistry {
   // Removes the profile filed under `id` and runs `onChanged`; nothing when there is none. When
   // it was current, the first remaining profile becomes current (none when no profile is left).
   void removeServer(const std::optional<QString>& id);
+
+  // Signing out: no profile is current until a sign-in makes one current, and the profiles stay,
+  // so that the one signed out of can fill in the next sign-in. Runs `onChanged`.
+  void signOut();
+  // The profile a sign-out left: while none is current, the one added last; nullptr otherwise.
+  std::shared_ptr<ServerProfile> signedOutProfile() const;
 
   // Run `onChanged` / `onHostSwitched` when set.
   void notifyChanged() const;

@@ -132,6 +132,8 @@ void LoginForm::addField(LoginField field, const QString& text) {
   auto* problem = new QLabel(this);
   problem->setStyleSheet(QStringLiteral("color: #ff8a80; font-size: 12px;"));
   problem->hide();
+  // Said about what was there at the last "Login": an edit makes it stale.
+  connect(input, &QLineEdit::textEdited, problem, &QLabel::hide);
   layout()->addWidget(input);
   layout()->addWidget(problem);
   inputs_.insert(field, input);

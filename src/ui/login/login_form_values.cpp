@@ -1,12 +1,48 @@
 #include "ui/login/login_form_values.h"
 
+#include <QRegularExpression>
+
 #include "core/registry/server_registry.h"
 #include "core/text_pair.h"
 #include "servers/server_manager.h"
+#include "ui/login/login_urls.h"
 
 namespace lirafon {
 
 namespace {
+
+QString malformedTextOf(LoginField field) {
+  return field == LoginField::addressOrId
+             ? tr2("不是有效的地址或 QuickConnect ID", "Not a valid address or QuickConnect ID")
+             : tr2("不是有效的地址", "Not a valid address");
+}
+
+// What Synology hands out as a QuickConnect ID: letters, digits and hyphens.
+bool isQuickConnectId(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9-]*$"));
+  return pattern.match(text).hasMatch();
+}
+
+// "ftp://host" would be tried as "http://ftp://host": a scheme of its own is no address of ours.
+bool isServerAddress(const QString& text, MusicServerType kind) {
+  const bool otherScheme = text.contains(QLatin1String("://")) && !text.startsWith(QLatin1String("http"));
+  return !otherScheme && !buildCandidateUrls(text, kind).isEmpty();
+}
+
+// The text of the address field that cannot lead to a server; none when it may.
+std::optional<QString> malformedAddressOf(const LoginFormValues& values, LoginField field, MusicServerType kind) {
+  if (field == LoginField::hostAddress && !values.hostAddress.isEmpty() && !isServerAddress(values.hostAddress, kind)) {
+    return malformedTextOf(field);
+  }
+  if (field == LoginField::addressOrId && !values.addressOrId.trimmed().isEmpty()) {
+    const QString& text = values.addressOrId;
+    const bool address = text.contains(u'.') || text.contains(u':');
+    if (address ? !isServerAddress(text, kind) : !isQuickConnectId(text)) {
+      return malformedTextOf(field);
+    }
+  }
+  return std::nullopt;
+}
 
 QString emptyTextOf(LoginField field) {
   switch (field) {
@@ -38,7 +74,10 @@ QList<LoginField> loginFieldsOf(MusicServerType kind) {
 LoginFormValues LoginFormValues::prefilled(ServerManager& servers) {
   LoginFormValues values;
   const ServerRegistry* registry = servers.registry();
-  const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
+  std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
+  if (!profile && registry) {
+    profile = registry->signedOutProfile();
+  }
   if (!profile) {
     return values;
   }
@@ -73,6 +112,8 @@ QList<std::pair<LoginField, QString>> LoginFormValues::problems(MusicServerType 
     }
     if (empty) {
       found.append({field, emptyTextOf(field)});
+    } else if (const std::optional<QString> malformed = malformedAddressOf(*this, field, kind)) {
+      found.append({field, *malformed});
     }
   }
   return found;

@@ -23,11 +23,13 @@ struct LoginFormValues {
   QString password;
   std::optional<QString> storedPassword;
 
-  // The form of the current server profile: its host in use, its user, that user's QuickConnect
-  // ID and stored password; empty without a current profile.
+  // The form of the current server profile, or of the one signed out of: its host in use, its
+  // user, that user's QuickConnect ID and stored password (a sign-out keeps none); empty
+  // without either.
   static LoginFormValues prefilled(ServerManager& servers);
 
-  // The text under each field of `kind` that is not filled; empty when the form may log in.
+  // The text under each field of `kind` that is not filled, or whose address can lead to no
+  // server (no http or https address, no QuickConnect ID); empty when the form may log in.
   QList<std::pair<LoginField, QString>> problems(MusicServerType kind) const;
   // The attempt of the form's "Login": the inputs as typed, the stored password in place of an
   // empty password input.

@@ -17,6 +17,7 @@
 #include "servers/request_error.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
+#include "ui/common/files_left_notice.h"
 #include "ui/login/login_changed_event.h"
 #include "ui/login/login_library_reset.h"
 #include "ui/login/login_urls.h"
@@ -59,6 +60,15 @@ void LoginModel::setLoginState(LoginState state, std::optional<QString> message)
 void LoginModel::selectServerType(std::optional<MusicServerType> kind) {
   serverType_ = kind;
   emit changed();
+}
+
+void LoginModel::startOver() {
+  service_.reset();
+  candidateUrls_.clear();
+  savedUsername_.reset();
+  savedPassword_.reset();
+  serverType_.reset();
+  setLoginState(LoginState::idle);
 }
 
 QCoro::Task<void> LoginModel::runLoginFlow(LoginAttempt attempt) {
@@ -164,7 +174,9 @@ void LoginModel::failWith(std::exception_ptr error, bool retryWithCode) {
     }
     const MSExceptionType type = failure.errorInfo->type;
     if (type == MSExceptionType::invalidUsernameOrPassword) {
-      setLoginState(LoginState::fail);
+      // The server's own words say what it refused; a general hint about the network would
+      // send the user looking in the wrong place.
+      setLoginState(LoginState::fail, failure.message.isEmpty() ? displayTextOf(type) : failure.message);
     } else if (type == MSExceptionType::pleaseSelectPlexServer) {
       setLoginState(LoginState::selectPlexServer);
     } else if (type == MSExceptionType::twoFactorRequired && !retryWithCode) {
@@ -184,9 +196,10 @@ void LoginModel::failWith(std::exception_ptr error, bool retryWithCode) {
 QCoro::Task<void> LoginModel::resetLibraryAfterLogin() {
   const QPointer<LoginModel> self(this);
   std::optional<QString> failure;
+  QStringList filesLeft;
   try {
     auto resetting = resetLibraryForLogin(service_, services_);
-    co_await resetting;
+    filesLeft = co_await resetting;
   } catch (const std::exception& error) {
     failure = maskedUrisIn(QString::fromUtf8(error.what()));
   } catch (...) {
@@ -200,7 +213,8 @@ QCoro::Task<void> LoginModel::resetLibraryAfterLogin() {
     setLoginState(LoginState::fail, failure);
     co_return;
   }
-  setLoginState(LoginState::success);
+  setLoginState(LoginState::success,
+                filesLeft.isEmpty() ? std::nullopt : std::optional(filesLeftNotice(filesLeft.size())));
 }
 
 std::optional<QString> LoginModel::selectedPlexServer() const {

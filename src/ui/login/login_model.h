@@ -62,7 +62,8 @@ class LoginModel : public QObject {
   bool directMode() const { return directMode_; }
   void setDirectMode(bool on);
   LoginState state() const { return state_; }
-  // The failure text of the panel; none shows its default text.
+  // The failure text of the panel, none showing its default text; after a success, what the
+  // user should know about it (files the reset could not delete).
   const std::optional<QString>& message() const { return message_; }
   // The service of the profile being signed in; kept between attempts.
   const std::shared_ptr<MusicService>& service() const { return service_; }
@@ -74,12 +75,16 @@ class LoginModel : public QObject {
   // The only way the state changes; a call without message clears it.
   void setLoginState(LoginState state, std::optional<QString> message = std::nullopt);
   void selectServerType(std::optional<MusicServerType> kind);
+  // After a sign-out: back to the list of kinds, with nothing of the earlier attempts kept (its
+  // service, addresses and the password saved for the address picker).
+  void startOver();
 
   // Ends when the sign-in attempt has ended; a successful one starts the library reset and
   // does not wait for it. Never throws: every failure ends in a state.
   QCoro::Task<void> runLoginFlow(LoginAttempt attempt);
   // Empties the library, resets the settings that depend on the server and makes the signed-in
-  // profile the current server; ends in `success`, or in `fail` with the failure's text.
+  // profile the current server; ends in `success` (with a note when files were left behind), or
+  // in `fail` with the failure's text.
   QCoro::Task<void> resetLibraryAfterLogin();
   // The Plex server picker: the server the next connection goes through.
   std::optional<QString> selectedPlexServer() const;

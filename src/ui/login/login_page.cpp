@@ -65,8 +65,7 @@ LoginPage::LoginPage(LoginServices services, AppNotifiers& notifiers, QWidget* p
   auto& setUp = notifiers.get<ServerSetupNotifier>();
   connect(&setUp, &ServerSetupNotifier::changed, this, [this, &setUp] {
     if (setUp.value()) {
-      model_->setLoginState(LoginState::idle);
-      model_->selectServerType(std::nullopt);
+      model_->startOver();
     }
   });
   follow();

@@ -113,6 +113,9 @@ QWidget* LoginStatusPanel::buildResult(bool success) {
   column->addWidget(loginTitle(success ? tr2("登录成功", "Login Success") : tr2("登录失败", "Login Failed"), view));
   if (success) {
     column->addWidget(loginNote(tr2("请在音乐的海洋中尽情遨游吧～", "Please enjoy the ocean of music~"), 14, view));
+    if (const std::optional<QString>& note = model_->message()) {
+      column->addWidget(loginNote(*note, 13, view));
+    }
   } else {
     auto* message = loginNote(model_->message().value_or(
                                   tr2("请检查网络或者账号密码是否正确", "Please check your network or credentials")),

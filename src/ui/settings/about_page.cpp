@@ -7,6 +7,7 @@
 #include "app/application_icon.h"
 #include "app/app_version_info.h"
 #include "app/notifiers/latest_version_notifier.h"
+#include "app/update_check.h"
 #include "core/product_links.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/other_settings.h"
@@ -86,6 +87,10 @@ QString AboutPageModel::updateStatusText() const {
   const std::optional<LatestVersionInfo>& info = latestVersion_.info();
   if (hasNewerVersion(info ? std::optional(info->build) : std::nullopt, localBuildNumber_)) {
     return tr2(QStringLiteral("有新版本"), QStringLiteral("New version available"));
+  }
+  // Without an update host nothing was asked: "the latest" would be a guess.
+  if (!updateCheckEnabled()) {
+    return tr2(QStringLiteral("未检查更新"), QStringLiteral("Updates are not checked"));
   }
   return tr2(QStringLiteral("已是最新版本"), QStringLiteral("Already the latest version"));
 }

@@ -24,8 +24,9 @@ class AboutPageModel : public QObject {
 
   LatestVersionNotifier& latestVersion() const { return latestVersion_; }
   int versionTapCount() const { return versionTapCount_; }
-  // "New version available" / "有新版本" with a newer build known, else "Already the latest
-  // version" / "已是最新版本".
+  // "New version available" / "有新版本" with a newer build known; else "Updates are not
+  // checked" / "未检查更新" without an update host, and "Already the latest version" /
+  // "已是最新版本" with one.
   QString updateStatusText() const;
   // Present once developer mode was entered (debugMode stored, true or false).
   bool showsDeveloperRow() const;

@@ -13,12 +13,16 @@
 #include "core/registry/server_registry.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/settings_savers.h"
+#include "core/storage_folders.h"
 #include "core/text_pair.h"
 #include "library/library_sync_service.h"
+#include "library/local_library_reset.h"
 #include "playback/audio_player.h"
 #include "servers/credential_mask.h"
 #include "servers/music_service.h"
 #include "servers/server_manager.h"
+#include "ui/common/files_left_notice.h"
+#include "ui/common/toasts.h"
 #include "ui/login/login_changed_event.h"
 #include "ui/player_bar/screen_playback.h"
 
@@ -35,15 +39,38 @@ void forgetSavedQueue() {
   }
 }
 
-void forgetCurrentSession(ServerManager& servers) {
+// The profile stays, with its addresses and users for the next sign-in, but nothing that could
+// sign it in again: the save that the sign-out runs removes the emptied secrets from the secure
+// store, and every later save, which still visits them, keeps them out.
+void signOutOfCurrentServer(ServerManager& servers) {
   ServerRegistry* registry = servers.registry();
   const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
   if (!profile) {
     return;
   }
   profile->forgetSessions();
-  registry->notifyChanged();
+  for (ServerCredentials* credentials : profile->credentials()) {
+    credentials->password.clear();
+  }
+  registry->signOut();
   servers.forgetService(profile->id());
+}
+
+// What the warning before the logout promised: the library, the cached and the downloaded
+// songs go. Whatever stands in the way is told once, with its reason.
+QCoro::Task<void> clearLocalData() {
+  try {
+    auto clearing = clearLocalLibrary(storageFolders());
+    const QStringList left = co_await clearing;
+    if (!left.isEmpty()) {
+      showWarningToast(filesLeftNotice(left.size()));
+    }
+  } catch (const std::exception& error) {
+    const QString reason = QString::fromUtf8(error.what());
+    logError(QStringLiteral("退出登录时清除本地数据失败：") + reason);
+    showWarningToast(tr2(QStringLiteral("本地数据未能清除：") + reason,
+                         QStringLiteral("The local data could not be cleared: ") + reason));
+  }
 }
 
 // The registry's own saver when it has one (the program's is saveServerRegistry).
@@ -79,8 +106,10 @@ QCoro::Task<void> logout(AccountServices services, ServerSetupNotifier& setUp) {
     services.sync->requestCancel();
   }
   if (services.servers != nullptr) {
-    forgetCurrentSession(*services.servers);
+    signOutOfCurrentServer(*services.servers);
   }
+  auto clearing = clearLocalData();
+  co_await clearing;
   appEventBus().fire(LoginChangedEvent{false});
   if (target) {
     target->setValue(true);

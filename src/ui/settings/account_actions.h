@@ -26,11 +26,13 @@ struct AccountServices {
 };
 
 // Signs out, in this order: pauses the player (and waits), forgets the saved play queue (in
-// memory and in the preferences), asks a running sync to stop, removes the current server's
-// sign-in tokens, cookies and session ids (passwords stay) from memory and the secure store and
-// drops its service so that nothing signs the old session in again behind the login page,
-// fires LoginChangedEvent(false), and asks for a server to be set up, which shows the login
-// page. Servers, addresses, the library and the files stay as they are.
+// memory and in the preferences), asks a running sync to stop, signs out of the current server
+// (its passwords, tokens, cookies and session ids leave memory and the secure store, no server
+// stays current, and its service is dropped so that nothing signs the old session in again
+// behind the login page), empties the local library with its cached and downloaded songs (what
+// could not be cleared is told in a warning), fires LoginChangedEvent(false), and asks for a
+// server to be set up, which shows the login page. The server's addresses and user names stay
+// to fill in the next sign-in; the next start opens on the login page.
 QCoro::Task<void> logout(AccountServices services, ServerSetupNotifier& setUp);
 
 // The check of a new password: a sign-in with a copy of the current server's profile whose

@@ -11,6 +11,7 @@
 #include "core/settings/library_settings.h"
 #include "core/settings/library_settings_notifier.h"
 #include "core/text_pair.h"
+#include "servers/server_connection_monitor.h"
 #include "ui/common/view_colors.h"
 #include "ui/login/server_kind_info.h"
 #include "ui/settings/settings_list.h"
@@ -69,16 +70,24 @@ QWidget* body(const ServerStatusTexts& texts) {
   return scroll;
 }
 
+QString statusText(const std::optional<ScanStatus>& scan, bool online) {
+  // Offline, the last scan state is old news and "Normal" would claim a server that answers.
+  if (!online) {
+    return tr2(QStringLiteral("离线"), QStringLiteral("Offline"));
+  }
+  return scan && scan->scanning ? tr2(QStringLiteral("扫描中"), QStringLiteral("Scanning"))
+                                : tr2(QStringLiteral("正常"), QStringLiteral("Normal"));
+}
+
 }  // namespace
 
-ServerStatusTexts serverStatusTexts(const ServerProfile* profile, const LibrarySettings& library,
+ServerStatusTexts serverStatusTexts(const ServerProfile* profile, const LibrarySettings& library, bool online,
                                     const QDateTime& now) {
   const std::optional<MusicServerInfo> info = profile ? profile->info : std::nullopt;
   const std::optional<ScanStatus> scan = info ? info->scanStatus : std::nullopt;
   return {
       .title = profile ? displayNameOf(profile->serverType) : unknown(),
-      .status = scan && scan->scanning ? tr2(QStringLiteral("扫描中"), QStringLiteral("Scanning"))
-                                        : tr2(QStringLiteral("正常"), QStringLiteral("Normal")),
+      .status = statusText(scan, online),
       .version = info && info->serverVersion ? *info->serverVersion : unknown(),
       .scanTime = agoOrUnknown(scan ? scan->lastScan : std::nullopt, now),
       .updatedTime = agoOrUnknown(library.lastFetchedTime, now),
@@ -91,7 +100,7 @@ ServerStatusView::ServerStatusView(const ServerStatusTexts& texts, QWidget* pare
 ServerStatusView* ServerStatusView::forCurrentServer() {
   const std::shared_ptr<ServerRegistry>& registry = appSettings().serverRegistry();
   const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
-  return new ServerStatusView(serverStatusTexts(profile.get(), appSettings().librarySettings()->value()));
+  return new ServerStatusView(serverStatusTexts(profile.get(), appSettings().librarySettings()->value(), isOnline()));
 }
 
 }  // namespace lirafon

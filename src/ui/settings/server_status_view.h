@@ -14,7 +14,8 @@ struct LibrarySettings;
 struct ServerStatusTexts {
   // The kind's display name, "Unknown" / "未知" without a current server.
   QString title;
-  // "Scanning" / "扫描中" or "Normal" / "正常".
+  // "Offline" / "离线" while the program is offline, else "Scanning" / "扫描中" or "Normal" /
+  // "正常".
   QString status;
   QString version;
   // How long ago, or "Unknown" / "未知".
@@ -24,8 +25,9 @@ struct ServerStatusTexts {
   bool operator==(const ServerStatusTexts&) const = default;
 };
 
-// The texts for the profile (null without a current server) and the library's last fetch time.
-ServerStatusTexts serverStatusTexts(const ServerProfile* profile, const LibrarySettings& library,
+// The texts for the profile (null without a current server), the library's last fetch time and
+// whether the program is online (`isOnline`).
+ServerStatusTexts serverStatusTexts(const ServerProfile* profile, const LibrarySettings& library, bool online,
                                     const QDateTime& now = QDateTime::currentDateTime());
 
 // The side panel's read-only view of the current server: the kind in the title row, then in

@@ -115,6 +115,27 @@ TEST(ServerRegistryJson, RoundTripKeepsEveryStoredValue) {
   EXPECT_EQ(read->currentProfile().get(), &profile);
 }
 
+TEST(ServerRegistryJson, ASignOutIsStoredAndReadBackUntilASignInMakesAServerCurrent) {
+  const auto registry = fullRegistry();
+  EXPECT_EQ(registry->signedOutProfile(), nullptr) << "a server is signed in";
+  int saves = 0;
+  registry->onChanged = [&saves] { ++saves; };
+  registry->signOut();
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(registry->currentProfile(), nullptr);
+  EXPECT_EQ(registry->signedOutProfile(), registry->servers().back()) << "the last one added";
+
+  const auto read = ServerRegistry::fromJson(OrderedJson::parse(registry->toJson().dump()));
+  EXPECT_EQ(read->currentProfile(), nullptr);
+  ASSERT_EQ(read->servers().size(), 2u);
+  ASSERT_NE(read->signedOutProfile(), nullptr);
+  EXPECT_EQ(read->signedOutProfile()->id(), registry->servers().back()->id());
+
+  read->addServer(read->servers().front());
+  EXPECT_EQ(read->currentProfile(), read->servers().front()) << "the next sign-in";
+  EXPECT_EQ(read->signedOutProfile(), nullptr);
+}
+
 TEST(ServerRegistryJson, ReadsHostsAsTextsOrObjectsAndSkipsUnreadableEntries) {
   const auto profile = ServerProfile::fromJson(parsed(R"({
     "id": "p", "username": "u",
@@ -186,8 +207,9 @@ INSTANTIATE_TEST_SUITE_P(
         CurrentIdCase{"stored", "{" REGISTRY_HEAD ", \"currentServerId\": \"b\", " TWO_SERVERS "}",
                       "b"},
         CurrentIdCase{"missing", "{" REGISTRY_HEAD ", " TWO_SERVERS "}", "a"},
-        CurrentIdCase{"null", "{" REGISTRY_HEAD ", \"currentServerId\": null, " TWO_SERVERS "}",
-                      "a"},
+        // What a sign-out stores: the servers stay, none of them signed in.
+        CurrentIdCase{"nullAfterSignOut", "{" REGISTRY_HEAD ", \"currentServerId\": null, " TWO_SERVERS "}",
+                      std::nullopt},
         CurrentIdCase{"noServers",
                       "{" REGISTRY_HEAD ", \"currentServerId\": \"b\", \"servers\": []}",
                       std::nullopt},

@@ -17,8 +17,9 @@
 #include "core/settings/player_settings.h"
 #include "core/settings/transform_settings.h"
 #include "library/library_sync_service.h"
+#include "library/library_file_reset.h"
 #include "library/sql_values.h"
-#include "ui/login/library_file_reset.h"
+#include "support/undeletable_file.h"
 #include "ui/login/login_changed_event.h"
 
 namespace lirafon {
@@ -249,6 +250,39 @@ TEST_F(LibraryResetTest, FilesGoOnlyInsideTheirOwnFolders) {
   EXPECT_TRUE(QFile::exists(folders.cacheRoot() + "/lyrics/keep.lrc"));
   EXPECT_TRUE(QFile::exists(outside + "/precious.flac"));
   EXPECT_TRUE(log.text().contains("个缓存文件"));
+}
+
+TEST_F(LibraryResetTest, AFileThatCannotBeDeletedIsLoggedToldOnceAndTheSignInGoesOn) {
+  const StorageFolders folders = storageFolders();
+  writeFile(folders.audioCache() + "/s1.mp3");
+  writeFile(folders.defaultDownloads() + "/Artist/s2.flac");
+  const QString stuck = folders.audioCache() + "/held/s3.mp3";
+  writeFile(stuck);
+  const testing::UndeletableFile held(stuck);
+  if (!held.holds()) {
+    GTEST_SKIP() << "this file system cannot hold a file against its owner";
+  }
+
+  EXPECT_EQ(signIn(MusicServerType::navidrome), LoginState::success);
+  EXPECT_EQ(model->message(), "1 file could not be deleted; the log names them");
+  EXPECT_FALSE(QFile::exists(folders.audioCache() + "/s1.mp3"));
+  EXPECT_FALSE(QFile::exists(folders.defaultDownloads() + "/Artist/s2.flac"));
+  EXPECT_EQ(registry.currentProfile(), model->service()->profile()) << "the sign-in went on";
+  const QString logged = log.text();
+  EXPECT_EQ(logged.count("删除文件失败: " + stuck), 1) << logged.toStdString();
+  EXPECT_TRUE(logged.contains("清理2个缓存文件"));
+  EXPECT_FALSE(logged.contains("登录后清理旧数据失败"));
+}
+
+TEST_F(LibraryResetTest, ASignInAfterASignOutTakesThePlaceOfTheServerSignedOutOf) {
+  const auto stored = addStoredServer("bob");
+  registry.signOut();
+  ASSERT_EQ(registry.signedOutProfile(), stored);
+
+  EXPECT_EQ(signIn(MusicServerType::navidrome), LoginState::success);
+  ASSERT_EQ(registry.servers().size(), 1u);
+  EXPECT_EQ(registry.currentProfile(), model->service()->profile());
+  EXPECT_EQ(registry.server(stored->id()), nullptr);
 }
 
 TEST_F(LibraryResetTest, AMusicFolderThatIsALinkLosesTheLinkNotWhatItPointsAt) {

@@ -43,6 +43,15 @@ TEST_F(LoginTest, ASubsonicAddressWithSchemeAndPortSignsInAtOnceAndBecomesTheCur
   EXPECT_GT(registrySaves, 0);
 }
 
+TEST_F(LoginTest, AWrongSubsonicPasswordFailsWithTheServersOwnWords) {
+  testing::FakeSubsonicServer server("alice", "s3cret");
+  server.answer("ping", {});
+  EXPECT_EQ(attempt(MusicServerType::subsonic, form(server.baseUrl().chopped(1), "alice", "wrong")),
+            LoginState::fail);
+  EXPECT_EQ(model->message(), "Wrong username or password");
+  EXPECT_TRUE(registry.servers().empty());
+}
+
 TEST_F(LoginTest, SeveralCandidatesOpenThePickerAndThePickedOneIsStoredAsFixed) {
   testing::FakeNavidromeServer server("alice", "wonder&land");
   server.answerSubsonic("ping");
@@ -218,7 +227,10 @@ TEST_F(LoginTest, SignInErrorsEndInTheirStatesWithTheKindsTexts) {
   };
   using T = MSExceptionType;
   const QList<Case> cases{
-      {[] { throw requestError(T::invalidUsernameOrPassword); }, LoginState::fail, std::nullopt},
+      {[] { throw requestError(T::invalidUsernameOrPassword, "Wrong username or password"); }, LoginState::fail,
+       "Wrong username or password"},
+      {[] { throw requestError(T::invalidUsernameOrPassword, ""); }, LoginState::fail,
+       "Invalid username or password"},
       {[] { throw requestError(T::pleaseSelectPlexServer); }, LoginState::selectPlexServer, std::nullopt},
       {[] { throw requestError(T::twoFactorRequired); }, LoginState::otp, std::nullopt},
       {[] { throw requestError(T::serverError); }, LoginState::fail, "Server error"},

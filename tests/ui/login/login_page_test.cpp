@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSvgRenderer>
+#include <QTest>
 #include <QTimer>
 
 #include <qcoro/qcorotimer.h>
@@ -20,6 +21,7 @@
 #include "support/fake_navidrome_server.h"
 #include "ui/login/login_choice_row.h"
 #include "ui/login/login_form.h"
+#include "ui/login/login_form_values.h"
 #include "ui/login/login_header.h"
 #include "ui/login/login_page.h"
 #include "ui/login/login_status_panel.h"
@@ -188,9 +190,59 @@ TEST_F(LoginPageTest, TheFormValidatesOnlyOnLoginAndKeepsBlankTextsWhereTheyPass
   page->form()->input(LoginField::username)->setText(" ");
   page->form()->input(LoginField::password)->setText(" ");
   page->form()->loginButton()->click();
-  // "   " is no address, so the flow fails before a sign-in, but the form let it through.
-  EXPECT_TRUE(testing::processUntil([this] { return pageModel().state() == LoginState::fail; }));
+  // Blank texts are filled in, but "   " leads to no server: the form says so where it was typed.
+  EXPECT_EQ(page->form()->problemOf(LoginField::hostAddress), "Not a valid address");
+  EXPECT_TRUE(page->form()->problemOf(LoginField::username).isEmpty());
+  EXPECT_TRUE(page->form()->problemOf(LoginField::password).isEmpty());
+  EXPECT_EQ(pageModel().state(), LoginState::idle);
   EXPECT_EQ(attempts, 0);
+}
+
+TEST(LoginFormValues, AnAddressThatLeadsToNoServerIsToldUnderItsField) {
+  struct Case {
+    MusicServerType kind;
+    LoginField field;
+    QString text;
+    QString problem;
+  };
+  using K = MusicServerType;
+  using F = LoginField;
+  const QList<Case> cases{
+      {K::subsonic, F::hostAddress, "not a url at all", "Not a valid address"},
+      {K::subsonic, F::hostAddress, "http://", "Not a valid address"},
+      {K::navidrome, F::hostAddress, "ftp://music.lan", "Not a valid address"},
+      {K::subsonic, F::hostAddress, "music.lan:4040", ""},
+      {K::jellyfin, F::hostAddress, "https://media.example.org/jellyfin", ""},
+      {K::audioStation, F::addressOrId, "my-nas", ""},
+      {K::audioStation, F::addressOrId, "nas.lan:5000", ""},
+      {K::audioStation, F::addressOrId, "my nas", "Not a valid address or QuickConnect ID"},
+      {K::audioStation, F::addressOrId, "not a url at all.", "Not a valid address or QuickConnect ID"},
+  };
+  for (const Case& c : cases) {
+    LoginFormValues values;
+    values.username = "alice";
+    values.password = "pw";
+    (c.field == F::hostAddress ? values.hostAddress : values.addressOrId) = c.text;
+    const auto problems = values.problems(c.kind);
+    const QString shown = problems.isEmpty() ? QString() : problems.first().second;
+    EXPECT_EQ(shown, c.problem) << c.text.toStdString();
+    EXPECT_LE(problems.size(), 1) << c.text.toStdString();
+  }
+}
+
+TEST_F(LoginPageTest, AnEditTakesAwayTheTextThatWasSaidAboutTheFieldBefore) {
+  choose(MusicServerType::subsonic);
+  LoginForm& form = *page->form();
+  form.loginButton()->click();
+  EXPECT_EQ(form.problemOf(LoginField::username), "Username cannot be empty");
+  EXPECT_EQ(form.problemOf(LoginField::hostAddress), "Host address cannot be empty");
+
+  QTest::keyClicks(form.input(LoginField::username), "alice");
+  EXPECT_TRUE(form.problemOf(LoginField::username).isEmpty()) << "the field is filled now";
+  EXPECT_EQ(form.problemOf(LoginField::hostAddress), "Host address cannot be empty") << "still true";
+  form.loginButton()->click();
+  EXPECT_TRUE(form.problemOf(LoginField::username).isEmpty());
+  EXPECT_EQ(form.problemOf(LoginField::password), "Password cannot be empty");
 }
 
 TEST_F(LoginPageTest, PrefillsFromTheCurrentServerWithoutPuttingItsPasswordIntoAField) {

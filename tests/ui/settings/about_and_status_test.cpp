@@ -48,20 +48,48 @@ TEST_F(AboutPageTest, DeveloperModeAlreadyOnIsLeftAsItIs) {
   EXPECT_EQ(appSettings().otherSettings().debugMode, true);
 }
 
-TEST_F(AboutPageTest, TheUpdateRowFollowsTheLatestVersion) {
+TEST_F(AboutPageTest, TheUpdateRowSaysWhatTheUpdateCheckFound) {
+  struct Case {
+    std::optional<QString> host;
+    std::optional<int> latestBuild;
+    QString shown;
+  };
+  const QList<Case> cases{
+      {std::nullopt, std::nullopt, "Updates are not checked"},
+      {std::nullopt, 6, "New version available"},
+      {"https://files.example.org", std::nullopt, "Already the latest version"},
+      {"https://files.example.org", 5, "Already the latest version"},
+      {"https://files.example.org", 6, "New version available"},
+      {"not an address", std::nullopt, "Updates are not checked"},
+  };
   AboutPage page(new AboutPageModel(latest, "5"), nullptr);
-  EXPECT_EQ(page.list()->row("Check for Updates")->valueLabel()->text(), "Already the latest version");
-  latest.setInfo(LatestVersionInfo{.version = "1.2.0", .build = 6});
-  EXPECT_EQ(page.list()->row("Check for Updates")->valueLabel()->text(), "New version available");
-  latest.setInfo(LatestVersionInfo{.version = "1.1.0", .build = 5});
-  EXPECT_EQ(page.list()->row("Check for Updates")->valueLabel()->text(), "Already the latest version");
+  for (const Case& c : cases) {
+    appSettings().otherSettings().updateFileHost = c.host;
+    latest.setInfo(c.latestBuild ? std::optional(LatestVersionInfo{.version = "1.2.0", .build = *c.latestBuild})
+                                 : std::nullopt);
+    EXPECT_EQ(page.list()->row("Check for Updates")->valueLabel()->text(), c.shown)
+        << c.host.value_or("no host").toStdString() << " " << c.latestBuild.value_or(0);
+  }
 }
 
 class ServerStatusTest : public SettingsTest {};
 
 TEST_F(ServerStatusTest, ShowsUnknownWhereNothingIsKnown) {
-  EXPECT_EQ(serverStatusTexts(nullptr, LibrarySettings{}),
+  EXPECT_EQ(serverStatusTexts(nullptr, LibrarySettings{}, true),
             (ServerStatusTexts{"Unknown", "Normal", "Unknown", "Unknown", "Unknown"}));
+}
+
+TEST_F(ServerStatusTest, OfflineTheStatusSaysSoAndTheLastKnownVersionStays) {
+  const std::shared_ptr<ServerProfile> profile = addServer({}, MusicServerType::navidrome);
+  profile->info = MusicServerInfo{};
+  profile->info->serverVersion = "0.52.5";
+  profile->info->scanStatus = ScanStatus{.scanning = true, .count = 10};
+  const ServerStatusTexts texts = serverStatusTexts(profile.get(), LibrarySettings{}, false);
+  EXPECT_EQ(texts.status, "Offline") << "neither a scan nor a normal state is known offline";
+  EXPECT_EQ(texts.version, "0.52.5");
+  QLocale::setDefault(QLocale(QLocale::Chinese));
+  EXPECT_EQ(serverStatusTexts(profile.get(), LibrarySettings{}, false).status, "离线");
+  QLocale::setDefault(QLocale(QLocale::English));
 }
 
 TEST_F(ServerStatusTest, ShowsTheKindVersionScanStateAndTimes) {
@@ -69,14 +97,14 @@ TEST_F(ServerStatusTest, ShowsTheKindVersionScanStateAndTimes) {
   const std::shared_ptr<ServerProfile> profile = addServer({}, MusicServerType::navidrome);
   LibrarySettings library;
   library.lastFetchedTime = now.addSecs(-3 * 3600);
-  EXPECT_EQ(serverStatusTexts(profile.get(), library, now).title, "Navidrome");
-  EXPECT_EQ(serverStatusTexts(profile.get(), library, now).updatedTime, "3 hours ago");
-  EXPECT_EQ(serverStatusTexts(profile.get(), library, now).scanTime, "Unknown") << "never reported";
+  EXPECT_EQ(serverStatusTexts(profile.get(), library, true, now).title, "Navidrome");
+  EXPECT_EQ(serverStatusTexts(profile.get(), library, true, now).updatedTime, "3 hours ago");
+  EXPECT_EQ(serverStatusTexts(profile.get(), library, true, now).scanTime, "Unknown") << "never reported";
 
   profile->info = MusicServerInfo{};
   profile->info->serverVersion = "0.52.5";
   profile->info->scanStatus = ScanStatus{.scanning = true, .count = 10, .lastScan = now.addDays(-2)};
-  EXPECT_EQ(serverStatusTexts(profile.get(), library, now),
+  EXPECT_EQ(serverStatusTexts(profile.get(), library, true, now),
             (ServerStatusTexts{"Navidrome", "Scanning", "0.52.5", "2 days ago", "3 hours ago"}));
 }
 

@@ -1,11 +1,21 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <SQLiteCpp/Database.h>
+
 #include "app/notifiers/server_setup_notifier.h"
 #include "core/event_bus.h"
+#include "core/json_decode.h"
 #include "core/records/play_queue.h"
 #include "core/registry/registry_secrets.h"
 #include "library/library_sync_service.h"
+#include "library/sql_values.h"
 #include "servers/music_service.h"
 #include "settings_fixture.h"
+#include "support/undeletable_file.h"
 #include "ui/login/login_changed_event.h"
+#include "ui/login/login_form_values.h"
 #include "ui/settings/account_actions.h"
 
 namespace lirafon {
@@ -30,6 +40,18 @@ class LogoutTest : public SettingsTest {
   }
 
   QString secretKey(const char* member) const { return registrySecretKey(profile->id(), "alice", member); }
+
+  static void writeFile(const QString& path) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("audio");
+  }
+
+  qint64 rowsOf(const QString& table) {
+    return testing::run(appDatabase()->run(
+        [table](SQLite::Database& c) { return queryInteger(c, "SELECT count(*) FROM " + table); }));
+  }
 
   AccountServices services() {
     return {&ServerManager::instance(), sync, [this]() -> QCoro::Task<void> {
@@ -62,27 +84,101 @@ TEST_F(LogoutTest, PausesForgetsTheQueueStopsTheSyncAndShowsTheLoginPage) {
   EXPECT_TRUE(sync->cancelRequested());
   EXPECT_EQ(logins, QList<bool>{false});
   EXPECT_TRUE(setUp.value());
-  EXPECT_EQ(registry->currentProfile(), profile) << "the server stays stored";
-  EXPECT_NE(service(), before) << "the old session's service is dropped";
-  EXPECT_FALSE(service()->connected());
+  EXPECT_EQ(registry->currentProfile(), nullptr) << "no server is signed in";
+  EXPECT_EQ(registry->signedOutProfile(), profile) << "the server stays stored for the next sign-in";
+  EXPECT_EQ(service(), nullptr) << "nothing can sign the old session in again";
+  EXPECT_FALSE(before->connected());
 }
 
-TEST_F(LogoutTest, RemovesTheSessionSecretsFromTheSecureStoreAndKeepsThePassword) {
+TEST_F(LogoutTest, RemovesEverySecretOfTheServerAndKeepsItsAddressAndUser) {
   ASSERT_EQ(storedSecret(secretKey("navidromeToken.token")), "jwt-token-value");
   ASSERT_EQ(storedSecret(secretKey("cookies")), "session=cookie-value");
+  ASSERT_EQ(storedSecret(secretKey("password")), "pw");
 
   testing::run(logout(services(), setUp));
   testing::settle();
 
-  for (const char* member : {"token", "cookies", "navidromeToken.token", "navidromeToken.subsonicToken"}) {
+  for (const char* member : {"password", "token", "cookies", "navidromeToken.token", "navidromeToken.subsonicToken"}) {
     EXPECT_EQ(storedSecret(secretKey(member)), std::nullopt) << member;
   }
-  EXPECT_EQ(storedSecret(secretKey("password")), "pw");
   const QString settingsFile = storedText("music_server");
   for (const char* secret : {"jwt-token-value", "subsonic-token-value", "cookie-value", "jellyfin-style-token", "\"pw\""}) {
     EXPECT_FALSE(settingsFile.contains(secret)) << secret;
   }
-  EXPECT_EQ(profile->currentCredentials()->password, "pw");
+  EXPECT_TRUE(profile->currentCredentials()->password.isEmpty());
+  EXPECT_EQ(profile->username, "alice");
+  EXPECT_EQ(profile->hosts().first().url, server.baseUrl());
+
+  // Later saves of the registry keep the secrets out.
+  registry->notifyChanged();
+  testing::settle();
+  EXPECT_EQ(storedSecret(secretKey("password")), std::nullopt);
+}
+
+// The next start reads what the logout stored: the login page shows, filled in with the server's
+// address and user, and nothing signs in without the user.
+TEST_F(LogoutTest, TheNextStartOpensTheLoginPageFilledInWithTheServerAndNoPassword) {
+  testing::run(logout(services(), setUp));
+  testing::settle();
+
+  std::shared_ptr<ServerRegistry> restarted = ServerRegistry::fromJson(decodeJson(storedText("music_server").toStdString()));
+  testing::run(fillRegistrySecrets(restarted, secrets));
+  appSettings().serverRegistry() = restarted;
+  ServerManager::instance().attachRegistry(*restarted);
+
+  EXPECT_TRUE(ServerSetupNotifier().value()) << "the login page shows";
+  EXPECT_EQ(ServerManager::instance().currentService(), nullptr);
+  const LoginFormValues form = LoginFormValues::prefilled(ServerManager::instance());
+  EXPECT_EQ(form.hostAddress, server.baseUrl());
+  EXPECT_EQ(form.username, "alice");
+  EXPECT_TRUE(form.password.isEmpty());
+  EXPECT_EQ(form.storedPassword, std::nullopt);
+}
+
+TEST_F(LogoutTest, ClearsTheLocalLibraryAndTheSongFilesAsTheWarningSays) {
+  openDatabase();
+  testing::run(appDatabase()->run([](SQLite::Database& c) {
+    c.exec("INSERT INTO song (_id, title, album, artist, album_id, artist_id, type) "
+           "VALUES ('s1', 'One', 'Al', '/a/', 'al1', '/ar1/', 'music')");
+    c.exec("INSERT INTO download_task (_id, title, download_url, suffix, create_time, downloaded_bytes, "
+           "total_bytes, download_status, quality) VALUES ('d1', 'One', 'http://127.0.0.1/x', 'mp3', 1, 0, 10, 4, 0)");
+  }));
+  const StorageFolders folders = storageFolders();
+  const QStringList files{folders.audioCache() + "/s1.mp3", folders.defaultDownloads() + "/Ann/One.flac",
+                          folders.metadataCache() + "/c1.jpg"};
+  for (const QString& path : files) {
+    writeFile(path);
+  }
+
+  testing::run(logout(services(), setUp));
+
+  for (const char* table : {"song", "download_task"}) {
+    EXPECT_EQ(rowsOf(table), 0) << table;
+  }
+  for (const QString& path : files) {
+    EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+  }
+  EXPECT_TRUE(QFileInfo(folders.defaultDownloads()).isDir());
+  EXPECT_TRUE(setUp.value());
+}
+
+TEST_F(LogoutTest, WhatCannotBeClearedIsToldAndTheLogoutStillEnds) {
+  // No library database: the rows cannot go.
+  testing::run(logout(services(), setUp));
+  EXPECT_TRUE(log.text().contains("The local data could not be cleared: ")) << log.text().toStdString();
+  EXPECT_TRUE(setUp.value());
+
+  openDatabase();
+  const QString stuck = storageFolders().audioCache() + "/held/s2.mp3";
+  writeFile(stuck);
+  writeFile(storageFolders().audioCache() + "/s3.mp3");
+  const testing::UndeletableFile held(stuck);
+  if (!held.holds()) {
+    GTEST_SKIP() << "this file system cannot hold a file against its owner";
+  }
+  testing::run(logout(services(), setUp));
+  EXPECT_EQ(log.text().count("1 file could not be deleted; the log names them"), 1);
+  EXPECT_FALSE(QFile::exists(storageFolders().audioCache() + "/s3.mp3"));
 }
 
 TEST_F(LogoutTest, WithoutAPlayerOrAServerTheOtherStepsStillRun) {

@@ -7,19 +7,24 @@
 
 namespace lirafon {
 
-// The file side of the login reset, over the program's storage folders. Every walk stays
-// inside the folder it was given: links are removed, never followed.
+// What a walk deleted, and the files it could not delete (each of them logged).
+struct FileDeletion {
+  int deleted = 0;
+  QStringList left;
+
+  FileDeletion& operator+=(const FileDeletion& other);
+};
+
+// The file side of emptying the library, over the program's storage folders. Every walk stays
+// inside the folder it was given: links are removed, never followed. One file that cannot be
+// deleted stops nothing: it is logged, named in the result, and the walk goes on.
 class LibraryFileReset {
  public:
   explicit LibraryFileReset(StorageFolders folders) : folders_(std::move(folders)) {}
 
   // Deletes the files of the audio cache, the cover cache and the default download folder, off
-  // the event loop; the count of files deleted. Throws std::runtime_error naming the first file
-  // that could not be deleted.
-  QCoro::Task<int> deleteAllSongFiles() const;
-  // Deletes every file under each named folder of the cache root; a failure is logged and the
-  // walk goes on. A name that is not one folder directly inside the root is skipped.
-  void clearCacheFolders(const QStringList& names) const;
+  // the event loop.
+  QCoro::Task<FileDeletion> deleteAllSongFiles() const;
   // When the music folder exists: deletes it with everything in it and makes it again, empty.
   // Throws std::runtime_error when it cannot.
   void recreateMusicFolder() const;
