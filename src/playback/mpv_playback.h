@@ -95,6 +95,8 @@ class MpvPlayback : public QObject {
   bool startGuard() const { return startGuard_; }
   // Stopped on a failure until the next start.
   bool halted() const { return halted_; }
+  // libmpv holds the song (loaded or loading).
+  bool holdsSong(const AudioInfo& song) const;
   const AudioProxy* proxy() const { return proxy_.get(); }
   MpvInstance& mpv() { return mpv_; }
   const MpvInstance& mpv() const { return mpv_; }
@@ -114,7 +116,6 @@ class MpvPlayback : public QObject {
   void handleMediaFailure();
   void halt(const TextPair& text);
   void applyLoopFile();
-  bool holdsSong(const AudioInfo& song) const;
 
   PlaybackHost host_;
   MpvInstance mpv_;
