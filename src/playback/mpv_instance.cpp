@@ -163,6 +163,10 @@ void MpvInstance::open(const MediaSource& media, bool play) {
   media_ = media;
   loaded_ = false;
   eofReached_ = false;
+  // A new song stands at its start until libmpv says otherwise; one that never opens (its
+  // server is down) would else show where the song before it was.
+  position_ = std::chrono::microseconds(0);
+  emit positionChanged(position_);
   const QByteArray uri = media.uri.toUtf8();
   command({"loadfile", uri.constData(), "append"});
   // Events of files opened before this one may still be queued: only this entry's start

@@ -392,6 +392,12 @@ TEST_F(MpvPlaybackTest, ASongThatCannotBeOpenedStopsThePlayerOnItWithTheReason) 
     current_ = 0;
     playback_ = std::make_unique<MpvPlayback>(host(), QStringLiteral("Lirafon"),
                                               MpvOptions{{"ao", "null"}, {"ao-null-untimed", "yes"}});
+    // The song before it was paused part of the way in.
+    QFile::copy(tone_, cacheFile(QStringLiteral("2")));
+    current_ = 1;
+    testing::run(playback_->restore(900ms, PlayMode::all));
+    waitUntil([this] { return std::chrono::abs(playback_->mpv().position() - 900ms) < 50ms; });
+    current_ = 0;
     testing::SignalRecord failed(&playback_->mpv(), &MpvInstance::mediaFailed);
     testing::SignalRecord playing(&playback_->mpv(), &MpvInstance::playingChanged);
     testing::run(playback_->play());
@@ -401,6 +407,7 @@ TEST_F(MpvPlaybackTest, ASongThatCannotBeOpenedStopsThePlayerOnItWithTheReason) 
     ASSERT_FALSE(playing.isEmpty());
     EXPECT_FALSE(playing.all().last().first().toBool()) << "the screens are told it does not play";
     EXPECT_EQ(current_, 0) << "the queue stays on the song";
+    EXPECT_EQ(playback_->mpv().position(), 0ms) << "at its start, not where the song before it was";
     ASSERT_EQ(halts_.size(), 1);
     EXPECT_EQ(halts_[0].en, c.reason);
   }
