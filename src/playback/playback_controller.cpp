@@ -523,7 +523,9 @@ void PlaybackController::onSongUpdated(const SongUpdatedEvent& event) {
 }
 
 void PlaybackController::onLifecycle(const AppLifecycleEvent& event) {
-  if (event.state != QLatin1String("AppLifecycleState.resumed")) {
+  // Only a return to a window that was minimised or hidden: a desktop resumes the program on
+  // every focus change, and a song without a cover palette would fetch its cover again each time.
+  if (event.state != QLatin1String("AppLifecycleState.resumed") || !event.backFromHidden) {
     return;
   }
   const std::optional<AudioInfo> current = currentQueueSong();

@@ -440,11 +440,16 @@ TEST_F(PlaybackControllerTest, SongUpdatesAndResumeReloadTheCurrentSong) {
   EXPECT_EQ(controller_->queue()->songs[3].title, "Other");
   EXPECT_TRUE(controllerEvents_.isEmpty()) << "neither the current song nor a resume";
 
+  // A desktop resumes the program on every focus change: only a return to a window that was
+  // minimised or hidden reloads.
   appEventBus().fire(AppLifecycleEvent{QStringLiteral("AppLifecycleState.resumed")});
+  settle();
+  EXPECT_TRUE(controllerEvents_.isEmpty()) << "a mere activation";
+  appEventBus().fire(AppLifecycleEvent{QStringLiteral("AppLifecycleState.resumed"), true});
   ASSERT_TRUE(waitForAudioInfoEvents(2)) << "no palette yet";
   controllerEvents_.clear();
   controller_->editableQueue()->songs[1].coverPalette = std::make_shared<const CoverPalette>();
-  appEventBus().fire(AppLifecycleEvent{QStringLiteral("AppLifecycleState.resumed")});
+  appEventBus().fire(AppLifecycleEvent{QStringLiteral("AppLifecycleState.resumed"), true});
   settle();
   EXPECT_TRUE(controllerEvents_.isEmpty());
 }
