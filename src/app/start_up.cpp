@@ -121,6 +121,7 @@ QCoro::Task<> initGlobalInfo() {
   configureSharedHttpClient();
   auto preparing = prepareStoragePaths();
   co_await preparing;
+  enforceAudioCacheLimitAfterStartUp();
   logInfo(QStringLiteral("应用初始化完毕"));
 }
 
