@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 
+#include "app/window/main_window.h"
+#include "app/window/root_app.h"
+#include "app/window_away_watch.h"
 #include "core/app_lifecycle_event.h"
 #include "core/event_bus.h"
 #include "core/logger.h"
@@ -30,10 +33,10 @@ QString lifecycleStateText(Qt::ApplicationState state) {
   return kLifecycleInactive;
 }
 
-QString onLifecycleMessage(const QString& state) {
+QString onLifecycleMessage(const QString& state, bool backFromHidden) {
   logDebug(QStringLiteral("应用生命周期：") + state);
   inBackground() = state == kLifecycleSuspended || state == kLifecycleInactive;
-  appEventBus().fire(AppLifecycleEvent{state});
+  appEventBus().fire(AppLifecycleEvent{state, backFromHidden});
   return state;
 }
 
@@ -42,8 +45,14 @@ bool isInBackground() {
 }
 
 void installLifecycleHandler() {
-  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp,
-                   [](Qt::ApplicationState state) { onLifecycleMessage(lifecycleStateText(state)); });
+  WindowAwayWatch* watch = nullptr;
+  if (RootApp* root = rootApp()) {
+    watch = new WindowAwayWatch(root->window(), [] { onLifecycleMessage(kLifecycleResumed, true); }, qApp);
+  }
+  QObject::connect(qApp, &QGuiApplication::applicationStateChanged, qApp, [watch](Qt::ApplicationState state) {
+    const bool back = state == Qt::ApplicationActive && watch && watch->takeAway();
+    onLifecycleMessage(lifecycleStateText(state), back);
+  });
 }
 
 }  // namespace lirafon

@@ -14,8 +14,11 @@
 #include "core/logger.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/player_settings.h"
+#include "core/settings/transform_settings.h"
+#include "core/storage_folders.h"
 #include "lyrics/lyric_line_push.h"
 #include "lyrics/lyric_line_tracker.h"
+#include "playback/audio_cache_limit.h"
 #include "playback/audio_cache_manager.h"
 #include "playback/audio_player.h"
 #include "playback/now_playing_sources.h"
@@ -118,6 +121,10 @@ QCoro::Task<> initializePlayback() {
   } catch (const std::exception& error) {
     logError(QStringLiteral("初始化播放器失败: ") + QString::fromUtf8(error.what()));
   }
+}
+
+void enforceAudioCacheLimitAfterStartUp() {
+  enforceAudioCacheLimitAtStartUp(storageFolders(), appSettings().transformSettings().downloadLimitBytes());
 }
 
 bool wantsAutoPlayOnStart() {

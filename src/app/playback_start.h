@@ -14,6 +14,10 @@ void installSoundPath();
 // run, paused where it stopped. Once per process; later calls complete at once.
 QCoro::Task<> initializePlayback();
 
+// The audio cache's size limit once, off the loop, with the storage folders prepared; not waited
+// for, so the window does not wait for the walk through the cache.
+void enforceAudioCacheLimitAfterStartUp();
+
 // Whether a song waits to be played on its own after launch: autoPlayOnStart is on and the
 // restored queue has a current song.
 bool wantsAutoPlayOnStart();

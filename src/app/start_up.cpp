@@ -124,6 +124,7 @@ QCoro::Task<> initGlobalInfo() {
   showStatusItems();
   configureSharedHttpClient();
   prepareStoragePaths();
+  enforceAudioCacheLimitAfterStartUp();
   if (databaseOpen) {
     auto repairing = repairLocalSongPaths();
     co_await repairing;

@@ -66,13 +66,29 @@ const std::array<SongColumn, 36> kSongColumns = {{
     {"media_source_id", [](Row& r, const Entity& s) { r.bindText(s.mediaSourceId); }},
 }};
 
+// The new value of a column of a stored row. The plays the program counted (play count, last
+// play time) are kept where the server counts fewer or none: many servers (Subsonic ones among
+// them) leave them out of their songs, and a search, a list or a sync that writes a song again
+// would otherwise set them back to nothing.
+QString updatedValueOf(const QString& column) {
+  if (column == QLatin1String("play_count")) {
+    return QStringLiteral("MAX(COALESCE(play_count, 0), COALESCE(excluded.play_count, 0))");
+  }
+  if (column == QLatin1String("last_play_time")) {
+    return QStringLiteral("CASE WHEN excluded.last_play_time IS NULL THEN last_play_time "
+                          "WHEN last_play_time IS NULL THEN excluded.last_play_time "
+                          "ELSE MAX(last_play_time, excluded.last_play_time) END");
+  }
+  return QStringLiteral("excluded.") + column;
+}
+
 // Insert or replace, as an update of the stored row where there is one: the row then keeps its
 // rowid, and the search index is only written again for texts that changed, instead of for
 // every row a sync or a list writes again.
 std::string insertText() {
   QStringList assignments;
   for (const QString& column : songColumnNames().mid(1)) {
-    assignments << column + QStringLiteral(" = excluded.") + column;
+    assignments << column + QStringLiteral(" = ") + updatedValueOf(column);
   }
   return QStringLiteral("INSERT INTO song (%1) VALUES (%2) ON CONFLICT (_id) DO UPDATE SET %3 RETURNING rowid")
       .arg(songColumnNames().join(','), placeholders(songColumnNames().size()), assignments.join(','))

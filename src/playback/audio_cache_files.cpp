@@ -36,6 +36,19 @@ QStringList filesToEvict(QList<CacheFileEntry> files, qint64 limitBytes) {
   return chosen;
 }
 
+qint64 evictOldestAudioCacheFiles(const StorageFolders& folders, qint64 limitBytes) {
+  qint64 freed = 0;
+  const QList<CacheFileEntry> files = filesUnder(folders.audioCache());
+  for (const QString& path : filesToEvict(files, limitBytes)) {
+    for (const CacheFileEntry& file : files) {
+      if (file.path == path && QFile::remove(path)) {
+        freed += file.size;
+      }
+    }
+  }
+  return freed;
+}
+
 QList<CacheFileEntry> filesUnder(const QString& folder) {
   QList<CacheFileEntry> files;
   QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);

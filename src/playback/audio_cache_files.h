@@ -33,6 +33,9 @@ QStringList filesToEvict(QList<CacheFileEntry> files, qint64 limitBytes);
 // Every file in the folder and its subfolders.
 QList<CacheFileEntry> filesUnder(const QString& folder);
 
+// Deletes the audio cache's files that `filesToEvict` names; the bytes freed.
+qint64 evictOldestAudioCacheFiles(const StorageFolders& folders, qint64 limitBytes);
+
 CacheUsage measureCacheUsageIn(const StorageFolders& folders);
 
 // Deletes every file under each named folder of the cache root but `keep`; a failure is logged

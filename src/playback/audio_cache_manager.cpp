@@ -15,6 +15,7 @@
 #include "core/event_bus.h"
 #include "core/logger.h"
 #include "core/text_format.h"
+#include "playback/audio_cache_limit.h"
 #include "playback/audio_tag_lyrics.h"
 #include "playback/song_cached_event.h"
 #include "servers/http_client.h"
@@ -145,25 +146,11 @@ QCoro::Task<void> AudioCacheManager::enforceAudioCacheLimit() {
   const StorageFolders folders = config_.folders;
   auto measuring = measureCacheUsage();
   co_await measuring;
-  if (!self || self->usage_.songs < limit) {
+  if (!self) {
     co_return;
   }
-  const qint64 gigabytes = limit >> 30;
-  logTrace(QStringLiteral("音频缓存大小超过限制 ") + QString::number(gigabytes) + QStringLiteral(" G，开始删除最早的文件"));
-  auto evicting = QtConcurrent::run([folders, limit] {
-    qint64 sum = 0;
-    const QList<CacheFileEntry> files = filesUnder(folders.audioCache());
-    for (const QString& path : filesToEvict(files, limit)) {
-      for (const CacheFileEntry& file : files) {
-        if (file.path == path && QFile::remove(path)) {
-          sum += file.size;
-        }
-      }
-    }
-    return sum;
-  });
-  const qint64 freed = co_await evicting;
-  logTrace(QStringLiteral("删除了 ") + formatByteSize(freed, 2) + QStringLiteral(" 的音频缓存"));
+  auto trimming = trimAudioCache(folders, limit, self->usage_.songs);
+  co_await trimming;
 }
 
 QCoro::Task<void> AudioCacheManager::measureCacheUsage() {

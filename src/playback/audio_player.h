@@ -55,6 +55,9 @@ class AudioPlayer {
   virtual double speed() const { return 1.0; }
   // Position, buffered time and duration as the player knows them now.
   virtual PlaybackPosition playbackPosition() const = 0;
+  // Whether that position is the controller's current song's: right after a move to another
+  // song the player may still hold the one before (at its end).
+  virtual bool holdsCurrentSong() const { return true; }
   virtual QList<OutputDevice> playableDevices() const = 0;
 
   BroadcastChannel<PlayerEvent>& events() { return events_; }

@@ -148,6 +148,11 @@ PlaybackPosition MainPlayer::playbackPosition() const {
   return {mpv.position(), mpv.buffered(), mpv.duration()};
 }
 
+bool MainPlayer::holdsCurrentSong() const {
+  const std::optional<AudioInfo> song = controller().currentQueueSong();
+  return song && playback_.holdsSong(*song);
+}
+
 QList<OutputDevice> MainPlayer::playableDevices() const {
   return {localOutputDevice()};
 }

@@ -46,6 +46,7 @@ class MainPlayer : public QObject, public AudioPlayer {
   void setLoopEndsAfterCurrentPass(bool ends) override { playback_.setLoopEndsAfterCurrentPass(ends); }
   bool isPlaying() const override { return playback_.isPlaying(); }
   PlaybackPosition playbackPosition() const override;
+  bool holdsCurrentSong() const override;
   QList<OutputDevice> playableDevices() const override;
 
   void setOutputDevice(const AudioOutputDevice& device);

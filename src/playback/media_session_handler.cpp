@@ -31,6 +31,12 @@ MediaSessionHandler::MediaSessionHandler(PlaybackController& controller, QDBusCo
   });
   events.on<PlayingEvent>(this, [this](const PlayingEvent&) { publishPlaybackState(); });
   appEventBus().subscribe<PlaySpeedChangedEvent>(this, [this](const PlaySpeedChangedEvent&) { publishPlaybackState(); });
+  // The session starts after the queue of the last run came back and was published: it shows
+  // that queue at once, so that the system can start it before anything played in the window.
+  publishPlaybackState();
+  if (const std::optional<AudioInfo> song = controller_.currentPlayingSong()) {
+    publishItem(mediaItemOf(*song));
+  }
 }
 
 MediaSessionHandler::~MediaSessionHandler() = default;

@@ -163,6 +163,10 @@ void MpvInstance::open(const MediaSource& media, bool play) {
   media_ = media;
   loaded_ = false;
   eofReached_ = false;
+  // A new song stands at its start until libmpv says otherwise; one that never opens (its
+  // server is down) would else show where the song before it was.
+  position_ = std::chrono::microseconds(0);
+  emit positionChanged(position_);
   const QByteArray uri = media.uri.toUtf8();
   command({"loadfile", uri.constData(), "append"});
   // Events of files opened before this one may still be queued: only this entry's start
@@ -204,6 +208,9 @@ void MpvInstance::seek(std::chrono::microseconds position) {
   // libmpv drops a seek before the file is loaded: it is made once the file is there.
   if (!loaded_) {
     pendingSeek_ = position;
+    // Where the song will start is where it stands now (a rewound song shows 0:00 at once).
+    position_ = position;
+    emit positionChanged(position_);
     return;
   }
   const QByteArray seconds = QByteArray::number(static_cast<double>(position.count()) / 1e6, 'f', 6);
@@ -249,6 +256,11 @@ void MpvInstance::drainEvents() {
   if (std::exchange(completionPending_, false)) {
     emit completed();
   }
+  // Told after the error texts of the batch too: a refused connection to the proxy reopens the
+  // song on its text, and the failure of the entry it replaced is no failure of the song.
+  if (std::exchange(failedEntry_, std::nullopt) == expectedEntry_ && media_) {
+    emit mediaFailed();
+  }
 }
 
 void MpvInstance::handle(const mpv_event& event) {
@@ -283,7 +295,7 @@ void MpvInstance::handle(const mpv_event& event) {
     case MPV_EVENT_END_FILE: {
       const auto* end = static_cast<const mpv_event_end_file*>(event.data);
       if (end->reason == MPV_END_FILE_REASON_ERROR && end->playlist_entry_id == expectedEntry_ && media_) {
-        emit mediaFailed();
+        failedEntry_ = expectedEntry_;
       }
       break;
     }

@@ -105,6 +105,8 @@ class MpvInstance : public QObject {
   bool announcedPlaying_ = false;
   bool eofReached_ = false;
   bool completionPending_ = false;
+  // The entry whose end in an error the batch being read reported.
+  std::optional<int64_t> failedEntry_;
   std::chrono::microseconds position_{0};
   std::chrono::microseconds duration_{0};
   std::chrono::microseconds buffered_{0};

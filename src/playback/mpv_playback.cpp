@@ -1,6 +1,7 @@
 #include "playback/mpv_playback.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <qcoro/qcorotimer.h>
 
@@ -19,6 +20,13 @@ namespace {
 const QString kRefused = QStringLiteral("Connection refused");
 
 
+// A song saved at (or within a moment of) its end: resumed there it would only end again.
+bool isAtItsEnd(const MediaSource& media, std::chrono::milliseconds position) {
+  const std::chrono::milliseconds duration = media.audioInfo.duration;
+  const std::chrono::milliseconds margin = std::min<std::chrono::milliseconds>(MpvPlayback::kEndMargin, duration / 4);
+  return duration.count() > 0 && position >= duration - margin;
+}
+
 QString flagText(bool value) {
   return value ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -36,7 +44,6 @@ MpvPlayback::MpvPlayback(PlaybackHost host, QString title, MpvOptions extraOptio
     if (halted_) {
       return;
     }
-    failures_.clear();
     if (std::exchange(loopEndsAfterPass_, false)) {
       applyLoopFile();
     }
@@ -79,9 +86,15 @@ QCoro::Task<void> MpvPlayback::playSteps() {
     lastStartedSongId_.reset();
     co_return;
   }
-  if (lastStartedSongId_ == song->id) {
+  // Only a song libmpv still holds resumes: one that played to its end may have been unloaded
+  // (a stop at its end), and resuming nothing plays nothing.
+  if (lastStartedSongId_ == song->id && holdsSong(*song)) {
     if (mpv_.playing()) {
       co_return;
+    }
+    // A song kept open at its end would end again at once: it starts over.
+    if (mpv_.eofReached()) {
+      mpv_.seek(std::chrono::microseconds(0));
     }
   } else {
     lastStartedSongId_ = song->id;
@@ -150,8 +163,18 @@ QCoro::Task<void> MpvPlayback::stop() {
 
 QCoro::Task<void> MpvPlayback::seekTo(std::chrono::microseconds position) {
   logInfo(QStringLiteral("[player]跳转至：") + positionText(position));
+  // Paused, libmpv may hold no song (unloaded at its end) or the one before a song change: the
+  // seek is for the current song, so that is loaded first, paused, to take it.
+  const std::optional<AudioInfo> song = host_.currentSong();
+  if (song && !holdsSong(*song) && !mpv_.playing()) {
+    QPointer<MpvPlayback> self(this);
+    auto sync = syncMedia();
+    co_await sync;
+    if (!self) {
+      co_return;
+    }
+  }
   mpv_.seek(position);
-  co_return;
 }
 
 QCoro::Task<void> MpvPlayback::setSpeed(double rate) {
@@ -201,7 +224,7 @@ QCoro::Task<void> MpvPlayback::syncMedia() {
   if (host_.queueSongs().isEmpty() || !song) {
     co_return;
   }
-  const bool holdsSong = mpv_.media() && mpv_.media()->audioInfo.id == song->id;
+  const bool holdsSong = this->holdsSong(*song);
   const std::chrono::microseconds remembered = holdsSong ? mpv_.position() : std::chrono::microseconds(0);
   if (!holdsSong || forceReload_) {
     logDebug(QStringLiteral("[player]同步播放列表:") + flagText(playIntent_));
@@ -235,12 +258,16 @@ QCoro::Task<void> MpvPlayback::restore(std::chrono::milliseconds savedPosition, 
   if (!self) {
     co_return;
   }
-  if (savedPosition.count() != 0 && mpv_.media()) {
+  if (savedPosition.count() != 0 && mpv_.media() && !isAtItsEnd(*mpv_.media(), savedPosition)) {
     logDebug(QStringLiteral("恢复播放进度至: ") + positionText(savedPosition));
     mpv_.seek(savedPosition);
   }
   repeatsOneSong_ = mode == PlayMode::one;
   applyLoopFile();
+}
+
+bool MpvPlayback::holdsSong(const AudioInfo& song) const {
+  return mpv_.media() && mpv_.media()->audioInfo.id == song.id;
 }
 
 void MpvPlayback::queueChanged(const QList<AudioInfo>& songs, PlayMode mode) {
@@ -326,15 +353,16 @@ QCoro::Task<void> MpvPlayback::handleErrorText(QString text) {
 }
 
 void MpvPlayback::handleMediaFailure() {
-  const auto now = std::chrono::steady_clock::now();
-  failures_.append(now);
-  while (now - failures_.first() > kFailureWindow) {
-    failures_.removeFirst();
+  // Checked by MpvInstance: the media opened last.
+  const MediaSource& media = *mpv_.media();
+  const QString title = media.audioInfo.title;
+  if (QFileInfo(media.uri).isAbsolute()) {
+    halt({QStringLiteral("无法播放「%1」：无法读取歌曲文件").arg(title),
+          QStringLiteral("Cannot play \"%1\": its file cannot be read").arg(title)});
+    return;
   }
-  if (failures_.size() >= kFailuresInARow) {
-    halt({QStringLiteral("连续多首歌曲无法播放，已停止播放"),
-          QStringLiteral("Several songs in a row could not be played; playback stopped")});
-  }
+  halt({QStringLiteral("无法播放「%1」：无法从服务器获取歌曲").arg(title),
+        QStringLiteral("Cannot play \"%1\": it could not be fetched from the server").arg(title)});
 }
 
 void MpvPlayback::halt(const TextPair& text) {
@@ -342,7 +370,6 @@ void MpvPlayback::halt(const TextPair& text) {
     return;
   }
   halted_ = true;
-  failures_.clear();
   playIntent_ = false;
   // The next start opens the song anew.
   lastStartedSongId_.reset();

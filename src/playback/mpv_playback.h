@@ -44,17 +44,19 @@ struct PlaybackHost {
 // from its file or through the local proxy, fades in on every start and out on every pause,
 // and restarts the proxy when libmpv reports it refused a connection right after a start.
 //
-// When the audio device cannot be opened, or several songs in a row fail within a few seconds,
-// it stops on the current song and says so once: running on through the queue would fetch every
-// song and play none.
+// When the audio device cannot be opened, or the current song cannot be opened or breaks off,
+// it stops on that song and says why, once: it neither shows a song as playing that nothing is
+// heard of, nor runs on through the queue fetching every song and playing none.
 class MpvPlayback : public QObject {
   Q_OBJECT
 
  public:
   static constexpr std::chrono::milliseconds kSyncDebounce{200};
   static constexpr std::chrono::seconds kStartGuard{1};
-  static constexpr int kFailuresInARow = 3;
-  static constexpr std::chrono::seconds kFailureWindow{10};
+  // A saved position this close to the song's end (a quarter of a song shorter than four times
+  // this) restores at its start. The song's duration comes from the server in whole seconds,
+  // often a fraction short of the file's.
+  static constexpr std::chrono::seconds kEndMargin{1};
 
   MpvPlayback(PlaybackHost host, QString title, MpvOptions extraOptions = {}, QObject* parent = nullptr);
   ~MpvPlayback() override;
@@ -71,7 +73,8 @@ class MpvPlayback : public QObject {
 
   // Opens the current song when libmpv does not hold it (or a reload is due).
   QCoro::Task<void> syncMedia();
-  // The restore at start-up: the current song loaded paused at the saved position.
+  // The restore at start-up: the current song loaded paused at the saved position, or at its
+  // start when that was its end.
   QCoro::Task<void> restore(std::chrono::milliseconds savedPosition, PlayMode mode);
   // Each queue event of the controller.
   void queueChanged(const QList<AudioInfo>& songs, PlayMode mode);
@@ -92,6 +95,8 @@ class MpvPlayback : public QObject {
   bool startGuard() const { return startGuard_; }
   // Stopped on a failure until the next start.
   bool halted() const { return halted_; }
+  // libmpv holds the song (loaded or loading).
+  bool holdsSong(const AudioInfo& song) const;
   const AudioProxy* proxy() const { return proxy_.get(); }
   MpvInstance& mpv() { return mpv_; }
   const MpvInstance& mpv() const { return mpv_; }
@@ -123,8 +128,6 @@ class MpvPlayback : public QObject {
   // The play mode repeats one song, and libmpv loops its file, unless this pass is its last.
   bool repeatsOneSong_ = false;
   bool loopEndsAfterPass_ = false;
-  // When the songs that failed since the last one that played to its end failed.
-  QList<std::chrono::steady_clock::time_point> failures_;
   quint64 startCount_ = 0;
   QTimer syncDebounce_;
 };

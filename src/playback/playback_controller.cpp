@@ -234,6 +234,7 @@ QCoro::Task<bool> PlaybackController::loadCurrentSong(QString loadedId) {
     // A load that waited while another song became current leaves that song's entry alone.
     if (AudioInfo* entry = isLatestLoadOf(load, loadedId) ? currentEntry() : nullptr) {
       AudioInfo fresh = row->toAudioInfo();
+      fresh.lyricOffset = lyricOffsetFor(*row, *entry);
       if (nowPlaying_) {
         fresh.coverImage = nowPlaying_->coverImage;
         fresh.coverPalette = nowPlaying_->coverPalette;
@@ -268,6 +269,15 @@ QCoro::Task<bool> PlaybackController::loadCurrentSong(QString loadedId) {
     logError(QStringLiteral("获取歌曲信息失败：") + errorText(error));
   }
   co_return true;
+}
+
+qint64 PlaybackController::lyricOffsetFor(const SongEntity& row, const AudioInfo& entry) const {
+  // A reload of the song on screen (its row changed: a favourite, a rating) keeps the offset
+  // the user set on it; a song that becomes current starts with the offset saved for it.
+  if (nowPlaying_ && nowPlaying_->id == entry.id) {
+    return entry.lyricOffset;
+  }
+  return row.localSong ? row.localSong->lyricOffset.value_or(0) : 0;
 }
 
 void PlaybackController::prefetchNextCover() {
@@ -501,7 +511,9 @@ void PlaybackController::onSongUpdated(const SongUpdatedEvent& event) {
   const QString id = *event.song->id;
   for (AudioInfo& song : queue_->songs) {
     if (song.id == id) {
+      const qint64 lyricOffset = song.lyricOffset;
       song = event.song->toAudioInfo();
+      song.lyricOffset = lyricOffset;
       if (currentSongHasId(id)) {
         startNowPlayingLoad();
       }
@@ -511,7 +523,9 @@ void PlaybackController::onSongUpdated(const SongUpdatedEvent& event) {
 }
 
 void PlaybackController::onLifecycle(const AppLifecycleEvent& event) {
-  if (event.state != QLatin1String("AppLifecycleState.resumed")) {
+  // Only a return to a window that was minimised or hidden: a desktop resumes the program on
+  // every focus change, and a song without a cover palette would fetch its cover again each time.
+  if (event.state != QLatin1String("AppLifecycleState.resumed") || !event.backFromHidden) {
     return;
   }
   const std::optional<AudioInfo> current = currentQueueSong();

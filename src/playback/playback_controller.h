@@ -137,6 +137,7 @@ class PlaybackController : public QObject, public std::enable_shared_from_this<P
   // Whether `load` is the newest load and its song still the current one.
   bool isLatestLoadOf(quint64 load, const QString& id) const;
   void forgetCoversBesidesCurrent();
+  qint64 lyricOffsetFor(const SongEntity& row, const AudioInfo& entry) const;
   void logMissingSource(const QString& name);
   void prefetchNextCover();
   QCoro::Task<CoverFile> fetchCover(CoverSource source);

@@ -1,5 +1,7 @@
 #include "playback/playback_state_saver.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QPointer>
 
 #include "core/logger.h"
@@ -44,8 +46,12 @@ QCoro::Task<void> saveStateOf(std::shared_ptr<PlaybackController> controller) {
     co_return;
   }
   const std::shared_ptr<AudioPlayer> player = controller->currentPlayer();
+  // The index and the position go together: a song the player has not opened yet starts at 0,
+  // not where the one before it ended.
   const std::optional<std::chrono::microseconds> position =
-      player ? std::optional(player->playbackPosition().position) : std::nullopt;
+      !player                      ? std::nullopt
+      : player->holdsCurrentSong() ? std::optional(player->playbackPosition().position)
+                                   : std::optional(std::chrono::microseconds(0));
   if (position) {
     current->position = std::chrono::duration_cast<std::chrono::milliseconds>(*position).count();
   }
@@ -64,6 +70,17 @@ QCoro::Task<void> saveStateOf(std::shared_ptr<PlaybackController> controller) {
 PlaybackStateSaver::PlaybackStateSaver(PlaybackController& controller, Clock& clock)
     : controller_(controller), debounce_(kDebounce, [this] { savePlaybackState(); }, clock) {
   controller_.playerEvents().on<PlayingEvent>(this, [this](const PlayingEvent&) { requestSave(); });
+  connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &PlaybackStateSaver::saveBeforeQuit);
+}
+
+void PlaybackStateSaver::saveBeforeQuit() {
+  debounce_.cancel();
+  QEventLoop loop;
+  connect(this, &PlaybackStateSaver::idle, &loop, &QEventLoop::quit);
+  savePlaybackState();
+  if (saving_) {
+    loop.exec();
+  }
 }
 
 QCoro::Task<void> PlaybackStateSaver::savePlaybackState() {
@@ -80,6 +97,7 @@ QCoro::Task<void> PlaybackStateSaver::savePlaybackState() {
   } while (self && again_);
   if (self) {
     saving_ = false;
+    emit idle();
   }
 }
 

@@ -16,8 +16,9 @@ class PlaybackController;
 
 // Keeps what a restart needs to resume: the queue's song order in local_song, the position
 // (and long-audio progress) of the current song, and the queue itself under "last_playlist".
-// Requests (every change of the playing flag, every 30 s mark of playing) are debounced by 1 s;
-// a save never overlaps another: a request during a save runs once more after it.
+// Requests (every change of the playing flag, every 30 s mark of playing) are debounced by 1 s,
+// and the application's quit saves once more; a save never overlaps another: a request during a
+// save runs once more after it.
 class PlaybackStateSaver : public QObject {
   Q_OBJECT
 
@@ -35,6 +36,14 @@ class PlaybackStateSaver : public QObject {
 
   // Runs the save now (or once more after the running one). Failures are logged.
   QCoro::Task<void> savePlaybackState();
+  // Saves the state as it is now and returns once that is stored, running the loop meanwhile:
+  // the program is quitting, and a save still waiting for its debounce would never come (a song
+  // that just moved on, paused at once, came back as the one before it).
+  void saveBeforeQuit();
+
+ signals:
+  // A save (and any asked for during it) ended.
+  void idle();
 
  private:
   QCoro::Task<void> saveOnce();

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFile>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -309,6 +311,35 @@ TEST_F(StartUpTest, GoneCachedFilesAreClearedInOneBatch) {
   ASSERT_FALSE(testing::outcomeOf(repairLocalSongPaths()).failed());
   EXPECT_EQ(textOfFiles(logFolder).count("修正本地音乐路径"), 1) << "nothing gone, nothing logged";
   setAppDatabase(nullptr);
+}
+
+// Once after start-up, without a queue being built: a session that resumes the restored queue
+// builds none. Sparse files make the cache 3 GB without writing them.
+TEST_F(StartUpTest, AnAudioCacheOverItsLimitIsTrimmedAfterStartUp) {
+  const QString songs = cacheFolder() + "/lf_caches/songs";
+  QDir().mkpath(songs);
+  QDateTime previous;
+  for (const char* name : {"1.mp3", "2.mp3", "3.mp3"}) {
+    QFile file(songs + u'/' + QString::fromLatin1(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(qint64{1} << 30));
+    file.close();
+    // Each after the one before, as the file system tells the times apart.
+    while (QFileInfo(file.fileName()).metadataChangeTime() <= previous) {
+      QThread::yieldCurrentThread();
+      file.setPermissions(file.permissions());
+    }
+    previous = QFileInfo(file.fileName()).metadataChangeTime();
+  }
+  ASSERT_FALSE(testing::outcomeOf(startApp()).failed());
+  const auto trimmed = [&songs] { return !QFile::exists(songs + "/1.mp3"); };
+  for (QElapsedTimer waited; !trimmed() && (!waited.isValid() || waited.elapsed() < 10000);) {
+    waited.isValid() ? void() : waited.start();
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+  }
+  EXPECT_TRUE(trimmed()) << "the oldest file goes, past the 2 GB limit";
+  EXPECT_TRUE(QFile::exists(songs + "/2.mp3"));
+  EXPECT_TRUE(QFile::exists(songs + "/3.mp3"));
 }
 
 TEST_F(StartUpTest, ACacheFolderOfAnotherUserIsRefusedAndTheRunCachesInAPrivateFolder) {

@@ -72,6 +72,36 @@ TEST_F(SongStoreTest, LocalStateSurvivesAResaveFromTheServer) {
   EXPECT_EQ(idsOf(QCoro::waitFor(savedQueueSongs())), QStringList{"s1"});
 }
 
+// Subsonic servers leave the play count and last play time out of their songs: a search or a
+// sync writing the song again keeps what the program counted, and a server that counts more wins.
+TEST_F(SongStoreTest, PlaysCountedHereSurviveAResaveFromTheServer) {
+  const QDateTime played(QDate(2024, 3, 1), QTime(10, 0));
+  SongEntity counted = makeSong("s1");
+  counted.playCount = 4;
+  counted.lastPlayTime = played;
+  QCoro::waitFor(saveSongs({counted}));
+  struct Case {
+    qint64 serverCount;
+    std::optional<QDateTime> serverPlayed;
+    qint64 count;
+    QDateTime lastPlayed;
+  };
+  const QDateTime later = played.addDays(1);
+  for (const Case& c : {Case{0, std::nullopt, 4, played}, Case{2, played.addDays(-1), 4, played},
+                        Case{9, later, 9, later}}) {
+    SCOPED_TRACE(c.serverCount);
+    SongEntity fromServer = makeSong("s1", "Renamed");
+    fromServer.playCount = c.serverCount;
+    fromServer.lastPlayTime = c.serverPlayed;
+    QCoro::waitFor(saveSongs({fromServer}));
+    const auto read = QCoro::waitFor(findSongById("s1"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->title, "Renamed");
+    EXPECT_EQ(read->playCount, c.count);
+    EXPECT_EQ(read->lastPlayTime, c.lastPlayed);
+  }
+}
+
 TEST_F(SongStoreTest, AFailingBatchWritesNothing) {
   QCoro::waitFor(saveSongs({makeSong("s1"), makeSong("s2")}));
   onDb([](SQLite::Database& c) { c.exec("CREATE TRIGGER refuse BEFORE INSERT ON song WHEN NEW._id = 's4' "

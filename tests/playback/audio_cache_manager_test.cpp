@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "playback/audio_cache_limit.h"
 #include "playback/audio_cache_manager.h"
 #include "servers/http_client.h"
 #include "signal_record.h"
@@ -167,30 +168,40 @@ TEST_F(AudioCacheManagerTest, ASongChangeDropsTheJobsOfOtherSongs) {
 }
 
 TEST_F(AudioCacheManagerTest, TheLimitRemovesTheOldestFilesAndUsageIsMeasured) {
-  // Each file changed after the one before it, as the file system tells the times apart.
-  QDateTime previous;
-  for (int i = 1; i <= 4; ++i) {
-    const QString path = cacheFile(QString::number(i));
-    writeFile(path, 1000);
-    while (QFileInfo(path).metadataChangeTime() <= previous) {
-      QThread::yieldCurrentThread();
+  // At start-up (before the manager exists: a session that resumes the restored queue builds no
+  // queue, which would apply it) as well as by the manager.
+  for (const bool atStartUp : {true, false}) {
+    SCOPED_TRACE(atStartUp ? "at start-up" : "by the manager");
+    // Each file changed after the one before it, as the file system tells the times apart.
+    QDateTime previous;
+    for (int i = 1; i <= 4; ++i) {
+      const QString path = cacheFile(QString::number(i));
       writeFile(path, 1000);
+      while (QFileInfo(path).metadataChangeTime() <= previous) {
+        QThread::yieldCurrentThread();
+        writeFile(path, 1000);
+      }
+      previous = QFileInfo(path).metadataChangeTime();
     }
-    previous = QFileInfo(path).metadataChangeTime();
-  }
-  writeFile(folders_.metadataCache() + QStringLiteral("/cover"), 300);
-  writeFile(folders_.cacheRoot() + QStringLiteral("/other"), 20);
-  writeFile(folders_.defaultDownloads() + QStringLiteral("/song.flac"), 5000);
-  writeFile(folders_.support + QStringLiteral("/library.db"), 7);
-  AudioCacheManager manager(config());
-  testing::run(manager.measureCacheUsage());
-  EXPECT_EQ(manager.usage(), (CacheUsage{4000, 300, 27}));
-
-  limit_ = 3000;
-  testing::run(manager.enforceAudioCacheLimit());
-  EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("1"))));
-  for (int i = 2; i <= 4; ++i) {
-    EXPECT_TRUE(QFile::exists(cacheFile(QString::number(i)))) << i;
+    writeFile(folders_.metadataCache() + QStringLiteral("/cover"), 300);
+    writeFile(folders_.cacheRoot() + QStringLiteral("/other"), 20);
+    writeFile(folders_.defaultDownloads() + QStringLiteral("/song.flac"), 5000);
+    writeFile(folders_.support + QStringLiteral("/library.db"), 7);
+    if (atStartUp) {
+      testing::run(enforceAudioCacheLimitAtStartUp(folders_, 4001));
+      EXPECT_TRUE(QFile::exists(cacheFile(QStringLiteral("1")))) << "within the limit";
+      testing::run(enforceAudioCacheLimitAtStartUp(folders_, 3000));
+    } else {
+      AudioCacheManager manager(config());
+      testing::run(manager.measureCacheUsage());
+      EXPECT_EQ(manager.usage(), (CacheUsage{4000, 300, 27}));
+      limit_ = 3000;
+      testing::run(manager.enforceAudioCacheLimit());
+    }
+    EXPECT_FALSE(QFile::exists(cacheFile(QStringLiteral("1"))));
+    for (int i = 2; i <= 4; ++i) {
+      EXPECT_TRUE(QFile::exists(cacheFile(QString::number(i)))) << i;
+    }
   }
 }
 

@@ -69,6 +69,20 @@ TEST_F(MediaSessionHandlerTest, TheBusShowsTheCurrentSongAndThePlayersState) {
   EXPECT_EQ(playerctl({QStringLiteral("shuffle")}), QStringLiteral("On"));
 }
 
+// At start-up the last run's queue is back, and its song published, before the session exists.
+TEST_F(MediaSessionHandlerTest, ASessionStartedAfterTheQueueCameBackShowsItAndPlaysIt) {
+  handler_.reset();
+  testing::outcomeOf(controller_->loadNowPlaying());
+  handler_ = std::make_unique<MediaSessionHandler>(*controller_, QDBusConnection::sessionBus(),
+                                                   QStringLiteral("org.mpris.MediaPlayer2.") + name());
+  EXPECT_EQ(playerctl({QStringLiteral("status")}), QStringLiteral("Paused"));
+  EXPECT_EQ(playerctl({QStringLiteral("metadata"), QStringLiteral("title")}), songs_[0].title);
+  playerctl({QStringLiteral("play")});
+  EXPECT_EQ(player_->calls, QStringList{QStringLiteral("play")});
+  playerctl({QStringLiteral("next")});
+  EXPECT_TRUE(waitUntil([this] { return controller_->currentQueueSong()->id == QStringLiteral("s1"); }));
+}
+
 TEST_F(MediaSessionHandlerTest, TheRateFollowsThePlayersSpeed) {
   testing::run(player_->setSpeed(1.5));
   appEventBus().fire(PlaySpeedChangedEvent{1.5});

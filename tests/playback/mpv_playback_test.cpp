@@ -76,11 +76,11 @@ class MpvPlaybackTest : public ::testing::Test {
     h.makeProxy = [this] {
       return std::make_unique<AudioProxy>(AudioProxyConfig{
           cacheFolder_, [this](const AudioInfo& s) { return cacheFile(s.id); },
-          [this] { return ProxyUpstream{server_, upstream_.baseUrl()}; }, [] { return true; }, &client_});
+          [this] { return ProxyUpstream{server_, upstreamUrl_.isEmpty() ? upstream_.baseUrl() : upstreamUrl_}; }, [] { return true; }, &client_});
     };
     // As the controller does: move on and start the next song.
     h.songCompleted = [this] {
-      if (++current_ < queue_.size()) {
+      if (advancesAtTheEnd_ && ++current_ < queue_.size()) {
         playback_->playAfterCompletion();
       }
     };
@@ -101,11 +101,15 @@ class MpvPlaybackTest : public ::testing::Test {
   QString cacheFolder_;
   QString tone_;
   testing::FakeHttpServer upstream_;
+  // Where the proxy sends streams when not to `upstream_`.
+  QString upstreamUrl_;
   const std::shared_ptr<int> server_ = std::make_shared<int>(1);
   HttpClient client_;
   QList<AudioInfo> queue_;
   qsizetype current_ = 0;
   double volume_ = 1.0;
+  // Off, a song that ended stays current, as the last of a queue without loop playback does.
+  bool advancesAtTheEnd_ = true;
   QList<TextPair> halts_;
   std::unique_ptr<MpvPlayback> playback_;
 };
@@ -216,6 +220,35 @@ TEST_F(MpvPlaybackTest, ARefusedConnectionWithinTheStartGuardRestartsTheProxyOnc
   EXPECT_EQ(playback_->proxy()->port(), secondPort);
 }
 
+// Seeking a paused song (from the lyrics, the bar or the media keys) moves it at once, also when
+// libmpv does not hold it: unloaded at its end, or still holding the song before a change made
+// while paused.
+TEST_F(MpvPlaybackTest, ASeekWhilePausedMovesTheCurrentSongThere) {
+  for (const QString& id : {QStringLiteral("1"), QStringLiteral("2")}) {
+    QFile::copy(tone_, cacheFile(id));
+  }
+  for (const bool unloaded : {false, true}) {
+    SCOPED_TRACE(unloaded ? "unloaded" : "another song became current");
+    playback_ = std::make_unique<MpvPlayback>(host(), QStringLiteral("Lirafon"),
+                                              MpvOptions{{"ao", "null"}, {"ao-null-untimed", "yes"}});
+    current_ = 0;
+    testing::run(playback_->restore(0ms, PlayMode::all));
+    ASSERT_TRUE(playback_->mpv().media());
+    if (unloaded) {
+      testing::run(playback_->stop());
+    } else {
+      current_ = 1;
+      playback_->currentSongChanged();
+    }
+    testing::run(playback_->seekTo(900ms));
+    waitUntil([this] { return std::chrono::abs(playback_->mpv().position() - 900ms) < 50ms; });
+    ASSERT_TRUE(playback_->mpv().media());
+    EXPECT_EQ(playback_->mpv().media()->audioInfo.id, queue_[current_].id);
+    EXPECT_NEAR(static_cast<double>(playback_->mpv().position().count()) / 1e3, 900.0, 50.0);
+    EXPECT_FALSE(playback_->isPlaying());
+  }
+}
+
 TEST_F(MpvPlaybackTest, TheStartGuardEndsASecondAfterTheStart) {
   // One song: no automatic start of a next song renews the guard.
   queue_.resize(1);
@@ -226,12 +259,57 @@ TEST_F(MpvPlaybackTest, TheStartGuardEndsASecondAfterTheStart) {
   EXPECT_FALSE(playback_->startGuard());
 }
 
-TEST_F(MpvPlaybackTest, RestoreLoadsTheSongPausedAtTheSavedPosition) {
+TEST_F(MpvPlaybackTest, RestoreLoadsTheSongPausedAtTheSavedPositionOrAtItsStartWhenThatWasItsEnd) {
+  // The server tells the 1.5 s tone's length in whole seconds, cut short.
+  queue_[0].duration = 1s;
+  struct Case {
+    std::chrono::milliseconds saved;
+    std::chrono::milliseconds restored;
+  };
+  for (const Case& c : {Case{600ms, 600ms}, Case{1400ms, 0ms}}) {
+    SCOPED_TRACE(c.saved.count());
+    playback_ = std::make_unique<MpvPlayback>(host(), QStringLiteral("Lirafon"),
+                                              MpvOptions{{"ao", "null"}, {"ao-null-untimed", "yes"}});
+    QFile::copy(tone_, cacheFile(QStringLiteral("1")));
+    testing::SignalRecord completed(&playback_->mpv(), &MpvInstance::completed);
+    testing::run(playback_->restore(c.saved, PlayMode::all));
+    testing::SignalRecord loaded(&playback_->mpv(), &MpvInstance::durationChanged);
+    ASSERT_TRUE(loaded.reach(1, 10000));
+    waitUntil([&] { return std::chrono::abs(playback_->mpv().position() - c.restored) < 50ms; });
+    // A seek still under way would land by now.
+    waitUntil([] { return false; }, 500);
+    EXPECT_NEAR(static_cast<double>(playback_->mpv().position().count()) / 1e3, c.restored.count(), 50.0);
+    EXPECT_FALSE(playback_->isPlaying());
+    EXPECT_TRUE(completed.isEmpty());
+  }
+}
+
+// After the end of the last song libmpv may keep the file open at its end, or have unloaded it
+// (the end came while it still reported playing); either way play starts the song over.
+TEST_F(MpvPlaybackTest, ASongThatPlayedToItsEndPlaysAgainFromItsStart) {
+  queue_.resize(1);
+  advancesAtTheEnd_ = false;
   QFile::copy(tone_, cacheFile(QStringLiteral("1")));
-  testing::run(playback_->restore(900ms, PlayMode::all));
-  waitUntil([this] { return std::chrono::abs(playback_->mpv().position() - 900ms) < 50ms; });
-  EXPECT_NEAR(static_cast<double>(playback_->mpv().position().count()) / 1e3, 900.0, 50.0);
-  EXPECT_FALSE(playback_->isPlaying());
+  for (const bool unloaded : {false, true}) {
+    SCOPED_TRACE(unloaded ? "unloaded" : "kept open at its end");
+    playback_ = std::make_unique<MpvPlayback>(host(), QStringLiteral("Lirafon"),
+                                              MpvOptions{{"ao", "null"}, {"ao-null-untimed", "yes"}});
+    testing::SignalRecord completed(&playback_->mpv(), &MpvInstance::completed);
+    testing::run(playback_->play());
+    ASSERT_TRUE(completed.reach(1, 20000));
+    waitUntil([this] { return !playback_->isPlaying(); }, 3000);
+    if (unloaded) {
+      testing::run(playback_->stop());
+    }
+    testing::run(playback_->play());
+    EXPECT_TRUE(completed.reach(2, 20000)) << "played through once more";
+    ASSERT_TRUE(playback_->mpv().media());
+    EXPECT_EQ(playback_->mpv().media()->audioInfo.id, QStringLiteral("1"));
+    if (playback_->startGuard()) {
+      testing::SignalRecord guardEnded(playback_.get(), &MpvPlayback::startGuardEnded);
+      guardEnded.reach(1, 10000);
+    }
+  }
 }
 
 // The single loop repeats the file in libmpv itself, so its end is never seen, until a pass
@@ -286,29 +364,61 @@ TEST_F(MpvPlaybackTest, AnAudioDeviceThatCannotBeOpenedStopsOnTheSongAndSaysSoOn
   EXPECT_EQ(halts_[0].en, QStringLiteral("The audio device cannot be opened; playback stopped"));
 }
 
-TEST_F(MpvPlaybackTest, ThreeSongsFailingInARowStopThePlayerOnTheThird) {
-  testing::SignalRecord failed(&playback_->mpv(), &MpvInstance::mediaFailed);
-  for (qsizetype song = 0; song < 3; ++song) {
-    QFile file(cacheFile(queue_[song].id));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, 'x'));
-    file.close();
-    current_ = song;
+// A song nothing can be heard of is not shown as playing: the player stops on it and says why,
+// once, and stays there (running on would fetch every song and play none) until the user starts
+// again.
+TEST_F(MpvPlaybackTest, ASongThatCannotBeOpenedStopsThePlayerOnItWithTheReason) {
+  struct Case {
+    const char* name;
+    bool brokenFile;
+    QString reason;
+  };
+  const QList<Case> cases{
+      {"a cached file that cannot be decoded", true, QStringLiteral("Cannot play \"Song 1\": its file cannot be read")},
+      {"a stream while the server is down", false,
+       QStringLiteral("Cannot play \"Song 1\": it could not be fetched from the server")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFile::remove(cacheFile(QStringLiteral("1")));
+    if (c.brokenFile) {
+      QFile file(cacheFile(QStringLiteral("1")));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(QByteArray(4096, 'x'));
+    }
+    // Nothing listens on port 1 of the loopback: the connection is refused.
+    upstreamUrl_ = c.brokenFile ? upstream_.baseUrl() : QStringLiteral("http://127.0.0.1:1/");
+    halts_.clear();
+    current_ = 0;
+    playback_ = std::make_unique<MpvPlayback>(host(), QStringLiteral("Lirafon"),
+                                              MpvOptions{{"ao", "null"}, {"ao-null-untimed", "yes"}});
+    // The song before it was paused part of the way in.
+    QFile::copy(tone_, cacheFile(QStringLiteral("2")));
+    current_ = 1;
+    testing::run(playback_->restore(900ms, PlayMode::all));
+    waitUntil([this] { return std::chrono::abs(playback_->mpv().position() - 900ms) < 50ms; });
+    current_ = 0;
+    testing::SignalRecord failed(&playback_->mpv(), &MpvInstance::mediaFailed);
+    testing::SignalRecord playing(&playback_->mpv(), &MpvInstance::playingChanged);
     testing::run(playback_->play());
-    ASSERT_TRUE(failed.reach(static_cast<int>(song) + 1, 10000));
-    EXPECT_EQ(playback_->halted(), song == 2) << song;
+    ASSERT_TRUE(failed.reach(1, 20000));
+    EXPECT_TRUE(playback_->halted());
+    EXPECT_FALSE(playback_->isPlaying());
+    ASSERT_FALSE(playing.isEmpty());
+    EXPECT_FALSE(playing.all().last().first().toBool()) << "the screens are told it does not play";
+    EXPECT_EQ(current_, 0) << "the queue stays on the song";
+    EXPECT_EQ(playback_->mpv().position(), 0ms) << "at its start, not where the song before it was";
+    ASSERT_EQ(halts_.size(), 1);
+    EXPECT_EQ(halts_[0].en, c.reason);
   }
-  ASSERT_EQ(halts_.size(), 1);
-  EXPECT_EQ(halts_[0].en, QStringLiteral("Several songs in a row could not be played; playback stopped"));
-  EXPECT_FALSE(playback_->mpv().media());
 
   // A start by the user plays again.
-  QFile::remove(cacheFile(QStringLiteral("3")));
-  QFile::copy(tone_, cacheFile(QStringLiteral("3")));
+  QFile::remove(cacheFile(QStringLiteral("1")));
+  QFile::copy(tone_, cacheFile(QStringLiteral("1")));
   testing::run(playback_->play());
   EXPECT_FALSE(playback_->halted());
-  ASSERT_TRUE(playback_->mpv().media());
-  EXPECT_EQ(playback_->mpv().media()->audioInfo.id, QStringLiteral("3"));
+  EXPECT_TRUE(playback_->isPlaying());
+  EXPECT_EQ(halts_.size(), 1);
 }
 
 }  // namespace

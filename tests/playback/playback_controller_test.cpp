@@ -394,6 +394,34 @@ TEST_F(PlaybackControllerTest, PlayerEventsReachTheAppWideChannel) {
   EXPECT_TRUE(logText().contains(QStringLiteral("播放状态: true")));
 }
 
+// The offset the user set on the playing song survives a reload of its row (a favourite, a
+// rating); a song that becomes current takes the offset saved for it, an unsaved one is lost.
+TEST_F(PlaybackControllerTest, TheLyricOffsetOfThePlayingSongSurvivesAReloadAndASavedOneComesBack) {
+  LocalSong saved;
+  saved.id = QStringLiteral("s1");
+  saved.lyricOffset = 800;
+  QCoro::waitFor(saveLocalSongState(saved));
+  useQueue(1);
+  const auto currentOffset = [this] { return controller_->currentQueueSong()->lyricOffset; };
+  outcomeOf(controller_->loadNowPlaying());
+  EXPECT_EQ(currentOffset(), 800) << "the saved offset at the song's first load";
+
+  controller_->editableQueue()->songs[1].lyricOffset = -1500;
+  outcomeOf(controller_->loadNowPlaying());
+  EXPECT_EQ(currentOffset(), -1500) << "a reload keeps the offset set on the song";
+  EXPECT_EQ(audioInfos().last()->lyricOffset, -1500);
+  appEventBus().fire(SongUpdatedEvent{songs_[1], std::nullopt, std::nullopt, std::nullopt});
+  settle();
+  EXPECT_EQ(currentOffset(), -1500) << "so does a changed row";
+
+  controller_->jumpToIndex(2);
+  settle();
+  EXPECT_EQ(currentOffset(), 0);
+  controller_->jumpToIndex(1);
+  settle();
+  EXPECT_EQ(currentOffset(), 800) << "the unsaved change went with the song change";
+}
+
 TEST_F(PlaybackControllerTest, SongUpdatesAndResumeReloadTheCurrentSong) {
   useQueue(1);
   SongEntity renamed = songs_[1];
@@ -412,11 +440,16 @@ TEST_F(PlaybackControllerTest, SongUpdatesAndResumeReloadTheCurrentSong) {
   EXPECT_EQ(controller_->queue()->songs[3].title, "Other");
   EXPECT_TRUE(controllerEvents_.isEmpty()) << "neither the current song nor a resume";
 
+  // A desktop resumes the program on every focus change: only a return to a window that was
+  // minimised or hidden reloads.
   appEventBus().fire(AppLifecycleEvent{QStringLiteral("AppLifecycleState.resumed")});
+  settle();
+  EXPECT_TRUE(controllerEvents_.isEmpty()) << "a mere activation";
+  appEventBus().fire(AppLifecycleEvent{QStringLiteral("AppLifecycleState.resumed"), true});
   ASSERT_TRUE(waitForAudioInfoEvents(2)) << "no palette yet";
   controllerEvents_.clear();
   controller_->editableQueue()->songs[1].coverPalette = std::make_shared<const CoverPalette>();
-  appEventBus().fire(AppLifecycleEvent{QStringLiteral("AppLifecycleState.resumed")});
+  appEventBus().fire(AppLifecycleEvent{QStringLiteral("AppLifecycleState.resumed"), true});
   settle();
   EXPECT_TRUE(controllerEvents_.isEmpty());
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "core/preferences_store.h"
 #include "core/settings/app_settings.h"
 #include "library/library_database.h"
@@ -68,6 +70,45 @@ TEST_F(PlaybackStateSaverTest, TheSaveKeepsOrderPositionAndQueue) {
   queueSongs(2001, 0);
   outcomeOf(saver_->savePlaybackState());
   EXPECT_TRUE(storedOrder().isEmpty()) << "too long a queue keeps no order at all";
+}
+
+// Right after a song ended and the queue moved on, the player may still hold the song before,
+// at its end: the next one is saved as current, from its start.
+TEST_F(PlaybackStateSaverTest, APositionOfTheSongBeforeIsNotSavedWithTheNextOne) {
+  queueSongs(3, 1);
+  player_->reportPosition(std::chrono::seconds(199));
+  player_->holdingCurrentSong = false;
+  outcomeOf(saver_->savePlaybackState());
+  EXPECT_EQ(appSettings().lastPlaylist()->currentIndex, 1);
+  EXPECT_EQ(appSettings().lastPlaylist()->position, 0);
+}
+
+// Quitting within the debounce of the last change (a song moved on, paused at once, Ctrl+Q)
+// still stores where playback stands, also while an earlier save is under way.
+TEST_F(PlaybackStateSaverTest, QuittingSavesWhatTheDebounceStillHeld) {
+  for (const bool earlierSaveRuns : {false, true}) {
+    SCOPED_TRACE(earlierSaveRuns ? "an earlier save runs" : "only a request waits");
+    queueSongs(3, 0);
+    outcomeOf(saver_->savePlaybackState());
+    std::optional<LibraryHold> hold;
+    if (earlierSaveRuns) {
+      hold.emplace();
+      saver_->savePlaybackState();
+    }
+    controller_->editableQueue()->currentIndex = 1;
+    player_->reportPosition(std::chrono::seconds(2));
+    player_->setPlaying(!player_->isPlaying());
+    ASSERT_TRUE(saver_->savePending());
+    if (hold) {
+      QTimer::singleShot(50, [&hold] { hold->release(); });
+    }
+    saver_->saveBeforeQuit();
+    EXPECT_FALSE(saver_->savePending());
+    EXPECT_FALSE(saver_->saving());
+    const auto stored = nlohmann::ordered_json::parse(preferencesStore().text("last_playlist")->toStdString());
+    EXPECT_EQ(stored["currentIndex"], 1);
+    EXPECT_EQ(stored["position"], 2000);
+  }
 }
 
 TEST_F(PlaybackStateSaverTest, SavesNeverOverlapAndTheLastRequestIsKept) {

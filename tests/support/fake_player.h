@@ -65,6 +65,7 @@ class FakePlayer : public AudioPlayer {
   bool isPlaying() const override { return playing_; }
   double speed() const override { return speed_; }
   PlaybackPosition playbackPosition() const override { return position_; }
+  bool holdsCurrentSong() const override { return holdingCurrentSong; }
   QList<OutputDevice> playableDevices() const override { return devices_; }
 
   // What a real player reports; repeated playing flags are not published again.
@@ -89,6 +90,8 @@ class FakePlayer : public AudioPlayer {
   }
   QStringList calls;
   double volume = 1.0;
+  // Off, the reported position is of the song before the current one.
+  bool holdingCurrentSong = true;
 
  protected:
   QCoro::Task<void> pausePlayback() override {

@@ -8,6 +8,7 @@
 #include "library/list_filter.h"
 #include "library/song_repository.h"
 #include "library/song_updated_event.h"
+#include "servers/request_error.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
 #include "ui/player_bar/screen_playback.h"
@@ -36,6 +37,21 @@ QCoro::Task<QList<SongEntity>> bestRatedSongsOf(QString artistIds) {
   auto reading = songs(service, SongListsLoader::kArtistSongsPage, std::move(options));
   const PageResult<SongEntity> page = co_await reading;
   co_return page.items;
+}
+
+// A server without similar songs answers every song's request "not found": that is no fault of
+// the program, and said once is enough.
+void logSimilarSongsFailure(const std::exception& error) {
+  const QString text = QString::fromUtf8(error.what());
+  const auto* request = dynamic_cast<const RequestError*>(&error);
+  if (!request || !request->hasErrorType(MSExceptionType::notFound)) {
+    logError(QStringLiteral("加载相似歌曲失败：") + text);
+    return;
+  }
+  static bool told = false;
+  if (!std::exchange(told, true)) {
+    logInfo(QStringLiteral("服务器没有相似歌曲可提供：") + text);
+  }
 }
 
 // The first entry with the song's id replaced by it; whether one was.
@@ -122,7 +138,7 @@ QCoro::Task<void> SongListsLoader::loadForCurrentSong() {
         self->notifier_->setLists(std::move(similar), self->notifier_->artistSongs());
       }
     } catch (const std::exception& error) {
-      logError(QStringLiteral("加载相似歌曲失败：") + QString::fromUtf8(error.what()));
+      logSimilarSongsFailure(error);
       if (!self) {
         co_return;
       }

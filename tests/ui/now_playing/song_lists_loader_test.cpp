@@ -5,6 +5,9 @@
 #include "app/notifiers/song_lists_notifier.h"
 #include "core/event_bus.h"
 #include "library/song_updated_event.h"
+#include "servers/http_response.h"
+#include "servers/request_error.h"
+#include "support/log_capture.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/now_playing/song_lists_loader.h"
 #include "ui/player_bar/screen_playback_fixture.h"
@@ -31,6 +34,10 @@ class SongListsLoaderTest : public ScreenPlaybackTest {
           asked << "similar " + songId;
           auto waiting = waits.wait()(std::chrono::milliseconds(0));
           co_await waiting;
+          if (similarNotFound) {
+            throw RequestError(RequestErrorKind::badResponse, MaskedRequest(), QStringLiteral("Not found"),
+                               HttpResponse{}, MSErrorInfo(MSExceptionType::notFound));
+          }
           if (failSimilar) {
             throw std::runtime_error("similar songs failed");
           }
@@ -76,6 +83,7 @@ class SongListsLoaderTest : public ScreenPlaybackTest {
   bool online = true;
   bool hasServer = true;
   bool failSimilar = false;
+  bool similarNotFound = false;
   bool failArtist = false;
 };
 
@@ -135,6 +143,26 @@ TEST_F(SongListsLoaderTest, AFailedRequestEndsTheLoadingAndKeepsTheLists) {
   EXPECT_FALSE(loader.notifier().loading());
   EXPECT_EQ(ids(loader.notifier().artistSongs()), (QStringList{"hot-1", "hot-2"})) << "the list stays as it was";
   EXPECT_EQ(ids(loader.notifier().similarSongs()), QStringList{"sim-s2"});
+}
+
+// A server without similar songs answers "not found" for every song: no error of the program,
+// told once at info level; any other failure stays an error.
+TEST_F(SongListsLoaderTest, AServerWithoutSimilarSongsIsToldOnceAndNotAsAnError) {
+  LogCapture log;
+  similarNotFound = true;
+  SongListsLoader loader(*playback_, sources());
+  waits.releaseAll();
+  play(1);
+  waits.releaseAll();
+  EXPECT_EQ(asked.count(QStringLiteral("artist ar-s1")), 1) << "the artist's songs still load";
+  EXPECT_EQ(log.text().count(QStringLiteral("服务器没有相似歌曲可提供：Not found")), 1);
+  EXPECT_FALSE(log.text().contains(QStringLiteral("加载相似歌曲失败：Not found")));
+
+  similarNotFound = false;
+  failSimilar = true;
+  play(2);
+  waits.releaseAll();
+  EXPECT_TRUE(log.text().contains(QStringLiteral("加载相似歌曲失败：similar songs failed")));
 }
 
 TEST_F(SongListsLoaderTest, AnAnswerForASongNoLongerPlayingChangesNothing) {
