@@ -11,13 +11,13 @@
 #include "ui/common/option_sheet.h"
 #include "ui/library/paged_list_loader.h"
 
-class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 
 namespace lirafon {
 
 class CrossFadeCover;
+class LineClampLabel;
 class PlaylistFileUi;
 class PageToolbar;
 class SongListHeader;
@@ -65,6 +65,7 @@ class LibrarySongListPage : public QWidget {
   SongListSearchRow* searchRow() const { return searchRow_; }
   StarRatingBar* ratingBar() const { return rating_; }
   CrossFadeCover* cover() const { return cover_; }
+  LineClampLabel* headerTitle() const { return title_; }
   QWidget* selectionToolbar() const { return selectionToolbar_; }
   // The toolbar's title: the page title once the header has scrolled away; before that "Folders"
   // for folders, "Playlist" for playlists, "Album" for albums and the page title for the others.
@@ -114,8 +115,8 @@ class LibrarySongListPage : public QWidget {
   QWidget* header_;
   CrossFadeCover* cover_;
   QString coverAlbumId_;
-  QLabel* title_;
-  QLabel* subtitle_;
+  LineClampLabel* title_;
+  LineClampLabel* subtitle_;
   StarRatingBar* rating_ = nullptr;
   SongListSearchRow* searchRow_;
   SongListHeader* listHeader_;
