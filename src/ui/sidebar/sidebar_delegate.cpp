@@ -17,9 +17,20 @@ constexpr int kIconSize = 18;
 constexpr int kPlaylistIndent = 16;
 constexpr int kPlaylistNameWidth = 135;
 
+// The icon and the spaces around it and the text.
+constexpr int kStatusChrome = 24;
+constexpr int kStatusTextLeft = 18;
+constexpr int kLabelGap = 8;
+
 QFont statusFont(const QFont& base) {
   QFont font = base;
   font.setPixelSize(11);
+  return font;
+}
+
+QFont headerFont(const QFont& base) {
+  QFont font = base;
+  font.setPixelSize(12);
   return font;
 }
 
@@ -30,9 +41,14 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&)
   return {1, kRowHeight};
 }
 
-QRect SidebarDelegate::statusRect(const QRect& row, const QString& status, const QFont& font) {
-  const int width = QFontMetrics(statusFont(font)).horizontalAdvance(status) + 24;
-  return {row.right() - kPadding - width, row.top() + 6, width, row.height() - 12};
+QRect SidebarDelegate::statusRect(const QModelIndex& index, const QRect& row, const QFont& font) {
+  const QString status = index.data(statusRole).toString();
+  const int natural = QFontMetrics(statusFont(font)).horizontalAdvance(status) + kStatusChrome;
+  // The header's own label comes first: the status line takes the room beside it.
+  const int label = QFontMetrics(headerFont(font)).horizontalAdvance(index.data(Qt::DisplayRole).toString());
+  const int room = row.width() - 2 * kPadding - label - kLabelGap;
+  const int width = std::max(0, std::min(natural, room));
+  return {row.right() - kPadding - width + 1, row.top() + 6, width, row.height() - 12};
 }
 
 QRect SidebarDelegate::menuButtonRect(const QRect& row) {
@@ -59,18 +75,19 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   QRect text = row.adjusted(kPadding, 0, -kPadding, 0);
   if (kind == Kind::header) {
     painter->setPen(Qt::gray);
-    QFont font = option.font;
-    font.setPixelSize(12);
+    const QFont font = headerFont(option.font);
     painter->setFont(font);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(font).elidedText(label, Qt::ElideRight, text.width()));
     const QString status = index.data(statusRole).toString();
-    const QRect button = statusRect(row, status, option.font);
-    const int labelWidth = status.isEmpty() ? text.width() : button.left() - text.left() - 4;
-    painter->drawText(QRect(text.left(), text.top(), labelWidth, text.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(font).elidedText(label, Qt::ElideRight, labelWidth));
     if (!status.isEmpty()) {
-      painter->setFont(statusFont(option.font));
+      const QRect button = statusRect(index, row, option.font);
+      const QFont small = statusFont(option.font);
+      painter->setFont(small);
       paintIcon(*painter, QRectF(button.left() + 4, button.center().y() - 6, 12, 12), AppIcon::info, Qt::gray);
-      painter->drawText(button.adjusted(18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, status);
+      const QRect statusText = button.adjusted(kStatusTextLeft, 0, 0, 0);
+      painter->drawText(statusText, Qt::AlignLeft | Qt::AlignVCenter,
+                        QFontMetrics(small).elidedText(status, Qt::ElideRight, statusText.width()));
     }
     painter->restore();
     return;
