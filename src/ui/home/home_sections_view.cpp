@@ -203,6 +203,13 @@ int HomeSectionsView::availableWidth() const {
 
 void HomeSectionsView::rebuild() {
   rebuildPending_ = false;
+  // A cover built out of sight drops its load (it waits to be on screen first) and would stay a
+  // placeholder: a page under another one is built again when it shows.
+  if (!blocks_.isEmpty() && !isVisible()) {
+    rebuildOnShow_ = true;
+    return;
+  }
+  rebuildOnShow_ = false;
   builtColours_ = coloursOf(palette());
   for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
     if (auto* row = it.value()->findChild<QScrollArea*>()) {
@@ -337,6 +344,13 @@ void HomeSectionsView::resizeEvent(QResizeEvent* event) {
   if (blocks_.contains(HomeBlock::suggestions) &&
       HomeSectionsModel::suggestionColumns(availableWidth()) != shownColumns_) {
     scheduleRebuild();
+  }
+}
+
+void HomeSectionsView::showEvent(QShowEvent* event) {
+  QScrollArea::showEvent(event);
+  if (rebuildOnShow_) {
+    rebuild();
   }
 }
 

@@ -18,6 +18,7 @@
 #include "app/app_theme.h"
 #include "library/home_data_notifier.h"
 #include "ui/common/cover_loader.h"
+#include "ui/common/cover_view.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/screenshot_look.h"
 #include "ui/common/ui_test_support.h"
@@ -213,6 +214,32 @@ TEST_F(HomeSectionsTest, TheWheelScrollsThePageAndOnlyASidewaysTurnOrShiftScroll
     // Left unaccepted, the window system's wheel goes on to the page around the row.
     EXPECT_EQ(wheel.isAccepted(), c.rowMoves) << c.name;
   }
+}
+
+TEST_F(HomeSectionsTest, BlocksRebuiltWhileAnotherPageCoversTheHomeLoadTheirCoversOnceItShows) {
+  QTemporaryDir covers;
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  const QString file = covers.filePath("cover.png");
+  ASSERT_TRUE(picture.save(file));
+  setCoverFetcher([file](CoverSource) -> QCoro::Task<std::optional<QString>> { co_return file; });
+  fill();
+  HomeSectionsView view(new HomeSectionsModel(data_, recording()), nullptr, false, false);
+  view.resize(780, 600);
+  view.show();
+  // Another page is pushed over the home page, and the home data changes meanwhile.
+  view.hide();
+  data_.recentlyAddedAlbums = {album("a9", "Giant Steps", 1960)};
+  emit data_.changed();
+  testing::processUntil([] { return false; }, CoverLoader::kDelay * 2);
+  view.show();
+  ASSERT_TRUE(testing::processUntil([&] {
+    QWidget* block = view.blockWidget(HomeBlock::recentlyAdded);
+    const QList<CoverView*> shown = block != nullptr ? block->findChildren<CoverView*>() : QList<CoverView*>{};
+    return shown.size() == 1 && shown.first()->loader().state() == CoverLoader::State::file;
+  })) << "the new album's cover";
+  setCoverFetcher({});
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The home page in a window of the default size, filled and then after a logout, in both
