@@ -17,10 +17,11 @@ constexpr int kIconSize = 18;
 constexpr int kPlaylistIndent = 16;
 constexpr int kPlaylistNameWidth = 135;
 
-// The icon and the spaces around it and the text.
-constexpr int kStatusChrome = 24;
+// The status line's button: the icon (12) and the spaces around it and the text.
+constexpr int kStatusIconLeft = 2;
 constexpr int kStatusTextLeft = 18;
-constexpr int kLabelGap = 8;
+constexpr int kStatusChrome = kStatusTextLeft + 2;
+constexpr int kLabelGap = 6;
 
 QFont statusFont(const QFont& base) {
   QFont font = base;
@@ -34,6 +35,10 @@ QFont headerFont(const QFont& base) {
   return font;
 }
 
+int statusWidthWithIcon(const QString& status, const QFont& font) {
+  return QFontMetrics(statusFont(font)).horizontalAdvance(status) + kStatusChrome;
+}
+
 }  // namespace
 
 QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
@@ -42,8 +47,7 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&)
 }
 
 QRect SidebarDelegate::statusRect(const QModelIndex& index, const QRect& row, const QFont& font) {
-  const QString status = index.data(statusRole).toString();
-  const int natural = QFontMetrics(statusFont(font)).horizontalAdvance(status) + kStatusChrome;
+  const int natural = statusWidthWithIcon(index.data(statusRole).toString(), font);
   // The header's own label comes first: the status line takes the room beside it.
   const int label = QFontMetrics(headerFont(font)).horizontalAdvance(index.data(Qt::DisplayRole).toString());
   const int room = row.width() - 2 * kPadding - label - kLabelGap;
@@ -84,8 +88,13 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
       const QRect button = statusRect(index, row, option.font);
       const QFont small = statusFont(option.font);
       painter->setFont(small);
-      paintIcon(*painter, QRectF(button.left() + 4, button.center().y() - 6, 12, 12), AppIcon::info, Qt::gray);
-      const QRect statusText = button.adjusted(kStatusTextLeft, 0, 0, 0);
+      // Short of room the icon goes first, the text's end only after it.
+      const bool withIcon = button.width() >= statusWidthWithIcon(status, option.font);
+      if (withIcon) {
+        paintIcon(*painter, QRectF(button.left() + kStatusIconLeft, button.center().y() - 6, 12, 12), AppIcon::info,
+                  Qt::gray);
+      }
+      const QRect statusText = button.adjusted(withIcon ? kStatusTextLeft : kStatusIconLeft, 0, 0, 0);
       painter->drawText(statusText, Qt::AlignLeft | Qt::AlignVCenter,
                         QFontMetrics(small).elidedText(status, Qt::ElideRight, statusText.width()));
     }
