@@ -114,19 +114,23 @@ void PopupPlacement::place(QWidget& popup) {
     const Anchor from = anchorOfMenu(*menu).value_or(Anchor{QRect(shown.topLeft(), QSize(0, 0)), PopupSide::below});
     position = popupPosition(shown.size(), from.rect, bounds, from.side);
   } else {
-    // A list that is not a menu (a combo box's, a search field's) lies over or under its field:
-    // it only moves inside.
+    // A list that is not a menu (a combo box's, a search field's) lies over or under its field,
+    // a tooltip beside the pointer: they only move inside.
     position = movedInside(shown, bounds);
   }
   if (position != shown.topLeft()) {
-    popup.move(position);
+    // The geometry, not the frame's position: some pop-ups (a tooltip) have a frame of the window system.
+    popup.setGeometry(QRect(position, shown.size()));
   }
 }
 
 bool PopupPlacement::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show && watched->isWidgetType()) {
+  // A pop-up that takes another size once shown (a tooltip gets its frame then) is placed again.
+  const bool placing = event->type() == QEvent::Show || event->type() == QEvent::Resize;
+  if (placing && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
-    if (isPopup(*widget) && widget->isWindow()) {
+    if (widget->isWindow() && (isPopup(*widget) || widget->windowType() == Qt::ToolTip) &&
+        (event->type() == QEvent::Show || widget->isVisible())) {
       place(*widget);
     }
   }

@@ -8,7 +8,7 @@ class QWidget;
 namespace lirafon {
 
 // Keeps every pop-up of the application (menus, their submenus, the lists of combo boxes and
-// search fields) whole inside the window it belongs to: the toolkit only keeps them on the
+// search fields, tooltips) whole inside the window it belongs to: the toolkit only keeps them on the
 // screen, so a menu opened near the window's right edge ran past it. Each pop-up is placed as it
 // is shown, by `popupPosition`, from what it opens from: the button whose menu it is, the entry
 // of its parent menu, the widget `popUpUnder` names, else the point it was opened at. One for

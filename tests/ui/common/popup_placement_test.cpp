@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "ui/common/popup_placement.h"
@@ -84,6 +85,18 @@ TEST_F(PopupPlacementTest, MenusOpenedNearTheRightEdgeOpenWholeInsideTheWindow) 
   atPoint->popup(window.mapToGlobal(QPoint(980, 300)));
   EXPECT_TRUE(windowRect().contains(atPoint->geometry())) << "at the pointer";
   atPoint->close();
+
+  // A playlist's whole name, shown by the pointer near the edge.
+  QToolTip::showText(window.mapToGlobal(QPoint(990, 300)), "Road Trip Songs For A Long Drive", &window);
+  QWidget* tip = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowType() == Qt::ToolTip && widget->isVisible()) {
+      tip = widget;
+    }
+  }
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(windowRect().contains(tip->geometry())) << "a tooltip";
+  QToolTip::hideText();
 }
 
 TEST_F(PopupPlacementTest, AButtonsOwnMenuAndASubmenuStayInside) {
