@@ -214,6 +214,8 @@ TEST_F(HomeSectionsTest, TheWheelScrollsThePageAndOnlyASidewaysTurnOrShiftScroll
     // Left unaccepted, the window system's wheel goes on to the page around the row.
     EXPECT_EQ(wheel.isAccepted(), c.rowMoves) << c.name;
   }
+  // The covers' waits before they load end before the view goes.
+  testing::processUntil([] { return false; }, CoverLoader::kDelay * 2);
 }
 
 TEST_F(HomeSectionsTest, BlocksRebuiltWhileAnotherPageCoversTheHomeLoadTheirCoversOnceItShows) {
@@ -238,6 +240,8 @@ TEST_F(HomeSectionsTest, BlocksRebuiltWhileAnotherPageCoversTheHomeLoadTheirCove
     const QList<CoverView*> shown = block != nullptr ? block->findChildren<CoverView*>() : QList<CoverView*>{};
     return shown.size() == 1 && shown.first()->loader().state() == CoverLoader::State::file;
   })) << "the new album's cover";
+  // The other covers' waits end before the view goes.
+  testing::processUntil([] { return false; }, CoverLoader::kDelay * 2);
   setCoverFetcher({});
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
