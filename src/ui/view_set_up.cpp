@@ -34,6 +34,7 @@
 #include "ui/common/mobile_network_prompt.h"
 #include "ui/common/page_host.h"
 #include "ui/common/page_scaffold.h"
+#include "ui/common/popup_placement.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
@@ -215,6 +216,7 @@ void installPageHost(WindowShell& shell) {
 
 void setUpRootViews(RootApp& root) {
   WindowShell& shell = root.shell();
+  new PopupPlacement(&shell);
   new SidePanelView(&shell, &shell.notifiers().get<SidePanelNotifier>());
   new ToastOverlay(&shell);
   installPageHost(shell);

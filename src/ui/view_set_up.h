@@ -10,8 +10,8 @@ class RootApp;
 // exists.
 void registerViews();
 
-// Over the main window's shell: the side panel and the toast layer; the shell's notices and
-// the server actions' failures become toasts from then on.
+// Over the main window's shell: the pop-up placement, the side panel and the toast layer; the
+// shell's notices and the server actions' failures become toasts from then on.
 void setUpRootViews(RootApp& root);
 
 }  // namespace lirafon

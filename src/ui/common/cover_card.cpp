@@ -1,9 +1,8 @@
 #include "ui/common/cover_card.h"
 
-#include <QPainter>
+#include <QEvent>
 #include <QVBoxLayout>
 
-#include "app/app_icons.h"
 #include "ui/common/view_colors.h"
 
 namespace lirafon {
@@ -11,30 +10,8 @@ namespace lirafon {
 namespace {
 
 constexpr int kLineHeight = 20;
-constexpr QRgb kGrey300 = 0xFFE0E0E0;
 constexpr QRgb kGrey400 = 0xFFBDBDBD;
 constexpr QRgb kGrey600 = 0xFF757575;
-
-// The card's own placeholder: grey with a note.
-class NotePlaceholder : public QWidget {
- public:
-  NotePlaceholder(qreal radius, QWidget* parent) : QWidget(parent), radius_(radius) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(kGrey300));
-    painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
-    const qreal side = width() * 0.6;
-    paintIcon(painter, QRectF((width() - side) / 2, (height() - side) / 2, side, side), AppIcon::musicNote,
-              withOpacity(primaryColor(this), 0.65));
-  }
-
- private:
-  qreal radius_;
-};
 
 QLabel* textLine(const QString& text, int width, Qt::Alignment alignment, QWidget* parent) {
   auto* line = new QLabel(parent);
@@ -53,14 +30,13 @@ CoverCard::CoverCard(const CoverSource& source, const QString& title, const std:
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  QWidget* placeholder = options.placeholder ? options.placeholder : new NotePlaceholder(options.cornerRadius, nullptr);
   cover_ = new CoverView(source,
                          {.delayed = true,
                           .width = options.size,
                           .cornerRadius = options.cornerRadius,
                           .fit = CoverFit::contain,
                           .alignment = Qt::AlignCenter,
-                          .placeholder = placeholder,
+                          .placeholder = options.placeholder,
                           .onLoaded = options.onLoaded,
                           .fetcher = options.fetcher,
                           .wait = options.wait},
@@ -76,12 +52,27 @@ CoverCard::CoverCard(const CoverSource& source, const QString& title, const std:
   column->addWidget(title_);
   if (subtitle) {
     subtitle_ = textLine(*subtitle, options.size, alignment, this);
-    QPalette palette = subtitle_->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(isDarkAppearance(this) ? kGrey400 : kGrey600));
-    subtitle_->setPalette(palette);
+    colourSubtitle();
     column->addWidget(subtitle_);
   }
   setFixedWidth(options.size);
+}
+
+void CoverCard::colourSubtitle() {
+  if (subtitle_ == nullptr) {
+    return;
+  }
+  QPalette palette = subtitle_->palette();
+  palette.setColor(QPalette::WindowText, QColor::fromRgba(isDarkAppearance(this) ? kGrey400 : kGrey600));
+  subtitle_->setPalette(palette);
+}
+
+void CoverCard::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The grey of the subtitle is the appearance's: a new theme picks it again.
+  if (event->type() == QEvent::PaletteChange) {
+    colourSubtitle();
+  }
 }
 
 }  // namespace lirafon

@@ -13,7 +13,7 @@ namespace lirafon {
 // A cover above one or two lines of text, as wide as the cover: the cover (delayed, fit
 // contain, keyed by the source), 4 of space, the title in bold in a row 20 high and, when
 // given, the subtitle in grey in another. Without a placeholder of the caller's, the cover
-// shows a light grey box with a note icon in the primary colour.
+// shows the note placeholder of every cover view.
 class CoverCard : public QWidget {
   Q_OBJECT
 
@@ -36,7 +36,12 @@ class CoverCard : public QWidget {
   // Null without a subtitle.
   QLabel* subtitleLine() const { return subtitle_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  void colourSubtitle();
+
   CoverView* cover_;
   QLabel* title_;
   QLabel* subtitle_ = nullptr;

@@ -8,6 +8,9 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include "ui/common/cover_placeholder.h"
+#include "ui/common/view_colors.h"
+
 namespace lirafon {
 
 namespace {
@@ -55,6 +58,12 @@ CoverView::CoverView(const CoverSource& source, Options options, QWidget* parent
   loader_.setSource(source);
 }
 
+void CoverView::showPlaceholderWidget() {
+  if (options_.placeholder) {
+    options_.placeholder->setVisible(showsPlaceholder());
+  }
+}
+
 void CoverView::setSource(const CoverSource& source) {
   loader_.setSource(source);
 }
@@ -62,16 +71,16 @@ void CoverView::setSource(const CoverSource& source) {
 void CoverView::refresh() {
   const CoverLoader::State state = loader_.state();
   spinner_->setVisible(state == CoverLoader::State::loading);
-  if (options_.placeholder) {
-    options_.placeholder->setVisible(state == CoverLoader::State::none);
-  }
   if (state == CoverLoader::State::file && decodedFile_ != loader_.file()) {
     decodedFile_ = loader_.file();
+    pictureUnreadable_ = false;
     decode(*loader_.file());
   } else if (state != CoverLoader::State::file) {
     decodedFile_.reset();
+    pictureUnreadable_ = false;
     picture_ = QImage();
   }
+  showPlaceholderWidget();
   update();
 }
 
@@ -84,22 +93,34 @@ QCoro::Task<void> CoverView::decode(QString file) {
     co_return;
   }
   self->picture_ = image;
+  // A file that does not read as a picture is no cover: the placeholder stays.
+  self->pictureUnreadable_ = image.isNull();
+  self->showPlaceholderWidget();
   self->update();
   emit self->pictureShown();
 }
 
-void CoverView::paintEvent(QPaintEvent*) {
+bool CoverView::showsPlaceholder() const {
   const CoverLoader::State state = loader_.state();
-  if (state == CoverLoader::State::none && options_.placeholder) {
+  return state == CoverLoader::State::none || (state == CoverLoader::State::file && pictureUnreadable_);
+}
+
+void CoverView::paintEvent(QPaintEvent*) {
+  const bool placeholder = showsPlaceholder();
+  if (placeholder && options_.placeholder) {
     return;
   }
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  if (placeholder && !options_.background) {
+    paintCoverPlaceholder(painter, QRectF(rect()), options_.cornerRadius, primaryColor(this));
+    return;
+  }
   QPainterPath box;
   box.addRoundedRect(QRectF(rect()), options_.cornerRadius, options_.cornerRadius);
   painter.setClipPath(box);
   QColor fill = options_.background.value_or(QColor::fromRgba(kGrey300));
-  if (state == CoverLoader::State::loading && !options_.background) {
+  if (loader_.state() == CoverLoader::State::loading && !options_.background) {
     fill = QColor::fromRgba(kGrey200);
     fill.setAlphaF(0.6f);
   }

@@ -16,8 +16,9 @@ namespace lirafon {
 enum class CoverFit { contain, cover };
 
 // A cover picture in a square with rounded corners: the picture once its file is there (decoded
-// off the event loop), a box with a spinner while it loads, else the placeholder (or a plain box
-// in the background colour).
+// off the event loop), a box with a spinner while it loads, else (no cover, or a file that is
+// no picture) the caller's placeholder, a plain box in the caller's background colour, or the
+// note placeholder every cover-less item shows.
 class CoverView : public QWidget {
   Q_OBJECT
 
@@ -29,7 +30,7 @@ class CoverView : public QWidget {
     qreal cornerRadius = 4;
     CoverFit fit = CoverFit::cover;
     Qt::Alignment alignment = Qt::AlignCenter;
-    // None: light grey (grey 300).
+    // None: the note placeholder without a picture, light grey while one loads.
     std::optional<QColor> background;
     // Taken by the view; shown while there is no picture.
     QWidget* placeholder = nullptr;
@@ -45,6 +46,8 @@ class CoverView : public QWidget {
   CoverLoader& loader() { return loader_; }
   // The decoded picture, null until it is there.
   const QImage& picture() const { return picture_; }
+  // No picture is or will be there: the placeholder shows.
+  bool showsPlaceholder() const;
 
  signals:
   // The picture was decoded and drawn.
@@ -55,12 +58,14 @@ class CoverView : public QWidget {
 
  private:
   void refresh();
+  void showPlaceholderWidget();
   QCoro::Task<void> decode(QString file);
 
   Options options_;
   CoverLoader loader_;
   QImage picture_;
   std::optional<QString> decodedFile_;
+  bool pictureUnreadable_ = false;
   BusySpinner* spinner_;
 };
 

@@ -24,6 +24,11 @@ QStringList LineClampLabel::linesFor(int width) const {
   }
   const QFontMetrics metrics(font());
   QTextLayout layout(text_, font());
+  // A word longer than the line (a name without spaces) is broken too, else it ran out of the
+  // label uncut.
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
   layout.beginLayout();
   for (int i = 0; i < maxLines_; ++i) {
     QTextLine line = layout.createLine();

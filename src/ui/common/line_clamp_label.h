@@ -14,6 +14,8 @@ class LineClampLabel : public QWidget {
 
   void setText(const QString& text);
   const QString& text() const { return text_; }
+  // The lines as drawn at the label's width.
+  QStringList shownLines() const { return linesFor(width()); }
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;

@@ -204,6 +204,15 @@ QStringList PageToolbar::itemLabels() const {
   return labels;
 }
 
+QToolButton* PageToolbar::itemButton(const QString& label) const {
+  for (QWidget* widget : built_) {
+    if (auto* button = qobject_cast<QToolButton*>(widget); button && button->toolTip() == label) {
+      return button;
+    }
+  }
+  return nullptr;
+}
+
 QToolButton* PageToolbar::addButton(const ToolbarItem& item) {
   auto* button = new QToolButton(this);
   button->setIcon(QIcon(iconPixmap(item.icon, textColor(this), kIconSize, 2.0, item.iconRotation)));

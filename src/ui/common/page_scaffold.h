@@ -77,6 +77,9 @@ class PageToolbar : public QWidget {
 
   bool hasBackButton() const;
   QStringList itemLabels() const;
+  // The button of the item with that label, null when the bar has none (what its menu opens
+  // under).
+  QToolButton* itemButton(const QString& label) const;
 
  protected:
   // The icons are drawn in the text colour: a new theme draws them again.

@@ -58,7 +58,14 @@ SidePanelView::~SidePanelView() {
 }
 
 bool SidePanelView::isDocked() const {
-  return orientationOf(size()) == Orientation::portrait || !notifier_ || !notifier_->centred();
+  if (orientationOf(size()) == Orientation::portrait) {
+    return true;
+  }
+  // A dialog-shaped frame (a confirmation) is a dialog wherever it was opened from: docked at the
+  // edge it stood against the window's side, away from where the user looks.
+  const auto* frame = qobject_cast<const SheetFrame*>(content_.data());
+  const bool dialog = frame != nullptr && frame->options().dialogStyle;
+  return !dialog && (!notifier_ || !notifier_->centred());
 }
 
 QSize SidePanelView::contentSize() const {

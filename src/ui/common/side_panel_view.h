@@ -13,8 +13,9 @@ namespace lirafon {
 // shows a scrim (black at 54 % at rest, a tap on it closes the panel) and the content, both
 // fading over 200 ms; the content slides 50 px from its place as it comes and goes. Portrait
 // windows, and landscape ones unless centred, dock the content: at the right edge in landscape,
-// at the bottom in portrait, where it can be dragged away to close it. A centred content in a
-// landscape window shows in the middle as a dialog.
+// at the bottom in portrait, where it can be dragged away to close it. A centred content, and a
+// dialog-shaped one (a confirmation) however it was opened, shows in the middle of a landscape
+// window as a dialog.
 class SidePanelView : public OverlayLayer {
   Q_OBJECT
 

@@ -19,6 +19,7 @@
 #include "ui/common/cover_card.h"
 #include "ui/common/cover_view.h"
 #include "ui/common/list_footer.h"
+#include "ui/common/side_scroll_row.h"
 #include "ui/common/view_colors.h"
 
 namespace lirafon {
@@ -58,6 +59,12 @@ class TapFilter : public QObject {
  private:
   std::function<void()> action_;
 };
+
+// The colours the blocks are built with.
+QList<QRgb> coloursOf(const QPalette& palette) {
+  return {palette.color(QPalette::Window).rgba(), palette.color(QPalette::WindowText).rgba(),
+          palette.color(QPalette::Highlight).rgba()};
+}
 
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
   auto* title = new QLabel(text, parent);
@@ -133,10 +140,6 @@ HomeSectionsView::HomeSectionsView(HomeSectionsModel* model, QWidget* header, bo
   if (withSearchEntry) {
     auto* entry = new QPushButton(appIcon(AppIcon::search), tr2("搜索", "Search"), content);
     entry->setObjectName(QStringLiteral("homeSearchEntry"));
-    const bool dark = isDarkAppearance(this);
-    entry->setStyleSheet(QStringLiteral("#homeSearchEntry { border: none; border-radius: 18px; text-align: left;"
-                                        " padding: 8px 14px; background: %1; }")
-                             .arg(dark ? QStringLiteral("rgba(255, 255, 255, 26)") : QStringLiteral("rgba(0, 0, 0, 31)")));
     connect(entry, &QPushButton::clicked, this, [openSearch = std::move(openSearch)] {
       if (openSearch) {
         openSearch();
@@ -147,6 +150,7 @@ HomeSectionsView::HomeSectionsView(HomeSectionsModel* model, QWidget* header, bo
     row->addWidget(entry);
     column_->addLayout(row);
     searchEntry_ = entry;
+    restyleSearchEntry();
   } else {
     column_->addSpacing(16);
   }
@@ -163,6 +167,17 @@ HomeSectionsView::HomeSectionsView(HomeSectionsModel* model, QWidget* header, bo
     connect(layout, &LayoutNotifier::changed, this, &HomeSectionsView::scheduleRebuild);
   }
   rebuild();
+}
+
+void HomeSectionsView::restyleSearchEntry() {
+  if (!searchEntry_) {
+    return;
+  }
+  const QString fill =
+      isDarkAppearance(this) ? QStringLiteral("rgba(255, 255, 255, 26)") : QStringLiteral("rgba(0, 0, 0, 31)");
+  searchEntry_->setStyleSheet(QStringLiteral("#homeSearchEntry { border: none; border-radius: 18px; text-align: left;"
+                                             " padding: 8px 14px; background: %1; }")
+                                  .arg(fill));
 }
 
 void HomeSectionsView::scheduleRebuild() {
@@ -188,6 +203,14 @@ int HomeSectionsView::availableWidth() const {
 
 void HomeSectionsView::rebuild() {
   rebuildPending_ = false;
+  // A cover built out of sight drops its load (it waits to be on screen first) and would stay a
+  // placeholder: a page under another one is built again when it shows.
+  if (!blocks_.isEmpty() && !isVisible()) {
+    rebuildOnShow_ = true;
+    return;
+  }
+  rebuildOnShow_ = false;
+  builtColours_ = coloursOf(palette());
   for (auto it = blocks_.begin(); it != blocks_.end(); ++it) {
     if (auto* row = it.value()->findChild<QScrollArea*>()) {
       rowOffsets_[it.key()] = row->horizontalScrollBar()->value();
@@ -229,12 +252,8 @@ QWidget* HomeSectionsView::buildBlock(HomeBlock block) {
 }
 
 QWidget* HomeSectionsView::buildCardRow(HomeBlock block) {
-  auto* row = new QScrollArea();
-  row->setFrameShape(QFrame::NoFrame);
+  auto* row = new SideScrollRow();
   row->setFixedHeight(kRowHeight);
-  row->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  row->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  row->viewport()->setAutoFillBackground(false);
   auto* cards = new QWidget(row);
   cards->setAutoFillBackground(false);
   auto* line = new QHBoxLayout(cards);
@@ -324,6 +343,22 @@ void HomeSectionsView::resizeEvent(QResizeEvent* event) {
   QScrollArea::resizeEvent(event);
   if (blocks_.contains(HomeBlock::suggestions) &&
       HomeSectionsModel::suggestionColumns(availableWidth()) != shownColumns_) {
+    scheduleRebuild();
+  }
+}
+
+void HomeSectionsView::showEvent(QShowEvent* event) {
+  QScrollArea::showEvent(event);
+  if (rebuildOnShow_) {
+    rebuild();
+  }
+}
+
+void HomeSectionsView::changeEvent(QEvent* event) {
+  QScrollArea::changeEvent(event);
+  // The blocks take their colours when they are built: a new theme builds them again.
+  if (event->type() == QEvent::PaletteChange && coloursOf(palette()) != builtColours_) {
+    restyleSearchEntry();
     scheduleRebuild();
   }
 }

@@ -14,9 +14,10 @@ class LayoutNotifier;
 
 // The home sections as one vertical list: the header when given, the search entry (or a gap of
 // 16), Recently Added, Suggestions, Recently Played, Frequently Played, Random Albums and the
-// list footer. The blocks are built again whenever the home data or the window's layout class
-// changes, and the suggestions grid when the width changes its number of columns; the four
-// horizontal rows keep their scroll positions across rebuilds, for as long as the view lives.
+// list footer. The blocks are built again whenever the home data, the window's layout class or
+// the theme changes (out of sight, once the view shows again), and the suggestions grid when the
+// width changes its number of columns; the four horizontal rows keep their scroll positions
+// across rebuilds, for as long as the view lives.
 // It holds no copy of the data: it reads the model at every rebuild.
 class HomeSectionsView : public QScrollArea {
   Q_OBJECT
@@ -37,11 +38,14 @@ class HomeSectionsView : public QScrollArea {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
   // Once per turn of the event loop: the five home loads end one after the other.
   void scheduleRebuild();
+  void restyleSearchEntry();
   void rebuild();
   QWidget* buildBlock(HomeBlock block);
   QWidget* buildCardRow(HomeBlock block);
@@ -58,6 +62,8 @@ class HomeSectionsView : public QScrollArea {
   std::function<void()> refresh_;
   bool pullToRefresh_;
   bool rebuildPending_ = false;
+  bool rebuildOnShow_ = false;
+  QList<QRgb> builtColours_;
   int shownColumns_ = 0;
 };
 

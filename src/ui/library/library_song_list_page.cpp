@@ -27,9 +27,11 @@
 #include "servers/music_service.h"
 #include "servers/server_manager.h"
 #include "ui/common/list_footer.h"
+#include "ui/common/line_clamp_label.h"
 #include "ui/common/page_host.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/plain_widgets.h"
+#include "ui/common/popup_placement.h"
 #include "ui/common/selection_toolbar.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/star_rating_bar.h"
@@ -55,7 +57,23 @@ namespace lirafon {
 namespace {
 
 constexpr int kCoverSize = 120;
+constexpr int kTitleLines = 2;
+constexpr int kSubtitleLines = 4;
+constexpr int kMenuTextWidth = 220;
 const QColor kDestructiveRed(0xF4, 0x43, 0x36);
+
+QString moreLabel() {
+  return tr2("更多", "More");
+}
+
+LineClampLabel* headerText(int lines, int pixelSize, bool bold) {
+  auto* label = new LineClampLabel(lines);
+  QFont font = label->font();
+  font.setPixelSize(pixelSize);
+  font.setBold(bold);
+  label->setFont(font);
+  return label;
+}
 
 bool isType(const PageInfo& info, const char* type) {
   return info.type == QLatin1String(type);
@@ -176,11 +194,13 @@ QWidget* LibrarySongListPage::buildHeader() {
   cover_ = new CrossFadeCover(kCoverSize, 8);
   row->addWidget(cover_, 0, Qt::AlignTop);
   auto* texts = new QVBoxLayout();
-  title_ = plainTextLabel(20, true);
-  title_->setMaximumHeight(title_->fontMetrics().lineSpacing() * 2 + 4);
-  subtitle_ = plainTextLabel(13, false);
-  subtitle_->setStyleSheet(QStringLiteral("color: grey;"));
-  subtitle_->setMaximumHeight(subtitle_->fontMetrics().lineSpacing() * 4 + 4);
+  // Names from a server can be long: each text takes the header's whole width, on at most its
+  // lines, cut with an ellipsis, the whole text in its tooltip.
+  title_ = headerText(kTitleLines, 20, true);
+  subtitle_ = headerText(kSubtitleLines, 13, false);
+  QPalette grey = subtitle_->palette();
+  grey.setColor(QPalette::WindowText, Qt::gray);
+  subtitle_->setPalette(grey);
   texts->addWidget(title_);
   texts->addWidget(subtitle_);
   if (isType(model_->pageInfo(), "album")) {
@@ -189,7 +209,9 @@ QWidget* LibrarySongListPage::buildHeader() {
       const int scale = ratesOutOfTen(currentKind()) ? 2 : 1;
       model_->updateAlbum(static_cast<int>(stars * scale));
     });
-    texts->addWidget(rating_);
+    // Aligned: a widget of fixed width laid without alignment caps the whole column at its own
+    // width, and the titles wrapped into a narrow column beside a wide empty space.
+    texts->addWidget(rating_, 0, Qt::AlignLeft);
   }
   texts->addStretch(1);
   row->addLayout(texts, 1);
@@ -220,7 +242,7 @@ void LibrarySongListPage::rebuildToolbar() {
     return;
   }
   shownTitle_ = title;
-  auto* fresh = new PageToolbar(title, {{.label = tr2("更多", "More"), .icon = AppIcon::more,
+  auto* fresh = new PageToolbar(title, {{.label = moreLabel(), .icon = AppIcon::more,
                                          .onPressed = [this] { openMoreMenu(); }}},
                                 false, this);
   if (toolbar_ != nullptr) {
@@ -267,7 +289,9 @@ void LibrarySongListPage::redraw() {
   rebuildToolbar();
   const PageInfo& info = model_->pageInfo();
   title_->setText(info.pageTitle);
+  setPlainToolTip(*title_, info.pageTitle);
   subtitle_->setText(info.pageSubTitle);
+  setPlainToolTip(*subtitle_, info.pageSubTitle);
   header_->setVisible(!model_->headerCollapsed());
   coverChanged();
   refreshRating();
@@ -382,12 +406,13 @@ QWidget* LibrarySongListPage::menuHeader(const MenuEntry& entry) {
   cover->setFixedSize(kCoverSize, kCoverSize);
   row->addWidget(cover);
   auto* texts = new QVBoxLayout();
-  QLabel* title = plainTextLabel(15, true);
+  // As in the page's header: a long name does not make the menu a column of lines.
+  LineClampLabel* title = headerText(kTitleLines, 15, true);
   title->setText(info.pageTitle);
-  title->setMaximumWidth(220);
+  title->setFixedWidth(kMenuTextWidth);
   QLabel* second = plainTextLabel(12, false);
   second->setStyleSheet(QStringLiteral("color: grey;"));
-  second->setMaximumWidth(220);
+  second->setMaximumWidth(kMenuTextWidth);
   second->setText(entry.action ? tr2("点击刷新", "Tap to refresh") : info.pageSubTitle);
   texts->addStretch(1);
   texts->addWidget(title);
@@ -455,8 +480,12 @@ void LibrarySongListPage::openMoreMenu() {
   if (!compactAdded) {
     delete compact;
   }
-  menu->popup(toolbar_ != nullptr ? toolbar_->mapToGlobal(QPoint(toolbar_->width() - 280, toolbar_->height()))
-                                  : QCursor::pos());
+  QToolButton* more = toolbar_ != nullptr ? toolbar_->itemButton(moreLabel()) : nullptr;
+  if (more != nullptr) {
+    popUpUnder(menu, more);
+  } else {
+    menu->popup(QCursor::pos());
+  }
 }
 
 void LibrarySongListPage::runMenuAction(PopupMenuType action) {

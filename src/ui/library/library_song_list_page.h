@@ -11,7 +11,6 @@
 #include "ui/common/option_sheet.h"
 #include "ui/library/paged_list_loader.h"
 
-class QLabel;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -19,6 +18,7 @@ namespace lirafon {
 
 class CrossFadeCover;
 class ListFooter;
+class LineClampLabel;
 class PlaylistFileUi;
 class PageToolbar;
 class SongListHeader;
@@ -68,6 +68,7 @@ class LibrarySongListPage : public QWidget {
   CrossFadeCover* cover() const { return cover_; }
   // What follows the list while it has no rows: loading, its end, or its load error with a retry.
   ListFooter* emptyFooter() const { return emptyFooter_; }
+  LineClampLabel* headerTitle() const { return title_; }
   QWidget* selectionToolbar() const { return selectionToolbar_; }
   // The toolbar's title: the page title once the header has scrolled away; before that "Folders"
   // for folders, "Playlist" for playlists, "Album" for albums and the page title for the others.
@@ -117,8 +118,8 @@ class LibrarySongListPage : public QWidget {
   QWidget* header_;
   CrossFadeCover* cover_;
   QString coverAlbumId_;
-  QLabel* title_;
-  QLabel* subtitle_;
+  LineClampLabel* title_;
+  LineClampLabel* subtitle_;
   StarRatingBar* rating_ = nullptr;
   SongListSearchRow* searchRow_;
   SongListHeader* listHeader_;

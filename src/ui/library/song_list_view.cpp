@@ -8,6 +8,7 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/personalization_settings.h"
 #include "ui/common/folder_tile.h"
+#include "ui/common/page_scaffold.h"
 #include "ui/library/song_list_model.h"
 #include "ui/library/song_list_playback.h"
 #include "ui/library/song_tile_delegate.h"
@@ -40,6 +41,17 @@ SongListView::SongListView(SongListModel* model, SongListPlayback* playback, QWi
 void SongListView::mousePressEvent(QMouseEvent* event) {
   menuButtonTapped_ = false;
   QListView::mousePressEvent(event);
+}
+
+void SongListView::updateGeometries() {
+  // A list that scrolls its own rows reaches down behind the floating player bar: its viewport
+  // ends above the bar, so that the last row can be scrolled into sight. A list laid into a page
+  // that scrolls (the search page's) leaves that to the page.
+  const int room = verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : qRound(playerBarAllowance());
+  if (viewportMargins().bottom() != room) {
+    setViewportMargins(0, 0, 0, room);
+  }
+  QListView::updateGeometries();
 }
 
 void SongListView::resizeEvent(QResizeEvent* event) {

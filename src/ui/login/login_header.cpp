@@ -3,6 +3,8 @@
 #include <QBoxLayout>
 #include <QLabel>
 
+#include <algorithm>
+
 #include "app/app_icons.h"
 #include "app/application_icon.h"
 #include "core/text_pair.h"
@@ -16,15 +18,31 @@ constexpr int kTileSide = 80;
 constexpr int kIconSide = 60;
 constexpr int kStateMarkSize = 32;
 
+constexpr int kTitlePixelSize = 15;
+
 QWidget* titledTile(QWidget* tile, QLabel* title, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* column = new QVBoxLayout(box);
   column->setSpacing(8);
   column->addWidget(tile, 0, Qt::AlignHCenter);
   title->setAlignment(Qt::AlignCenter);
-  title->setStyleSheet(QStringLiteral("color: white; font-size: 15px;"));
+  title->setStyleSheet(QStringLiteral("color: white;"));
+  QFont font = title->font();
+  font.setPixelSize(kTitlePixelSize);
+  title->setFont(font);
   column->addWidget(title);
   return box;
+}
+
+// The widest of the texts the server side can show, so that the header keeps one width whichever
+// kind is chosen: in a landscape window the form beside it would move sideways with each kind.
+int widestServerName(const QFont& font) {
+  const QFontMetrics metrics(font);
+  int widest = metrics.horizontalAdvance(tr2("音乐服务", "Music Service"));
+  for (const MusicServerType kind : loginServerKinds()) {
+    widest = std::max(widest, metrics.horizontalAdvance(displayNameOf(kind)));
+  }
+  return widest;
 }
 
 QLabel* productTile(QWidget* parent) {
@@ -56,6 +74,7 @@ LoginHeader::LoginHeader(QWidget* parent) : QWidget(parent) {
   serverTile_ = new ServerKindTile(kTileSide, this);
   serverName_ = new QLabel(this);
   layout_->addWidget(titledTile(serverTile_, serverName_, this));
+  serverName_->setMinimumWidth(widestServerName(serverName_->font()));
   layout_->addStretch(1);
   showState(std::nullopt, LoginState::idle);
 }

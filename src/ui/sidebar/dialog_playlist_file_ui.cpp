@@ -1,6 +1,10 @@
 #include "ui/sidebar/dialog_playlist_file_ui.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <QCoroFuture>
@@ -24,10 +28,31 @@ QString filterOf(const TextPair& title, const QStringList& extensions) {
   return textOf(title) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
 }
 
+// The dialogs open over the window the user acted in, and so inside it.
+QWidget* dialogParent() {
+  return QApplication::activeWindow();
+}
+
 }  // namespace
 
+QString playlistFileFolder(const QString& musicFolder, const QString& homeFolder) {
+  return !musicFolder.isEmpty() && QFileInfo(musicFolder).isDir() ? musicFolder : homeFolder;
+}
+
+QString playlistFileFolder() {
+  return playlistFileFolder(QStandardPaths::writableLocation(QStandardPaths::MusicLocation), QDir::homePath());
+}
+
+QString suggestedPlaylistFile(const QString& folder, QString fileName) {
+  for (const QChar separator : {QChar(u'/'), QChar(u'\\'), QChar(u'\0')}) {
+    fileName.replace(separator, QLatin1Char('_'));
+  }
+  return QDir(folder).filePath(fileName);
+}
+
 QCoro::Task<std::optional<QByteArray>> DialogPlaylistFileUi::pickFileToOpen(TextPair title, QStringList extensions) {
-  const QString path = QFileDialog::getOpenFileName(nullptr, textOf(title), QString(), filterOf(title, extensions));
+  const QString path =
+      QFileDialog::getOpenFileName(dialogParent(), textOf(title), playlistFileFolder(), filterOf(title, extensions));
   if (path.isEmpty()) {
     co_return std::nullopt;
   }
@@ -49,7 +74,9 @@ QCoro::Task<std::optional<QByteArray>> DialogPlaylistFileUi::pickFileToOpen(Text
 
 QCoro::Task<std::optional<QString>> DialogPlaylistFileUi::pickFileToSave(TextPair title, QString fileName,
                                                                          QStringList extensions) {
-  const QString path = QFileDialog::getSaveFileName(nullptr, textOf(title), fileName, filterOf(title, extensions));
+  const QString suggested = suggestedPlaylistFile(playlistFileFolder(), fileName);
+  const QString path =
+      QFileDialog::getSaveFileName(dialogParent(), textOf(title), suggested, filterOf(title, extensions));
   co_return path.isEmpty() ? std::nullopt : std::optional(path);
 }
 

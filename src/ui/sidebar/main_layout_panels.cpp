@@ -11,6 +11,7 @@
 #include "core/registry/server_registry.h"
 #include "core/settings/app_settings.h"
 #include "library/library_sync_service.h"
+#include "library/library_sync_store.h"
 #include "library/playlist_file_actions.h"
 #include "playback/sleep_timer.h"
 #include "servers/server_connection_monitor.h"
@@ -72,6 +73,7 @@ SidebarView* sidebar(WindowShell& shell) {
       .createPlaylist = [&shell] { showPlaylistNameDialog(&shell); },
       .importPlaylist = [] { importM3uPlaylist(std::make_shared<DialogPlaylistFileUi>(), std::nullopt); },
       .syncPlaylists = [](const QString& runId) { LibrarySyncService::instance()->syncPlaylists(runId); },
+      .librarySongCount = [] { return countSongRows(); },
   };
   auto* route = new RouteChangeListenerModel();
   route->init();

@@ -17,10 +17,26 @@ constexpr int kIconSize = 18;
 constexpr int kPlaylistIndent = 16;
 constexpr int kPlaylistNameWidth = 135;
 
+// The status line's button: the icon (12) and the spaces around it and the text.
+constexpr int kStatusIconLeft = 2;
+constexpr int kStatusTextLeft = 18;
+constexpr int kStatusChrome = kStatusTextLeft + 2;
+constexpr int kLabelGap = 6;
+
 QFont statusFont(const QFont& base) {
   QFont font = base;
   font.setPixelSize(11);
   return font;
+}
+
+QFont headerFont(const QFont& base) {
+  QFont font = base;
+  font.setPixelSize(12);
+  return font;
+}
+
+int statusWidthWithIcon(const QString& status, const QFont& font) {
+  return QFontMetrics(statusFont(font)).horizontalAdvance(status) + kStatusChrome;
 }
 
 }  // namespace
@@ -30,9 +46,13 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&)
   return {1, kRowHeight};
 }
 
-QRect SidebarDelegate::statusRect(const QRect& row, const QString& status, const QFont& font) {
-  const int width = QFontMetrics(statusFont(font)).horizontalAdvance(status) + 24;
-  return {row.right() - kPadding - width, row.top() + 6, width, row.height() - 12};
+QRect SidebarDelegate::statusRect(const QModelIndex& index, const QRect& row, const QFont& font) {
+  const int natural = statusWidthWithIcon(index.data(statusRole).toString(), font);
+  // The header's own label comes first: the status line takes the room beside it.
+  const int label = QFontMetrics(headerFont(font)).horizontalAdvance(index.data(Qt::DisplayRole).toString());
+  const int room = row.width() - 2 * kPadding - label - kLabelGap;
+  const int width = std::max(0, std::min(natural, room));
+  return {row.right() - kPadding - width + 1, row.top() + 6, width, row.height() - 12};
 }
 
 QRect SidebarDelegate::menuButtonRect(const QRect& row) {
@@ -59,18 +79,24 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
   QRect text = row.adjusted(kPadding, 0, -kPadding, 0);
   if (kind == Kind::header) {
     painter->setPen(Qt::gray);
-    QFont font = option.font;
-    font.setPixelSize(12);
+    const QFont font = headerFont(option.font);
     painter->setFont(font);
+    painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(font).elidedText(label, Qt::ElideRight, text.width()));
     const QString status = index.data(statusRole).toString();
-    const QRect button = statusRect(row, status, option.font);
-    const int labelWidth = status.isEmpty() ? text.width() : button.left() - text.left() - 4;
-    painter->drawText(QRect(text.left(), text.top(), labelWidth, text.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(font).elidedText(label, Qt::ElideRight, labelWidth));
     if (!status.isEmpty()) {
-      painter->setFont(statusFont(option.font));
-      paintIcon(*painter, QRectF(button.left() + 4, button.center().y() - 6, 12, 12), AppIcon::info, Qt::gray);
-      painter->drawText(button.adjusted(18, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, status);
+      const QRect button = statusRect(index, row, option.font);
+      const QFont small = statusFont(option.font);
+      painter->setFont(small);
+      // Short of room the icon goes first, the text's end only after it.
+      const bool withIcon = button.width() >= statusWidthWithIcon(status, option.font);
+      if (withIcon) {
+        paintIcon(*painter, QRectF(button.left() + kStatusIconLeft, button.center().y() - 6, 12, 12), AppIcon::info,
+                  Qt::gray);
+      }
+      const QRect statusText = button.adjusted(withIcon ? kStatusTextLeft : kStatusIconLeft, 0, 0, 0);
+      painter->drawText(statusText, Qt::AlignLeft | Qt::AlignVCenter,
+                        QFontMetrics(small).elidedText(status, Qt::ElideRight, statusText.width()));
     }
     painter->restore();
     return;

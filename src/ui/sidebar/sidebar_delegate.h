@@ -29,8 +29,10 @@ class SidebarDelegate : public QStyledItemDelegate {
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-  // The status line's button in the library header's row; the menu button in the group's row.
-  static QRect statusRect(const QRect& row, const QString& status, const QFont& font);
+  // The status line's button in the library header's row (the room beside the header's label,
+  // the text cut with an ellipsis when it has less than it needs); the menu button in the
+  // group's row.
+  static QRect statusRect(const QModelIndex& index, const QRect& row, const QFont& font);
   static QRect menuButtonRect(const QRect& row);
 };
 

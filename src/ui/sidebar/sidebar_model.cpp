@@ -1,5 +1,6 @@
 #include "ui/sidebar/sidebar_model.h"
 
+#include <QPointer>
 #include <QUrl>
 
 #include "app/notifiers/download_count_notifier.h"
@@ -7,6 +8,9 @@
 #include "app/relative_time.h"
 #include "app/routes/route_change_listener_model.h"
 #include "app/routes/route_query.h"
+#include "core/background_task_event.h"
+#include "core/event_bus.h"
+#include "core/logger.h"
 #include "core/registry/random_salt.h"
 #include "core/registry/server_profile.h"
 #include "core/settings/app_settings.h"
@@ -15,6 +19,7 @@
 #include "core/settings/player_settings.h"
 #include "core/settings/settings_savers.h"
 #include "core/text_pair.h"
+#include "library/songs_deleted_event.h"
 
 namespace lirafon {
 
@@ -52,6 +57,13 @@ const QList<RouteEntry>& routeEntries() {
   return entries;
 }
 
+// A sync (its song pass) or a server status check that has ended may have changed what the
+// status line counts.
+bool endsLibraryChange(BackgroundTaskType type) {
+  return type == BackgroundTaskType::loadingData || type == BackgroundTaskType::loadingSong ||
+         type == BackgroundTaskType::getServerStatus;
+}
+
 QString textOfPair(const char* zh, const char* en) {
   return tr2(QString::fromUtf8(zh), QString::fromUtf8(en));
 }
@@ -71,6 +83,32 @@ SidebarModel::SidebarModel(PlaylistsNotifier& playlists, DownloadCountNotifier& 
   connect(&playlists_, &PlaylistsNotifier::changed, this, &SidebarModel::changed);
   connect(&downloads_, &DownloadCountNotifier::changed, this, &SidebarModel::changed);
   connect(&route_, &RouteChangeListenerModel::changed, this, &SidebarModel::changed);
+  appEventBus().subscribe<BackgroundTaskEvent>(this, [this](const BackgroundTaskEvent& event) {
+    if (!event.active && endsLibraryChange(event.type)) {
+      countLibrarySongs();
+      emit changed();
+    }
+  });
+  appEventBus().subscribe<SongsDeletedEvent>(this, [this](const SongsDeletedEvent&) { countLibrarySongs(); });
+  countLibrarySongs();
+}
+
+void SidebarModel::countLibrarySongs() {
+  if (!hooks_.librarySongCount) {
+    return;
+  }
+  [](QPointer<SidebarModel> self, int request) -> QCoro::Task<void> {
+    try {
+      auto counting = self->hooks_.librarySongCount();
+      const qint64 count = co_await counting;
+      if (self && request == self->countRequest_) {
+        self->librarySongs_ = count;
+        emit self->changed();
+      }
+    } catch (const std::exception& error) {
+      logError(QStringLiteral("读取本地歌曲数量失败：") + QString::fromUtf8(error.what()));
+    }
+  }(this, ++countRequest_);
 }
 
 QList<SidebarEntry> SidebarModel::entries() const {
@@ -210,16 +248,21 @@ QString SidebarModel::statusLineText() const {
   } else {
     network = textOfPair("主线路", "Main network");
   }
+  return network + QStringLiteral(", ") + libraryPart();
+}
+
+QString SidebarModel::libraryPart() const {
   const std::shared_ptr<ServerProfile> profile = hooks_.currentProfile ? hooks_.currentProfile() : nullptr;
   const std::optional<ScanStatus> scan = profile && profile->info ? profile->info->scanStatus : std::nullopt;
-  QString library;
   if (scan && scan->scanning) {
-    library = textOfPair("扫描中", "Scanning");
-  } else {
-    const QString count = QString::number(scan ? scan->count : 0);
-    library = tr2(count + QStringLiteral(" 首歌曲"), count + QStringLiteral(" songs"));
+    return textOfPair("扫描中", "Scanning");
   }
-  return network + QStringLiteral(", ") + library;
+  // Many servers give no scan status, or one without a count (supysonic without its scanner, for
+  // one): "0 songs" beside a full library is wrong, and the library's own count is what the user
+  // has.
+  const qint64 serverCount = scan ? scan->count : 0;
+  const QString count = QString::number(serverCount > 0 ? serverCount : librarySongs_.value_or(0));
+  return tr2(count + QStringLiteral(" 首歌曲"), count + QStringLiteral(" songs"));
 }
 
 void SidebarModel::openServerStatus() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -52,7 +53,8 @@ struct PlaylistMenuItem {
 // highlights, where a picked entry leads, the status line of the library header, the playlist
 // menu, the download badge and the search history. `changed` whenever one of them may read
 // differently: after route steps and changes of the playlists, the download count and the
-// connection state.
+// connection state, and when a sync or a server status check has ended (the library's own song
+// count is read again then, and after songs were deleted).
 class SidebarModel : public QObject {
   Q_OBJECT
 
@@ -73,6 +75,8 @@ class SidebarModel : public QObject {
     // With a fresh run id.
     std::function<void(const QString& runId)> syncPlaylists;
     std::function<QDateTime()> now;
+    // The number of songs in the library's own table.
+    std::function<QCoro::Task<qint64>()> librarySongCount;
   };
 
   SidebarModel(PlaylistsNotifier& playlists, DownloadCountNotifier& downloads, RouteChangeListenerModel& route,
@@ -108,6 +112,8 @@ class SidebarModel : public QObject {
 
  private:
   std::optional<MusicServerType> serverKind() const;
+  void countLibrarySongs();
+  QString libraryPart() const;
   void search(const QString& text);
   void pushSongList(const PageInfo& info);
 
@@ -115,6 +121,9 @@ class SidebarModel : public QObject {
   DownloadCountNotifier& downloads_;
   RouteChangeListenerModel& route_;
   Hooks hooks_;
+  std::optional<qint64> librarySongs_;
+  // The latest count asked for wins over answers that come after it.
+  int countRequest_ = 0;
 };
 
 }  // namespace lirafon

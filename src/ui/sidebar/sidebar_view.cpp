@@ -86,7 +86,10 @@ void SidebarView::rebuild() {
     QStandardItem* item =
         rowItem(entry.label, group ? -1 : entry.index, group ? Kind::group : entry.header ? Kind::header : Kind::entry, entry.icon);
     if (entry.index == kNoSidebarEntry) {
-      item->setData(model_->statusLineText(), SidebarDelegate::statusRole);
+      const QString status = model_->statusLineText();
+      item->setData(status, SidebarDelegate::statusRole);
+      // The whole line, for a sidebar too narrow to show all of it beside the header.
+      item->setData(status, Qt::ToolTipRole);
     }
     if (entry.index == kPlaylistIndexBase) {
       item->setData(model_->downloadBadge().value_or(QString()), SidebarDelegate::badgeRole);
@@ -152,7 +155,7 @@ bool SidebarView::eventFilter(QObject* watched, QEvent* event) {
     const QRect row = list_->visualRect(index);
     const auto kind = static_cast<Kind>(index.data(SidebarDelegate::kindRole).toInt());
     if (kind == Kind::header && index.data(SidebarDelegate::entryIndexRole).toInt() == kNoSidebarEntry &&
-        SidebarDelegate::statusRect(row, index.data(SidebarDelegate::statusRole).toString(), list_->font()).contains(point)) {
+        SidebarDelegate::statusRect(index, row, list_->font()).contains(point)) {
       model_->openServerStatus();
     } else if (kind == Kind::group && SidebarDelegate::menuButtonRect(row).contains(point)) {
       showPlaylistMenu(list_->viewport()->mapToGlobal(SidebarDelegate::menuButtonRect(row).bottomLeft()));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QTextDocument>
 
 #include "core/background_task_event.h"
 #include "core/event_bus.h"
@@ -16,6 +17,8 @@
 #include "ui/common/page_host.h"
 #include "ui/common/now_playing_backdrop_tint.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/line_clamp_label.h"
+#include "ui/common/plain_widgets.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/reorderable_row.h"
 #include "ui/common/result_slot.h"
@@ -103,6 +106,42 @@ TEST(NoDataViewTest, SpeaksBothLanguages) {
   EXPECT_EQ(NoDataView().text(), "It seems like aliens have been here...");
   testing::LanguageScope chinese(QLocale::Chinese);
   EXPECT_EQ(NoDataView().text(), "外星人好像来过这里...");
+}
+
+TEST(LineClampLabelTest, CutsTheLastLineWithAnEllipsisWhateverTheTextIsMadeOf) {
+  struct Case {
+    const char* name;
+    QString text;
+    int lines;
+    bool cut;
+  };
+  const QList<Case> cases = {
+      {"words", QString("A Very Long Playlist Name ").repeated(7), 2, true},
+      {"one word without spaces", QString("x").repeated(170), 2, true},
+      {"Chinese", QString("很长的歌单名字").repeated(20), 2, true},
+      {"short", "Mix", 1, false},
+  };
+  for (const Case& c : cases) {
+    LineClampLabel label(2);
+    label.setText(c.text);
+    label.resize(200, 100);
+    const QStringList lines = label.shownLines();
+    ASSERT_EQ(lines.size(), c.lines) << c.name;
+    for (const QString& line : lines) {
+      EXPECT_LE(label.fontMetrics().horizontalAdvance(line), 200) << c.name << ": " << line.toStdString();
+    }
+    EXPECT_EQ(lines.last().endsWith(QChar(0x2026)), c.cut) << c.name;
+  }
+}
+
+TEST(PlainToolTipTest, ShowsTextThatLooksLikeMarkupAsTyped) {
+  QWidget widget;
+  setPlainToolTip(widget, "<b>Mix</b> & more");
+  QTextDocument shown;
+  shown.setHtml(widget.toolTip());
+  EXPECT_EQ(shown.toPlainText(), "<b>Mix</b> & more");
+  setPlainToolTip(widget, "");
+  EXPECT_TRUE(widget.toolTip().isEmpty());
 }
 
 TEST(PageScaffoldTest, UpdateShowsOnlyForANewerBuild) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "support/task_outcome.h"
+#include "ui/common/confirm_dialog.h"
 #include "ui/common/panel_drag.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
@@ -157,6 +158,14 @@ TEST_F(SidePanelViewTest, DocksAtTheRightInLandscapeAtTheBottomInPortraitAndCent
   EXPECT_EQ(view->restingGeometry(), QRect(300, 150, 400, 300));
   window.resize(500, 800);
   EXPECT_EQ(view->restingGeometry(), QRect(50, 500, 400, 300));
+}
+
+TEST_F(SidePanelViewTest, AConfirmationShowsCentredHoweverItWasOpened) {
+  // Callers that leave out the centred flag (the settings page's logout and timer questions).
+  auto opened = panel.open(new ConfirmDialog(ConfirmDialog::textContent("Cancel the timer?"), {}));
+  ASSERT_TRUE(panel.present());
+  EXPECT_EQ(view->restingGeometry(), QRect(300, 150, 400, 300));
+  EXPECT_FALSE(view->isDocked());
 }
 
 TEST_F(SidePanelViewTest, ATapOnTheScrimClosesThePanelWithNoResult) {

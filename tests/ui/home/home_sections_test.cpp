@@ -2,16 +2,23 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QTemporaryDir>
+
+#include <cmath>
 
 #include "app/notifiers/app_notifiers.h"
 #include "core/preferences_store.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/data_fetch_settings.h"
 #include "core/settings/personalization_settings.h"
+#include "core/settings/theme_settings.h"
+#include "app/app_theme.h"
 #include "library/home_data_notifier.h"
 #include "ui/common/cover_loader.h"
+#include "ui/common/cover_view.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/screenshot_look.h"
 #include "ui/common/ui_test_support.h"
@@ -164,6 +171,81 @@ TEST_F(HomeSectionsTest, TheSuggestionsGridFitsItsColumnsToTheWidth) {
   EXPECT_EQ(tiles[1].subtitle, "周杰伦/Ann - 七里香");
 }
 
+TEST_F(HomeSectionsTest, TheWheelScrollsThePageAndOnlyASidewaysTurnOrShiftScrollsARow) {
+  fill();
+  data_.recentlyAddedAlbums.clear();
+  for (int i = 0; i < 20; ++i) {
+    data_.recentlyAddedAlbums << album(QString("a%1").arg(i), QString("Album %1").arg(i), 2000 + i);
+  }
+  emit data_.changed();
+  HomeSectionsView view(new HomeSectionsModel(data_, recording()), nullptr, false, false);
+  view.resize(780, 600);
+  view.show();
+  ASSERT_TRUE(testing::processUntil([&] { return view.blockWidget(HomeBlock::recentlyAdded) != nullptr; }));
+  QApplication::processEvents();
+  auto* row = view.blockWidget(HomeBlock::recentlyAdded)->findChild<QAbstractScrollArea*>();
+  ASSERT_NE(row, nullptr);
+  ASSERT_GT(row->horizontalScrollBar()->maximum(), 0) << "20 albums do not fit";
+  struct Case {
+    const char* name;
+    QWidget* under;
+    QPoint angle;
+    Qt::KeyboardModifiers modifiers;
+    bool rowMoves;
+  };
+  QWidget* covers = row->viewport();
+  QWidget* bar = row->horizontalScrollBar();
+  const QList<Case> cases = {
+      {"the wheel down", covers, {0, -120}, Qt::NoModifier, false},
+      {"the wheel up", covers, {0, 120}, Qt::NoModifier, false},
+      {"the wheel over the row's scroll bar", bar, {0, -120}, Qt::NoModifier, false},
+      {"Shift and the wheel", covers, {0, -120}, Qt::ShiftModifier, true},
+      {"a sideways turn", covers, {-120, 0}, Qt::NoModifier, true},
+      {"a sideways turn over the scroll bar", bar, {-120, 0}, Qt::NoModifier, true},
+  };
+  for (const Case& c : cases) {
+    row->horizontalScrollBar()->setValue(row->horizontalScrollBar()->maximum() / 2);
+    const int before = row->horizontalScrollBar()->value();
+    const QPointF at(100, 4);
+    QWheelEvent wheel(at, c.under->mapToGlobal(at), QPoint(), c.angle, Qt::NoButton, c.modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(c.under, &wheel);
+    EXPECT_EQ(row->horizontalScrollBar()->value() != before, c.rowMoves) << c.name;
+    // Left unaccepted, the window system's wheel goes on to the page around the row.
+    EXPECT_EQ(wheel.isAccepted(), c.rowMoves) << c.name;
+  }
+  // The covers' waits before they load end before the view goes.
+  testing::processUntil([] { return false; }, CoverLoader::kDelay * 2);
+}
+
+TEST_F(HomeSectionsTest, BlocksRebuiltWhileAnotherPageCoversTheHomeLoadTheirCoversOnceItShows) {
+  QTemporaryDir covers;
+  QImage picture(8, 8, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  const QString file = covers.filePath("cover.png");
+  ASSERT_TRUE(picture.save(file));
+  setCoverFetcher([file](CoverSource) -> QCoro::Task<std::optional<QString>> { co_return file; });
+  fill();
+  HomeSectionsView view(new HomeSectionsModel(data_, recording()), nullptr, false, false);
+  view.resize(780, 600);
+  view.show();
+  // Another page is pushed over the home page, and the home data changes meanwhile.
+  view.hide();
+  data_.recentlyAddedAlbums = {album("a9", "Giant Steps", 1960)};
+  emit data_.changed();
+  testing::processUntil([] { return false; }, CoverLoader::kDelay * 2);
+  view.show();
+  ASSERT_TRUE(testing::processUntil([&] {
+    QWidget* block = view.blockWidget(HomeBlock::recentlyAdded);
+    const QList<CoverView*> shown = block != nullptr ? block->findChildren<CoverView*>() : QList<CoverView*>{};
+    return shown.size() == 1 && shown.first()->loader().state() == CoverLoader::State::file;
+  })) << "the new album's cover";
+  // The other covers' waits end before the view goes.
+  testing::processUntil([] { return false; }, CoverLoader::kDelay * 2);
+  setCoverFetcher({});
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // The home page in a window of the default size, filled and then after a logout, in both
 // languages and brightnesses: screenshots/home_*.png beside the test binary.
 struct HomeScreenshotTest : HomeSectionsTest, ::testing::WithParamInterface<std::tuple<QLocale::Language, bool>> {};
@@ -212,6 +294,73 @@ TEST_P(HomeScreenshotTest, FilledAndAfterALogout) {
   }));
   ASSERT_TRUE(look.save(frame, "empty"));
   // The covers wait half a second before they load: their waits end, and the old blocks go.
+  testing::processUntil([] { return false; }, CoverLoader::kDelay * 2);
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// WCAG's contrast ratio of two colours: 1 for the same, 21 for black on white.
+double contrastRatio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double lighter = std::max(luminance(a), luminance(b));
+  const double darker = std::min(luminance(a), luminance(b));
+  return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The contrast of a text in a picture of the window: its strongest pixel against the ground at
+// the area's corner.
+double textContrast(const QImage& window, const QRect& area) {
+  const QColor ground = window.pixelColor(area.topLeft());
+  double strongest = 1;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      strongest = std::max(strongest, contrastRatio(ground, window.pixelColor(x, y)));
+    }
+  }
+  return strongest;
+}
+
+TEST_P(HomeScreenshotTest, ASwitchOfTheThemeWhileThePageIsOpenRedrawsItsTexts) {
+  const auto [language, dark] = GetParam();
+  const testing::ScreenshotLook look(language, dark, {.prefix = "home", .darkTheme = ThemeType::darkTheme});
+  fill();
+  AppNotifiers notifiers;
+  auto* page = new HomePage(HomeConnections{}, data_, recording(), &notifiers);
+  DesktopPageScaffold frame(std::nullopt, {}, page);
+  frame.resize(780, 600);
+  frame.show();
+  // Drawn for the window's width first (two columns of suggestions at 780).
+  ASSERT_TRUE(testing::processUntil([&] {
+    return page->sections().shownBlocks().size() == 5 && page->sections().suggestionColumnsShown() == 2;
+  }));
+  QApplication::processEvents();
+  const QWidget* before = page->sections().blockWidget(HomeBlock::suggestions);
+  // The other brightness, as the theme page applies it.
+  appSettings().themeSettings().themeType = dark ? ThemeType::lightTheme : ThemeType::darkTheme;
+  applyTheme(*qApp, {QColor::fromRgba(kDefaultSeedColor), dark ? ThemeMode::light : ThemeMode::dark});
+  // Given the time a redraw takes; a page that draws nothing anew fails below.
+  testing::processUntil([&] {
+    const QWidget* now = page->sections().blockWidget(HomeBlock::suggestions);
+    return now != before && now->isVisible();
+  }, std::chrono::milliseconds(500));
+  QApplication::processEvents();
+  ASSERT_TRUE(look.save(frame, "theme_switched"));
+  const QImage shown = frame.grab().toImage();
+  QWidget* suggestions = page->sections().blockWidget(HomeBlock::suggestions);
+  const QList<QWidget*> tiles = suggestions->findChildren<QWidget*>("suggestionTile");
+  ASSERT_FALSE(tiles.isEmpty());
+  // The title line of the first tile, right of its cover.
+  const QRect tile(tiles.first()->mapTo(&frame, QPoint(0, 0)), tiles.first()->size());
+  const QRect title(tile.left() + 60, tile.top() + 8, 80, 20);
+  EXPECT_GE(textContrast(shown, title), 4.5) << "the suggestions' titles read in the new theme";
+  for (QLabel* label : suggestions->findChildren<QLabel*>()) {
+    if (label->text() == "Suggestions" || label->text() == "每日推荐") {
+      const QRect heading(label->mapTo(&frame, QPoint(0, 0)), label->size());
+      EXPECT_GE(textContrast(shown, heading), 4.5) << "the section's title";
+    }
+  }
   testing::processUntil([] { return false; }, CoverLoader::kDelay * 2);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include "app/notifiers/app_notifiers.h"
@@ -22,6 +23,7 @@
 #include "ui/common/list_footer.h"
 #include "ui/common/no_data_view.h"
 #include "ui/common/option_sheet.h"
+#include "ui/common/page_scaffold.h"
 #include "ui/common/selection_toolbar.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/library/add_to_playlist_dialog.h"
@@ -30,6 +32,7 @@
 #include "ui/library/song_list_page_model.h"
 #include "library/album_store.h"
 #include "ui/common/star_rating_bar.h"
+#include "ui/common/line_clamp_label.h"
 #include "ui/library/song_list_choices.h"
 #include "ui/library/song_list_search_row.h"
 #include "core/text_pair.h"
@@ -149,6 +152,9 @@ TEST_F(SongListPageTest, TheEndKeyReachesTheLastRowOfTheSource) {
   EXPECT_EQ(list->verticalScrollBar()->value(), list->verticalScrollBar()->maximum());
   const QModelIndex bottom = list->indexAt(QPoint(1, list->viewport()->height() - 2));
   EXPECT_EQ(bottom.row(), 1999) << "the last row is on screen";
+  // The player bar floats over the bottom of the page.
+  const QRect lastRow = list->visualRect(bottom).translated(list->viewport()->mapTo(page.get(), QPoint(0, 0)));
+  EXPECT_LE(lastRow.bottom(), page->height() - playerBarAllowance()) << "and clear of the player bar";
 }
 
 // An album's rating, answered at once.
@@ -196,6 +202,37 @@ TEST_F(SongListPageTest, AnAlbumsStarsShowItsRatingAndSendTheChoiceInTheServersS
     ASSERT_TRUE(testing::processUntil([&] { return !service->ratings.isEmpty(); }));
     EXPECT_EQ(service->ratings.first(), c.sent) << enumName(c.kind).toStdString();
   }
+}
+
+TEST_F(SongListPageTest, TheHeaderGivesItsTitlesTheRoomItHasAndCutsALongNameWithAnEllipsis) {
+  useService(MusicServerType::navidrome, [&](std::shared_ptr<ServerProfile> made) {
+    return std::make_shared<RatingService>(MusicServerType::navidrome, std::move(made), client());
+  });
+  AlbumEntity album;
+  album.id = "al";
+  album.title = "Ashes Tide";
+  run(saveAlbums({album}));
+  source.endRequests();
+  auto page = pageOf({"album", "Ashes Tide", "year: 2024", "al"});
+  page->resize(1400, 900);
+  page->show();
+  ASSERT_TRUE(testing::processUntil([&] { return page->model().album().has_value(); }));
+  QApplication::processEvents();
+  ASSERT_TRUE(page->ratingBar()->isVisible());
+  // The page is 1400 wide: the cover (120) and the paddings take 168 of it.
+  EXPECT_GT(page->headerTitle()->width(), 1000) << "the title beside the stars has the header's width";
+  EXPECT_EQ(page->headerTitle()->shownLines(), QStringList{"Ashes Tide"});
+
+  const QString name = "<i>Road</i> " + QString("Trip Songs For A Very Long Drive ").repeated(5).trimmed();
+  auto playlist = pageOf({"song_list", name, "", "p1"});
+  playlist->show();
+  QApplication::processEvents();
+  const QStringList lines = playlist->headerTitle()->shownLines();
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.last().toStdString();
+  QTextDocument tip;
+  tip.setHtml(playlist->headerTitle()->toolTip());
+  EXPECT_EQ(tip.toPlainText(), name) << "the whole name, as plain text";
 }
 
 TEST_F(SongListPageTest, TheMoreMenuHoldsTheActionsOfTheSource) {

@@ -99,6 +99,24 @@ TEST_F(LoginPageTest, ListsTheSixKindsAndShowsTheFieldsOfTheChosenOne) {
   }
 }
 
+TEST_F(LoginPageTest, TheHeaderColumnKeepsItsWidthWhicheverKindIsChosen) {
+  for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
+    const testing::LanguageScope scope(language);
+    LoginPage shown(services(), notifiers);
+    shown.resize(1000, 600);
+    shown.show();
+    testing::settle();
+    const int before = shown.header().width();
+    for (const MusicServerType kind : loginServerKinds()) {
+      shown.typeList().rowOf(kind)->click();
+      testing::settle();
+      EXPECT_EQ(shown.header().width(), before) << displayNameOf(kind).toStdString();
+      shown.form()->reselectButton()->click();
+      testing::settle();
+    }
+  }
+}
+
 // Moves the toolkit's animations by the test's own clock, so that the middle of a slide is seen
 // however loaded the machine is.
 class SteppedAnimations : public QAnimationDriver {

@@ -109,7 +109,7 @@ TEST_P(SettingsScreenshotTest, EveryPageInTheWindow) {
     const QModelIndex index = list->model()->index(row, 0);
     const QString status = index.data(SidebarDelegate::statusRole).toString();
     if (!status.isEmpty()) {
-      statusLine = SidebarDelegate::statusRect(list->visualRect(index), status, list->font()).center();
+      statusLine = SidebarDelegate::statusRect(index, list->visualRect(index), list->font()).center();
     }
   }
   ASSERT_FALSE(statusLine.isNull());

@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 #include <QListView>
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "app/notifiers/download_count_notifier.h"
@@ -9,6 +11,8 @@
 #include "app/routes/route_change_listener_model.h"
 #include "app/routes/route_changed_event.h"
 #include "core/background_task_event.h"
+#include "core/event_bus.h"
+#include "library/songs_deleted_event.h"
 #include "core/preferences_store.h"
 #include "core/registry/server_profile.h"
 #include "core/settings/app_settings.h"
@@ -16,6 +20,8 @@
 #include "core/settings/library_settings_notifier.h"
 #include "core/settings/player_settings.h"
 #include "ui/common/ui_test_support.h"
+#include "ui/sidebar/dialog_playlist_file_ui.h"
+#include "ui/sidebar/sidebar_delegate.h"
 #include "ui/sidebar/sidebar_model.h"
 #include "ui/sidebar/sidebar_view.h"
 
@@ -189,6 +195,7 @@ TEST_F(SidebarTest, StatusLineTellsTheNetworkAndTheLibrary) {
       {true, true, ScanStatus{.scanning = false, .count = 87}, "Offline Mode, 87 songs"},
       {false, false, ScanStatus{.scanning = true, .count = 87}, "Main network, Scanning"},
   };
+  // Without a count of the library's own.
   auto sidebar = model();
   for (const Case& c : cases) {
     offline = c.offline;
@@ -205,6 +212,84 @@ TEST_F(SidebarTest, StatusLineTellsTheNetworkAndTheLibrary) {
   offline = false;
   backup = true;
   EXPECT_EQ(sidebar->statusLineText(), "备用线路, 0 首歌曲");
+}
+
+TEST_F(SidebarTest, AServerThatGivesNoSongCountShowsTheLibrarysOwn) {
+  qint64 stored = 300;
+  int asked = 0;
+  hooks.librarySongCount = [&]() -> QCoro::Task<qint64> {
+    ++asked;
+    co_return stored;
+  };
+  auto sidebar = model();
+  settle();
+  struct Case {
+    const char* name;
+    std::optional<ScanStatus> scan;
+    QString text;
+  };
+  const QList<Case> cases = {
+      {"no scan status", std::nullopt, "Main network, 300 songs"},
+      {"a scan status without a count", ScanStatus{}, "Main network, 300 songs"},
+      {"the server's count", ScanStatus{.scanning = false, .count = 1234}, "Main network, 1234 songs"},
+      {"scanning", ScanStatus{.scanning = true, .count = 0}, "Main network, Scanning"},
+  };
+  for (const Case& c : cases) {
+    profile->info = MusicServerInfo{};
+    profile->info->scanStatus = c.scan;
+    EXPECT_EQ(sidebar->statusLineText(), c.text) << c.name;
+  }
+
+  // A sync that has ended, and songs deleted, are counted again.
+  profile->info->scanStatus = std::nullopt;
+  int changes = 0;
+  QObject::connect(sidebar.get(), &SidebarModel::changed, [&changes] { ++changes; });
+  stored = 420;
+  appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingData, .active = true});
+  settle();
+  EXPECT_EQ(sidebar->statusLineText(), "Main network, 300 songs") << "not while the sync runs";
+  appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingData, .active = false});
+  settle();
+  EXPECT_EQ(sidebar->statusLineText(), "Main network, 420 songs");
+  EXPECT_GT(changes, 0) << "the line is drawn again";
+  stored = 419;
+  appEventBus().fire(SongsDeletedEvent{{"s1"}});
+  settle();
+  EXPECT_EQ(sidebar->statusLineText(), "Main network, 419 songs");
+
+  // A library that cannot be read keeps the last count and tells the log.
+  hooks.librarySongCount = []() -> QCoro::Task<qint64> {
+    throw std::runtime_error("no database");
+    co_return 0;
+  };
+  auto unread = model();
+  settle();
+  EXPECT_EQ(unread->statusLineText(), "Main network, 0 songs");
+  EXPECT_EQ(asked, 3);
+}
+
+TEST(PlaylistFileDialogTest, StartsInTheMusicFolderAndKeepsTheSuggestedNameInIt) {
+  QTemporaryDir home;
+  const QString music = home.filePath("Music");
+  EXPECT_EQ(playlistFileFolder(music, home.path()), home.path()) << "no music folder yet";
+  ASSERT_TRUE(QDir().mkpath(music));
+  EXPECT_EQ(playlistFileFolder(music, home.path()), music);
+  EXPECT_EQ(playlistFileFolder("", home.path()), home.path()) << "no music folder known";
+
+  struct Case {
+    QString name;
+    QString file;
+  };
+  const QList<Case> cases = {
+      {"Road Trip.m3u8", "Road Trip.m3u8"},
+      {"../../.bashrc.m3u8", ".._.._.bashrc.m3u8"},
+      {"AC/DC\\Live.m3u8", "AC_DC_Live.m3u8"},
+  };
+  for (const Case& c : cases) {
+    const QString path = suggestedPlaylistFile(music, c.name);
+    EXPECT_EQ(QFileInfo(path).fileName(), c.file) << c.name.toStdString();
+    EXPECT_EQ(QFileInfo(path).absolutePath(), music) << c.name.toStdString();
+  }
 }
 
 TEST_F(SidebarTest, DownloadBadge) {
@@ -276,6 +361,34 @@ TEST_F(SidebarTest, EnterOrASuggestionSearchesAndRemembersTheText) {
   sidebar->onSuggestionPicked("blue note");
   EXPECT_EQ(steps, QStringList({"push /search/jazz", "push /search/blue%20note"}));
   EXPECT_EQ(sidebar->searchHistory(), QStringList({"blue note", "jazz"}));
+}
+
+TEST_F(SidebarTest, TheLibraryHeaderKeepsItsWholeLabelBesideTheStatusLine) {
+  profile->info = MusicServerInfo{};
+  for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
+    const LanguageScope scope(language);
+    for (const qint64 songs : {0, 300, 123456}) {
+      backup = songs > 1000;
+      profile->info->scanStatus = ScanStatus{.scanning = false, .count = songs};
+      SidebarView view(model().release(), nullptr);
+      for (const int width : {SidebarView::kMinimumWidth, 256, SidebarView::kMaximumWidth}) {
+        view.resize(width, 600);
+        view.show();
+        QApplication::processEvents();
+        const QModelIndex header = view.list()->model()->index(view.rowOf(kNoSidebarEntry), 0);
+        const QRect row = view.list()->visualRect(header);
+        QFont font = view.list()->font();
+        font.setPixelSize(12);
+        const int labelEnd = row.left() + 12 + QFontMetrics(font).horizontalAdvance(header.data().toString());
+        const QRect status = SidebarDelegate::statusRect(header, row, view.list()->font());
+        const std::string what = header.data(SidebarDelegate::statusRole).toString().toStdString() + " at " +
+                                 std::to_string(width);
+        EXPECT_GT(status.left(), labelEnd) << what;
+        EXPECT_LE(status.right(), row.right()) << what;
+        EXPECT_EQ(header.data(Qt::ToolTipRole), header.data(SidebarDelegate::statusRole)) << "the whole line";
+      }
+    }
+  }
 }
 
 TEST_F(SidebarTest, ViewHighlightsTheRouteAndNavigatesOnAClick) {

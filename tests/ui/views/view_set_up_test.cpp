@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <memory>
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QToolButton>
 #include <QPushButton>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -16,6 +20,7 @@
 #include "app/routes/route_table.h"
 #include "app/shell_notices.h"
 #include "app/window/controller_playback.h"
+#include "app/window/main_window.h"
 #include "app/window/root_app.h"
 #include "app/window/main_layout.h"
 #include "app/window/main_window.h"
@@ -28,6 +33,7 @@
 #include "servers/request_error.h"
 #include "servers/run_server_action.h"
 #include "support/task_outcome.h"
+#include "ui/common/confirm_dialog.h"
 #include "ui/common/mobile_network_prompt.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/common/page_host.h"
@@ -36,6 +42,7 @@
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toast_view.h"
 #include "ui/placeholder_page.h"
+#include "ui/settings/settings_list.h"
 #include "ui/sidebar/sidebar_model.h"
 #include "ui/sidebar/sidebar_view.h"
 
@@ -175,6 +182,105 @@ TEST(ViewSetUpTest, StartingPlaybackAsksBeforeMobileStreamingAndOpensNowPlaying)
   hooks.showNowPlaying();
   EXPECT_TRUE(nowPlayingVisible().value());
   hideNowPlaying();
+  setShellNoticePresenter({});
+  setServerActionToast({});
+  setRootAppSetUp({});
+  QLocale::setDefault(QLocale::system());
+}
+
+// The window at its default size where the desktop puts it, with room of the screen on its right:
+// the toolkit keeps a pop-up on the screen only, so a menu may run past the window there.
+struct PlacedWindow {
+  explicit PlacedWindow(RootApp& root) : window(root.window()) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    window.setGeometry(screen.right() - 300 - 1000, screen.top(), 1000, 600);
+    window.show();
+    QApplication::processEvents();
+  }
+  QRect rect() const { return {window.mapToGlobal(QPoint(0, 0)), window.size()}; }
+  QWidget& window;
+};
+
+// What the pointer does: it stands on the button and presses it; the menu it opens.
+QMenu* menuOpenedBy(QAbstractButton* button) {
+  QCursor::setPos(button->mapToGlobal(button->rect().center()));
+  button->click();
+  testing::processUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+                        std::chrono::seconds(2));
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+QAbstractButton* toolbarButton(QWidget* page, const QString& label) {
+  for (PageToolbar* toolbar : page->findChildren<PageToolbar*>()) {
+    if (QToolButton* button = toolbar->itemButton(label)) {
+      return button;
+    }
+  }
+  return nullptr;
+}
+
+TEST(ViewSetUpTest, ThePagesMenusOpenWholeInsideTheWindowAndAConfirmationInItsMiddle) {
+  QTemporaryDir folder;
+  openPreferencesStore(folder.filePath("prefs.ini"));
+  appSettings() = AppSettings();
+  QLocale::setDefault(QLocale(QLocale::English));
+  registerViews();
+  RootApp root(createShellPlayback(), [] { return false; });
+  setUpRootViews(root);
+  const PlacedWindow placed(root);
+  Navigator& navigator = root.navigator();
+  struct Case {
+    const char* name;
+    QString location;
+    QString button;
+  };
+  const QString longName = QString("Duplicate Song Detection ").repeated(4);
+  const QList<Case> cases = {
+      {"All Songs", "/songs?type=all_music&pageTitle=Songs", "More"},
+      {"a playlist", "/songs?type=song_list&id=p1&pageTitle=" + longName, "More"},
+      {"an album", "/songs?type=album&id=al1&pageTitle=Ashes%20Tide", "More"},
+      {"the albums", "/albums", "Sort Method"},
+      {"an artist", "/artist_info?_id=ar1&name=Ella%20Brandt", "More"},
+      {"the lyrics text", "/lyrics_info?id=s1", "More"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(navigator.push(c.location)) << c.name;
+    // Laid out at the window's width, as the user sees it before pressing anything.
+    testing::settle();
+    QApplication::processEvents();
+    QAbstractButton* button = toolbarButton(navigator.currentPage(), c.button);
+    ASSERT_NE(button, nullptr) << c.name;
+    QMenu* menu = menuOpenedBy(button);
+    ASSERT_NE(menu, nullptr) << c.name;
+    EXPECT_TRUE(placed.rect().contains(menu->geometry()))
+        << c.name << ": the menu at " << menu->geometry().x() << "," << menu->geometry().y() << " "
+        << menu->width() << "x" << menu->height();
+    menu->close();
+    QApplication::processEvents();
+    navigator.pop();
+  }
+
+  // The settings page asks before a logout, as a dialog in the middle of the window.
+  ASSERT_TRUE(navigator.push("/settings"));
+  QApplication::processEvents();
+  SettingsRow* logout = nullptr;
+  for (SettingsRow* row : navigator.currentPage()->findChildren<SettingsRow*>()) {
+    if (row->title() == "Logout") {
+      logout = row;
+    }
+  }
+  ASSERT_NE(logout, nullptr);
+  logout->activate();
+  SidePanelNotifier& panel = root.shell().notifiers().get<SidePanelNotifier>();
+  ASSERT_TRUE(testing::processUntil([&] { return qobject_cast<ConfirmDialog*>(panel.content()) != nullptr; }));
+  auto* view = root.shell().findChild<SidePanelView*>();
+  ASSERT_NE(view, nullptr);
+  const QRect dialog = view->restingGeometry();
+  EXPECT_LE(std::abs(dialog.center().x() - root.shell().width() / 2), 1) << "not against the right edge";
+  EXPECT_LE(std::abs(dialog.center().y() - root.shell().height() / 2), 1);
+  panel.close();
+  testing::processUntil([&] { return !panel.present(); });
+
   setShellNoticePresenter({});
   setServerActionToast({});
   setRootAppSetUp({});

@@ -17,6 +17,7 @@
 #include "ui/common/list_footer.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/selection_toolbar.h"
+#include "ui/common/side_scroll_row.h"
 #include "ui/common/tap_area.h"
 #include "ui/common/view_colors.h"
 #include "ui/library/albums/album_list_model.h"
@@ -76,15 +77,10 @@ QWidget* cardRow(const QList<QWidget*>& cards, int height) {
     line->addWidget(card, 0, Qt::AlignTop);
   }
   line->addStretch(1);
-  auto* scroll = new QScrollArea();
-  scroll->setFrameShape(QFrame::NoFrame);
+  auto* scroll = new SideScrollRow();
   scroll->setWidget(strip);
   scroll->setWidgetResizable(true);
-  strip->setAutoFillBackground(false);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll->setFixedHeight(height + 8 + scroll->horizontalScrollBar()->sizeHint().height());
-  scroll->viewport()->setAutoFillBackground(false);
   strip->setAutoFillBackground(false);
   return scroll;
 }
