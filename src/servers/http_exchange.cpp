@@ -160,6 +160,19 @@ void decode(HttpResponse& response, const HttpRequest& request) {
   response.isJson = true;
 }
 
+// RFC 6761 reserves the top-level name "invalid": no name under it ever resolves, and a resolver
+// is to say so at once instead of asking the network.
+bool isUnderInvalidName(const QUrl& url) {
+  const QString host = url.host().toLower();
+  return host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid")) ||
+         host.endsWith(QLatin1String(".invalid."));
+}
+
+RequestError unresolvable(const HttpRequest& request, const QUrl& url) {
+  return RequestError(RequestErrorKind::connectionError, request,
+                      QStringLiteral("Host %1 not found").arg(url.host()));
+}
+
 RequestError abandoned(const HttpRequest& request) {
   return RequestError(RequestErrorKind::cancel, request,
                       QStringLiteral("The request was abandoned: its HTTP client is gone"));
@@ -204,6 +217,9 @@ QCoro::Task<HopResult> performHop(QPointer<QNetworkAccessManager> network, Hop h
                                   ExchangeTimeouts timeouts, PartFile* download) {
   if (!network) {
     throw abandoned(request);
+  }
+  if (isUnderInvalidName(hop.url)) {
+    throw unresolvable(request, hop.url);
   }
   ReplyWatch watch(sendHop(*network, hop), request, timeouts, download);
   watch.start();
