@@ -626,8 +626,10 @@ QCoro::Task<bool> PlexService::updatePlaylist(QString id, PlaylistChanges change
 
 QCoro::Task<QList<LyricsInfo>> PlexService::getLyrics(LyricsQuery query) {
   const auto self = sharedSelf(this);
+  // Without a media source id the track names no lyric stream: it has no server lyrics, and the
+  // lyric lookup goes on to the user's own lyric service.
   if (!query.mediaSourceId) {
-    throw std::invalid_argument("Plex lyrics need the song's media source id");
+    co_return QList<LyricsInfo>{};
   }
   QStringList streamIds = query.mediaSourceId->split(QLatin1Char(','));
   streamIds.removeFirst();
