@@ -33,8 +33,6 @@ const QString kPost = QStringLiteral("POST");
 const QString kDelete = QStringLiteral("DELETE");
 const QString kTokenName = QStringLiteral("X-Plex-Token");
 const QString kLibraryIdentifier = QStringLiteral("com.plexapp.plugins.library");
-// The platform this client runs on, for the direct file address.
-const QString kPlatform = QStringLiteral("Linux");
 // The server picks its transcoding profile by the client platform, and this one's profile
 // gives the audio the program asks for.
 const QString kTranscodeProfilePlatform = QStringLiteral("iOS");
@@ -755,7 +753,7 @@ QString PlexService::streamUrl(const QString& songId, AudioFormat, const std::op
     }
     // The part key is a server path ("/library/parts/…"); the base already ends with "/".
     const QString partKey = mediaPath->section(QLatin1Char(','), 0, 0).mid(1);
-    tokenQuery.append(item("X-Plex-Platform", kPlatform));
+    tokenQuery.append(item("X-Plex-Platform", kClientPlatform));
     return mediaUrl(partKey, std::move(tokenQuery));
   }
   QueryItems query{item("path", QStringLiteral("/library/metadata/") + songId),
