@@ -53,6 +53,10 @@ QCoro::Task<int> insertDownloadTasks(QList<DownloadTask> tasks) {
     SQLite::Transaction transaction(c);
     RowWriter writer(c, "download_task", tasks.first().toMap().keys(), RowWriter::Conflict::ignore);
     for (const DownloadTask& queued : tasks) {
+      // Asking again for a song whose download failed is the way to try it once more, in the
+      // quality asked for now.
+      executeStatement(c, QStringLiteral("DELETE FROM download_task WHERE _id = ? AND download_status = ?"),
+                       {queued.id, enumIndex(DownloadStatus::failed)});
       writer.write(storedRowOf(queued));
     }
     transaction.commit();

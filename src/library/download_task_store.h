@@ -19,8 +19,9 @@ namespace lirafon {
 // address carries the server's credentials, and the worker builds it afresh from the song.
 // deleteAllDownloadTasks lives with the other table-wide deletions of the library store.
 
-// One batch: an INSERT OR IGNORE per task (a queued song keeps its row as it is), committed once;
-// the number of tasks the batch carried, the ignored ones included.
+// One batch: an INSERT OR IGNORE per task (a song waiting or paused keeps its row as it is; a
+// failed one's row is replaced by the new task), committed once; the number of tasks the batch
+// carried, the ignored ones included.
 QCoro::Task<int> insertDownloadTasks(QList<DownloadTask> tasks);
 // The first pending task, else the first marked downloading, the oldest first in each group.
 QCoro::Task<std::optional<DownloadTask>> nextDownloadTask();

@@ -19,6 +19,7 @@
 #include "library/song_store.h"
 #include "playback/cover_file_lookup.h"
 #include "playback/download_file_name.h"
+#include "playback/download_folders.h"
 #include "playback/download_thread.h"
 #include "playback/download_transfer.h"
 #include "playback/playback_controller.h"
@@ -199,8 +200,8 @@ QCoro::Task<void> DownloadQueue::runTask(DownloadTask queued, std::shared_ptr<Mu
   const auto self = shared_from_this();
   const QString folder = downloadFolder();
   QDir().mkpath(folder);
-  const QString path = uniqueDownloadPath(folder, queued.title, queued.suffix);
-  logTrace(QStringLiteral("开始下载任务: ") + path);
+  logTrace(QStringLiteral("开始下载任务: ") + uniqueDownloadPath(folder, queued.title, queued.suffix));
+  failures_.remove(queued.id);
   auto task = std::make_shared<DownloadTask>(queued);
   task->status = DownloadStatus::downloading;
   // Every transfer starts from nothing; a length left from an earlier attempt would show as
@@ -217,21 +218,22 @@ QCoro::Task<void> DownloadQueue::runTask(DownloadTask queued, std::shared_ptr<Mu
                             .fetchFile = [](HttpRequest request) { return DownloadThread::instance().fetch(std::move(request)); },
                             .headers = ServerManager::mediaRequestHeaders(*service).value_or(HttpHeaders()),
                             .cancelToken = token,
-                            .path = path,
+                            .names = downloadFileCandidates(folder, task->title, task->suffix),
+                            .expectedSeconds = song ? song->duration : 0,
                             .probe = service->serverType() != MusicServerType::jellyfin,
                             .probeWait = options_.probeWait,
                             .task = task,
                             .onTaskChanged = [self, task, lastWrite] { self->reportProgress(task, lastWrite); }};
   auto transferring = downloadTaskFile(std::move(transfer));
-  const bool complete = co_await transferring;
-  if (complete) {
-    auto completing = self->complete(*task, path);
+  const DownloadOutcome outcome = co_await transferring;
+  if (outcome.path) {
+    auto completing = self->complete(*task, *outcome.path);
     co_await completing;
-  } else if (token.isCancelled()) {
+  } else if (token.isCancelled() || !outcome.failure) {
     auto leaving = self->leaveStopped(*task);
     co_await leaving;
   } else {
-    auto failing = self->fail(*task);
+    auto failing = self->fail(*task, *outcome.failure);
     co_await failing;
   }
 }
@@ -239,13 +241,15 @@ QCoro::Task<void> DownloadQueue::runTask(DownloadTask queued, std::shared_ptr<Mu
 QCoro::Task<void> DownloadQueue::runTaskOrFail(DownloadTask task, std::shared_ptr<MusicService> service,
                                                CancelToken token) {
   const auto self = shared_from_this();
+  QString problem;
   try {
     auto working = runTask(task, service, token);
     co_await working;
     co_return;
   } catch (const std::exception& error) {
+    problem = errorText(error);
     if (!token.isCancelled()) {
-      logError(QStringLiteral("下载任务出错：") + task.title + QStringLiteral("：") + errorText(error));
+      logError(QStringLiteral("下载任务出错：") + task.title + QStringLiteral("：") + problem);
     }
   }
   if (token.isCancelled()) {
@@ -255,8 +259,13 @@ QCoro::Task<void> DownloadQueue::runTaskOrFail(DownloadTask task, std::shared_pt
   }
   // A task whose own steps failed is not picked again by the next cycle; the database failing
   // here too ends the chain.
-  auto failing = self->fail(task);
+  auto failing = self->fail(task, DownloadFailure::ofError(problem));
   co_await failing;
+}
+
+std::optional<DownloadFailure> DownloadQueue::failureOf(const QString& taskId) const {
+  const auto found = failures_.constFind(taskId);
+  return found == failures_.constEnd() ? std::nullopt : std::optional(*found);
 }
 
 void DownloadQueue::reportProgress(const std::shared_ptr<DownloadTask>& task, std::shared_ptr<QDateTime> lastWrite) {
@@ -278,6 +287,7 @@ void DownloadQueue::reportProgress(const std::shared_ptr<DownloadTask>& task, st
 
 QCoro::Task<void> DownloadQueue::complete(DownloadTask task, QString path) {
   const auto self = shared_from_this();
+  rememberDownloadFolder(QFileInfo(path).path());
   auto finding = findSongById(task.id);
   std::optional<SongEntity> song = co_await finding;
   if (!song) {
@@ -308,8 +318,9 @@ QCoro::Task<void> DownloadQueue::complete(DownloadTask task, QString path) {
   self->publishCount(count);
 }
 
-QCoro::Task<void> DownloadQueue::fail(DownloadTask task) {
+QCoro::Task<void> DownloadQueue::fail(DownloadTask task, DownloadFailure failure) {
   const auto self = shared_from_this();
+  failures_.insert(task.id, std::move(failure));
   task.status = DownloadStatus::failed;
   auto writing = updateDownloadTask(task);
   co_await writing;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@
 #include "core/records/download_task.h"
 #include "core/records/song_entity.h"
 #include "playback/clock.h"
+#include "playback/download_failure.h"
 #include "servers/cancel_token.h"
 
 namespace lirafon {
@@ -48,9 +50,9 @@ class DownloadQueue : public QObject, public std::enable_shared_from_this<Downlo
   // The process's queue, created on first use.
   static DownloadQueue& instance();
 
-  // A pending task for every song that is not downloaded yet (a song already queued keeps its
-  // row); the number of tasks written, the ignored ones included. Counts the queue afterwards
-  // without waiting.
+  // A pending task for every song that is not downloaded yet: a song already waiting or paused
+  // keeps its row, a failed one is queued anew in this quality. The number of songs queued, the
+  // ones already waiting included. Counts the queue afterwards without waiting.
   QCoro::Task<int> enqueueDownloads(QList<SongEntity> songs, AudioQuality quality);
   // Counts the rows, publishes the count and starts the worker when rows exist, it is idle and
   // the program is online. Never throws: a failure is logged and counts as 0.
@@ -63,6 +65,9 @@ class DownloadQueue : public QObject, public std::enable_shared_from_this<Downlo
   bool workerRunning() const { return running_; }
   // While a chain runs, also one that is stopping after a reset.
   bool chainActive() const { return chainActive_; }
+  // Why the task's last transfer in this run of the program failed; none once it is fetched
+  // again, and for a task that has not failed.
+  std::optional<DownloadFailure> failureOf(const QString& taskId) const;
 
  signals:
   // The worker chain ended (nothing waits, no server, or a reset stopped it).
@@ -74,7 +79,7 @@ class DownloadQueue : public QObject, public std::enable_shared_from_this<Downlo
   QCoro::Task<void> runTaskOrFail(DownloadTask task, std::shared_ptr<MusicService> service, CancelToken token);
   QCoro::Task<void> runTask(DownloadTask task, std::shared_ptr<MusicService> service, CancelToken token);
   QCoro::Task<void> complete(DownloadTask task, QString path);
-  QCoro::Task<void> fail(DownloadTask task);
+  QCoro::Task<void> fail(DownloadTask task, DownloadFailure failure);
   QCoro::Task<void> leaveStopped(DownloadTask task);
   // After every progress report: the task on the bus, and its row at most once per interval.
   void reportProgress(const std::shared_ptr<DownloadTask>& task, std::shared_ptr<QDateTime> lastWrite);
@@ -87,6 +92,7 @@ class DownloadQueue : public QObject, public std::enable_shared_from_this<Downlo
   bool restartWanted_ = false;
   quint64 generation_ = 0;
   CancelToken cancelToken_;
+  QHash<QString, DownloadFailure> failures_;
 };
 
 // Whether the song still has to be fetched: it has no recorded file, or no file at the recorded

@@ -10,9 +10,12 @@
 #include <stdexcept>
 
 #include "core/logger.h"
+#include "playback/stored_audio_length.h"
+#include "servers/answer_message.h"
 #include "servers/credential_mask.h"
 #include "servers/http_client.h"
 #include "servers/redirect_policy.h"
+#include "servers/request_error.h"
 
 namespace lirafon {
 
@@ -112,35 +115,124 @@ bool isMessage(const HttpResponse& response) {
          type.endsWith(QLatin1String("+xml")) || type.endsWith(QLatin1String("/json"));
 }
 
-// Why the stored file is not the whole answer, or none when it is.
-std::optional<QString> incompleteness(const HttpResponse& response, const QString& path) {
-  if (response.status != 200) {
-    return QStringLiteral("the server answered %1 instead of the whole file").arg(response.status);
+QString contentTypeOf(const HttpResponse& response) {
+  return response.headers.value(QStringLiteral("content-type")).value_or(QString());
+}
+
+// A message is short; the start of the file is all it takes to read one.
+QByteArray startOf(const QString& path) {
+  constexpr qint64 kMessageBytes = 64 * 1024;
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.read(kMessageBytes) : QByteArray();
+}
+
+QString seconds(qint64 milliseconds) {
+  return QString::number(static_cast<double>(milliseconds) / 1000.0, 'f', 1);
+}
+
+DownloadFailure refusal(const QString& zh, const QString& en) {
+  return DownloadFailure{{zh, en}, true};
+}
+
+DownloadFailure statusRefusal(const HttpResponse& answer) {
+  const QString status = QStringLiteral("%1 %2").arg(answer.status).arg(answer.reasonPhrase).trimmed();
+  const std::optional<QString> message = messageOfAnswer(answer.body, contentTypeOf(answer));
+  const QString said = message ? QStringLiteral(": ") + *message : QString();
+  return refusal(QStringLiteral("服务器返回 ") + status + said, QStringLiteral("The server answered ") + status + said);
+}
+
+// The server's own words say it best ("No way to transcode from mp3 to mp3"); without any, what
+// it sent instead.
+DownloadFailure messageRefusal(const HttpResponse& answer, const QString& writtenPath) {
+  const QString type = contentTypeOf(answer);
+  if (const std::optional<QString> said = messageOfAnswer(startOf(writtenPath), type)) {
+    return refusal(*said, *said);
   }
-  if (isMessage(response)) {
-    return QStringLiteral("the server answered %1 instead of audio")
-        .arg(response.headers.value(QStringLiteral("content-type")).value_or(QString()));
+  const QString mediaType = type.section(u';', 0, 0).trimmed();
+  return refusal(QStringLiteral("服务器发来的是 %1，不是音频").arg(mediaType),
+                 QStringLiteral("The server sent %1 instead of audio").arg(mediaType));
+}
+
+// A body without a length, measured against the song. Chunked framing would tell a body that
+// ended from one that was cut, but QNetworkReply finishes either without an error and keeps the
+// framing to itself: the song's length is what tells them apart.
+std::optional<DownloadFailure> shortness(const QString& writtenPath, qint64 expectedSeconds) {
+  if (expectedSeconds <= 0) {
+    return std::nullopt;
   }
-  const qint64 announced = contentLengthOf(response);
-  const qint64 stored = QFile(path).size();
-  const bool compressed = response.headers.contains(QStringLiteral("content-encoding"));
+  const std::optional<qint64> stored = storedAudioMilliseconds(writtenPath);
+  if (!stored) {
+    return DownloadFailure{{QStringLiteral("连接结束时服务器没有说明文件是否完整，也读不出文件的时长"),
+                            QStringLiteral("The connection ended without the server saying the file was whole, "
+                                           "and the file's length cannot be read")}};
+  }
+  if (*stored + kStoredLengthTolerance.count() >= expectedSeconds * 1000) {
+    return std::nullopt;
+  }
+  const QString held = seconds(*stored);
+  const QString whole = QString::number(expectedSeconds);
+  return DownloadFailure{{QStringLiteral("连接提前结束：文件只有 %1 秒，歌曲长 %2 秒").arg(held, whole),
+                          QStringLiteral("The connection ended early: the file holds %1 s of the song's %2 s")
+                              .arg(held, whole)}};
+}
+
+// What is wrong with the written file, or none when it is the whole song.
+std::optional<DownloadFailure> problemOf(const HttpResponse& answer, const QString& writtenPath,
+                                         qint64 expectedSeconds) {
+  if (answer.status != 200) {
+    const QString status = QString::number(answer.status);
+    return refusal(QStringLiteral("服务器返回 %1，不是完整的文件").arg(status),
+                   QStringLiteral("The server answered %1 instead of the whole file").arg(status));
+  }
+  if (isMessage(answer)) {
+    return messageRefusal(answer, writtenPath);
+  }
+  const qint64 announced = contentLengthOf(answer);
+  const qint64 stored = QFile(writtenPath).size();
+  const bool compressed = answer.headers.contains(QStringLiteral("content-encoding"));
   if (announced >= 0 && !compressed && stored != announced) {
-    return QStringLiteral("the server sent %1 of the %2 bytes it announced").arg(stored).arg(announced);
+    const QString got = QString::number(stored);
+    const QString all = QString::number(announced);
+    return DownloadFailure{{QStringLiteral("服务器说有 %2 字节，只收到 %1 字节").arg(got, all),
+                            QStringLiteral("Only %1 of the %2 bytes the server announced arrived").arg(got, all)}};
+  }
+  if (announced < 0) {
+    return shortness(writtenPath, expectedSeconds);
   }
   return std::nullopt;
 }
 
-QCoro::Task<bool> transferFile(DownloadTransfer transfer) {
+DownloadFailure errorFailure(const std::exception& error) {
+  return DownloadFailure::ofError(maskedUrisIn(QString::fromUtf8(error.what())));
+}
+
+DownloadFailure requestFailure(const RequestError& error) {
+  if (error.response && error.response->status / 100 != 2 && error.response->status != 0) {
+    return statusRefusal(*error.response);
+  }
+  return errorFailure(error);
+}
+
+// The file's check runs where the body was written (the download thread, in the program), before
+// the file takes its name; what it found comes back beside the request's failure.
+using Verdict = std::shared_ptr<std::optional<DownloadFailure>>;
+
+QCoro::Task<QString> transferFile(DownloadTransfer transfer, Verdict verdict) {
   if (transfer.probe) {
     auto probing = probeLength(transfer);
     const bool goOn = co_await probing;
     if (!goOn) {
-      co_return false;
+      throw RequestError(RequestErrorKind::cancel, MaskedRequest{}, QStringLiteral("The request was cancelled"));
     }
   }
   const std::shared_ptr<DownloadTask> task = transfer.task;
   HttpRequest request = requestOf(transfer);
-  request.saveToFile = transfer.path;
+  request.saveToFreeFile = transfer.names;
+  request.checkSavedFile = [verdict, expected = transfer.expectedSeconds](const HttpResponse& answer,
+                                                                          const QString& written) {
+    *verdict = problemOf(answer, written, expected);
+    return *verdict ? std::optional<QString>((*verdict)->reason.en) : std::nullopt;
+  };
   request.onReceiveProgress = [task, changed = transfer.onTaskChanged](qint64 received, qint64 total) {
     task->downloadedBytes = received;
     task->totalBytes = total;
@@ -151,24 +243,29 @@ QCoro::Task<bool> transferFile(DownloadTransfer transfer) {
   request.method = QStringLiteral("GET");
   auto fetching = transfer.fetchFile ? transfer.fetchFile(std::move(request)) : transfer.client->send(std::move(request));
   const HttpResponse response = co_await fetching;
-  if (const std::optional<QString> problem = incompleteness(response, transfer.path)) {
-    QFile::remove(transfer.path);
-    logError(QStringLiteral("下载歌曲失败：") + *problem);
-    co_return false;
-  }
-  co_return true;
+  co_return response.savedFile;
 }
 
 }  // namespace
 
-QCoro::Task<bool> downloadTaskFile(DownloadTransfer transfer) {
+QCoro::Task<DownloadOutcome> downloadTaskFile(DownloadTransfer transfer) {
+  const auto verdict = std::make_shared<std::optional<DownloadFailure>>();
+  DownloadOutcome outcome;
   try {
-    auto transferring = transferFile(std::move(transfer));
-    co_return co_await transferring;
+    auto transferring = transferFile(std::move(transfer), verdict);
+    outcome.path = co_await transferring;
+    co_return outcome;
+  } catch (const RequestError& error) {
+    if (error.kind != RequestErrorKind::cancel) {
+      outcome.failure = verdict->value_or(requestFailure(error));
+    }
   } catch (const std::exception& error) {
-    logError(QStringLiteral("下载歌曲失败：") + maskedUrisIn(QString::fromUtf8(error.what())));
+    outcome.failure = errorFailure(error);
   }
-  co_return false;
+  if (outcome.failure) {
+    logError(QStringLiteral("下载歌曲失败：") + outcome.failure->reason.en);
+  }
+  co_return outcome;
 }
 
 }  // namespace lirafon

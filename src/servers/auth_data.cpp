@@ -67,7 +67,7 @@ HttpHeaders audioStationHeaders(const ServerCredentials& credentials) {
 
 HttpHeaders plexHeaders(const ServerCredentials& credentials, const ServerRegistry& registry) {
   HttpHeaders headers{{QStringLiteral("X-Plex-Client-Identifier"), registry.deviceId},
-                      {QStringLiteral("X-Plex-Platform"), QStringLiteral("Linux")},
+                      {QStringLiteral("X-Plex-Platform"), kClientPlatform},
                       {QStringLiteral("X-Plex-Provides"), QStringLiteral("player")},
                       {QStringLiteral("X-Plex-Product"), registry.clientName},
                       {QStringLiteral("X-Plex-Version"), registry.clientVersion},

@@ -10,6 +10,9 @@
 
 namespace lirafon {
 
+// The platform this client names to the servers and directories that ask for one.
+inline const QString kClientPlatform = QStringLiteral("Linux");
+
 // The sign-in body of the kind for these credentials, members in the kind's order. Throws
 // std::logic_error when the credentials belong to no profile or the profile to no registry.
 nlohmann::ordered_json buildLoginBody(const ServerCredentials& credentials, MusicServerType kind);

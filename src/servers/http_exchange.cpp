@@ -160,9 +160,38 @@ void decode(HttpResponse& response, const HttpRequest& request) {
   response.isJson = true;
 }
 
+// RFC 6761 reserves the top-level name "invalid": no name under it ever resolves, and a resolver
+// is to say so at once instead of asking the network.
+bool isUnderInvalidName(const QUrl& url) {
+  const QString host = url.host().toLower();
+  return host == QLatin1String("invalid") || host.endsWith(QLatin1String(".invalid")) ||
+         host.endsWith(QLatin1String(".invalid."));
+}
+
+RequestError unresolvable(const HttpRequest& request, const QUrl& url) {
+  return RequestError(RequestErrorKind::connectionError, request,
+                      QStringLiteral("Host %1 not found").arg(url.host()));
+}
+
 RequestError abandoned(const HttpRequest& request) {
   return RequestError(RequestErrorKind::cancel, request,
                       QStringLiteral("The request was abandoned: its HTTP client is gone"));
+}
+
+// The written file takes its name once the request's own check finds nothing wrong with it.
+void keepSavedFile(PartFile& file, const HttpRequest& request, HttpResponse& response) {
+  if (!file.finish()) {
+    throw RequestError(RequestErrorKind::unknown, request, file.writeFailureText());
+  }
+  if (request.checkSavedFile) {
+    if (std::optional<QString> refusal = request.checkSavedFile(response, file.partPath())) {
+      throw RequestError(RequestErrorKind::badResponse, request, std::move(*refusal), response);
+    }
+  }
+  if (!file.commit()) {
+    throw RequestError(RequestErrorKind::unknown, request, file.writeFailureText());
+  }
+  response.savedFile = file.path();
 }
 
 struct HopResult {
@@ -205,6 +234,9 @@ QCoro::Task<HopResult> performHop(QPointer<QNetworkAccessManager> network, Hop h
   if (!network) {
     throw abandoned(request);
   }
+  if (isUnderInvalidName(hop.url)) {
+    throw unresolvable(request, hop.url);
+  }
   ReplyWatch watch(sendHop(*network, hop), request, timeouts, download);
   watch.start();
   if (!watch.hasEnded()) {
@@ -241,11 +273,13 @@ QCoro::Task<HttpResponse> performExchange(QPointer<QNetworkAccessManager> networ
     throw RequestError(RequestErrorKind::cancel, request, interruptionText(RequestErrorKind::cancel, timeouts));
   }
   std::optional<PartFile> download;
-  if (!request.saveToFile.isEmpty()) {
+  if (request.saveToFreeFile) {
+    download.emplace(request.saveToFreeFile);
+  } else if (!request.saveToFile.isEmpty()) {
     download.emplace(request.saveToFile);
-    if (!download->open()) {
-      throw RequestError(RequestErrorKind::unknown, request, download->writeFailureText());
-    }
+  }
+  if (download && !download->open()) {
+    throw RequestError(RequestErrorKind::unknown, request, download->writeFailureText());
   }
   Hop hop{request.method.toUpper(), request.fullUrl(), request.headers, {}};
   hop.body = encodedBody(request.body, hop.headers);
@@ -254,8 +288,8 @@ QCoro::Task<HttpResponse> performExchange(QPointer<QNetworkAccessManager> networ
     HopResult result = co_await sending;
     if (!result.redirect) {
       decode(result.response, request);
-      if (download && !download->commit()) {
-        throw RequestError(RequestErrorKind::unknown, request, download->writeFailureText());
+      if (download) {
+        keepSavedFile(*download, request, result.response);
       }
       co_return std::move(result.response);
     }

@@ -22,6 +22,8 @@
 
 namespace lirafon {
 
+struct HttpResponse;
+
 // One query member; a member without a value is sent as its bare name, without "=".
 struct QueryItem {
   QString name;
@@ -93,8 +95,15 @@ struct HttpRequest {
   std::optional<std::chrono::milliseconds> connectTimeout;
   std::optional<std::chrono::milliseconds> transferTimeout;
   std::optional<CancelToken> cancelToken;
-  // Streams the answer body into this file instead of memory (downloads).
+  // Streams the answer body into this file instead of memory, replacing it at the end (the
+  // program's own caches).
   QString saveToFile;
+  // Or into the first free one of these names (the n-th from 1 on), never replacing a file (a
+  // folder that other programs share); the answer's `savedFile` names the one it took.
+  std::function<QString(int n)> saveToFreeFile;
+  // Looks at the written file before it takes its name: a reason refuses it, and the request
+  // fails with that reason and leaves no file.
+  std::function<std::optional<QString>(const HttpResponse& answer, const QString& writtenPath)> checkSavedFile;
   // Receives (bytes received, total or -1) while the answer arrives.
   std::function<void(qint64, qint64)> onReceiveProgress;
   // Set by HttpClient::send: a process-wide count that orders calls by their start.

@@ -22,6 +22,8 @@ struct HttpResponse {
   // The address that answered, after redirects.
   QUrl url;
   QByteArray body;
+  // Where the body went, for a request that saved it into a file.
+  QString savedFile;
   // The decoded body when the request asked for JSON and the answer is JSON; null otherwise.
   nlohmann::ordered_json json;
   bool isJson = false;

@@ -53,6 +53,10 @@ bool RequestError::hasErrorType(MSExceptionType type) const {
   return errorInfo && errorInfo->type == type;
 }
 
+bool RequestError::leftHostUnreachable() const {
+  return kind == RequestErrorKind::connectionTimeout || kind == RequestErrorKind::connectionError;
+}
+
 QString RequestError::toString() const {
   QString text = QStringLiteral("RequestError [%1]: %2").arg(enumNameOf(kind), message);
   if (errorInfo) {

@@ -49,6 +49,9 @@ class RequestError : public std::exception {
 
   std::optional<int> status() const;
   bool hasErrorType(MSExceptionType type) const;
+  // The host never took the request: no connection within the timeout, a refused connection or
+  // a name that does not resolve. Any of them means another address of the server may answer.
+  bool leftHostUnreachable() const;
   // "RequestError [kind]: message" and the error info when there is one.
   QString toString() const;
   const char* what() const noexcept override;

@@ -45,11 +45,15 @@ TEST(DownloadFileNameTest, NumberedCandidatesKeepTheSuffixAndTheLengthLimit) {
   EXPECT_EQ(numberedDownloadFileName("Artist - Title", "mp3", 1), "Artist - Title.mp3");
   EXPECT_EQ(numberedDownloadFileName("Artist - Title", "mp3", 2), "Artist - Title (2).mp3");
   EXPECT_EQ(numberedDownloadFileName("a/b\\c", "flac", 3), "a_b_c (3).flac");
-  // A title at the limit gives room for the number instead of losing it.
+  // A title at the limit gives room for the number instead of losing it, and for the ".part" the
+  // file is written under first.
   const QString longTitle(300, QChar(0x4E2D));
   const QString numbered = numberedDownloadFileName(longTitle, "flac", 12);
   EXPECT_TRUE(numbered.endsWith(" (12).flac"));
-  EXPECT_LE(numbered.toUtf8().size(), kMaxFileNameBytes);
+  EXPECT_LE(numbered.toUtf8().size() + 5, kMaxFileNameBytes);
+  const QString first = numberedDownloadFileName(longTitle, "flac", 1);
+  EXPECT_TRUE(first.endsWith(QString(3, QChar(0x4E2D)) + ".flac"));
+  EXPECT_LE(first.toUtf8().size() + 5, kMaxFileNameBytes);
 
   QStringList taken{"/d/T.mp3", "/d/T (2).mp3"};
   EXPECT_EQ(uniqueDownloadPath("/d", "T", "mp3", [&taken](const QString& path) { return taken.contains(path); }),

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "core/background_task_event.h"
+#include "core/preferences_store.h"
 #include "core/event_bus.h"
 #include "core/records/download_task.h"
 #include "core/registry/server_registry.h"
@@ -47,6 +48,7 @@ class DownloadTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
     appSettings() = AppSettings();
+    openPreferencesStore(dir_.filePath("lirafon.ini"));
     setStorageFolders({dir_.filePath("cache"), dir_.filePath("support")});
     QDir().mkpath(storageFolders().defaultDownloads());
     setAppDatabase(QCoro::waitFor(LibraryDatabase::open(dir_.filePath("lirafon.db"), MusicServerType::subsonic)));

@@ -9,6 +9,8 @@
 
 #include "core/settings/transform_settings.h"
 #include "download_fixture.h"
+#include "generated_audio.h"
+#include "playback/download_folders.h"
 #include "library/library_sync_store.h"
 
 namespace lirafon::testing {
@@ -112,19 +114,31 @@ TEST_F(DownloadQueueTest, FileNamesStayInTheFolderAndNeverReplaceAFile) {
   EXPECT_TRUE(QDir(dir_.path()).entryList({"evil"}).isEmpty());
 }
 
-TEST_F(DownloadQueueTest, ShortBodiesPartialAnswersAndErrorsFailTheTaskAndLeaveNoFile) {
+TEST_F(DownloadQueueTest, ShortBodiesPartialAnswersAndErrorsFailTheTaskWithTheirReasonAndLeaveNoFile) {
   const struct {
     const char* name;
     // The length probe's answer (its body gives the length), then the transfer's.
     FakeAnswer head;
     FakeAnswer get;
+    // What the download manager is told.
+    QString reason;
+    bool refusedByServer;
   } cases[] = {
       {"short", FakeAnswer::bytes(audioOf("x", 1000)),
-       FakeAnswer::bytes(audioOf("x", 500)).withHeader("Content-Length", "1000").withoutLength()},
-      {"partial", FakeAnswer::bytes(audioOf("x", 500), 206), FakeAnswer::bytes(audioOf("x", 500), 206)},
-      {"error", FakeAnswer::statusOnly(500), FakeAnswer::statusOnly(500)},
+       FakeAnswer::bytes(audioOf("x", 500)).withHeader("Content-Length", "1000").withoutLength(),
+       "Only 500 of the 1000 bytes the server announced arrived", false},
+      {"partial", FakeAnswer::bytes(audioOf("x", 500), 206), FakeAnswer::bytes(audioOf("x", 500), 206),
+       "The server answered 206 instead of the whole file", true},
+      {"error", FakeAnswer::statusOnly(500), FakeAnswer::statusOnly(500), "The server answered 500 Internal Server Error",
+       true},
+      {"error with the server's words", FakeAnswer::bytes({}),
+       FakeAnswer::json(R"({"error":"transcoder busy"})", 503), "The server answered 503 Service Unavailable: transcoder busy",
+       true},
       // A server without a transcoder for the format says so in its envelope, with status 200.
-      {"message", FakeSubsonicServer::xml(transcoderMissing()), FakeSubsonicServer::xml(transcoderMissing())},
+      {"message", FakeSubsonicServer::xml(transcoderMissing()), FakeSubsonicServer::xml(transcoderMissing()),
+       "No way to transcode from mp3 to mp3", true},
+      {"a page without words", FakeAnswer::bytes(audioOf("x", 100)), FakeAnswer::text("   "),
+       "The server sent text/plain instead of audio", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -133,8 +147,14 @@ TEST_F(DownloadQueueTest, ShortBodiesPartialAnswersAndErrorsFailTheTaskAndLeaveN
     server.http().on("HEAD", "/rest/stream", c.head);
     serveStreams([answer = c.get](const QString&) { return answer; });
 
-    enqueue({song});
+    enqueue({song}, AudioQuality::high);
     ASSERT_TRUE(waitForStop());
+
+    const std::optional<DownloadFailure> failure = queue->failureOf(c.name);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->reason.en, c.reason);
+    EXPECT_FALSE(failure->reason.zh.isEmpty());
+    EXPECT_EQ(failure->refusedByServer, c.refusedByServer);
 
     EXPECT_TRUE(downloadedFiles().isEmpty()) << downloadedFiles().join(", ").toStdString();
     const QList<DownloadTask> failed = rows();
@@ -148,9 +168,7 @@ TEST_F(DownloadQueueTest, ShortBodiesPartialAnswersAndErrorsFailTheTaskAndLeaveN
     EXPECT_EQ(transfers.last().status, DownloadStatus::failed);
     EXPECT_EQ(counts.last().count, 1);
   }
-  EXPECT_TRUE(logText().contains("下载歌曲失败：the server sent 500 of the 1000 bytes it announced"));
-  EXPECT_TRUE(logText().contains("下载歌曲失败：the server answered 206 instead of the whole file"));
-  EXPECT_TRUE(logText().contains("下载歌曲失败：the server answered text/xml"));
+  EXPECT_TRUE(logText().contains("下载歌曲失败：No way to transcode from mp3 to mp3"));
 }
 
 TEST_F(DownloadQueueTest, AFailedTaskIsFetchedAgainOnceResumed) {
@@ -171,6 +189,152 @@ TEST_F(DownloadQueueTest, AFailedTaskIsFetchedAgainOnceResumed) {
   ASSERT_TRUE(waitForStop());
   EXPECT_TRUE(rows().isEmpty());
   EXPECT_EQ(downloadedFiles(), QStringList{"Artist - One.mp3"});
+}
+
+// The way forward from a transcoding the server cannot make: asking again, in another quality.
+TEST_F(DownloadQueueTest, AskingAgainForAFailedSongQueuesItAnewWhileWaitingAndPausedRowsStay) {
+  const SongEntity failing = storeSong("1", "One");
+  const SongEntity waiting = storeSong("2", "Two");
+  const SongEntity paused = storeSong("3", "Three");
+  serveStreams([](const QString& id) {
+    return id == "1" ? FakeSubsonicServer::xml(transcoderMissing()) : FakeAnswer::bytes(audioOf(id));
+  });
+  enqueue({failing}, AudioQuality::high);
+  ASSERT_TRUE(waitForStop());
+  ASSERT_EQ(rows().first().status, DownloadStatus::failed);
+  ServerConnectionMonitor::instance().setOfflineMode(true);
+  QList<DownloadTask> left{DownloadTask::fromSong(waiting, AudioQuality::low, AudioFormat::mp3),
+                           DownloadTask::fromSong(paused, AudioQuality::low, AudioFormat::mp3)};
+  left[1].status = DownloadStatus::paused;
+  run(insertDownloadTasks(left));
+
+  EXPECT_EQ(enqueue({failing, waiting, paused}, AudioQuality::origin), 3);
+
+  QHash<QString, DownloadTask> byId;
+  for (const DownloadTask& task : rows()) {
+    byId.insert(task.id, task);
+  }
+  EXPECT_EQ(byId.value("1").status, DownloadStatus::pending);
+  EXPECT_EQ(byId.value("1").quality, AudioQuality::origin);
+  EXPECT_EQ(byId.value("2").quality, AudioQuality::low) << "a waiting row is left as it is";
+  EXPECT_EQ(byId.value("3").status, DownloadStatus::paused);
+
+  serveStreams([](const QString& id) { return FakeAnswer::bytes(audioOf(id)); });
+  ServerConnectionMonitor::instance().setOfflineMode(false);
+  refresh();
+  ASSERT_TRUE(waitForStop());
+  EXPECT_EQ(downloadedFiles(), (QStringList{"Artist - One.mp3", "Artist - Two.mp3"}));
+  EXPECT_FALSE(queue->failureOf("1")) << "a task fetched again has no failure any more";
+}
+
+// Another program in the same folder: its download under way and the file it writes while the
+// song arrives keep their names and contents.
+TEST_F(DownloadQueueTest, FilesOfOtherProgramsInTheFolderAreNeverReplaced) {
+  const SongEntity one = storeSong("1", "One");
+  const SongEntity two = storeSong("2", "Two");
+  const QDir folder(downloads());
+  QFile foreignPart(folder.filePath("Artist - Two.mp3.part"));
+  ASSERT_TRUE(foreignPart.open(QIODevice::WriteOnly));
+  foreignPart.write("another program's download");
+  foreignPart.close();
+  // The other program writes "Artist - One.mp3" once the song's own partial file is there.
+  server.answerWith("stream", [&folder](const ReceivedRequest& request) {
+    const QString id = request.queryValue("id").value_or(QString());
+    if (id == "1" && request.method == "GET") {
+      QFile appeared(folder.filePath("Artist - One.mp3"));
+      appeared.open(QIODevice::WriteOnly);
+      appeared.write("appeared meanwhile");
+    }
+    return FakeAnswer::bytes(audioOf(id));
+  });
+
+  enqueue({one, two});
+  ASSERT_TRUE(waitForStop());
+
+  EXPECT_EQ(downloadedFiles(),
+            (QStringList{"Artist - One (2).mp3", "Artist - One.mp3", "Artist - Two (2).mp3", "Artist - Two.mp3.part"}));
+  QFile appeared(folder.filePath("Artist - One.mp3"));
+  ASSERT_TRUE(appeared.open(QIODevice::ReadOnly));
+  EXPECT_EQ(appeared.readAll(), "appeared meanwhile");
+  ASSERT_TRUE(foreignPart.open(QIODevice::ReadOnly));
+  EXPECT_EQ(foreignPart.readAll(), "another program's download");
+  EXPECT_EQ(recordedFile("1"), folder.filePath("Artist - One (2).mp3"));
+  EXPECT_EQ(recordedFile("2"), folder.filePath("Artist - Two (2).mp3"));
+  EXPECT_TRUE(rows().isEmpty());
+}
+
+// About 80 Chinese characters make a name of 251 to 255 bytes: within the file system's limit,
+// but not with the partial file's ".part".
+TEST_F(DownloadQueueTest, ANameNearTheFileSystemsLimitLeavesRoomForItsPartialFile) {
+  const SongEntity song = storeSong("1", QString(80, QChar(0x591C)));
+  serveStreams([](const QString& id) { return FakeAnswer::bytes(audioOf(id)); });
+
+  enqueue({song});
+  ASSERT_TRUE(waitForStop());
+
+  ASSERT_EQ(downloadedFiles().size(), 1);
+  const QString name = downloadedFiles().first();
+  EXPECT_TRUE(name.startsWith("Artist - " + QString(70, QChar(0x591C))));
+  EXPECT_TRUE(name.endsWith(".mp3"));
+  EXPECT_LE(name.toUtf8().size() + 5, 255);
+  EXPECT_EQ(recordedFile("1"), QDir(downloads()).filePath(name));
+  EXPECT_TRUE(rows().isEmpty());
+}
+
+// Without a length, the end of the connection ends the body, so a cut looks like the end, in
+// chunks or not: the song's length tells a whole file from a cut one.
+TEST_F(DownloadQueueTest, ABodyWithoutALengthCountsOnlyWhenItHoldsTheSong) {
+  const QString tonePath = generateTone(dir_.filePath("tone.mp3"), 6);
+  ASSERT_FALSE(tonePath.isEmpty()) << "ffmpeg made no tone";
+  QFile toneFile(tonePath);
+  ASSERT_TRUE(toneFile.open(QIODevice::ReadOnly));
+  const QByteArray tone = toneFile.readAll();
+  const qsizetype cut = tone.size() * 6 / 10;
+  const struct {
+    const char* name;
+    FakeAnswer get;
+    bool complete;
+  } cases[] = {
+      {"whole, ended by the connection", FakeAnswer::bytes(tone).withoutLength(), true},
+      {"cut, ended by the connection", FakeAnswer::bytes(tone.left(cut)).withoutLength(), false},
+      {"whole, in chunks", FakeAnswer::bytes(tone).inChunkedFraming(), true},
+      {"cut, in chunks", FakeAnswer::bytes(tone).inChunkedFraming(cut), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(deleteAllDownloadTasks());
+    for (const QString& file : downloadedFiles()) {
+      QFile::remove(QDir(downloads()).filePath(file));
+    }
+    SongEntity song = storeSong(c.name, c.name);
+    song.duration = 6;
+    run(saveSong(song));
+    server.http().on("HEAD", "/rest/stream", FakeAnswer::bytes(tone));
+    serveStreams([answer = c.get](const QString&) { return answer; });
+
+    enqueue({song});
+    ASSERT_TRUE(waitForStop());
+
+    EXPECT_EQ(downloadedFiles().size(), c.complete ? 1 : 0) << downloadedFiles().join(", ").toStdString();
+    EXPECT_EQ(recordedFile(c.name).has_value(), c.complete);
+    EXPECT_EQ(rows().size(), c.complete ? 0 : 1);
+    EXPECT_EQ(queue->failureOf(c.name).has_value(), !c.complete);
+  }
+  EXPECT_TRUE(logText().contains("下载歌曲失败：The connection ended early: the file holds "));
+}
+
+TEST_F(DownloadQueueTest, ADownloadIntoAChosenFolderIsRecordedThereAndTheFolderRemembered) {
+  const QString chosen = dir_.filePath("chosen music");
+  appSettings().transformSettings().lastDownloadPath = chosen;
+  const SongEntity song = storeSong("1", "One");
+  serveStreams([](const QString& id) { return FakeAnswer::bytes(audioOf(id)); });
+
+  enqueue({song});
+  ASSERT_TRUE(waitForStop());
+
+  EXPECT_EQ(recordedFile("1"), QDir(chosen).filePath("Artist - One.mp3"));
+  EXPECT_TRUE(QFile::exists(QDir(chosen).filePath("Artist - One.mp3")));
+  EXPECT_EQ(downloadFolders(), QStringList{chosen});
 }
 
 TEST_F(DownloadQueueTest, ARedirectIsFollowedAndLoggedWithoutItsQuery) {
@@ -275,8 +439,8 @@ TEST_F(DownloadQueueTest, ARestartFinishesWhatAnEarlierRunLeftWithoutDuplicates)
   const SongEntity one = storeSong("1", "One");
   const SongEntity two = storeSong("2", "Two");
   const SongEntity three = storeSong("3", "Three");
-  // An earlier run stopped while it fetched "One": its row still waits and its partial file lies
-  // in the folder; "Two" waits too, "Three" was paused.
+  // An earlier run stopped while it fetched "One": its row still waits and a partial file of
+  // its name lies in the folder; "Two" waits too, "Three" was paused.
   QList<DownloadTask> left;
   for (const SongEntity& song : {one, two, three}) {
     left << DownloadTask::fromSong(song, AudioQuality::origin, AudioFormat::mp3);
@@ -294,7 +458,10 @@ TEST_F(DownloadQueueTest, ARestartFinishesWhatAnEarlierRunLeftWithoutDuplicates)
   EXPECT_EQ(refresh(), 3);
   ASSERT_TRUE(waitForStop());
 
-  EXPECT_EQ(downloadedFiles(), (QStringList{"Artist - One.mp3", "Artist - Two.mp3"}));
+  // Nothing tells that partial file from another program's download of the same name: it stays,
+  // and the song takes the next name.
+  EXPECT_EQ(downloadedFiles(), (QStringList{"Artist - One (2).mp3", "Artist - One.mp3.part", "Artist - Two.mp3"}));
+  EXPECT_EQ(recordedFile("1"), QDir(downloads()).filePath("Artist - One (2).mp3"));
   const QList<DownloadTask> remaining = rows();
   ASSERT_EQ(remaining.size(), 1);
   EXPECT_EQ(remaining.first().id, "3");

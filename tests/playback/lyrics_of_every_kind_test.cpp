@@ -2,6 +2,8 @@
 
 #include "playback/song_lyrics_lookup.h"
 #include "playback_fixture.h"
+#include "core/settings/app_settings.h"
+#include "core/settings/custom_api_settings.h"
 #include "servers/server_manager.h"
 #include "support/fake_audiostation_server.h"
 #include "support/fake_jellyfin_server.h"
@@ -127,6 +129,35 @@ TEST_F(LyricsOfEveryKindTest, EachKindsLyricsReachTheNowPlayingSong) {
     EXPECT_EQ(static_cast<bool>(playing->splitLyrics), !c.expectedLyric.isEmpty());
   }
   EXPECT_FALSE(logText().contains("获取歌曲信息失败")) << logText().toStdString();
+}
+
+// Emby answers "not found" for a song without a lyric subtitle stream, and a Plex track without a
+// media source id names no lyric stream: neither has server lyrics, so the user's own lyric
+// service is asked.
+TEST_F(LyricsOfEveryKindTest, WithoutServerLyricsTheUsersOwnLyricServiceIsAsked) {
+  FakeHttpServer custom;
+  custom.on("GET", "/lyrics", FakeAnswer::json(R"([{"title":"T","artist":"A","lyrics":"[00:04.000]Custom"}])"));
+  appSettings().customApiSettings().lyricUrl = custom.baseUrl() + "lyrics";
+  appSettings().customApiSettings().preferServerApi = true;
+  const QList<KindCase> cases{
+      {"Emby without a lyric stream", MusicServerType::emby, emby.baseUrl(), "pw", true,
+       [this] { emby.answer("GET", "/Items/song-2/source-2/Subtitles/2/Stream.js", FakeAnswer::text("Not Found", 404)); },
+       "song-2", "source-2", "[00:04.000]Custom"},
+      {"Plex without a media source", MusicServerType::plex, plex.baseUrl(), "unused", false, [] {}, "3301",
+       std::nullopt, "[00:04.000]Custom"},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const qsizetype asked = custom.requests().size();
+    useServer(c);
+    c.answerLyrics();
+
+    play(c);
+
+    ASSERT_TRUE(controller_->nowPlaying());
+    EXPECT_EQ(controller_->nowPlaying()->lyrics.value_or(QString()).trimmed(), c.expectedLyric);
+    EXPECT_EQ(custom.requests().size(), asked + 1);
+  }
 }
 
 TEST_F(LyricsOfEveryKindTest, AFailedSourceGivesNoLyricsAndOneLogLine) {

@@ -386,6 +386,39 @@ TEST_F(DownloadTest, ALinkAtTheFileOrItsPartialFileIsReplacedNotWrittenThrough) 
   EXPECT_FALSE(QFileInfo::exists(path("other.mp3.part")));
 }
 
+// A folder that other programs share: their files, and their downloads under way, keep their
+// names; the download takes the next free one, also when its own name was taken meanwhile.
+TEST_F(DownloadTest, ADownloadIntoASharedFolderReplacesNothingAndTakesTheNextFreeName) {
+  writeFile(path("T.mp3.part"), "another program's download");
+  QObject context;
+  QObject::connect(&server, &FakeHttpServer::requestReceived, &context,
+                   [this] { writeFile(path("T (2).mp3"), "appeared meanwhile"); });
+  HttpRequest request = requestTo(server.url("song.mp3"));
+  request.responseType = ResponseType::bytes;
+  request.saveToFreeFile = [this](int n) { return path(n == 1 ? QString("T.mp3") : QString("T (%1).mp3").arg(n)); };
+
+  const auto saved = outcomeOf(client.get(request));
+
+  ASSERT_FALSE(saved.failed());
+  EXPECT_EQ(saved.value->savedFile, path("T (3).mp3"));
+  EXPECT_EQ(contentOf(path("T (3).mp3")), song);
+  EXPECT_EQ(contentOf(path("T.mp3.part")), "another program's download");
+  EXPECT_EQ(contentOf(path("T (2).mp3")), "appeared meanwhile");
+  const QStringList files{"T (2).mp3", "T (3).mp3", "T.mp3.part"};
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), files) << "no partial file of its own is left";
+
+  // A file the request's own check refuses takes no name and leaves nothing behind.
+  QObject::disconnect(&server, nullptr, &context, nullptr);
+  request.checkSavedFile = [](const HttpResponse&, const QString& written) {
+    return QFileInfo::exists(written) ? std::optional<QString>("not the song") : std::nullopt;
+  };
+  const auto refused = outcomeOf(client.get(request));
+
+  ASSERT_TRUE(refused.errorAs<RequestError>());
+  EXPECT_EQ(refused.errorAs<RequestError>()->message, "not the song");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), files);
+}
+
 TEST(HttpClientTest, AnAnswerReadIntoMemoryIsCappedButADownloadIsNot) {
   const QByteArray huge(kMaxAnswerBodyBytes + 1, 'x');
   FakeHttpServer server;

@@ -43,6 +43,7 @@ QByteArray reasonOf(int status) {
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
     default: return "Status";
   }
 }
@@ -97,6 +98,25 @@ std::optional<ReceivedRequest> takeRequest(QByteArray& buffer) {
   return request;
 }
 
+// The body in chunks of 4 KiB and the empty chunk that ends it; a cut closes the connection
+// after that many body bytes instead.
+void sendInChunks(QTcpSocket* socket, const QByteArray& head, const FakeAnswer& answer) {
+  constexpr qsizetype kPiece = 4096;
+  const QByteArray body = answer.framingCutAfter ? answer.body.left(*answer.framingCutAfter) : answer.body;
+  QByteArray framed = head;
+  for (qsizetype at = 0; at < body.size(); at += kPiece) {
+    const QByteArray piece = body.mid(at, kPiece);
+    framed += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+  }
+  if (!answer.framingCutAfter) {
+    framed += "0\r\n\r\n";
+  }
+  socket->write(framed);
+  if (answer.framingCutAfter) {
+    socket->disconnectFromHost();
+  }
+}
+
 QByteArray headBlock(const FakeAnswer& answer, qsizetype contentLength) {
   QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + reasonOf(answer.status) + "\r\n";
   bool hasLength = false;
@@ -104,7 +124,9 @@ QByteArray headBlock(const FakeAnswer& answer, qsizetype contentLength) {
     head += name.toLatin1() + ": " + value.toUtf8() + "\r\n";
     hasLength |= name.compare(QLatin1String("content-length"), Qt::CaseInsensitive) == 0;
   }
-  if (answer.unsized) {
+  if (answer.chunkedFraming) {
+    head += "Transfer-Encoding: chunked\r\n";
+  } else if (answer.unsized) {
     head += "Connection: close\r\n";
   } else if (!hasLength) {
     head += "Content-Length: " + QByteArray::number(contentLength) + "\r\n";
@@ -181,6 +203,12 @@ FakeAnswer& FakeAnswer::closing() {
 
 FakeAnswer& FakeAnswer::withoutLength() {
   unsized = true;
+  return *this;
+}
+
+FakeAnswer& FakeAnswer::inChunkedFraming(std::optional<qsizetype> cutAfterBytes) {
+  chunkedFraming = true;
+  framingCutAfter = cutAfterBytes;
   return *this;
 }
 
@@ -289,6 +317,8 @@ void FakeHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) 
   if (request.method == QLatin1String("HEAD")) {
     answer.headers.append({QStringLiteral("Content-Length"), QString::number(answer.body.size())});
     answer.body.clear();
+    // An answer to HEAD has no body, so no framing for one either.
+    answer.chunkedFraming = false;
   }
   if (answer.stall) {
     return;
@@ -307,6 +337,10 @@ void FakeHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) 
 
 void FakeHttpServer::send(QTcpSocket* socket, const FakeAnswer& answer) {
   const QByteArray head = headBlock(answer, answer.body.size());
+  if (answer.chunkedFraming) {
+    sendInChunks(socket, head, answer);
+    return;
+  }
   if (answer.stallAfterBytes) {
     socket->write(head + answer.body.left(*answer.stallAfterBytes));
     return;

@@ -54,6 +54,10 @@ struct FakeAnswer {
   bool closeConnection = false;
   // Sends no Content-Length: the body ends where the server closes the connection.
   bool unsized = false;
+  // Sends the body in HTTP chunks (Transfer-Encoding: chunked); with `framingCutAfter`, the
+  // connection closes after that many body bytes, before the chunk that ends the body.
+  bool chunkedFraming = false;
+  std::optional<qsizetype> framingCutAfter;
 
   static FakeAnswer json(QByteArray body, int status = 200);
   static FakeAnswer xml(QByteArray body, int status = 200);
@@ -68,6 +72,7 @@ struct FakeAnswer {
   FakeAnswer& chunked(qsizetype size, std::chrono::milliseconds interval);
   FakeAnswer& closing();
   FakeAnswer& withoutLength();
+  FakeAnswer& inChunkedFraming(std::optional<qsizetype> cutAfterBytes = std::nullopt);
 };
 
 // A loopback HTTP/1.1 server for tests: scripted answers per method and path, a record of

@@ -285,20 +285,20 @@ QCoro::Task<bool> AudioStationService::login() {
       co_return false;
     }
   }
-  std::optional<RequestError> timeout;
+  std::optional<RequestError> unreachable;
   try {
     auto signing = signIn();
     co_return co_await signing;
   } catch (const RequestError& error) {
-    if (error.kind != RequestErrorKind::connectionTimeout) {
+    if (!error.leftHostUnreachable()) {
       throw;
     }
-    timeout = error;
+    unreachable = error;
   }
   auto resolving = resolveQuickConnect();
   const bool resolved = co_await resolving;
   if (!resolved) {
-    throw *timeout;
+    throw *unreachable;
   }
   auto signing = signIn();
   co_return co_await signing;
@@ -352,7 +352,7 @@ QCoro::Task<bool> AudioStationService::keepAlive() {
   } catch (const RequestError& error) {
     failure = error;
   }
-  if (failure->kind != RequestErrorKind::connectionTimeout) {
+  if (!failure->leftHostUnreachable()) {
     throw *failure;
   }
   auto resolving = resolveQuickConnect();

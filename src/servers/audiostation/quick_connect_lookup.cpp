@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "servers/audiostation/audio_station_envelope.h"
+#include "servers/auth_data.h"
 #include "servers/http_client.h"
 
 namespace lirafon {
@@ -42,7 +43,7 @@ Json tunnelQuery(const QString& qcId) {
               {"id", "dsm"},
               {"version", "1"},
               {"serverID", qcId.toStdString()},
-              {"platform", "MacOSX"}};
+              {"platform", kClientPlatform.toStdString()}};
 }
 
 // The directory host to ask after `info`, or none when `info` ends the chain.

@@ -5,6 +5,7 @@
 #include "lyrics/text/server_lyrics.h"
 #include "servers/jellyfin/jellyfin_readers.h"
 #include "servers/jellyfin/media_browser_auth.h"
+#include "servers/request_error.h"
 #include "servers/url_path_segment.h"
 
 namespace lirafon {
@@ -134,9 +135,18 @@ HttpRequest EmbyService::lyricsRequest(const QString& songId, const QString& med
 QCoro::Task<QList<LyricsInfo>> EmbyService::getLyrics(LyricsQuery query) {
   const auto self = sharedSelf(this);
   const QString songId = query.songId.value_or(QString());
-  auto sending = send(lyricsRequest(songId, query.mediaSourceId.value_or(QString())));
-  const HttpResponse answer = co_await sending;
   QList<LyricsInfo> candidates;
+  HttpResponse answer;
+  try {
+    auto sending = send(lyricsRequest(songId, query.mediaSourceId.value_or(QString())));
+    answer = co_await sending;
+  } catch (const RequestError& error) {
+    // A song without a lyric subtitle stream is answered "not found": it has no server lyrics,
+    // and the lyric lookup goes on to the user's own lyric service.
+    if (error.status() != 404) {
+      throw;
+    }
+  }
   if (answer.status != 200) {
     co_return candidates;
   }

@@ -238,20 +238,20 @@ QCoro::Task<bool> MediaBrowserService::signIn() {
 
 QCoro::Task<bool> MediaBrowserService::login() {
   const auto self = sharedSelf(this);
-  std::optional<RequestError> timeout;
+  std::optional<RequestError> unreachable;
   try {
     auto signingIn = signIn();
     co_return co_await signingIn;
   } catch (const RequestError& error) {
-    if (error.kind != RequestErrorKind::connectionTimeout || profile()->hosts().size() < 2) {
+    if (!error.leftHostUnreachable() || profile()->hosts().size() < 2) {
       throw;
     }
-    timeout = error;
+    unreachable = error;
   }
   auto selecting = selectHost(self, kPingPath);
   const std::optional<QString> host = co_await selecting;
   if (!host) {
-    throw *timeout;
+    throw *unreachable;
   }
   setConnected(true);
   auto secondAttempt = signIn();
@@ -310,7 +310,7 @@ QCoro::Task<bool> MediaBrowserService::keepAlive() {
   } catch (const RequestError& error) {
     failure = error;
   }
-  if (failure->kind == RequestErrorKind::connectionTimeout && profile()->hosts().size() >= 2) {
+  if (failure->leftHostUnreachable() && profile()->hosts().size() >= 2) {
     auto selecting = selectHost(sharedSelf(this), kPingPath);
     const std::optional<QString> chosen = co_await selecting;
     if (chosen) {

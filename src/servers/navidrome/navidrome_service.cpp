@@ -212,20 +212,20 @@ QCoro::Task<bool> NavidromeService::signIn() {
 QCoro::Task<bool> NavidromeService::login() {
   const auto self = sharedSelf(this);
   requiredCredentials();
-  std::optional<RequestError> timeout;
+  std::optional<RequestError> unreachable;
   try {
     auto signing = signIn();
     co_return co_await signing;
   } catch (const RequestError& error) {
-    if (error.kind != RequestErrorKind::connectionTimeout || profile()->hosts().size() < 2) {
+    if (!error.leftHostUnreachable() || profile()->hosts().size() < 2) {
       throw;
     }
-    timeout = error;
+    unreachable = error;
   }
   auto selecting = selectHost(self, kKeepAlivePath);
   const std::optional<QString> host = co_await selecting;
   if (!host) {
-    throw *timeout;
+    throw *unreachable;
   }
   setConnected(true);
   auto signing = signIn();
@@ -275,22 +275,22 @@ QCoro::Task<bool> NavidromeService::keepAlive() {
     auto signing = login();
     co_return co_await signing;
   }
-  std::optional<RequestError> timeout;
+  std::optional<RequestError> unreachable;
   try {
     auto sending = sendNative(QStringLiteral("GET"), kKeepAlivePath);
     co_await sending;
     setConnected(true);
     co_return true;
   } catch (const RequestError& error) {
-    if (error.kind != RequestErrorKind::connectionTimeout || profile()->hosts().size() < 2) {
+    if (!error.leftHostUnreachable() || profile()->hosts().size() < 2) {
       throw;
     }
-    timeout = error;
+    unreachable = error;
   }
   auto selecting = selectHost(sharedSelf(this), kKeepAlivePath);
   const std::optional<QString> host = co_await selecting;
   if (!host) {
-    throw *timeout;
+    throw *unreachable;
   }
   setConnected(true);
   co_return true;

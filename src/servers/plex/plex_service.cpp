@@ -33,8 +33,6 @@ const QString kPost = QStringLiteral("POST");
 const QString kDelete = QStringLiteral("DELETE");
 const QString kTokenName = QStringLiteral("X-Plex-Token");
 const QString kLibraryIdentifier = QStringLiteral("com.plexapp.plugins.library");
-// The platform this client runs on, for the direct file address.
-const QString kPlatform = QStringLiteral("Linux");
 // The server picks its transcoding profile by the client platform, and this one's profile
 // gives the audio the program asks for.
 const QString kTranscodeProfilePlatform = QStringLiteral("iOS");
@@ -626,8 +624,10 @@ QCoro::Task<bool> PlexService::updatePlaylist(QString id, PlaylistChanges change
 
 QCoro::Task<QList<LyricsInfo>> PlexService::getLyrics(LyricsQuery query) {
   const auto self = sharedSelf(this);
+  // Without a media source id the track names no lyric stream: it has no server lyrics, and the
+  // lyric lookup goes on to the user's own lyric service.
   if (!query.mediaSourceId) {
-    throw std::invalid_argument("Plex lyrics need the song's media source id");
+    co_return QList<LyricsInfo>{};
   }
   QStringList streamIds = query.mediaSourceId->split(QLatin1Char(','));
   streamIds.removeFirst();
@@ -753,7 +753,7 @@ QString PlexService::streamUrl(const QString& songId, AudioFormat, const std::op
     }
     // The part key is a server path ("/library/parts/…"); the base already ends with "/".
     const QString partKey = mediaPath->section(QLatin1Char(','), 0, 0).mid(1);
-    tokenQuery.append(item("X-Plex-Platform", kPlatform));
+    tokenQuery.append(item("X-Plex-Platform", kClientPlatform));
     return mediaUrl(partKey, std::move(tokenQuery));
   }
   QueryItems query{item("path", QStringLiteral("/library/metadata/") + songId),

@@ -317,7 +317,7 @@ QCoro::Task<bool> SubsonicService::keepAlive() {
   } catch (const RequestError& error) {
     failure = error;
   }
-  if (failure->kind == RequestErrorKind::connectionTimeout && profile()->hosts().size() >= 2) {
+  if (failure->leftHostUnreachable() && profile()->hosts().size() >= 2) {
     auto selecting = selectHost(sharedSelf(this), QStringLiteral("rest/ping"), authQuery());
     if (co_await selecting) {
       setConnected(true);

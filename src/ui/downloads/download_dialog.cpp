@@ -16,6 +16,7 @@
 #include "ui/common/flow_layout.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/view_colors.h"
+#include "ui/downloads/folder_path_lines.h"
 #include "ui/library/side_panel_access.h"
 
 namespace lirafon {
@@ -52,27 +53,7 @@ QPushButton* textButton(const QString& text, const QColor& colour) {
   return button;
 }
 
-// The lines of a path broken wherever the width ends (paths have few spaces), at most `maxLines`,
-// the last one ending in an ellipsis when the path goes on.
-QStringList wrappedLines(const QString& text, const QFontMetrics& metrics, int width, int maxLines) {
-  QStringList lines;
-  QString rest = text;
-  while (!rest.isEmpty() && lines.size() < maxLines) {
-    qsizetype fits = rest.size();
-    while (fits > 1 && metrics.horizontalAdvance(rest.left(fits)) > width) {
-      --fits;
-    }
-    if (lines.size() == maxLines - 1 && fits < rest.size()) {
-      lines << metrics.elidedText(rest, Qt::ElideRight, width);
-      break;
-    }
-    lines << rest.left(fits);
-    rest = rest.mid(fits);
-  }
-  return lines;
-}
-
-// A folder path in up to eight lines, in the text colour at 60 %.
+// A folder path in up to eight lines, in the text colour at 60 %, whole in its tooltip.
 class FolderPathView : public QWidget {
  public:
   FolderPathView() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred); }
@@ -87,7 +68,7 @@ class FolderPathView : public QWidget {
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override {
-    const auto lines = wrappedLines(path_, fontMetrics(), std::max(width, 1), kMaxFolderLines);
+    const auto lines = folderPathLines(path_, fontMetrics(), std::max(width, 1), kMaxFolderLines);
     return std::max<int>(1, static_cast<int>(lines.size())) * fontMetrics().lineSpacing();
   }
   QSize sizeHint() const override { return {200, heightForWidth(200)}; }
@@ -98,7 +79,7 @@ class FolderPathView : public QWidget {
     QPainter painter(this);
     painter.setPen(withOpacity(textColor(this), 0.6));
     int y = 0;
-    for (const QString& line : wrappedLines(path_, fontMetrics(), width(), kMaxFolderLines)) {
+    for (const QString& line : folderPathLines(path_, fontMetrics(), width(), kMaxFolderLines)) {
       painter.drawText(QRect(0, y, width(), fontMetrics().lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
       y += fontMetrics().lineSpacing();
     }

@@ -8,8 +8,11 @@
 #include "core/background_task_event.h"
 #include "core/event_bus.h"
 #include "core/logger.h"
+#include "core/text_format.h"
 #include "library/download_task_store.h"
 #include "library/library_sync_store.h"
+#include "library/song_store.h"
+#include "playback/audio_quality_choices.h"
 #include "playback/download_queue.h"
 #include "ui/common/toasts.h"
 
@@ -19,6 +22,17 @@ namespace {
 
 void sayNoTask() {
   showInfoToast(tr2(QStringLiteral("暂无下载任务"), QStringLiteral("No download task")));
+}
+
+// A server that refuses a transcoded download mostly cannot transcode: the file as it is stored
+// is the way to the song.
+QString wayAround(const DownloadTask& task, const DownloadFailure& failure) {
+  if (!failure.refusedByServer || task.quality == AudioQuality::origin) {
+    return {};
+  }
+  const TextPair untranscoded = audioQualityLabel(AudioQuality::origin);
+  return tr2(QStringLiteral("；可改用") + untranscoded.zh + QStringLiteral("下载"),
+             QStringLiteral("; try ") + untranscoded.en + QStringLiteral(" instead"));
 }
 
 }  // namespace
@@ -34,12 +48,17 @@ TextPair downloadStatusLabel(DownloadStatus status) {
   return {};
 }
 
-QString downloadStatusText(const DownloadTask& row, const std::optional<DownloadTask>& current) {
-  if (!current || current->id != row.id) {
-    return textOf(downloadStatusLabel(row.status));
+QString downloadStatusText(const DownloadTask& row, const std::optional<DownloadTask>& current,
+                           const std::optional<DownloadFailure>& failure) {
+  // The transfer's own report wins only while it runs: once it ended, the row as last loaded is
+  // newer (a failed task that "Start All" queued again waits as pending).
+  const bool inTransfer = current && current->id == row.id && current->status == DownloadStatus::downloading;
+  const DownloadTask& shown = inTransfer ? *current : row;
+  const QString label = textOf(downloadStatusLabel(shown.status));
+  if (shown.status == DownloadStatus::failed && failure) {
+    return label + tr2(QStringLiteral("："), QStringLiteral(": ")) + textOf(failure->reason) + wayAround(row, *failure);
   }
-  const QString label = textOf(downloadStatusLabel(current->status));
-  if (current->status != DownloadStatus::downloading) {
+  if (!inTransfer) {
     return label;
   }
   if (current->totalBytes == 0) {
@@ -56,6 +75,7 @@ DownloadManagerServices DownloadManagerServices::ofProcess() {
   return {
       .refreshCount = [] { return DownloadQueue::instance().refreshDownloadQueueCount(); },
       .resetCancelToken = [] { DownloadQueue::instance().resetDownloadCancelToken(); },
+      .failureOf = [](const QString& taskId) { return DownloadQueue::instance().failureOf(taskId); },
   };
 }
 
@@ -78,9 +98,12 @@ QVariant DownloadManagerModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
     case titleRole:
-      return task.title;
+      return nameOf(task);
     case statusTextRole:
-      return downloadStatusText(task, currentTask_);
+      return statusTextOf(task);
+    // The row's lines are cut to its width; the whole of them is a pointer's rest away.
+    case Qt::ToolTipRole:
+      return nameOf(task) + QLatin1Char('\n') + statusTextOf(task);
     case numberRole:
       return index.row() + 1;
     default:
@@ -95,9 +118,19 @@ bool DownloadManagerModel::hasActiveTasks() const {
 QCoro::Task<void> DownloadManagerModel::loadDownloadTasks() {
   QPointer<DownloadManagerModel> self(this);
   QList<DownloadTask> loaded;
+  QHash<QString, QString> names;
   try {
     auto reading = allDownloadTasks();
     loaded = co_await reading;
+    QStringList ids;
+    for (const DownloadTask& task : loaded) {
+      ids << task.id;
+    }
+    auto naming = findSongsByIds(ids);
+    const QList<SongEntity> songs = co_await naming;
+    for (const SongEntity& song : songs) {
+      names.insert(song.id.value_or(QString()), joinWithDash(song.title, song.artists.join(QLatin1Char('/'))));
+    }
   } catch (const std::exception& error) {
     logError(QStringLiteral("读取下载任务失败：") + QString::fromUtf8(error.what()));
     co_return;
@@ -107,6 +140,7 @@ QCoro::Task<void> DownloadManagerModel::loadDownloadTasks() {
   }
   beginResetModel();
   tasks_ = std::move(loaded);
+  names_ = std::move(names);
   endResetModel();
   emit changed();
 }
@@ -122,9 +156,17 @@ void DownloadManagerModel::onTransfer(const DownloadTask& task) {
   for (int row = 0; row < tasks_.size(); ++row) {
     if (tasks_.at(row).id == task.id) {
       const QModelIndex changedRow = index(row);
-      emit dataChanged(changedRow, changedRow, {statusTextRole});
+      emit dataChanged(changedRow, changedRow, {statusTextRole, Qt::ToolTipRole});
     }
   }
+}
+
+QString DownloadManagerModel::nameOf(const DownloadTask& task) const {
+  return names_.value(task.id, task.title);
+}
+
+QString DownloadManagerModel::statusTextOf(const DownloadTask& task) const {
+  return downloadStatusText(task, currentTask_, services_.failureOf ? services_.failureOf(task.id) : std::nullopt);
 }
 
 bool DownloadManagerModel::isCurrent(const DownloadTask& task) const {

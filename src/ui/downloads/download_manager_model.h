@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -12,6 +13,7 @@
 
 #include "core/records/download_task.h"
 #include "core/text_pair.h"
+#include "playback/download_failure.h"
 
 namespace lirafon {
 
@@ -21,20 +23,25 @@ struct BackgroundTaskEvent;
 TextPair downloadStatusLabel(DownloadStatus status);
 
 // The status line of a row: for the task being fetched, "Server is transcoding..." while it has no
-// length yet, else its label and the share received ("Downloading 45.07%"); for every other row
-// the label of its status.
-QString downloadStatusText(const DownloadTask& row, const std::optional<DownloadTask>& current);
+// length yet, else its label and the share received ("Downloading 45.07%"); for a failed task
+// its label and why, when that is known, with the way to a file that a server cannot transcode
+// (asking for it untranscoded); for every other row the label of its status.
+QString downloadStatusText(const DownloadTask& row, const std::optional<DownloadTask>& current,
+                           const std::optional<DownloadFailure>& failure = std::nullopt);
 
 // What the page asks of the download queue.
 struct DownloadManagerServices {
   std::function<QCoro::Task<qint64>()> refreshCount;
   std::function<void()> resetCancelToken;
+  // Why the task failed, when the queue knows.
+  std::function<std::optional<DownloadFailure>(const QString& taskId)> failureOf;
 
   // The process's download queue.
   static DownloadManagerServices ofProcess();
 };
 
-// The download manager's rows: every task of the queue as last loaded, with the progress of the
+// The download manager's rows: every task of the queue as last loaded, named by its song's title
+// and artists (by the file's name while the song is not in the library), with the progress of the
 // one being fetched. It loads at once, again on every downloadAudio task event, and takes each
 // DownloadTask event as the current transfer. The actions change the rows' status, wake or
 // stop the worker through the queue, and count the queue again.
@@ -74,12 +81,16 @@ class DownloadManagerModel : public QAbstractListModel {
 
  private:
   bool isCurrent(const DownloadTask& task) const;
+  QString nameOf(const DownloadTask& task) const;
+  QString statusTextOf(const DownloadTask& task) const;
   // Forgets the current transfer (while the page is there) and cancels it: the queue is the
   // process's, the page may have gone while the row was written.
   static void stopTransfer(const QPointer<DownloadManagerModel>& self, const DownloadManagerServices& services);
 
   DownloadManagerServices services_;
   QList<DownloadTask> tasks_;
+  // The songs' "title - artists", by task id.
+  QHash<QString, QString> names_;
   std::optional<DownloadTask> currentTask_;
 };
 

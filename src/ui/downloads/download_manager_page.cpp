@@ -1,11 +1,13 @@
 #include "ui/downloads/download_manager_page.h"
 
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/app_icons.h"
@@ -34,6 +36,18 @@ class DownloadTaskDelegate : public QStyledItemDelegate {
 
   QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
     return {0, DownloadTaskListView::kRowHeight};
+  }
+
+  // The song's name and a failure's reason come from the server: the tooltip shows them as text,
+  // never as markup.
+  bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& item,
+                 const QModelIndex& index) override {
+    if (event->type() != QEvent::ToolTip) {
+      return QStyledItemDelegate::helpEvent(event, view, item, index);
+    }
+    const QString text = index.data(Qt::ToolTipRole).toString().toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+    QToolTip::showText(event->globalPos(), QStringLiteral("<qt>") + text + QStringLiteral("</qt>"), view);
+    return true;
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& item, const QModelIndex& index) const override {

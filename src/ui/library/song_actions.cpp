@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <optional>
+
 #include "core/text_pair.h"
 #include "core/event_bus.h"
 #include "core/logger.h"
@@ -14,6 +17,7 @@
 #include "library/song_store.h"
 #include "library/song_updated_event.h"
 #include "library/songs_deleted_event.h"
+#include "playback/download_folders.h"
 #include "servers/music_service.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
@@ -61,16 +65,33 @@ bool isInside(const QString& canonicalFile, const QString& folder) {
 }
 
 // Removes the file when it lies where the program keeps audio; a path elsewhere is refused and
-// logged, whatever a row says.
-void deleteAudioFile(const QString& path) {
+// logged, whatever a row says. Why the file is still there, or none when it is gone.
+std::optional<TextPair> deleteAudioFile(const QString& path) {
   if (!QFileInfo(path).isFile()) {
-    return;
+    return std::nullopt;
   }
+  const QString name = QFileInfo(path).fileName();
   if (!isDeletableAudioFile(path)) {
     logWarning(QStringLiteral("拒绝删除下载目录和缓存目录以外的文件：") + path);
-    return;
+    return TextPair{QStringLiteral("“%1”不在下载或缓存文件夹中，已保留").arg(name),
+                    QStringLiteral("“%1” lies outside the download and cache folders and was kept").arg(name)};
   }
-  QFile::remove(path);
+  QFile file(path);
+  if (!file.remove()) {
+    logError(QStringLiteral("删除文件失败：") + path + QStringLiteral("：") + file.errorString());
+    return TextPair{QStringLiteral("无法删除“%1”：").arg(name) + file.errorString(),
+                    QStringLiteral("“%1” could not be deleted: ").arg(name) + file.errorString()};
+  }
+  return std::nullopt;
+}
+
+void tellKeptFiles(const QList<TextPair>& kept) {
+  QString text = tr2("删除失败：", "Delete failed: ") + textOf(kept.first());
+  if (kept.size() > 1) {
+    const QString more = QString::number(kept.size() - 1);
+    text += tr2("（另有 " + more + " 个文件未删除）", " (and " + more + " more files kept)");
+  }
+  showErrorToast(text);
 }
 
 QCoro::Task<bool> deleteOnServer(std::shared_ptr<MusicService> service, QStringList ids) {
@@ -290,7 +311,12 @@ bool isDeletableAudioFile(const QString& path) {
     return false;
   }
   const StorageFolders& folders = storageFolders();
-  return isInside(canonical, folders.defaultDownloads()) || isInside(canonical, folders.audioCache());
+  if (isInside(canonical, folders.defaultDownloads()) || isInside(canonical, folders.audioCache())) {
+    return true;
+  }
+  const QStringList written = downloadFolders();
+  return std::any_of(written.cbegin(), written.cend(),
+                     [&canonical](const QString& folder) { return isInside(canonical, folder); });
 }
 
 bool currentServerDeletesSongs() {
@@ -306,11 +332,14 @@ QCoro::Task<void> deleteSongs(QList<SongEntity> songs, bool alsoDeleteFromServer
   const LoadingToastGuard loading;
   QStringList collected;
   QStringList allIds;
+  QList<TextPair> kept;
   for (const SongEntity& song : songs) {
     const QString id = song.id.value_or(QString());
     allIds << id;
     if (song.cacheFilePath) {
-      deleteAudioFile(*song.cacheFilePath);
+      if (const std::optional<TextPair> why = deleteAudioFile(*song.cacheFilePath)) {
+        kept << *why;
+      }
     } else {
       collected << id;
     }
@@ -321,10 +350,15 @@ QCoro::Task<void> deleteSongs(QList<SongEntity> songs, bool alsoDeleteFromServer
   bool playingChanged = false;
   const QDir downloads(storageFolders().defaultDownloads());
   for (LocalSong& state : states) {
-    if (state.cachedFilePath) {
-      deleteAudioFile(downloads.filePath(*state.cachedFilePath));
-      state.cachedFilePath.reset();
+    if (!state.cachedFilePath) {
+      continue;
     }
+    // A file that stays keeps its mark: the song is still downloaded, and says so.
+    if (const std::optional<TextPair> why = deleteAudioFile(downloads.filePath(*state.cachedFilePath))) {
+      kept << *why;
+      continue;
+    }
+    state.cachedFilePath.reset();
     playingChanged = playingChanged || (!playingId.isEmpty() && state.id == playingId);
   }
   auto saving = saveLocalSongStates(states);
@@ -332,6 +366,12 @@ QCoro::Task<void> deleteSongs(QList<SongEntity> songs, bool alsoDeleteFromServer
   if (playingChanged) {
     auto reload = reloadNowPlaying();
     co_await reload;
+  }
+  if (!kept.isEmpty()) {
+    hideLoadingToast();
+    tellKeptFiles(kept);
+    appEventBus().fire(SongListRefreshEvent{});
+    co_return;
   }
   const std::shared_ptr<MusicService> service = currentService();
   if (alsoDeleteFromServer && service) {

@@ -41,8 +41,9 @@ QCoro::Task<void> removeFromPlaylistAfterAsking(QString playlistId, QList<SongEn
 // The first song's title and, for two or more, how many there are: "A and 3 more songs".
 QString songNamesText(const QList<SongEntity>& loaded, const QStringList& ids);
 
-// Whether the file lies inside the download folder or the audio cache, links resolved: the only
-// places from which the program deletes audio files.
+// Whether the file lies inside the default download folder, a folder the download worker wrote
+// songs into, or the audio cache, links resolved: the only places from which the program deletes
+// audio files.
 bool isDeletableAudioFile(const QString& path);
 
 // The kinds that can delete songs on the server (Jellyfin, Emby, Plex).
@@ -51,6 +52,8 @@ bool currentServerDeletesSongs();
 // Deletes the songs' local files (a file the local scan found, else the recorded download),
 // clears their download marks and, when asked and a server is current, deletes them on the server
 // and removes their rows once it agreed (SongsDeletedEvent). "Delete Success" or "Delete failed".
+// A file that cannot be deleted (outside those folders, or refused by the file system) keeps its
+// song's mark, and "Delete failed: " tells which and why; nothing is deleted on the server then.
 QCoro::Task<void> deleteSongs(QList<SongEntity> songs, bool alsoDeleteFromServer);
 
 }  // namespace lirafon

@@ -220,5 +220,23 @@ TEST_F(AudioStationServiceTest, ASignInThatTimesOutFailsOverToAnAddressThatAnswe
   EXPECT_EQ(credentials().audioStationToken->sid, "sid-1");
 }
 
+// A first address that refuses the connection or whose name does not resolve is as unreachable
+// as one that never answers.
+TEST_F(AudioStationServiceTest, ASignInToARefusedOrUnresolvableAddressFailsOverToOneThatAnswers) {
+  const struct {
+    const char* name;
+    QString first;
+  } cases[] = {{"refused", "http://127.0.0.1:1/"}, {"no such name", "http://nas.invalid:5000/"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    profile->hosts() = {HostInfo{c.first, true}, HostInfo{server.baseUrl(), true}};
+    service->setCurrentHostIndex(0);
+
+    signIn();
+
+    EXPECT_EQ(service->currentHostIndex(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace lirafon

@@ -164,7 +164,7 @@ TEST_F(QuickConnectTest, FollowsSitesAndAsksForATunnelWithoutRelay) {
   EXPECT_EQ(directory.commands().size(), 1);
   ASSERT_EQ(regional.commands().size(), 2);
   EXPECT_EQ(regional.commands()[1].dump(),
-            R"({"command":"request_tunnel","id":"dsm","version":"1","serverID":"my-nas","platform":"MacOSX"})");
+            R"({"command":"request_tunnel","id":"dsm","version":"1","serverID":"my-nas","platform":"Linux"})");
   EXPECT_TRUE(regional.problems().isEmpty()) << regional.problems().join("\n").toStdString();
 }
 

@@ -423,6 +423,17 @@ TEST_P(EmbyOperationsTest, LyricsWithoutEventsFail) {
   EXPECT_TRUE(run(service->getLyrics({"A", 1, "source-1", "song-1", "T"})).isEmpty());
 }
 
+// Emby answers "not found" for a song without a lyric subtitle stream: no server lyrics, so that
+// the lookup goes on to the user's own lyric service. Other errors still fail.
+TEST_P(EmbyOperationsTest, ASongWithoutALyricStreamHasNoServerLyrics) {
+  signIn();
+  const QString stream = "/Items/song-1/source-1/Subtitles/2/Stream.js";
+  server.answer("GET", stream, FakeAnswer::text("Stream not found", 404));
+  EXPECT_TRUE(run(service->getLyrics({"A", 1, "source-1", "song-1", "T"})).isEmpty());
+  server.answer("GET", stream, FakeAnswer::statusOnly(500));
+  EXPECT_TRUE(testing::outcomeOf(service->getLyrics({"A", 1, "source-1", "song-1", "T"})).failed());
+}
+
 TEST_P(MediaBrowserOperationsTest, FoldersAreBrowsedOnEmbyFromItsFirstMusicLibrary) {
   signIn();
   Json audio = FakeJellyfinServer::songItem(0);

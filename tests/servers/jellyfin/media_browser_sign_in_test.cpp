@@ -94,6 +94,26 @@ TEST_P(MediaBrowserSignInTest, ATimeoutOnSignInFailsOverToTheFirstAnsweringHost)
   EXPECT_EQ(service->currentCredentials()->token, server.token());
 }
 
+// A main address that refuses the connection or whose name does not resolve is as unreachable
+// as one that never answers: the sign-in and the keep-alive move to the backup line.
+TEST_P(MediaBrowserSignInTest, ARefusedOrUnresolvableMainHostFailsOverInSignInAndKeepAlive) {
+  const struct {
+    const char* name;
+    QString main;
+  } cases[] = {{"refused", "http://127.0.0.1:1/"}, {"no such name", "http://media.invalid:8096/"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    useHosts({c.main, server.baseUrl()});
+
+    EXPECT_TRUE(run(service->login()));
+    EXPECT_EQ(service->currentHostIndex(), 1);
+
+    service->setCurrentHostIndex(0);
+    EXPECT_TRUE(run(service->ping()));
+    EXPECT_EQ(service->currentHostIndex(), 1);
+  }
+}
+
 TEST_P(MediaBrowserSignInTest, ATimeoutWithOneHostReachesTheCaller) {
   const testing::UnacceptingPort silent;
   client.setConnectTimeout(300ms);

@@ -152,6 +152,31 @@ TEST_F(NavidromeServiceTest, ASignInThatTimesOutFailsOverToTheHostThatAnswers) {
   other.takeAuthProblems();
 }
 
+// A main address that refuses the connection or whose name does not resolve is as unreachable
+// as one that never answers: the keep-alive and the sign-in move to the backup line.
+TEST_F(NavidromeServiceTest, ARefusedOrUnresolvableMainHostFailsOverInKeepAliveAndSignIn) {
+  const struct {
+    const char* name;
+    QString main;
+  } cases[] = {{"refused", "http://127.0.0.1:1/"}, {"no such name", "http://nas.invalid:4533/"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto twoHosts = profileOn({c.main, server.baseUrl()});
+    registry.addServer(twoHosts, true);
+    const auto failing = std::make_shared<TestNavidromeService>(twoHosts, client);
+    failing->setCurrentHostIndex(1);
+    ASSERT_TRUE(run(failing->login()));
+
+    failing->setCurrentHostIndex(0);
+    EXPECT_TRUE(run(failing->ping()));
+    EXPECT_EQ(failing->currentHostIndex(), 1);
+
+    failing->setCurrentHostIndex(0);
+    EXPECT_TRUE(run(failing->login()));
+    EXPECT_EQ(failing->currentHostIndex(), 1);
+  }
+}
+
 TEST_F(NavidromeServiceTest, KeepAliveTimingOutFailsOverAndASingleHostThrows) {
   testing::UnacceptingPort closed;
   auto twoHosts = profileOn({closed.baseUrl(), server.baseUrl()});

@@ -112,8 +112,10 @@ TEST_F(PlexServiceTest, LyricsOfEveryLyricStreamInOrder) {
   query.mediaSourceId = "/library/parts/9101/1/file.flac";
   EXPECT_TRUE(run(service->getLyrics(query)).isEmpty());
   EXPECT_TRUE(media.requests().isEmpty());
+  // A track without a media source id names no lyric stream: no lyrics, and no request.
   query.mediaSourceId.reset();
-  EXPECT_TRUE(outcomeOf(service->getLyrics(query)).failed());
+  EXPECT_TRUE(run(service->getLyrics(query)).isEmpty());
+  EXPECT_TRUE(media.requests().isEmpty());
 }
 
 TEST_F(PlexServiceTest, MetadataAgentsAreFetchedOnceTheyArrive) {

@@ -126,6 +126,23 @@ TEST_F(SubsonicServiceTest, TimeoutMovesToAnotherAddressThatAnswers) {
   EXPECT_EQ(service->currentHostUrl(), server.baseUrl());
 }
 
+// A main address that refuses the connection or whose name does not resolve is as unreachable
+// as one that never answers: the backup line takes over.
+TEST_F(SubsonicServiceTest, ARefusedOrUnresolvableAddressMovesToAnotherThatAnswers) {
+  const struct {
+    const char* name;
+    QString main;
+  } cases[] = {{"refused", "http://127.0.0.1:1/"}, {"no such name", "http://nas.invalid:4040/"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    profile->hosts() = {HostInfo{c.main, true}, HostInfo{server.baseUrl(), true}};
+    service->setCurrentHostIndex(0);
+    EXPECT_TRUE(run(service->ping()));
+    EXPECT_TRUE(service->connected());
+    EXPECT_EQ(service->currentHostUrl(), server.baseUrl());
+  }
+}
+
 TEST_F(SubsonicServiceTest, TimeoutOnTheOnlyAddressIsThrown) {
   testing::UnacceptingPort silent;
   profile->hosts() = {HostInfo{silent.baseUrl(), true}};

@@ -5,6 +5,7 @@
 #include "core/settings/transform_settings.h"
 #include "library/download_task_store.h"
 #include "library/library_sync_store.h"
+#include "library/song_store.h"
 #include "servers/unavailable_kind_service.h"
 #include "ui/downloads/download_dialog.h"
 #include "ui/downloads/download_manager_model.h"
@@ -41,11 +42,40 @@ TEST(DownloadStatusTextTest, TheTaskInTransferShowsItsProgress) {
   EXPECT_EQ(downloadStatusText(row, std::nullopt), "Pending");
   DownloadTask failed = current;
   failed.status = DownloadStatus::failed;
-  EXPECT_EQ(downloadStatusText(row, failed), "Failed");
+  EXPECT_EQ(downloadStatusText(failed, failed), "Failed");
+  // Once the transfer ended, the row as loaded since is newer: "Start All" queued it again.
+  EXPECT_EQ(downloadStatusText(row, failed), "Pending");
   EXPECT_EQ(downloadStatusText(taskOf("2", DownloadStatus::paused, 2), with(1, 2)), "Paused");
   const testing::LanguageScope chinese(QLocale::Chinese);
   EXPECT_EQ(downloadStatusText(row, with(0, 0)), "服务端转码中……");
   EXPECT_EQ(downloadStatusText(row, with(1, 4)), "正在下载 25.00%");
+}
+
+TEST(DownloadStatusTextTest, AFailedTaskSaysWhyAndTheWayAroundAServerThatCannotTranscode) {
+  const DownloadFailure refused{{"No way to transcode from mp3 to mp3", "No way to transcode from mp3 to mp3"}, true};
+  const DownloadFailure cut{{"连接提前结束", "The connection ended early"}, false};
+  DownloadTask transcoded = taskOf("1", DownloadStatus::failed, 1);
+  transcoded.quality = AudioQuality::high;
+  DownloadTask untranscoded = transcoded;
+  untranscoded.quality = AudioQuality::origin;
+  const struct {
+    const char* name;
+    DownloadTask row;
+    std::optional<DownloadFailure> failure;
+    QString english;
+  } cases[] = {
+      {"refused in 320K", transcoded, refused,
+       "Failed: No way to transcode from mp3 to mp3; try Lossless (No transcoding) instead"},
+      {"refused untranscoded", untranscoded, refused, "Failed: No way to transcode from mp3 to mp3"},
+      {"the connection, not the server", transcoded, cut, "Failed: The connection ended early"},
+      {"failed in an earlier run", transcoded, std::nullopt, "Failed"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(downloadStatusText(c.row, std::nullopt, c.failure), c.english) << c.name;
+  }
+  const testing::LanguageScope chinese(QLocale::Chinese);
+  EXPECT_EQ(downloadStatusText(transcoded, std::nullopt, refused),
+            "失败：No way to transcode from mp3 to mp3；可改用无损（不转码）下载");
 }
 
 // The page's model over the real table, with the queue's two calls recorded.
@@ -61,7 +91,8 @@ class DownloadManagerModelTest : public SettingsTest {
               ++refreshes;
               co_return 0;
             },
-            .resetCancelToken = [this] { ++resets; }};
+            .resetCancelToken = [this] { ++resets; },
+            .failureOf = [this](const QString& id) { return failures.contains(id) ? std::optional(failures.value(id)) : std::nullopt; }};
   }
 
   std::unique_ptr<DownloadManagerModel> loadedModel(const QList<DownloadTask>& tasks) {
@@ -91,7 +122,30 @@ class DownloadManagerModelTest : public SettingsTest {
 
   int refreshes = 0;
   int resets = 0;
+  QHash<QString, DownloadFailure> failures;
 };
+
+TEST_F(DownloadManagerModelTest, RowsAreNamedByTheirSongsAndSayWhyTheyFailed) {
+  SongEntity song;
+  song.id = "a";
+  song.title = "Harbour Room";
+  song.album = "Midnight Room";
+  song.albumId = "al";
+  song.artists = {"Oskar Lind", "Mei"};
+  run(saveSong(song));
+  DownloadTask named = taskOf("a", DownloadStatus::failed, 1);
+  named.title = "06 Harbour Room";
+  failures.insert("a", DownloadFailure{{"连接提前结束", "The connection ended early"}, false});
+  auto model = loadedModel({named, taskOf("gone", DownloadStatus::pending, 2)});
+
+  // The pending row comes first.
+  const QModelIndex failed = model->index(1);
+  EXPECT_EQ(failed.data(DownloadManagerModel::titleRole).toString(), "Harbour Room - Oskar Lind/Mei");
+  EXPECT_EQ(failed.data(DownloadManagerModel::statusTextRole).toString(), "Failed: The connection ended early");
+  EXPECT_EQ(failed.data(Qt::ToolTipRole).toString(), "Harbour Room - Oskar Lind/Mei\nFailed: The connection ended early");
+  EXPECT_EQ(model->index(0).data(DownloadManagerModel::titleRole).toString(), "Artist - gone")
+      << "a song no longer in the library keeps the file's name";
+}
 
 TEST_F(DownloadManagerModelTest, ToggleAllResumesWhenNothingIsActiveAndPausesOtherwise) {
   auto idle = loadedModel({taskOf("p", DownloadStatus::paused, 1), taskOf("f", DownloadStatus::failed, 2)});

@@ -7,6 +7,7 @@
 #include "app/window/main_window.h"
 #include "app/window/window_shell.h"
 #include "core/background_task_event.h"
+#include "core/settings/transform_settings.h"
 #include "library/download_task_store.h"
 #include "library/playlist_store.h"
 #include "ui/common/screenshot_look.h"
@@ -90,6 +91,9 @@ TEST_P(DownloadScreenshotTest, ManagerDialogAndTransferPages) {
   ASSERT_TRUE(testing::processUntil([&] { return page->model()->currentTask()->id == "2"; }));
   save(window, "manager_transcoding");
 
+  // A folder too long for one line: the lines break between its folders' names.
+  appSettings().transformSettings().lastDownloadPath =
+      QStringLiteral("/home/someone/Music/Lirafon Downloads/Jazz and Classical Collections/爵士与古典/2024 Autumn");
   openDownloadDialogIn({SongEntity{}}, DownloadDialogServices::ofProcess());
   ASSERT_TRUE(testing::processUntil([&] { return panel.showing() && shown.panelView->shownFraction() == 1.0; }));
   save(window, "dialog");

@@ -6,11 +6,13 @@
 #include <QFile>
 
 #include "core/event_bus.h"
+#include "core/preferences_store.h"
 #include "core/storage_folders.h"
 #include "library/playlist_store.h"
 #include "library/song_store.h"
 #include "library/song_updated_event.h"
 #include "library/songs_deleted_event.h"
+#include "playback/download_folders.h"
 #include "ui/library/delete_songs_dialog.h"
 #include "../common/ui_test_support.h"
 #include "repository_fixture.h"
@@ -47,6 +49,7 @@ struct SongActionsTest : RepositoryTest {
 
   void SetUp() override {
     RepositoryTest::SetUp();
+    openPreferencesStore(QFileInfo(storageFolders().support).path() + "/lirafon.ini");
     useAs(MusicServerType::subsonic);
   }
 
@@ -122,9 +125,11 @@ TEST_F(SongActionsTest, OnlySongsNotInThePlaylistAreAdded) {
   EXPECT_EQ(actions->playlistUpdates.at(0).addSongIds, (QStringList{"1", "3", "5"}));
 }
 
-TEST_F(SongActionsTest, OnlyFilesInsideTheDownloadFolderOrTheAudioCacheAreDeletable) {
+TEST_F(SongActionsTest, OnlyFilesInsideADownloadFolderOrTheAudioCacheAreDeletable) {
   const StorageFolders& folders = storageFolders();
   const QString outside = writeFile(QFileInfo(folders.support).path() + "/outside/keep.mp3");
+  const QString chosen = QFileInfo(folders.support).path() + "/chosen";
+  rememberDownloadFolder(chosen);
   const QString link = folders.defaultDownloads() + "/link.mp3";
   QDir().mkpath(folders.defaultDownloads());
   ASSERT_TRUE(QFile::link(outside, link));
@@ -136,6 +141,8 @@ TEST_F(SongActionsTest, OnlyFilesInsideTheDownloadFolderOrTheAudioCacheAreDeleta
       {link, false},
       {folders.defaultDownloads(), false},
       {folders.defaultDownloads() + "/missing.mp3", false},
+      {writeFile(chosen + "/c.mp3"), true},
+      {chosen + "/../outside/keep.mp3", false},
   };
   for (const auto& [path, deletable] : cases) {
     EXPECT_EQ(isDeletableAudioFile(path), deletable) << path.toStdString();
@@ -160,8 +167,27 @@ TEST_F(SongActionsTest, DeletingRemovesOnlyTheProgramsFilesAndKeepsTheSongsWitho
   EXPECT_FALSE(QFile::exists(cached));
   EXPECT_TRUE(QFile::exists(outside)) << "a recorded path leading out of the download folder is not followed";
   EXPECT_FALSE(run(findLocalSongState("d"))->cachedFilePath.has_value()) << "the downloaded mark goes";
+  EXPECT_EQ(run(findLocalSongState("x"))->cachedFilePath, "../../elsewhere/x.mp3") << "a kept file keeps its mark";
   EXPECT_TRUE(run(findSongById("d")).has_value()) << "the song stays in the library";
   EXPECT_TRUE(actions->deleted.isEmpty());
+  EXPECT_TRUE(log.text().contains("Delete failed: “x.mp3” lies outside the download and cache folders and was kept"));
+  EXPECT_FALSE(log.text().contains("Delete Success"));
+}
+
+// The user chose a folder for downloads: a song downloaded there is deleted from there.
+TEST_F(SongActionsTest, ASongDownloadedIntoAChosenFolderIsDeletedFromThere) {
+  const QString chosen = QFileInfo(storageFolders().support).path() + "/My Music";
+  const QString file = writeFile(chosen + "/Artist - One.mp3");
+  rememberDownloadFolder(chosen);
+  SongEntity song = makeSong("1");
+  song.localSong = LocalSong{.id = "1", .cachedFilePath = file};
+  store({song});
+
+  run(deleteSongs({song}, false));
+
+  EXPECT_FALSE(QFile::exists(file));
+  EXPECT_FALSE(run(findLocalSongState("1"))->cachedFilePath.has_value());
+  EXPECT_TRUE(log.text().contains("Delete Success"));
 }
 
 TEST_F(SongActionsTest, DeletingOnTheServerRemovesTheRowsOnceItAgreed) {
