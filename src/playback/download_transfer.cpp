@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/logger.h"
+#include "playback/audio_answer_check.h"
 #include "servers/credential_mask.h"
 #include "servers/http_client.h"
 #include "servers/redirect_policy.h"
@@ -17,24 +18,6 @@
 namespace lirafon {
 
 namespace {
-
-// The answer's one content length; -1 when there is none. Several, or one that is no whole
-// number, make the answer unreadable.
-qint64 contentLengthOf(const HttpResponse& response) {
-  const QStringList values = response.headers.values(QStringLiteral("content-length"));
-  if (values.size() > 1) {
-    throw std::runtime_error("the answer carries more than one content-length");
-  }
-  if (values.isEmpty()) {
-    return -1;
-  }
-  bool ok = false;
-  const qint64 length = values.first().trimmed().toLongLong(&ok);
-  if (!ok) {
-    throw std::runtime_error(("the content-length is no whole number: " + values.first()).toStdString());
-  }
-  return length;
-}
 
 QString withoutQuery(const QUrl& url) {
   return url.adjusted(QUrl::RemoveQuery).toString();
@@ -102,34 +85,6 @@ QCoro::Task<bool> probeLength(DownloadTransfer& transfer) {
   co_return true;
 }
 
-// A message in place of the audio: a Subsonic server answers a stream it cannot make (no
-// transcoder for the format) with its error envelope and status 200; JSON and HTML are the error
-// pages of the other kinds and of proxies in front of them.
-bool isMessage(const HttpResponse& response) {
-  const QString type =
-      response.headers.value(QStringLiteral("content-type")).value_or(QString()).section(u';', 0, 0).trimmed().toLower();
-  return type.startsWith(QLatin1String("text/")) || type.endsWith(QLatin1String("/xml")) ||
-         type.endsWith(QLatin1String("+xml")) || type.endsWith(QLatin1String("/json"));
-}
-
-// Why the stored file is not the whole answer, or none when it is.
-std::optional<QString> incompleteness(const HttpResponse& response, const QString& path) {
-  if (response.status != 200) {
-    return QStringLiteral("the server answered %1 instead of the whole file").arg(response.status);
-  }
-  if (isMessage(response)) {
-    return QStringLiteral("the server answered %1 instead of audio")
-        .arg(response.headers.value(QStringLiteral("content-type")).value_or(QString()));
-  }
-  const qint64 announced = contentLengthOf(response);
-  const qint64 stored = QFile(path).size();
-  const bool compressed = response.headers.contains(QStringLiteral("content-encoding"));
-  if (announced >= 0 && !compressed && stored != announced) {
-    return QStringLiteral("the server sent %1 of the %2 bytes it announced").arg(stored).arg(announced);
-  }
-  return std::nullopt;
-}
-
 QCoro::Task<bool> transferFile(DownloadTransfer transfer) {
   if (transfer.probe) {
     auto probing = probeLength(transfer);
@@ -151,7 +106,7 @@ QCoro::Task<bool> transferFile(DownloadTransfer transfer) {
   request.method = QStringLiteral("GET");
   auto fetching = transfer.fetchFile ? transfer.fetchFile(std::move(request)) : transfer.client->send(std::move(request));
   const HttpResponse response = co_await fetching;
-  if (const std::optional<QString> problem = incompleteness(response, transfer.path)) {
+  if (const std::optional<QString> problem = incompleteness(response, QFile(transfer.path).size())) {
     QFile::remove(transfer.path);
     logError(QStringLiteral("下载歌曲失败：") + *problem);
     co_return false;
