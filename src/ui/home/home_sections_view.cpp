@@ -19,6 +19,7 @@
 #include "ui/common/cover_card.h"
 #include "ui/common/cover_view.h"
 #include "ui/common/list_footer.h"
+#include "ui/common/plain_tool_tip.h"
 #include "ui/common/view_colors.h"
 
 namespace lirafon {
@@ -79,7 +80,7 @@ class ElidingText : public QWidget {
     setFont(shown);
     setFixedHeight(fontMetrics().height() * lines_);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setToolTip(text_);
+    setPlainToolTip(*this, text_);
   }
 
  protected:
@@ -245,7 +246,7 @@ QWidget* HomeSectionsView::buildCardRow(HomeBlock block) {
     const HomeCard& card = shown.at(i);
     auto* view = new CoverCard(card.cover, card.title, card.subtitle, {.size = kCardCover, .cornerRadius = kCardRadius},
                                cards);
-    view->setToolTip(card.title);
+    setPlainToolTip(*view, card.title);
     new TapFilter(view, [model = QPointer(model_), block, i] {
       if (model) {
         model->open(block, i);

@@ -292,6 +292,13 @@ TEST_F(UnorganizedPageTest, TheSongsAwayFromTheUsualDepthWithTheirPaths) {
   buttons(&page, "Details").first()->click();
   EXPECT_EQ(host.pushedQueries.value(0).value("id").toString(), "loose");
 
+  // The title comes from the server: the faded line's tooltip shows it as it is.
+  run(saveSongs({artistSong("loose", testing::kMarkupTitle, "Aurora\\Loose.mp3")}));
+  run(page.model().load());
+  ASSERT_TRUE(testing::processUntil([&] {
+    return testing::shownToolTips(page).contains(testing::kMarkupTitle + " - Moonlight");
+  })) << testing::shownToolTips(page).join("\n").toStdString();
+
   UnorganizedSongsPage withoutArtistId(ArtistEntity{});
   testing::settle();
   EXPECT_TRUE(withoutArtistId.model().songs().isEmpty());
