@@ -123,7 +123,6 @@ HomeSectionsView::HomeSectionsView(HomeSectionsModel* model, QWidget* header, bo
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* content = new QWidget(this);
-  content->setAutoFillBackground(false);
   viewport()->setAutoFillBackground(false);
   column_ = new QVBoxLayout(content);
   column_->setContentsMargins(0, 0, 0, 0);
@@ -159,6 +158,8 @@ HomeSectionsView::HomeSectionsView(HomeSectionsModel* model, QWidget* header, bo
   column_->addWidget(new ListFooter(true, false, false, content));
   column_->addStretch(1);
   setWidget(content);
+  // After setWidget, which turns it on: the page's surface and the picture beneath show through.
+  content->setAutoFillBackground(false);
   connect(model_, &HomeSectionsModel::changed, this, &HomeSectionsView::scheduleRebuild);
   if (layout != nullptr) {
     connect(layout, &LayoutNotifier::changed, this, &HomeSectionsView::scheduleRebuild);
@@ -237,7 +238,6 @@ QWidget* HomeSectionsView::buildCardRow(HomeBlock block) {
   row->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   row->viewport()->setAutoFillBackground(false);
   auto* cards = new QWidget(row);
-  cards->setAutoFillBackground(false);
   auto* line = new QHBoxLayout(cards);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(kCardGap);
@@ -256,6 +256,7 @@ QWidget* HomeSectionsView::buildCardRow(HomeBlock block) {
   }
   line->addStretch(1);
   row->setWidget(cards);
+  cards->setAutoFillBackground(false);
   // Once the row has its size, as a position past the range it has now would be cut.
   QTimer::singleShot(0, row, [row, offset = rowOffsets_.value(block)] { row->horizontalScrollBar()->setValue(offset); });
   return row;

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "core/background_task_event.h"
+#include "app/window/background_picture.h"
 #include "core/event_bus.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/custom_content_settings.h"
@@ -189,11 +190,11 @@ TEST(PageScaffoldTest, AFrameWithoutTitleHasNoToolbarAndOneWithATitleReadsItsLoc
   EXPECT_EQ(page.toolbar()->height(), 52);
 
   appSettings().themeSettings().themeType = ThemeType::lightTheme;
-  EXPECT_FALSE(page.drawsBackgroundPicture());
+  EXPECT_FALSE(page.showsBackgroundPicture());
   appSettings().themeSettings().themeType = ThemeType::defaultTheme;
-  EXPECT_TRUE(page.drawsBackgroundPicture());
+  EXPECT_TRUE(page.showsBackgroundPicture());
   DesktopPageScaffold coloured(QString("x"), {}, new QLabel(), QColor(Qt::blue));
-  EXPECT_FALSE(coloured.drawsBackgroundPicture());
+  EXPECT_FALSE(coloured.showsBackgroundPicture());
   PageHost::install(nullptr);
 }
 
