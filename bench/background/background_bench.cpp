@@ -1,8 +1,9 @@
 // Prints the thread time the UI thread spends on a 6000 x 4000 custom background from the moment
 // the window is told to show it until it is drawn, sharp and blurred (the decode, its scaling
-// and the blur run on a pooled thread), the time until it shows, and what one repaint of the
-// whole background costs. For reference it prints what decoding and blurring it whole on the UI
-// thread costs, as the window did before. A frame lasts 16 ms: the UI thread must stay below.
+// and the blur run on a pooled thread), the time until it shows, what one repaint of the whole
+// background costs, and what decoding it to cover a large screen costs the thread that does it.
+// For reference it prints what decoding and blurring it whole on the UI thread costs, as the
+// window did before. A frame lasts 16 ms: the UI thread must stay below.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -17,6 +18,7 @@
 
 #include "app/gaussian_blur.h"
 #include "app/window/background_layer.h"
+#include "app/window/background_picture.h"
 
 using namespace lirafon;
 
@@ -95,6 +97,13 @@ double repaintMs(BackgroundLayer& layer) {
   return (threadCpuMs() - start) / kRuns;
 }
 
+// The picture decoded to cover a large screen, on the calling thread.
+double scaledDecodeMs(const QString& file) {
+  const double start = threadCpuMs();
+  const QImage picture = decodedBackground(file, QSize(2560, 1440), 0);
+  return picture.isNull() ? 0 : threadCpuMs() - start;
+}
+
 double wholeOnTheUiThreadMs(const QString& file) {
   const double start = threadCpuMs();
   const QImage whole = gaussianBlurred(QImage(file), kBlurSigma);
@@ -120,6 +129,7 @@ int main(int argc, char** argv) {
   const Figures sharp = averageOf(*layer, file, 0);
   const Figures blurred = averageOf(*layer, file, kBlurSigma);
   const double repaint = repaintMs(*layer);
+  const double scaledDecode = scaledDecodeMs(file);
   const double before = wholeOnTheUiThreadMs(file);
 
   std::printf("24 MP background, sharp:   UI thread %8.2f ms (target < 16 ms), shown after %6.0f ms\n",
@@ -127,6 +137,7 @@ int main(int argc, char** argv) {
   std::printf("24 MP background, blurred: UI thread %8.2f ms (target < 16 ms), shown after %6.0f ms\n",
               blurred.uiThreadMs, blurred.untilShownMs);
   std::printf("repaint of the whole background:     %8.2f ms\n", repaint);
+  std::printf("decoded to cover a 2560 x 1440 screen, on its thread: %8.2f ms\n", scaledDecode);
   std::printf("decoded and blurred whole on the UI thread (the way before): %8.0f ms\n", before);
   QThreadPool::globalInstance()->waitForDone();
   return 0;

@@ -1,9 +1,11 @@
 #include "app/window/background_picture.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QRadialGradient>
+#include <QScreen>
 
 #include "app/gaussian_blur.h"
 #include "core/logger.h"
@@ -64,7 +66,9 @@ QImage builtInBackground() {
 }
 
 QImage customBackgroundImage() {
-  return backgroundPictureOf(customBackgroundFile(appSettings().themeSettings()));
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QSize cover = screen ? screen->size() * screen->devicePixelRatio() : QSize();
+  return decodedBackground(customBackgroundFile(appSettings().themeSettings()), cover, 0);
 }
 
 QImage backgroundPictureOf(const std::optional<QString>& file) {

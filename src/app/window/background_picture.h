@@ -12,7 +12,8 @@ struct ThemeSettings;
 
 // The custom background file when one is set and exists now, else none (the built-in picture).
 std::optional<QString> customBackgroundFile(const ThemeSettings& theme);
-// The picture behind the pages with the default theme: the custom file, else the built-in one.
+// The picture behind the pages with the default theme: the custom file, else the built-in one;
+// decoded no larger than it takes to cover the screen (see decodedBackground).
 QImage customBackgroundImage();
 // The picture the program ships for the default theme's background: a deep blue glow.
 QImage builtInBackground();
