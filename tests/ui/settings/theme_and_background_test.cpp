@@ -240,10 +240,13 @@ TEST_F(CustomBackgroundTest, TheWindowAndThePageBeneathShowANewlySavedPictureAtO
     const QPoint corner = themePage->mapTo(&window, QPoint(themePage->width() - 20, themePage->height() - 20));
     return window.grab().toImage().pixelColor(corner);
   };
-  // A pure colour as it shows through the page's surface (the dark theme's black).
-  const auto throughTheSurface = [](const QColor& colour) {
-    const double through = 1 - DesktopPageScaffold::kSurfaceOpacity;
-    return QColor::fromRgbF(colour.redF() * through, colour.greenF() * through, colour.blueF() * through);
+  // A pure colour as it shows through the page's surface, in the page's own window colour.
+  const auto throughTheSurface = [themePage](const QColor& colour) {
+    const QColor surface = themePage->palette().color(QPalette::Window);
+    const double opacity = DesktopPageScaffold::kSurfaceOpacity;
+    const auto mix = [opacity](double over, double under) { return over * opacity + under * (1 - opacity); };
+    return QColor::fromRgbF(mix(surface.redF(), colour.redF()), mix(surface.greenF(), colour.greenF()),
+                            mix(surface.blueF(), colour.blueF()));
   };
   const auto near = [](const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
