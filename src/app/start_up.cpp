@@ -33,6 +33,7 @@
 #include "library/library_database.h"
 #include "library/library_sync_service.h"
 #include "servers/credential_mask.h"
+#include "servers/customapi/authentication_withheld_event.h"
 #include "servers/general_http_client.h"
 #include "servers/request_log_interceptor.h"
 #include "servers/server_connection_monitor.h"
@@ -56,11 +57,21 @@ void onTokenExpired() {
   logWarning(QStringLiteral("Token过期或验证失败"));
 }
 
+// The custom API's requests go on without the authentication where it would cross the network
+// in the clear; the user learns why once, or a service that wants it would just seem broken.
+void tellWithheldAuthentication(const AuthenticationWithheldEvent& event) {
+  showShellNotice(NoticeKind::warning,
+                  {QStringLiteral("验证信息未发送至 ") + event.origin + QStringLiteral("：它只通过 https 或发往本地网络地址"),
+                   QStringLiteral("Authentication Info not sent to ") + event.origin +
+                       QStringLiteral(": it is only sent over https or to a local network address")});
+}
+
 void attachServers() {
   ServerRegistry& registry = *appSettings().serverRegistry();
   registry.onChanged = saveServerRegistry;
   ServerManager::instance().attachRegistry(registry);
   ServerManager::instance().onTokenExpired = onTokenExpired;
+  appEventBus().subscribe<AuthenticationWithheldEvent>(qApp, tellWithheldAuthentication);
   registry.onHostSwitched = [](const HostSwitchedEvent& event) { appEventBus().fire(event); };
   ServerConnectionMonitor& monitor = ServerConnectionMonitor::instance();
   monitor.onCheckActive = [](bool active) {

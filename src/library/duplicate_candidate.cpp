@@ -99,13 +99,25 @@ QList<DuplicateCandidate> rateCandidates(const QList<SongEntity>& songs, const Q
   return candidates;
 }
 
+bool actsOnTerminal(const QString& path) {
+  return std::any_of(path.begin(), path.end(), [](QChar character) {
+    const char16_t code = character.unicode();
+    return code < 0x20 || (code >= 0x7F && code <= 0x9F) || (code >= 0x202A && code <= 0x202E) ||
+           (code >= 0x2066 && code <= 0x2069);
+  });
+}
+
 std::optional<QString> commandTextOf(const DuplicateCandidate& candidate) {
-  if (!candidate.path || candidate.path->contains(QLatin1Char('\n')) || candidate.path->contains(QChar(u'\0'))) {
+  if (!candidate.path || actsOnTerminal(*candidate.path)) {
     return std::nullopt;
   }
   QString quoted = *candidate.path;
   quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
   return QStringLiteral("rm -f -- '") + quoted + QLatin1Char('\'');
+}
+
+bool isCommandRefused(const DuplicateCandidate& candidate) {
+  return candidate.path && actsOnTerminal(*candidate.path);
 }
 
 QCoro::Task<void> DuplicateCandidate::rateReasons(QPointer<DuplicateDetailPageState> page) {

@@ -43,9 +43,17 @@ int candidateWeight(const DuplicateCandidate& candidate);
 // a song.
 QList<DuplicateCandidate> rateCandidates(const QList<SongEntity>& songs, const QHash<QString, int>& playlistCounts);
 
+// Whether a terminal could act on the path when it is pasted instead of only showing it: it
+// holds a C0 or C1 control character or DEL (a line break or carriage return runs what follows,
+// ESC "[201~" ends a bracketed paste, ^U erases the line typed so far), or a bidirectional
+// override or isolate (U+202A-U+202E, U+2066-U+2069), which shows the text in another order than
+// the shell reads it. The server names the path, so any of these may be planted.
+bool actsOnTerminal(const QString& path);
+
 // The shell command that deletes the candidate's file: "rm -f -- " and the path in single quotes,
-// each quote inside written as '\''. None without a path, or for a path holding a line break or
-// a NUL, which the shell or a terminal paste would split into a second command.
+// each quote inside written as '\''. None without a path, or for a path that acts on a terminal.
 std::optional<QString> commandTextOf(const DuplicateCandidate& candidate);
+// The candidate has a path, but no command is offered for it (see actsOnTerminal).
+bool isCommandRefused(const DuplicateCandidate& candidate);
 
 }  // namespace lirafon

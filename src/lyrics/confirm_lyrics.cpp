@@ -4,9 +4,9 @@
 
 #include "core/logger.h"
 #include "servers/credential_mask.h"
+#include "servers/customapi/custom_api_authorization.h"
 #include "servers/general_http_client.h"
 #include "servers/http_client.h"
-#include "servers/local_network_address.h"
 
 namespace lirafon {
 
@@ -41,11 +41,6 @@ void logFailure(const QString& reason) {
 }
 
 }  // namespace
-
-bool mayCarryAuthentication(const QUrl& address) {
-  return address.scheme() == QLatin1String("https") ||
-         (address.scheme() == QLatin1String("http") && isLocalNetworkAddress(address.toString()));
-}
 
 QCoro::Task<ConfirmOutcome> confirmLyrics(LyricConfirmation confirmation, HttpClient& client) {
   HttpRequest request = requestOf(confirmation);

@@ -1,6 +1,7 @@
 #include "playback/audio_cache_manager.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
@@ -15,6 +16,7 @@
 #include "core/event_bus.h"
 #include "core/logger.h"
 #include "core/text_format.h"
+#include "playback/audio_answer_check.h"
 #include "playback/audio_cache_limit.h"
 #include "playback/audio_tag_lyrics.h"
 #include "playback/song_cached_event.h"
@@ -67,16 +69,19 @@ QCoro::Task<void> AudioCacheManager::precacheAfter(QString songId) {
   const CancelToken token;
   jobs_.insert(next->id, {tempPath, token});
   QPointer<AudioCacheManager> self(this);
-  std::exception_ptr failure;
+  std::optional<QString> failure;
   try {
     auto download = config_.client->download(QUrl(config_.streamUrlOf(*next)), tempPath, token,
                                              config_.mediaHeadersOf(*next));
-    co_await download;
+    const HttpResponse answer = co_await download;
+    // A 200 that is not the song (an error envelope, a part, a cut body) would play in its place
+    // from the cache until the cache is cleaned.
+    failure = incompleteness(answer, QFileInfo(tempPath).size());
   } catch (...) {
-    failure = std::current_exception();
+    failure = errorText(std::current_exception());
   }
   if (failure) {
-    logError(QStringLiteral("下载歌曲失败：") + errorText(failure));
+    logError(QStringLiteral("下载歌曲失败：") + *failure);
     QFile::remove(tempPath);
     if (self) {
       emit self->precacheFinished(next->id, false);

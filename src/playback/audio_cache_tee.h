@@ -35,6 +35,8 @@ class AudioCacheTee {
   QFuture<bool> finish();
 
   const QString& finalPath() const { return finalPath_; }
+  // The bytes handed to the copy so far.
+  qint64 writtenBytes() const { return written_; }
 
  private:
   class Copy;

@@ -5,6 +5,7 @@
 #include <QTcpSocket>
 
 #include "core/logger.h"
+#include "playback/audio_answer_check.h"
 #include "servers/credential_mask.h"
 #include "servers/http_stream.h"
 
@@ -130,6 +131,10 @@ void AudioProxyConnection::answerHeaders() {
   headersSent_ = true;
   status_ = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const QByteArray reason = reply_->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray();
+  answer_.status = status_;
+  for (const auto& [name, value] : reply_->rawHeaderPairs()) {
+    answer_.headers.add(QString::fromLatin1(name), QString::fromLatin1(value));
+  }
   HttpHeaders headers = playerAnswerHeaders(reply_->rawHeaderPairs());
   if (const auto location = headers.value(QStringLiteral("location")); location && status_ >= 300 && status_ < 400) {
     // A hop within the server goes through the proxy again, as a new stream of the same song;
@@ -226,7 +231,7 @@ void AudioProxyConnection::finishRelay() {
   if (transportFailed && !headersSent_) {
     refuse(502, "Bad Gateway");
   } else {
-    if (tee_ && !transportFailed) {
+    if (tee_ && !transportFailed && keepsCacheCopy()) {
       // The rest of the copy is written without the connection, which may be gone by then.
       tee_->finish().then(&proxy_, [proxy = &proxy_, songId = stream_->songId, path = tee_->finalPath()](bool whole) {
         if (whole) {
@@ -239,6 +244,16 @@ void AudioProxyConnection::finishRelay() {
     socket_->disconnectFromHost();
   }
   endIfDone();
+}
+
+bool AudioProxyConnection::keepsCacheCopy() const {
+  // The player got whatever came, but the cache keeps only the song itself: an error envelope
+  // kept there would be played in its place until the cache is cleaned.
+  const std::optional<QString> problem = incompleteness(answer_, tee_->writtenBytes());
+  if (problem) {
+    logError(QStringLiteral("缓存失败：") + *problem);
+  }
+  return !problem;
 }
 
 void AudioProxyConnection::playerLeft() {

@@ -13,6 +13,7 @@
 #include "playback/audio_cache_tee.h"
 #include "playback/audio_proxy.h"
 #include "playback/audio_proxy_headers.h"
+#include "servers/http_response.h"
 
 class QNetworkReply;
 class QTcpSocket;
@@ -20,10 +21,10 @@ class QTcpSocket;
 namespace lirafon {
 
 // One request of the player through the proxy: read its head within the proxy's deadline, check
-// it, relay the server's answer and, for a whole-body 200 of announced length, copy it into the
-// cache. Answers with "Connection: close" and ends after one request, so a body needs neither a
-// length nor chunks. When the player leaves while the cache copy runs, the body is still read,
-// up to its announced length, into the file.
+// it, relay the server's answer and, for a whole-body 200 of announced length that is audio (not
+// a server's message), copy it into the cache. Answers with "Connection: close" and ends after
+// one request, so a body needs neither a length nor chunks. When the player leaves while the
+// cache copy runs, the body is still read, up to its announced length, into the file.
 class AudioProxyConnection : public QObject {
   Q_OBJECT
 
@@ -44,6 +45,8 @@ class AudioProxyConnection : public QObject {
   // Hands on what the server sent so far; `toTheEnd` also past the player's backpressure.
   void relayAvailable(bool toTheEnd);
   void finishRelay();
+  // Whether the finished cache copy is the song's whole file (see incompleteness).
+  bool keepsCacheCopy() const;
   void playerLeft();
   void endIfDone();
   QString serverErrorText() const;
@@ -66,6 +69,8 @@ class AudioProxyConnection : public QObject {
   bool headersSent_ = false;
   bool producing_ = false;
   int status_ = 0;
+  // The server's status and headers as they came, for the check of the cache copy.
+  HttpResponse answer_;
   std::unique_ptr<AudioCacheTee> tee_;
   QElapsedTimer elapsed_;
 };

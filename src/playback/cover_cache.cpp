@@ -83,6 +83,10 @@ QString coverCacheKey(const QUrl& url) {
   return path + QLatin1Char('?') + withoutCredentialMembers(url.query(QUrl::FullyEncoded), 0);
 }
 
+QString coverEntryKey(const QUrl& url, const QString& server) {
+  return server.isEmpty() ? coverCacheKey(url) : server + QLatin1Char('\n') + coverCacheKey(url);
+}
+
 std::optional<QString> imageTypeOf(const QByteArray& bytes) {
   QBuffer buffer;
   buffer.setData(bytes);
@@ -127,13 +131,13 @@ CoverCache::CoverCache(QString folder, HttpClient& client, CoverCacheLimits limi
       fetchSlots_(limits.maxConcurrentFetches) {}
 
 QCoro::Task<std::optional<QString>> CoverCache::fetchCachedCover(QString url, HttpHeaders headers,
-                                                                 bool resolveRedirects) {
+                                                                 bool resolveRedirects, QString server) {
   auto self = shared_from_this();
   const QUrl address(url);
   if (!isWebAddress(address)) {
     co_return std::nullopt;
   }
-  const QString key = coverCacheKey(address);
+  const QString key = coverEntryKey(address, server);
   if (const auto file = self->fileOfKey(key)) {
     markUsed(*file, self->now());
     co_return file;
@@ -188,12 +192,12 @@ QCoro::Task<std::optional<QByteArray>> CoverCache::fetchBytes(QUrl fetchUrl, Htt
   }
 }
 
-void CoverCache::remove(const QString& url) {
-  removeKey(coverCacheKey(QUrl(url)));
+void CoverCache::remove(const QString& url, const QString& server) {
+  removeKey(coverEntryKey(QUrl(url), server));
 }
 
-std::optional<QString> CoverCache::cachedFile(const QString& url) const {
-  return fileOfKey(coverCacheKey(QUrl(url)));
+std::optional<QString> CoverCache::cachedFile(const QString& url, const QString& server) const {
+  return fileOfKey(coverEntryKey(QUrl(url), server));
 }
 
 std::optional<QString> CoverCache::fileOfKey(const QString& key) const {

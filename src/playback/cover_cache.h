@@ -32,6 +32,10 @@ struct CoverCacheLimits {
 // addresses carry a fresh salt on every call, so a key with it would never be found again.
 QString coverCacheKey(const QUrl& url);
 
+// The key of a server's cover address in the cache: the server's name, a line break and the
+// address's key; the address's key alone for a cover of no server.
+QString coverEntryKey(const QUrl& url, const QString& server);
+
 // The address a HEAD request for the URL finally leads to after redirects; the URL itself when
 // there was none or the request failed.
 QCoro::Task<QUrl> resolveFinalUrl(HttpClient& client, QUrl url, HttpHeaders headers);
@@ -51,14 +55,18 @@ class CoverCache : public std::enable_shared_from_this<CoverCache> {
   // The cached file of the cover at `url`, fetched with the headers when there is none (or it
   // went unused too long); none when no image can be had. With `resolveRedirects` the fetch goes
   // to the address the URL redirects to, the entry keeps the key of `url`. Never throws.
+  //
+  // `server` names the server (profile) whose cover it is, empty for one of no server: two
+  // servers number their items alike, so without it one server's answer would be shown for the
+  // other's item, while the key without the host lets every address of one server share it.
   QCoro::Task<std::optional<QString>> fetchCachedCover(QString url, HttpHeaders headers = {},
-                                                       bool resolveRedirects = false);
+                                                       bool resolveRedirects = false, QString server = {});
 
   // Drops the entry of the address, so the next request fetches it again.
-  void remove(const QString& url);
+  void remove(const QString& url, const QString& server = {});
 
   // The file held for the address, when there is one still in use.
-  std::optional<QString> cachedFile(const QString& url) const;
+  std::optional<QString> cachedFile(const QString& url, const QString& server = {}) const;
 
   const QString& folder() const { return folder_; }
 

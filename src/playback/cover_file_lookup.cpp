@@ -3,6 +3,7 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/custom_api_settings.h"
 #include "playback/cover_cache.h"
+#include "servers/customapi/custom_api_authorization.h"
 #include "servers/customapi/custom_cover_address.h"
 #include "servers/customapi/first_reachable_url.h"
 #include "servers/music_service.h"
@@ -34,6 +35,14 @@ QString itemKeyOf(const CoverSource& source) {
          QLatin1Char('\n') + source.albumName + QLatin1Char('\n') + source.artistText;
 }
 
+// Whose covers the server's are in the cache: its profile, whichever of its addresses answers.
+// A Plex profile reaches the one server chosen among the account's, and each numbers its own.
+QString coverServerOf(const MusicService& service) {
+  const ServerProfile& profile = *service.profile();
+  const std::optional<QString> plexServer = profile.selectedPlexResourceName;
+  return plexServer ? profile.id() + QLatin1Char('\n') + *plexServer : profile.id();
+}
+
 struct CoverFetch {
   std::shared_ptr<CoverCache> cache;
   std::shared_ptr<MusicService> service;
@@ -49,10 +58,12 @@ QCoro::Task<CoverFile> fromServer(CoverFetch fetch) {
       fetch.service->coverUrl(source.id, source.albumName, source.artistText, coverArtId, source.kind);
   auto choosing = firstReachableUrl(fetch.service, candidates, itemKeyOf(source));
   const QString url = co_await choosing;
+  const QString server = coverServerOf(*fetch.service);
   if (fetch.forceRefresh) {
-    fetch.cache->remove(url);
+    fetch.cache->remove(url, server);
   }
-  auto fetching = fetch.cache->fetchCachedCover(url, ServerManager::mediaRequestHeaders(*fetch.service).value_or(HttpHeaders()));
+  auto fetching = fetch.cache->fetchCachedCover(
+      url, ServerManager::mediaRequestHeaders(*fetch.service).value_or(HttpHeaders()), false, server);
   std::optional<QString> file = co_await fetching;
   co_return CoverFile{url, std::move(file)};
 }
@@ -62,7 +73,8 @@ QCoro::Task<CoverFile> fromCoverService(CoverFetch fetch, QString address) {
     fetch.cache->remove(address);
   }
   const CustomApiSettings& settings = appSettings().customApiSettings();
-  const HttpHeaders headers{{QStringLiteral("Authorization"), settings.authentication.value_or(QString())},
+  const std::optional<QString> authorization = authorizationFor(QUrl(address), settings.authentication);
+  const HttpHeaders headers{{QStringLiteral("Authorization"), authorization.value_or(QString())},
                             {QStringLiteral("User-Agent"), kCoverServiceUserAgent}};
   auto fetching = fetch.cache->fetchCachedCover(address, headers, true);
   std::optional<QString> file = co_await fetching;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/logger.h"
+#include "playback/audio_answer_check.h"
 #include "playback/stored_audio_length.h"
 #include "servers/answer_message.h"
 #include "servers/credential_mask.h"
@@ -20,24 +21,6 @@
 namespace lirafon {
 
 namespace {
-
-// The answer's one content length; -1 when there is none. Several, or one that is no whole
-// number, make the answer unreadable.
-qint64 contentLengthOf(const HttpResponse& response) {
-  const QStringList values = response.headers.values(QStringLiteral("content-length"));
-  if (values.size() > 1) {
-    throw std::runtime_error("the answer carries more than one content-length");
-  }
-  if (values.isEmpty()) {
-    return -1;
-  }
-  bool ok = false;
-  const qint64 length = values.first().trimmed().toLongLong(&ok);
-  if (!ok) {
-    throw std::runtime_error(("the content-length is no whole number: " + values.first()).toStdString());
-  }
-  return length;
-}
 
 QString withoutQuery(const QUrl& url) {
   return url.adjusted(QUrl::RemoveQuery).toString();
@@ -105,16 +88,6 @@ QCoro::Task<bool> probeLength(DownloadTransfer& transfer) {
   co_return true;
 }
 
-// A message in place of the audio: a Subsonic server answers a stream it cannot make (no
-// transcoder for the format) with its error envelope and status 200; JSON and HTML are the error
-// pages of the other kinds and of proxies in front of them.
-bool isMessage(const HttpResponse& response) {
-  const QString type =
-      response.headers.value(QStringLiteral("content-type")).value_or(QString()).section(u';', 0, 0).trimmed().toLower();
-  return type.startsWith(QLatin1String("text/")) || type.endsWith(QLatin1String("/xml")) ||
-         type.endsWith(QLatin1String("+xml")) || type.endsWith(QLatin1String("/json"));
-}
-
 QString contentTypeOf(const HttpResponse& response) {
   return response.headers.value(QStringLiteral("content-type")).value_or(QString());
 }
@@ -179,25 +152,29 @@ std::optional<DownloadFailure> shortness(const QString& writtenPath, qint64 expe
 // What is wrong with the written file, or none when it is the whole song.
 std::optional<DownloadFailure> problemOf(const HttpResponse& answer, const QString& writtenPath,
                                          qint64 expectedSeconds) {
-  if (answer.status != 200) {
-    const QString status = QString::number(answer.status);
-    return refusal(QStringLiteral("服务器返回 %1，不是完整的文件").arg(status),
-                   QStringLiteral("The server answered %1 instead of the whole file").arg(status));
-  }
-  if (isMessage(answer)) {
-    return messageRefusal(answer, writtenPath);
-  }
-  const qint64 announced = contentLengthOf(answer);
+  using Kind = AnswerShortfall::Kind;
   const qint64 stored = QFile(writtenPath).size();
-  const bool compressed = answer.headers.contains(QStringLiteral("content-encoding"));
-  if (announced >= 0 && !compressed && stored != announced) {
-    const QString got = QString::number(stored);
-    const QString all = QString::number(announced);
-    return DownloadFailure{{QStringLiteral("服务器说有 %2 字节，只收到 %1 字节").arg(got, all),
-                            QStringLiteral("Only %1 of the %2 bytes the server announced arrived").arg(got, all)}};
+  const std::optional<AnswerShortfall> shortfall = shortfallOf(answer, stored);
+  if (!shortfall) {
+    // A whole answer of a readable length: one without any is measured against the song.
+    return contentLengthOf(answer) < 0 ? shortness(writtenPath, expectedSeconds) : std::nullopt;
   }
-  if (announced < 0) {
-    return shortness(writtenPath, expectedSeconds);
+  switch (shortfall->kind) {
+    case Kind::notWholeFile: {
+      const QString status = QString::number(answer.status);
+      return refusal(QStringLiteral("服务器返回 %1，不是完整的文件").arg(status),
+                     QStringLiteral("The server answered %1 instead of the whole file").arg(status));
+    }
+    case Kind::message:
+      return messageRefusal(answer, writtenPath);
+    case Kind::unreadableLength:
+      return DownloadFailure::ofError(shortfall->reason);
+    case Kind::shortBody: {
+      const QString got = QString::number(stored);
+      const QString all = QString::number(shortfall->announcedBytes);
+      return DownloadFailure{{QStringLiteral("服务器说有 %2 字节，只收到 %1 字节").arg(got, all),
+                              QStringLiteral("Only %1 of the %2 bytes the server announced arrived").arg(got, all)}};
+    }
   }
   return std::nullopt;
 }

@@ -24,8 +24,9 @@ TEST(ScreenshotTest, MainWindowInBothLanguagesAndBrightnesses) {
   testing::useFreshSettings();
   for (const QLocale::Language language : {QLocale::English, QLocale::Chinese}) {
     for (const bool dark : {false, true}) {
-      // The settings keep the default theme type for both brightnesses.
-      const testing::ScreenshotLook look(language, dark, {.darkTheme = std::nullopt});
+      // The dark and the light theme types: the default theme's picture would cover the page
+      // area's corner (the window's tests look at the picture).
+      const testing::ScreenshotLook look(language, dark, {.darkTheme = ThemeType::darkTheme});
       testing::FakeShellPlayback playback;
       MainWindow window([] { return false; });
       AppMenuBar menu(window, playback, [] {});

@@ -5,15 +5,20 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+
+#include <algorithm>
 
 #include "app/notifiers/now_playing_visibility.h"
 #include "app/notifiers/server_setup_notifier.h"
 #include "app/routes/navigator.h"
 #include "app/window/app_menu_bar.h"
 #include "app/window/background_layer.h"
+#include "app/window/background_picture.h"
 #include "app/window/main_window.h"
 #include "app/window/shell_layers.h"
 #include "app/window/status_bar_channel.h"
@@ -390,29 +395,90 @@ TEST_F(ShellTest, LayersLieAboveTheLayoutAndBelowTheOtherOverlays) {
   EXPECT_TRUE(layers.layers(ShellLayer::login).isEmpty());
 }
 
-TEST_F(ShellTest, TheBackgroundPictureOnlyWithTheDefaultTheme) {
-  QImage picture(40, 20, QImage::Format_RGB32);
+// A picture twice the screen's size each way, black on the left and white on the right.
+QString savedPicture(const QString& path) {
+  const QSize screen = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+  QImage picture(screen * 2, QImage::Format_RGB32);
   picture.fill(Qt::white);
-  for (int x = 0; x < 20; ++x) {
-    for (int y = 0; y < 20; ++y) picture.setPixel(x, y, qRgb(0, 0, 0));
+  for (int y = 0; y < picture.height(); ++y) {
+    std::fill_n(reinterpret_cast<QRgb*>(picture.scanLine(y)), picture.width() / 2, qRgb(0, 0, 0));
   }
-  const QString path = folder_.filePath("bg.png");
-  ASSERT_TRUE(picture.save(path));
+  EXPECT_TRUE(picture.save(path));
+  return path;
+}
+
+// The picture is made off the UI thread and only as large as the screen it covers; it lies
+// under the page area (not under the sidebar beside it), only with the default theme, and the
+// built-in one stands in without a custom file.
+TEST_F(ShellTest, TheBackgroundPictureOnlyWithTheDefaultThemeUnderThePageArea) {
+  const QString path = savedPicture(folder_.filePath("bg.png"));
   WindowShell shell;
+  auto* sidebar = new QWidget;
+  sidebar->setFixedWidth(256);
+  shell.mainLayout().setSidebar(sidebar);
+  shell.resize(1000, 600);
+  shell.show();
+  BackgroundLayer& layer = shell.mainLayout().background();
+  QSignalSpy shown(&layer, &BackgroundLayer::pictureShown);
+  // A picture ready at once is shown within the call.
+  const auto appliedAndShown = [&](const ThemeSettings& applied) {
+    const qsizetype before = shown.count();
+    shell.mainLayout().applyBackground(applied);
+    return shown.count() > before || shown.wait();
+  };
   ThemeSettings settings;
   settings.customBackground = path;
-  shell.mainLayout().applyBackground(settings);
-  EXPECT_TRUE(shell.mainLayout().background().hasPicture());
-  EXPECT_FALSE(shell.mainLayout().background().isBlurred()) << "no blur without a sigma";
+  ASSERT_TRUE(appliedAndShown(settings));
+  EXPECT_TRUE(layer.isVisible());
+  EXPECT_FALSE(layer.isBlurred()) << "no blur without a sigma";
+  const QSize screen = QGuiApplication::primaryScreen()->size() * QGuiApplication::primaryScreen()->devicePixelRatio();
+  EXPECT_EQ(layer.picture().size(), screen) << "decoded to cover the screen, not at its stored size";
+  EXPECT_EQ(layer.geometry(), QRect(256, 0, 744, 600)) << "the page area's, beside the sidebar";
+  const QImage drawn = layer.grab().toImage();
+  EXPECT_EQ(drawn.pixelColor(10, 300), QColor(Qt::black));
+  EXPECT_EQ(drawn.pixelColor(733, 300), QColor(Qt::white));
+
   settings.customBackgroundBlur = 0.0;
+  const qsizetype shownBefore = shown.count();
   shell.mainLayout().applyBackground(settings);
-  EXPECT_FALSE(shell.mainLayout().background().isBlurred());
+  EXPECT_FALSE(shown.wait(200));
+  EXPECT_EQ(shown.count(), shownBefore) << "the same picture is not made again";
   settings.customBackgroundBlur = 4.0;
-  shell.mainLayout().applyBackground(settings);
-  EXPECT_TRUE(shell.mainLayout().background().isBlurred());
+  ASSERT_TRUE(appliedAndShown(settings));
+  EXPECT_TRUE(layer.isBlurred());
+
   settings.themeType = ThemeType::lightTheme;
   shell.mainLayout().applyBackground(settings);
-  EXPECT_FALSE(shell.mainLayout().background().hasPicture());
+  EXPECT_FALSE(layer.hasPicture());
+  EXPECT_FALSE(layer.isVisible());
+
+  settings = ThemeSettings();
+  settings.customBackground = folder_.filePath("gone.png");
+  ASSERT_TRUE(appliedAndShown(settings));
+  EXPECT_EQ(layer.picture().size(), builtInBackground().size()) << "a missing file: the built-in picture";
+}
+
+// Pictures asked for in quick turn (a theme switched while the saved picture decodes): the one
+// asked for last stays, whichever decode ends last.
+TEST_F(ShellTest, OnlyTheNewestBackgroundPictureIsShown) {
+  const QString large = savedPicture(folder_.filePath("large.png"));
+  QImage small(40, 20, QImage::Format_RGB32);
+  small.fill(Qt::red);
+  ASSERT_TRUE(small.save(folder_.filePath("small.png")));
+  WindowShell shell;
+  BackgroundLayer& layer = shell.mainLayout().background();
+  QSignalSpy shown(&layer, &BackgroundLayer::pictureShown);
+  ThemeSettings settings;
+  settings.customBackground = large;
+  shell.mainLayout().applyBackground(settings);
+  settings.customBackground = folder_.filePath("small.png");
+  shell.mainLayout().applyBackground(settings);
+  ASSERT_TRUE(shown.count() == 1 || shown.wait());
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(shown.count(), 1) << "the large picture, done after the small one, is never shown";
+  EXPECT_EQ(layer.picture().pixelColor(0, 0), QColor(Qt::red));
 }
 
 }  // namespace

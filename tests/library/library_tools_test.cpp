@@ -263,10 +263,60 @@ TEST(DuplicateCandidateTest, TheCommandQuotesThePathSoTheShellReadsItAsOneWord) 
     EXPECT_EQ(QString::fromUtf8(shell.readAllStandardOutput()), path) << command->toStdString();
   }
   EXPECT_EQ(commandTextOf({.id = "1", .path = "it's"}), "rm -f -- 'it'\\''s'");
-  for (const QString& refused : {QString("a\nrm -rf ~"), QString("a") + QChar(u'\0') + "b"}) {
-    EXPECT_EQ(commandTextOf({.id = "1", .path = refused}), std::nullopt) << "no command for a path the shell would split";
-  }
   EXPECT_EQ(commandTextOf({.id = "1"}), std::nullopt);
+  EXPECT_FALSE(isCommandRefused({.id = "1"})) << "without a path there is nothing to refuse";
+  // Beyond the controls, the rest of Unicode goes into the command as it is.
+  for (const QString& kept : {QString::fromUtf8("Жёлтый/夜曲 (Live).flac"), QString::fromUtf8("a\u00a0b\u2070.mp3")}) {
+    EXPECT_TRUE(commandTextOf({.id = "1", .path = kept})) << kept.toStdString();
+  }
+}
+
+// A path a terminal would act on when the command is pasted gets no command, and the card says
+// so: a pasted line break or carriage return runs what follows at once, ESC "[201~" ends a
+// bracketed paste early, ^U erases the line typed so far, and a bidirectional override shows the
+// path in another order than the shell reads it.
+TEST(DuplicateCandidateTest, APathThatActsOnATerminalGetsNoCommand) {
+  const struct {
+    const char* name;
+    QString path;
+  } cases[] = {
+      {"line feed", "a\nrm -rf ~"},
+      {"NUL", QString("a") + QChar(u'\0') + "b"},
+      {"end of bracketed paste, ^U, CR", "x.mp3\x1b[201~\x15rm -rf ~\r"},
+      {"carriage return", "a\rb"},
+      {"tab", "a\tb"},
+      {"escape", "a\x1b]0;title\x07" "b"},
+      {"DEL", "a\x7f"},
+      {"C1 control sequence introducer", QString("a") + QChar(0x9B) + "2J"},
+      {"C1 next line", QString("a") + QChar(0x85) + "b"},
+      {"right-to-left override", QString("evil") + QChar(0x202E) + "3pm.mp3"},
+      {"left-to-right embedding", QString("a") + QChar(0x202A) + "b"},
+      {"first strong isolate", QString("a") + QChar(0x2068) + "b"},
+      {"pop directional isolate", QString("a") + QChar(0x2069) + "b"},
+  };
+  for (const auto& c : cases) {
+    const DuplicateCandidate candidate{.id = "1", .path = c.path};
+    EXPECT_EQ(commandTextOf(candidate), std::nullopt) << c.name;
+    EXPECT_TRUE(isCommandRefused(candidate)) << c.name;
+  }
+}
+
+class DuplicateCandidateServerTest : public RepositoryTest {};
+
+// The path comes from the server: one that plants a carriage return, a C1 control and a
+// bidirectional override in it, as an XML answer can, reaches the candidate without a command.
+TEST_F(DuplicateCandidateServerTest, AServerPathWithControlsReachesTheCandidateWithoutACommand) {
+  server.answer("getSong", R"(<song id="s1" title="Rain" album="Moonlight" artist="Aurora" albumId="al-1" )"
+                           R"(artistId="ar-1" duration="200" suffix="mp3" path="Aurora/Rain&#13;&#x9b;&#x202e;3pm.mp3" )"
+                           R"(created="2024-01-01T00:00:00Z"/>)");
+  const std::optional<Song> song = run(service->getSong("s1"));
+  ASSERT_TRUE(song);
+  ASSERT_TRUE(song->path);
+  EXPECT_TRUE(song->path->contains(QChar(u'\r'))) << "the reader keeps what the server sent";
+  const QList<DuplicateCandidate> candidates = rateCandidates({SongEntity(*song)}, {});
+  ASSERT_EQ(candidates.size(), 1);
+  EXPECT_EQ(commandTextOf(candidates.first()), std::nullopt);
+  EXPECT_TRUE(isCommandRefused(candidates.first()));
 }
 
 TEST(CommandDifferencesTest, TheDifferingPartBetweenTheSharedEnds) {

@@ -81,18 +81,5 @@ TEST_F(ConfirmLyricsTest, TheAuthenticationNeverCrossesANetworkInTheClear) {
   EXPECT_FALSE(logs.text().contains("token-1"));
 }
 
-TEST(MayCarryAuthenticationTest, OnlyHttpsOrThisMachineAndLocalNetworks) {
-  const QList<std::pair<QString, bool>> cases{
-      {"https://lyrics.example.com/confirm", true}, {"https://203.0.113.9/confirm", true},
-      {"http://127.0.0.1:8080/confirm", true},      {"http://localhost/confirm", true},
-      {"http://192.168.1.20/confirm", true},        {"http://10.0.0.3/confirm", true},
-      {"http://lyrics.example.com/confirm", false}, {"http://203.0.113.9/confirm", false},
-      {"ftp://127.0.0.1/confirm", false},
-  };
-  for (const auto& [url, allowed] : cases) {
-    EXPECT_EQ(mayCarryAuthentication(QUrl(url)), allowed) << url.toStdString();
-  }
-}
-
 }  // namespace
 }  // namespace lirafon

@@ -10,6 +10,7 @@
 #include "servers/http_client.h"
 #include "signal_record.h"
 #include "support/fake_http_server.h"
+#include "support/log_capture.h"
 #include "support/manual_clock.h"
 #include "support/task_outcome.h"
 
@@ -118,6 +119,37 @@ TEST_F(AudioCacheManagerTest, AFailedPrecacheLeavesNoFile) {
   AudioCacheManager manager(config());
   testing::run(manager.precacheAfter(QStringLiteral("1")));
   EXPECT_TRUE(QDir(folders_.audioCache()).entryList(QDir::Files).isEmpty());
+}
+
+// The pre-cache keeps only the song itself: a server's message with status 200 (no transcoder
+// for the format), a part of the file or a body shorter than announced is no file of the song.
+TEST_F(AudioCacheManagerTest, AnAnswerThatIsNotTheWholeSongIsAFailedPrecacheAndLeavesNoFile) {
+  testing::LogCapture log;
+  const struct {
+    const char* name;
+    FakeAnswer answer;
+    const char* logged;
+  } cases[] = {
+      {"Subsonic envelope",
+       FakeAnswer::xml(R"(<subsonic-response status="failed" version="1.16.1" xmlns="http://subsonic.org/restapi">)"
+                       R"(<error code="0" message="No way to transcode from mp3 to mp3"/></subsonic-response>)"),
+       "下载歌曲失败：the server answered text/xml; charset=utf-8 instead of audio"},
+      {"JSON error", FakeAnswer::json(R"({"error":"transcoding failed"})"), "instead of audio"},
+      {"part", FakeAnswer::bytes(QByteArray(500, 'a'), 206).withHeader("Content-Range", "bytes 0-499/1000"),
+       "下载歌曲失败：the server answered 206 instead of the whole file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    upstream_.on("GET", "/rest/stream.view", c.answer);
+    AudioCacheManager manager(config());
+    testing::SignalRecord finished(&manager, &AudioCacheManager::precacheFinished);
+    testing::run(manager.precacheAfter(QStringLiteral("1")));
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_FALSE(finished.first().at(1).toBool());
+    EXPECT_TRUE(QDir(folders_.audioCache()).entryList(QDir::Files).isEmpty())
+        << QDir(folders_.audioCache()).entryList(QDir::Files).join(u',').toStdString();
+    EXPECT_TRUE(log.text().contains(QString::fromUtf8(c.logged))) << log.text().toStdString();
+  }
 }
 
 TEST_F(AudioCacheManagerTest, AFileThatCannotTakeItsFinalNameIsAFailedPrecache) {

@@ -23,6 +23,7 @@
 #include "playback/audio_proxy_headers.h"
 #include "servers/http_client.h"
 #include "support/fake_http_server.h"
+#include "support/log_capture.h"
 
 namespace lirafon {
 namespace {
@@ -200,6 +201,39 @@ TEST_F(AudioProxyTest, AStreamedFileIsRemovedWhenStreamedFilesAreNotKept) {
   EXPECT_EQ(exchangeWith(url.port(), getRequest(url)).body.size(), 1000);
   ASSERT_TRUE(completed.reach(1, 5000));
   EXPECT_TRUE(cacheEntries().isEmpty());
+}
+
+// A server that cannot make the stream (no transcoder for the format) says so with status 200
+// and its error envelope; error pages of other kinds and of proxies in front come the same way.
+// The player hears what the server said, but nothing of it is kept as the song's audio.
+TEST_F(AudioProxyTest, AMessageInPlaceOfTheAudioReachesThePlayerButNeverTheCache) {
+  testing::LogCapture log;
+  const struct {
+    const char* name;
+    FakeAnswer answer;
+    const char* logged;
+  } cases[] = {
+      {"Subsonic envelope",
+       FakeAnswer::xml(R"(<subsonic-response status="failed" version="1.16.1" xmlns="http://subsonic.org/restapi">)"
+                       R"(<error code="0" message="No way to transcode from flac to opus"/></subsonic-response>)"),
+       "缓存失败：the server answered text/xml; charset=utf-8 instead of audio"},
+      {"JSON error", FakeAnswer::json(R"({"error":"transcoding failed"})"), "instead of audio"},
+      {"proxy page", FakeAnswer::bytes("<html><body>Bad gateway</body></html>").withHeader("Content-Type", "text/html"),
+       "缓存失败：the server answered text/html instead of audio"},
+  };
+  int song = 30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    upstream_.on("GET", "/rest/stream.view", c.answer);
+    testing::SignalRecord completed(proxy_.get(), &AudioProxy::cacheFileCompleted);
+    const QUrl url = streamOf(QString::number(++song));
+    const PlayerAnswer answer = exchangeWith(url.port(), getRequest(url, "Range: bytes=0-\r\n"));
+    EXPECT_EQ(answer.status(), 200);
+    EXPECT_FALSE(answer.body.isEmpty());
+    EXPECT_FALSE(completed.wait(300));
+    EXPECT_TRUE(cacheEntries().isEmpty()) << cacheEntries().join(u',').toStdString();
+    EXPECT_TRUE(log.text().contains(QString::fromUtf8(c.logged))) << log.text().toStdString();
+  }
 }
 
 TEST_F(AudioProxyTest, APartialRangeIsAnsweredButNotCached) {

@@ -2,9 +2,12 @@
 
 #include <QBuffer>
 #include <QDBusConnection>
+#include <QNetworkProxy>
+#include <QNetworkProxyFactory>
 #include <QUrl>
 
 #include "core/settings/app_settings.h"
+#include "core/event_bus.h"
 #include "core/settings/custom_api_settings.h"
 #include "playback/cover_cache.h"
 #include "playback/cover_file_lookup.h"
@@ -12,6 +15,7 @@
 #include "playback/media_session_handler.h"
 #include "playback/song_lyrics_lookup.h"
 #include "playback_fixture.h"
+#include "servers/customapi/authentication_withheld_event.h"
 #include "servers/customapi/first_reachable_url.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
@@ -31,6 +35,24 @@ QByteArray pngOf(const QColor& colour, int side = 32) {
   image.save(&buffer, "PNG");
   return bytes;
 }
+
+// The network's proxy for one host elsewhere, a loopback fake standing in for it; every other
+// address is reached directly.
+class ProxyForHost : public QNetworkProxyFactory {
+ public:
+  ProxyForHost(QString host, quint16 port) : host_(std::move(host)), port_(port) {}
+
+  QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override {
+    if (query.peerHostName() == host_) {
+      return {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), port_)};
+    }
+    return {QNetworkProxy(QNetworkProxy::NoProxy)};
+  }
+
+ private:
+  QString host_;
+  quint16 port_;
+};
 
 CoverSource albumOf(const QString& id) {
   return {CoverType::album, QStringLiteral("al-") + id, QString(), QStringLiteral("Album ") + id,
@@ -169,6 +191,76 @@ TEST_F(NowPlayingSourcesTest, ACoverServiceRedirectKeepsItsAuthorizationAtHome) 
     EXPECT_FALSE(request.header("Authorization")) << request.method.toStdString() << " to another host";
   }
   EXPECT_EQ(custom_.requests().first().header("Authorization"), "Bearer key-1");
+}
+
+// Two servers number their albums alike: each shows its own cover for "al-s1", while a backup
+// line of one server shares what its main line fetched.
+TEST_F(NowPlayingSourcesTest, TwoServersWithEqualIdsShowEachItsOwnCover) {
+  server_.answerRaw("getCoverArt", FakeAnswer::bytes(pngOf(Qt::red)));
+  FakeSubsonicServer other{QStringLiteral("bob"), QStringLiteral("pw2")};
+  other.answerRaw("getCoverArt", FakeAnswer::bytes(pngOf(Qt::blue)));
+  const CoverFile first = cover(albumOf("s1"));
+
+  ServerProfileInit init;
+  ServerCredentials credentials;
+  credentials.username = QStringLiteral("bob");
+  credentials.password = QStringLiteral("pw2");
+  init.credentials.push_back(credentials);
+  init.hosts = {HostInfo{other.baseUrl(), true}};
+  const std::shared_ptr<ServerProfile> otherProfile = ServerProfile::create(std::move(init));
+  registry_->addServer(otherProfile, true);
+  const CoverFile second = cover(albumOf("s1"));
+
+  ASSERT_TRUE(first.filePath);
+  ASSERT_TRUE(second.filePath);
+  EXPECT_EQ(QImage(*first.filePath).pixelColor(0, 0), QColor(Qt::red));
+  EXPECT_EQ(QImage(*second.filePath).pixelColor(0, 0), QColor(Qt::blue)) << "the other server's own cover";
+  EXPECT_EQ(other.countOf("getCoverArt"), 1);
+
+  // The same server through its backup line: the cover it already has.
+  otherProfile->hosts() = {HostInfo{QStringLiteral("http://localhost:%1/").arg(other.http().port()), true}};
+  reachableUrlChoices().clear();
+  const CoverFile backup = cover(albumOf("s1"));
+  ASSERT_TRUE(backup.url);
+  EXPECT_TRUE(backup.url->startsWith("http://localhost:")) << backup.url->toStdString();
+  EXPECT_EQ(backup.filePath, second.filePath);
+  EXPECT_EQ(other.countOf("getCoverArt"), 1);
+  EXPECT_TRUE(other.authProblems().isEmpty()) << other.authProblems().join("\n").toStdString();
+}
+
+// The cover service's authentication never crosses a network in the clear: an http address
+// beyond this machine and the local networks is asked without it (the HEAD that finds its
+// redirect too), and the user is told once why. The test's client reaches that address through
+// a loopback fake standing in as the network's proxy for it.
+TEST_F(NowPlayingSourcesTest, AnHttpCoverServiceElsewhereIsAskedWithoutTheAuthentication) {
+  server_.answerError("getCoverArt", 70, "not found");
+  coverClient_.network().setProxyFactory(new ProxyForHost("covers.example.com", custom_.port()));
+  custom_.setFallback([](const ReceivedRequest&) { return FakeAnswer::bytes(pngOf(Qt::blue)); });
+  useCoverService(true);
+  CustomApiSettings& settings = appSettings().customApiSettings();
+  settings.coverUrl = QStringLiteral("http://covers.example.com/cover");
+  QList<AuthenticationWithheldEvent> told;
+  QObject listener;
+  appEventBus().subscribe<AuthenticationWithheldEvent>(&listener, [&told](const AuthenticationWithheldEvent& event) {
+    told << event;
+  });
+
+  const CoverFile album = cover(albumOf("s1"));
+  const CoverFile another = cover(albumOf("s2"));
+  QCoreApplication::processEvents();
+
+  ASSERT_TRUE(album.filePath);
+  ASSERT_TRUE(another.filePath);
+  QStringList methods;
+  for (const ReceivedRequest& request : custom_.requests()) {
+    methods << request.method;
+    EXPECT_FALSE(request.header("Authorization").value_or(QString()).contains("key-1"))
+        << request.method.toStdString() << " " << request.path.toStdString();
+  }
+  EXPECT_TRUE(methods.contains("HEAD"));
+  EXPECT_TRUE(methods.contains("GET"));
+  ASSERT_EQ(told.size(), 1) << "told once, not once per cover";
+  EXPECT_EQ(told.first().origin, "http://covers.example.com");
 }
 
 TEST_F(NowPlayingSourcesTest, LyricsComeFromTheSourceTheSettingsPutFirst) {

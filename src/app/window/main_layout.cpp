@@ -1,11 +1,10 @@
 #include "app/window/main_layout.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QResizeEvent>
 
 #include "app/window/background_layer.h"
+#include "app/window/background_picture.h"
 #include "core/settings/theme_settings.h"
 
 namespace lirafon {
@@ -43,26 +42,27 @@ void MainLayout::setPlayerBar(QWidget* playerBar) {
 }
 
 void MainLayout::applyBackground(const ThemeSettings& settings) {
-  const bool shown = settings.themeType == ThemeType::defaultTheme && settings.customBackground &&
-                     QFileInfo(*settings.customBackground).isFile();
-  background_->setPicture(shown ? *settings.customBackground : QString(), settings.customBackgroundBlur);
-  background_->setVisible(background_->hasPicture());
-}
-
-void MainLayout::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  placeBackground();
+  const bool shown = settings.themeType == ThemeType::defaultTheme;
+  if (shown) {
+    background_->setPicture(customBackgroundFile(settings), settings.customBackgroundBlur);
+  } else {
+    background_->clearPicture();
+  }
+  background_->setVisible(shown);
 }
 
 bool MainLayout::eventFilter(QObject* watched, QEvent* event) {
   if (watched == pageArea_ && event->type() == QEvent::Resize) {
     placePlayerBar();
   }
+  if (watched == pageArea_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    placeBackground();
+  }
   return QWidget::eventFilter(watched, event);
 }
 
 void MainLayout::placeBackground() {
-  background_->setGeometry(kBackgroundLeftInset, 0, std::max(0, width() - kBackgroundLeftInset), height());
+  background_->setGeometry(pageArea_->geometry());
 }
 
 void MainLayout::placePlayerBar() {

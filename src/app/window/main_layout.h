@@ -9,16 +9,15 @@ namespace lirafon {
 class BackgroundLayer;
 struct ThemeSettings;
 
-// The main window's layout, bottom to top: the background picture of the default theme (from
-// 200 px right of the left edge), the sidebar on the left beside the page area, and the player
-// bar floating over the bottom of the page area. Pages scroll under the player bar and keep
-// its room free themselves.
+// The main window's layout, bottom to top: the background picture of the default theme under
+// the page area (the sidebar beside it keeps its own surface), the sidebar on the left beside
+// the page area, and the player bar floating over the bottom of the page area. Pages scroll
+// under the player bar and keep its room free themselves; with the default theme they draw a
+// translucent surface of their own over the picture.
 class MainLayout : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kBackgroundLeftInset = 200;
-
   explicit MainLayout(QWidget* parent = nullptr);
 
   QStackedWidget& pages() const { return *pages_; }
@@ -30,11 +29,11 @@ class MainLayout : public QWidget {
   void setSidebar(QWidget* sidebar);
   void setPlayerBar(QWidget* playerBar);
 
-  // The background picture only with the default theme.
+  // The background picture only with the default theme: the custom one when its file exists,
+  // else the built-in one.
   void applyBackground(const ThemeSettings& settings);
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -5,6 +5,7 @@
 #include "core/json_decode.h"
 #include "core/logger.h"
 #include "servers/credential_mask.h"
+#include "servers/customapi/custom_api_authorization.h"
 #include "servers/general_http_client.h"
 #include "servers/http_client.h"
 
@@ -31,8 +32,8 @@ HttpRequest requestOf(const CustomLyricsQuery& query) {
     request.query.append({QStringLiteral("path"), *query.path});
   }
   request.query.append({QStringLiteral("duration"), QString::number(query.durationSeconds)});
-  if (query.authorization) {
-    request.headers.set(QStringLiteral("Authorization"), *query.authorization);
+  if (const std::optional<QString> authorization = authorizationFor(request.url, query.authorization)) {
+    request.headers.set(QStringLiteral("Authorization"), *authorization);
   }
   return request;
 }
@@ -81,11 +82,11 @@ void logFailure(const QString& reason) {
 }  // namespace
 
 QCoro::Task<QList<LyricsInfo>> fetchCustomLyrics(CustomLyricsQuery query, HttpClient& client) {
-  HttpRequest request = requestOf(query);
-  if (!isWebAddress(request.url)) {
+  if (!isWebAddress(QUrl(query.serviceUrl))) {
     logFailure(QStringLiteral("only web addresses are asked: ") + query.serviceUrl);
     co_return QList<LyricsInfo>();
   }
+  HttpRequest request = requestOf(query);
   const QString fallbackId = query.path.value_or(QString());
   HttpResponse response;
   try {

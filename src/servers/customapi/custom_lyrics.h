@@ -17,7 +17,8 @@ class HttpClient;
 struct CustomLyricsQuery {
   QString album;
   QString artist;
-  // The "Authorization" header; none sends no header of its own.
+  // The "Authorization" header; none sends no header of its own, and neither does an address it
+  // may not go to in the clear (see authorizationFor).
   std::optional<QString> authorization;
   qint64 durationSeconds = 0;
   int limit = 1;

@@ -1,12 +1,10 @@
 #include "ui/common/page_scaffold.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPointer>
-#include <QRadialGradient>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,7 +13,6 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
 #include "core/text_pair.h"
-#include "app/gaussian_blur.h"
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/appearance_notifier.h"
 #include "ui/common/elided_label.h"
@@ -62,15 +59,6 @@ ToolbarItem sharedItem(SharedToolbarAction action) {
           -45};
 }
 
-QImage coverScaled(const QImage& picture, const QSize& area) {
-  if (picture.isNull() || area.isEmpty()) {
-    return {};
-  }
-  const QImage scaled = picture.scaled(area, Qt::KeepAspectRatioByExpanding, Qt::FastTransformation);
-  return scaled.copy((scaled.width() - area.width()) / 2, (scaled.height() - area.height()) / 2, area.width(),
-                     area.height());
-}
-
 }  // namespace
 
 double playerBarAllowance(int bottomInset, int musicControllerOffset) {
@@ -85,41 +73,6 @@ bool hasNewerVersion(std::optional<int> latestBuild, const QString& localBuildNu
   bool parsed = false;
   const int local = localBuildNumber.toInt(&parsed);
   return latestBuild && parsed && local >= 1 && local < *latestBuild;
-}
-
-std::optional<QString> customBackgroundFile(const ThemeSettings& theme) {
-  if (!theme.customBackground || !QFileInfo(*theme.customBackground).isFile()) {
-    return std::nullopt;
-  }
-  return theme.customBackground;
-}
-
-QImage builtInBackground() {
-  static const QImage picture = [] {
-    QImage image(1600, 1000, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QRadialGradient glow(QPointF(1100, 300), 1300);
-    glow.setColorAt(0, QColor::fromRgb(0x1f4e79));
-    glow.setColorAt(0.55, QColor::fromRgb(0x0b2340));
-    glow.setColorAt(1, QColor::fromRgb(0x05101e));
-    painter.fillRect(image.rect(), glow);
-    return image;
-  }();
-  return picture;
-}
-
-QImage customBackgroundImage() {
-  return backgroundPictureOf(customBackgroundFile(appSettings().themeSettings()));
-}
-
-QImage backgroundPictureOf(const std::optional<QString>& file) {
-  if (file) {
-    const QImage picture(*file);
-    if (!picture.isNull()) {
-      return picture;
-    }
-  }
-  return builtInBackground();
 }
 
 QList<SharedToolbarAction> sharedToolbarActions(const std::optional<QString>& location, bool newerVersion,
@@ -301,16 +254,13 @@ DesktopPageScaffold::DesktopPageScaffold(std::optional<QString> title, QList<Too
   if (PageHost* host = PageHost::current()) {
     connect(host, &PageHost::changed, this, [this] { update(); });
   }
-  // A saved or reset background, or another theme type, shows at once on the pages beneath too.
+  // Another theme type takes the surface away or brings it back at once, on the pages beneath too.
   if (AppNotifiers* notifiers = appNotifiers()) {
-    connect(&notifiers->get<AppearanceNotifier>(), &AppearanceNotifier::changed, this, [this] {
-      picture_ = QImage();
-      update();
-    });
+    connect(&notifiers->get<AppearanceNotifier>(), &AppearanceNotifier::changed, this, [this] { update(); });
   }
 }
 
-bool DesktopPageScaffold::drawsBackgroundPicture() const {
+bool DesktopPageScaffold::showsBackgroundPicture() const {
   return !background_ && usesDefaultTheme();
 }
 
@@ -331,25 +281,13 @@ void DesktopPageScaffold::readLocation() {
   }
 }
 
-void DesktopPageScaffold::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  picture_ = QImage();
-}
-
 void DesktopPageScaffold::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   if (background_) {
     painter.fillRect(rect(), *background_);
-    return;
+  } else if (showsBackgroundPicture()) {
+    painter.fillRect(rect(), withOpacity(palette().color(QPalette::Window), kSurfaceOpacity));
   }
-  if (!drawsBackgroundPicture()) {
-    return;
-  }
-  if (picture_.isNull()) {
-    const double blur = appSettings().themeSettings().customBackgroundBlur.value_or(0);
-    picture_ = gaussianBlurred(coverScaled(customBackgroundImage(), size()), blur);
-  }
-  painter.drawImage(0, 0, picture_);
 }
 
 }  // namespace lirafon

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
 #include <QList>
 #include <QToolButton>
 #include <QWidget>
@@ -13,8 +12,6 @@
 
 namespace lirafon {
 
-struct ThemeSettings;
-
 // The room lists keep free at their bottom for the floating player bar: the bottom inset plus
 // 60 when there is one, else 76; plus the user's `musicControllerOffset`.
 double playerBarAllowance(int bottomInset, int musicControllerOffset);
@@ -24,15 +21,6 @@ double playerBarAllowance();
 // Whether the update file names a newer build: the local build number parses as a whole number
 // of at least 1 and is lower than the latest build.
 bool hasNewerVersion(std::optional<int> latestBuild, const QString& localBuildNumber);
-
-// The custom background file when one is set and exists now, else none (the built-in picture).
-std::optional<QString> customBackgroundFile(const ThemeSettings& theme);
-// The picture behind the pages with the default theme: the custom file, else the built-in one.
-QImage customBackgroundImage();
-// The picture the program ships for the default theme's background: a deep blue glow.
-QImage builtInBackground();
-// The picture of the file when there is one and it reads, else the built-in background.
-QImage backgroundPictureOf(const std::optional<QString>& file);
 
 // One action of a toolbar: an icon button whose label shows as its tooltip.
 struct ToolbarItem {
@@ -100,14 +88,18 @@ class PageToolbar : public QWidget {
 // drawn at 75 % opacity.
 PageToolbar* buildPageToolbar(QWidget* page, const QString& title, QList<ToolbarItem> extraActions = {});
 
-// The frame of every page: without a background colour and with the default theme, the
-// background picture (scaled to cover, centred, blurred by `customBackgroundBlur` when above
-// 0) under the content; the toolbar above when the page has a title. The page's location is
-// read once, after the frame was first shown.
+// The frame of every page: the content over the page's own surface, with the toolbar above
+// when the page has a title. With the default theme and no background colour of its own, that
+// surface is the theme's page colour drawn translucent over the window's background picture,
+// which lies under every page: the picture shows through, and text over the busiest of pictures
+// stays legible. The page's location is read once, after the frame was first shown.
 class DesktopPageScaffold : public QWidget {
   Q_OBJECT
 
  public:
+  // The opacity of the page's surface over the background picture.
+  static constexpr double kSurfaceOpacity = 0.7;
+
   DesktopPageScaffold(std::optional<QString> title, QList<ToolbarItem> actions, QWidget* content,
                       std::optional<QColor> background = std::nullopt, QWidget* parent = nullptr);
 
@@ -115,12 +107,12 @@ class DesktopPageScaffold : public QWidget {
   PageToolbar* toolbar() const { return toolbar_; }
   QWidget* content() const { return content_; }
   const std::optional<QString>& currentLocation() const { return location_; }
-  bool drawsBackgroundPicture() const;
+  // The background picture shows through the page's surface.
+  bool showsBackgroundPicture() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void readLocation();
@@ -130,7 +122,6 @@ class DesktopPageScaffold : public QWidget {
   std::optional<QColor> background_;
   std::optional<QString> location_;
   bool locationAsked_ = false;
-  QImage picture_;
 };
 
 }  // namespace lirafon

@@ -16,11 +16,6 @@ QLabel* plainTextLabel(int pixelSize, bool bold) {
   return label;
 }
 
-void setPlainToolTip(QWidget& widget, const QString& text) {
-  // Markup of our own around the escaped text: shown as rich text, it reads as typed.
-  widget.setToolTip(text.isEmpty() ? QString() : QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>"));
-}
-
 QScrollArea* plainScrollArea(QWidget* content) {
   auto* area = new QScrollArea();
   area->setWidget(content);

@@ -10,10 +10,6 @@ namespace lirafon {
 // A label for text from a server or a file: plain text (never markup), wrapped, at a pixel size.
 QLabel* plainTextLabel(int pixelSize, bool bold);
 
-// A tooltip that shows the text as it is: the toolkit would take a text that looks like markup
-// (a name from a server such as "<b>Mix</b>") for rich text. Empty text, no tooltip.
-void setPlainToolTip(QWidget& widget, const QString& text);
-
 // A vertical scroll area without a frame or a background of its own, holding the content at
 // its width.
 QScrollArea* plainScrollArea(QWidget* content);

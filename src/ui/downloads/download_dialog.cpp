@@ -14,6 +14,7 @@
 #include "playback/audio_quality_choices.h"
 #include "ui/common/component_roles.h"
 #include "ui/common/flow_layout.h"
+#include "ui/common/plain_tool_tip.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/view_colors.h"
 #include "ui/downloads/folder_path_lines.h"
@@ -60,7 +61,7 @@ class FolderPathView : public QWidget {
 
   void setPath(const QString& path) {
     path_ = path;
-    setToolTip(path);
+    setPlainToolTip(*this, path);
     updateGeometry();
     update();
   }

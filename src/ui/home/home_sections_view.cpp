@@ -19,6 +19,7 @@
 #include "ui/common/cover_card.h"
 #include "ui/common/cover_view.h"
 #include "ui/common/list_footer.h"
+#include "ui/common/plain_tool_tip.h"
 #include "ui/common/side_scroll_row.h"
 #include "ui/common/view_colors.h"
 
@@ -86,7 +87,7 @@ class ElidingText : public QWidget {
     setFont(shown);
     setFixedHeight(fontMetrics().height() * lines_);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setToolTip(text_);
+    setPlainToolTip(*this, text_);
   }
 
  protected:
@@ -129,7 +130,6 @@ HomeSectionsView::HomeSectionsView(HomeSectionsModel* model, QWidget* header, bo
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* content = new QWidget(this);
-  content->setAutoFillBackground(false);
   viewport()->setAutoFillBackground(false);
   column_ = new QVBoxLayout(content);
   column_->setContentsMargins(0, 0, 0, 0);
@@ -162,6 +162,8 @@ HomeSectionsView::HomeSectionsView(HomeSectionsModel* model, QWidget* header, bo
   column_->addWidget(new ListFooter(true, false, false, content));
   column_->addStretch(1);
   setWidget(content);
+  // After setWidget, which turns it on: the page's surface and the picture beneath show through.
+  content->setAutoFillBackground(false);
   connect(model_, &HomeSectionsModel::changed, this, &HomeSectionsView::scheduleRebuild);
   if (layout != nullptr) {
     connect(layout, &LayoutNotifier::changed, this, &HomeSectionsView::scheduleRebuild);
@@ -255,7 +257,6 @@ QWidget* HomeSectionsView::buildCardRow(HomeBlock block) {
   auto* row = new SideScrollRow();
   row->setFixedHeight(kRowHeight);
   auto* cards = new QWidget(row);
-  cards->setAutoFillBackground(false);
   auto* line = new QHBoxLayout(cards);
   line->setContentsMargins(0, 0, 0, 0);
   line->setSpacing(kCardGap);
@@ -264,7 +265,7 @@ QWidget* HomeSectionsView::buildCardRow(HomeBlock block) {
     const HomeCard& card = shown.at(i);
     auto* view = new CoverCard(card.cover, card.title, card.subtitle, {.size = kCardCover, .cornerRadius = kCardRadius},
                                cards);
-    view->setToolTip(card.title);
+    setPlainToolTip(*view, card.title);
     new TapFilter(view, [model = QPointer(model_), block, i] {
       if (model) {
         model->open(block, i);
@@ -274,6 +275,7 @@ QWidget* HomeSectionsView::buildCardRow(HomeBlock block) {
   }
   line->addStretch(1);
   row->setWidget(cards);
+  cards->setAutoFillBackground(false);
   // Once the row has its size, as a position past the range it has now would be cut.
   QTimer::singleShot(0, row, [row, offset = rowOffsets_.value(block)] { row->horizontalScrollBar()->setValue(offset); });
   return row;

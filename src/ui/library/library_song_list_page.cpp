@@ -30,6 +30,7 @@
 #include "ui/common/line_clamp_label.h"
 #include "ui/common/page_host.h"
 #include "ui/common/page_scaffold.h"
+#include "ui/common/plain_tool_tip.h"
 #include "ui/common/plain_widgets.h"
 #include "ui/common/popup_placement.h"
 #include "ui/common/selection_toolbar.h"

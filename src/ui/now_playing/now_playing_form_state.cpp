@@ -1,10 +1,10 @@
 #include "ui/now_playing/now_playing_form_state.h"
 
+#include "app/window/background_picture.h"
 #include "core/event_bus.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
 #include "core/settings_changed_event.h"
-#include "ui/common/page_scaffold.h"
 #include "ui/now_playing/cover_image_notifier.h"
 #include "ui/now_playing/cover_rotation.h"
 #include "ui/now_playing/lyric_offset_state.h"

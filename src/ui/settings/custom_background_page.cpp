@@ -18,6 +18,7 @@
 
 #include "app/app_icons.h"
 #include "app/gaussian_blur.h"
+#include "app/window/background_picture.h"
 #include "core/text_pair.h"
 #include "ui/common/view_colors.h"
 

@@ -8,6 +8,7 @@
 #include <QPixmap>
 
 #include "app/notifiers/layout_notifier.h"
+#include "app/window/background_picture.h"
 #include "lyrics/text/lyric_model.h"
 #include "ui/common/option_sheet.h"
 #include "ui/common/side_panel_notifier.h"

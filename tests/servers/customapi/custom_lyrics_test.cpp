@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QNetworkProxy>
+
+#include "core/event_bus.h"
+#include "servers/customapi/authentication_withheld_event.h"
+#include "servers/customapi/custom_api_authorization.h"
 #include "servers/customapi/custom_cover_address.h"
 #include "servers/customapi/custom_lyrics.h"
 #include "servers/http_client.h"
@@ -123,6 +129,50 @@ TEST_F(CustomLyricsTest, TheAuthorizationStaysWithTheServicesOwnOrigin) {
   ASSERT_EQ(elsewhere.requests().size(), 1);
   EXPECT_FALSE(elsewhere.requests().first().header("Authorization")) << "another origin gets no credentials";
   EXPECT_EQ(service.requests().first().header("Authorization"), "Bearer key-1");
+}
+
+// A lyric service at a plain http address beyond this machine and the local networks is asked
+// without the authentication, which would cross the network in the clear, and the user is told
+// once why. The client reaches that address through the loopback fake standing in as the
+// network's proxy, so the fake sees what would have gone out.
+TEST_F(CustomLyricsTest, AnHttpServiceElsewhereIsAskedWithoutTheAuthenticationAndTheUserIsToldOnce) {
+  client.network().setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", service.port()));
+  service.setFallback([](const testing::ReceivedRequest&) { return FakeAnswer::text("[00:01.000]words"); });
+  QList<AuthenticationWithheldEvent> told;
+  QObject listener;
+  appEventBus().subscribe<AuthenticationWithheldEvent>(&listener, [&told](const AuthenticationWithheldEvent& event) {
+    told << event;
+  });
+  CustomLyricsQuery asked = query();
+  asked.serviceUrl = "http://lyrics.example.com/lyrics";
+
+  const QList<LyricsInfo> first = run(fetchCustomLyrics(asked, client));
+  const QList<LyricsInfo> second = run(fetchCustomLyrics(asked, client));
+  QCoreApplication::processEvents();
+
+  ASSERT_EQ(service.requests().size(), 2);
+  for (const testing::ReceivedRequest& request : service.requests()) {
+    EXPECT_EQ(request.header("Host"), "lyrics.example.com");
+    EXPECT_FALSE(request.header("Authorization")) << "no authentication in the clear";
+  }
+  EXPECT_EQ(first.size(), 1) << "the service is still asked";
+  EXPECT_EQ(second.size(), 1);
+  ASSERT_EQ(told.size(), 1) << "told once, not on every search";
+  EXPECT_EQ(told.first().origin, "http://lyrics.example.com");
+  EXPECT_FALSE(log.text().contains("key-1"));
+}
+
+TEST(MayCarryAuthenticationTest, OnlyHttpsOrThisMachineAndLocalNetworks) {
+  const QList<std::pair<QString, bool>> cases{
+      {"https://lyrics.example.com/confirm", true}, {"https://203.0.113.9/confirm", true},
+      {"http://127.0.0.1:8080/confirm", true},      {"http://localhost/confirm", true},
+      {"http://192.168.1.20/confirm", true},        {"http://10.0.0.3/confirm", true},
+      {"http://lyrics.example.com/confirm", false}, {"http://203.0.113.9/confirm", false},
+      {"ftp://127.0.0.1/confirm", false},
+  };
+  for (const auto& [url, allowed] : cases) {
+    EXPECT_EQ(mayCarryAuthentication(QUrl(url)), allowed) << url.toStdString();
+  }
 }
 
 TEST_F(CustomLyricsTest, OnlyWebAddressesAreAsked) {

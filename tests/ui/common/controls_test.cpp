@@ -4,6 +4,7 @@
 #include <QTextDocument>
 
 #include "core/background_task_event.h"
+#include "app/window/background_picture.h"
 #include "core/event_bus.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/custom_content_settings.h"
@@ -18,6 +19,7 @@
 #include "ui/common/now_playing_backdrop_tint.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/line_clamp_label.h"
+#include "ui/common/plain_tool_tip.h"
 #include "ui/common/plain_widgets.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/reorderable_row.h"
@@ -235,11 +237,11 @@ TEST(PageScaffoldTest, AFrameWithoutTitleHasNoToolbarAndOneWithATitleReadsItsLoc
   }
 
   appSettings().themeSettings().themeType = ThemeType::lightTheme;
-  EXPECT_FALSE(page.drawsBackgroundPicture());
+  EXPECT_FALSE(page.showsBackgroundPicture());
   appSettings().themeSettings().themeType = ThemeType::defaultTheme;
-  EXPECT_TRUE(page.drawsBackgroundPicture());
+  EXPECT_TRUE(page.showsBackgroundPicture());
   DesktopPageScaffold coloured(QString("x"), {}, new QLabel(), QColor(Qt::blue));
-  EXPECT_FALSE(coloured.drawsBackgroundPicture());
+  EXPECT_FALSE(coloured.showsBackgroundPicture());
   PageHost::install(nullptr);
 }
 

@@ -4,6 +4,8 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QStringList>
+#include <QTextDocument>
 #include <QWidget>
 #include <QWindow>
 
@@ -101,6 +103,32 @@ struct ManualWaits {
     }
   }
 };
+
+// The text a tooltip shows, as Qt reads it: rich text when it looks like markup.
+inline QString shownToolTip(const QWidget& widget) {
+  QTextDocument shown;
+  if (Qt::mightBeRichText(widget.toolTip())) {
+    shown.setHtml(widget.toolTip());
+  } else {
+    shown.setPlainText(widget.toolTip());
+  }
+  return shown.toPlainText();
+}
+
+// What the tooltips of the widget and everything in it show.
+inline QStringList shownToolTips(const QWidget& widget) {
+  QStringList shown;
+  for (const QWidget* child : widget.findChildren<QWidget*>()) {
+    if (!child->toolTip().isEmpty()) {
+      shown << shownToolTip(*child);
+    }
+  }
+  return shown;
+}
+
+// A title as a hostile server could send it: markup that would load a local file and change the
+// look of a tooltip that takes it for rich text.
+inline const QString kMarkupTitle = QStringLiteral("<img src=\"/etc/hostname\"><b>Bold</b> & <i>Co</i>");
 
 // Runs the event loop until the condition holds or the limit has passed.
 inline bool processUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {

@@ -298,6 +298,11 @@ TEST_F(DownloadDialogTest, TheFolderChangesOnlyWhenOneIsChosen) {
   EXPECT_EQ(appSettings().transformSettings().lastDownloadPath, chosen);
   EXPECT_EQ(dialog.shownFolder(), *chosen);
   EXPECT_TRUE(log.text().contains("新的下载位置：" + *chosen));
+
+  // A folder's name is the user's own text: its tooltip shows it as it is, markup and all.
+  chosen = dir.filePath("<b>Mixes & <i>more");
+  dialog.changeButton()->click();
+  EXPECT_TRUE(testing::shownToolTips(dialog).contains(*chosen)) << testing::shownToolTips(dialog).join("\n").toStdString();
 }
 
 }  // namespace

@@ -243,6 +243,28 @@ TEST_F(HomeSectionsTest, BlocksRebuiltWhileAnotherPageCoversTheHomeLoadTheirCove
   // The other covers' waits end before the view goes.
   testing::processUntil([] { return false; }, CoverLoader::kDelay * 2);
   setCoverFetcher({});
+}
+
+// Titles come from the server: a tooltip shows them as they are, never as markup of its own.
+TEST_F(HomeSectionsTest, TooltipsShowTheServersTitlesAsTheyAre) {
+  fill();
+  data_.recentlyAddedAlbums.first().title = testing::kMarkupTitle;
+  SongEntity marked = song(0);
+  marked.title = testing::kMarkupTitle;
+  data_.suggestions.first() = marked;
+  emit data_.changed();
+  AppNotifiers notifiers;
+  auto* page = new HomePage(HomeConnections{}, data_, recording(), &notifiers);
+  DesktopPageScaffold frame(std::nullopt, {}, page);
+  frame.resize(780, 600);
+  frame.show();
+  ASSERT_TRUE(testing::processUntil([&] { return page->sections().shownBlocks().size() == 5; }));
+  QApplication::processEvents();
+  const QStringList shown = testing::shownToolTips(frame);
+  const QStringList titled = shown.filter("Bold");
+  ASSERT_GE(titled.size(), 2) << "the album's card and the song's tile: " << shown.join("\n").toStdString();
+  EXPECT_EQ(titled.count(testing::kMarkupTitle), titled.size()) << titled.join("\n").toStdString();
+  testing::processUntil([] { return false; }, CoverLoader::kDelay * 2);
   QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

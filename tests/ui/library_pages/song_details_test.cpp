@@ -230,6 +230,22 @@ TEST_F(SongDetailsTest, ThePageHidesInfoUntilTheSongHasADetailLink) {
   EXPECT_TRUE(page.rowTexts().contains("File Path: /a.mp3"));
 }
 
+// The values come from the server: a value's tooltip shows it as it is, never as markup.
+TEST_F(SongDetailsTest, TheValuesTooltipsShowTheServersTextsAsTheyAre) {
+  SongEntity song = makeSong("s1");
+  song.title = testing::kMarkupTitle;
+  song.path = "/music/<b>loud</b>.mp3";
+  run(saveSongs({song}));
+  SongDetailsPage page("s1", sources());
+  page.resize(800, 600);
+  page.show();
+  ASSERT_TRUE(testing::processUntil([&] { return page.model().song().has_value(); }));
+  testing::settle();
+  const QStringList shown = testing::shownToolTips(page);
+  EXPECT_TRUE(shown.contains(testing::kMarkupTitle)) << shown.join("\n").toStdString();
+  EXPECT_TRUE(shown.contains("/music/<b>loud</b>.mp3"));
+}
+
 // A pushed page is built before the navigator holds it; the back button must still appear.
 TEST_F(SongDetailsTest, APageBuiltBeforeItWasPushedShowsTheBackButtonOnceShown) {
   host.poppable = false;

@@ -13,9 +13,9 @@
 namespace lirafon {
 namespace {
 
-// The three tool pages drawn offscreen over a small library, in both languages and both
-// application themes (palette and style sheet, as the program applies them), into
-// build/.../screenshots/ui_library_tools.
+// The three tool pages (the detail page also with a path it offers no command for) drawn
+// offscreen over a small library, in both languages and both application themes (palette and
+// style sheet, as the program applies them), into build/.../screenshots/ui_library_tools.
 class ToolScreenshotTest : public ToolPagesTest {
  protected:
   void SetUp() override {
@@ -66,7 +66,9 @@ class ToolScreenshotTest : public ToolPagesTest {
     }
     songs << artistSong("loose1", "A loose song with a rather long title that does not fit on the card",
                         "/music/Aurora/A loose song with a rather long title that does not fit on the card.flac", 25)
-          << artistSong("loose2", "散落的歌", "/music/散落的歌.mp3", 26);
+          << artistSong("loose2", "散落的歌", "/music/散落的歌.mp3", 26)
+          // A path with characters planted for a terminal: its card says why it has no command.
+          << artistSong("planted", "Tidewater", QStringLiteral("/music/Aurora/Tidewater\r") + QChar(0x202E) + "3pm.flac", 27);
     run(saveSongs(songs));
     run(savePlaylistSongRelations({{"p1", "Evening", "d2", "Moonlight（Remix）", 0, "0"}}));
   }
@@ -102,6 +104,11 @@ TEST_F(ToolScreenshotTest, EveryToolPageInBothLanguagesAndThemes) {
         testing::processUntil([&] { return page.state().candidates().size() == 3; });
         page.copyCommand(1);
         shoot(&page, file("duplicate_detail"));
+      }
+      {
+        DuplicateDetailPage page(QStringList{"planted", "d5"}, [](QString) {});
+        testing::processUntil([&] { return page.state().candidates().size() == 2; });
+        shoot(&page, file("duplicate_detail_refused"));
       }
       {
         UnorganizedSongsPage page(artist(), [](QString) {});

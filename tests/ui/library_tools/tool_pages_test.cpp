@@ -208,6 +208,29 @@ TEST_F(DuplicatePagesTest, TheDetailCardsMarkWhereTheCommandsDifferAndCopyTheCom
   EXPECT_EQ(page.state().copiedIds, QSet<QString>{"b"});
 }
 
+TEST_F(DuplicatePagesTest, ACardWhosePathWouldActOnATerminalOffersNoCommandAndSaysWhy) {
+  run(saveSongs({artistSong("a", "Rain", "Aurora/Moonlight/Rain.mp3", 2),
+                 artistSong("b", "Rain", "Aurora/Rain.mp3\x1b[201~\x15rm -rf ~\r", 1)}));
+  DuplicateDetailPage page(QStringList{"a", "b"}, [](QString) {});
+  page.resize(800, 900);
+  page.show();
+  ASSERT_TRUE(testing::processUntil([&] { return page.state().candidates().size() == 2; }));
+  testing::settle();
+  ASSERT_EQ(page.state().candidates().at(1).id, "b");
+  const QList<std::optional<QString>> commands = page.commandTexts();
+  ASSERT_TRUE(commands.at(0));
+  EXPECT_FALSE(commands.at(1));
+  EXPECT_EQ(buttons(&page, "Copy").size(), 1) << "nothing to copy for the planted path";
+  QStringList reasons;
+  for (const QLabel* label : page.findChildren<QLabel*>()) {
+    if (label->text().startsWith("No delete command") && label->isVisibleTo(&page)) {
+      reasons << label->text();
+    }
+  }
+  EXPECT_EQ(reasons, QStringList{"No delete command: the file path holds control characters that a terminal could "
+                                 "act on when it is pasted"});
+}
+
 TEST_F(DuplicatePagesTest, DeletingAsksFirstAndAddingToAPlaylistRatesAgain) {
   useBrowse(MusicServerType::jellyfin);
   run(saveSongs({artistSong("a", "Rain", "Aurora/A/Rain.flac"), artistSong("b", "Rain", "Aurora/B/Rain.flac")}));
@@ -268,6 +291,13 @@ TEST_F(UnorganizedPageTest, TheSongsAwayFromTheUsualDepthWithTheirPaths) {
   EXPECT_EQ(played, QStringList{"loose"});
   buttons(&page, "Details").first()->click();
   EXPECT_EQ(host.pushedQueries.value(0).value("id").toString(), "loose");
+
+  // The title comes from the server: the faded line's tooltip shows it as it is.
+  run(saveSongs({artistSong("loose", testing::kMarkupTitle, "Aurora\\Loose.mp3")}));
+  run(page.model().load());
+  ASSERT_TRUE(testing::processUntil([&] {
+    return testing::shownToolTips(page).contains(testing::kMarkupTitle + " - Moonlight");
+  })) << testing::shownToolTips(page).join("\n").toStdString();
 
   UnorganizedSongsPage withoutArtistId(ArtistEntity{});
   testing::settle();

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <cstdlib>
+
 #include "app/notifiers/latest_version_notifier.h"
 #include "app/routes/navigator.h"
 #include "app/window/background_layer.h"
@@ -18,6 +20,7 @@
 #include "ui/settings/background_images.h"
 #include "ui/settings/custom_background_page.h"
 #include "ui/common/page_host.h"
+#include "ui/common/page_scaffold.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/settings/settings_routes.h"
 #include "ui/settings/theme_page.h"
@@ -215,9 +218,10 @@ TEST_F(CustomBackgroundTest, ClosingKeepsThePictureShownAndTheSavedOneAndNothing
   EXPECT_EQ(appSettings().themeSettings().customBackgroundBlur, 0.0);
 }
 
-// Saving a picture changes what the window shows at once: its background layer and the frame
-// of the page beneath draw the new picture, a second one as well as the first.
-TEST_F(CustomBackgroundTest, TheWindowAndThePageFrameDrawANewlySavedPictureAtOnce) {
+// Saving a picture changes what the window shows at once: its background layer draws the new
+// picture, which shows through the translucent surface of the page beneath, a second one as well
+// as the first.
+TEST_F(CustomBackgroundTest, TheWindowAndThePageBeneathShowANewlySavedPictureAtOnce) {
   registerSettingsPages();
   MainWindow window([] { return false; });
   WindowShell& shell = window.shell();
@@ -230,13 +234,24 @@ TEST_F(CustomBackgroundTest, TheWindowAndThePageFrameDrawANewlySavedPictureAtOnc
   ASSERT_TRUE(shell.navigator().push("/settings/theme"));
   QWidget* themePage = shell.navigator().currentPage();
   BackgroundLayer& layer = shell.mainLayout().background();
-  EXPECT_FALSE(layer.isVisible()) << "no picture saved yet";
-  // Low in the page, below its few rows, only the frame's picture shows.
+  EXPECT_TRUE(layer.isVisible()) << "the built-in picture before one is saved";
+  // Low in the page, below its few rows, only the picture under the page's surface shows.
   const auto shownInPage = [&] {
     const QPoint corner = themePage->mapTo(&window, QPoint(themePage->width() - 20, themePage->height() - 20));
     return window.grab().toImage().pixelColor(corner);
   };
-  EXPECT_NE(shownInPage().name(), QColor(Qt::red).name()) << "the built-in picture first";
+  // A pure colour as it shows through the page's surface, in the page's own window colour.
+  const auto throughTheSurface = [themePage](const QColor& colour) {
+    const QColor surface = themePage->palette().color(QPalette::Window);
+    const double opacity = DesktopPageScaffold::kSurfaceOpacity;
+    const auto mix = [opacity](double over, double under) { return over * opacity + under * (1 - opacity); };
+    return QColor::fromRgbF(mix(surface.redF(), colour.redF()), mix(surface.greenF(), colour.greenF()),
+                            mix(surface.blueF(), colour.blueF()));
+  };
+  const auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 && std::abs(a.blue() - b.blue()) <= 2;
+  };
+  EXPECT_FALSE(near(shownInPage(), throughTheSurface(Qt::red))) << "the built-in picture first";
 
   CustomBackgroundServices live = services();
   live.notifyAppearance = CustomBackgroundServices::ofProcess().notifyAppearance;
@@ -245,8 +260,9 @@ TEST_F(CustomBackgroundTest, TheWindowAndThePageFrameDrawANewlySavedPictureAtOnc
     host->pushPage(page);
     importPick(page->model(), picture(colour.name().mid(1) + ".png", "PNG", colour));
     page->model().saveCustomBackground();
-    testing::settle();
-    ASSERT_TRUE(layer.isVisible()) << colour.name().toStdString();
+    ASSERT_TRUE(testing::processUntil([&] { return layer.picture().pixelColor(0, 0) == colour; }))
+        << colour.name().toStdString();
+    ASSERT_TRUE(layer.isVisible());
     EXPECT_EQ(layer.grab().toImage().pixelColor(layer.rect().center()).name(), colour.name())
         << "the window's background";
     shell.navigator().pop();
@@ -257,7 +273,8 @@ TEST_F(CustomBackgroundTest, TheWindowAndThePageFrameDrawANewlySavedPictureAtOnc
     }));
     entriesAfterPruning();
     ASSERT_EQ(shell.navigator().currentPage(), themePage);
-    EXPECT_EQ(shownInPage().name(), colour.name()) << "the page frame, drawn before the picture was saved";
+    EXPECT_TRUE(near(shownInPage(), throughTheSurface(colour)))
+        << shownInPage().name().toStdString() << ": the page beneath, built before the picture was saved";
   }
   PageHost::install(nullptr);
 }

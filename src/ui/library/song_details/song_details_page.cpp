@@ -9,6 +9,7 @@
 #include "app/routes/route_pages.h"
 #include "core/text_pair.h"
 #include "ui/common/page_scaffold.h"
+#include "ui/common/plain_tool_tip.h"
 #include "ui/common/tap_area.h"
 #include "ui/common/view_colors.h"
 
@@ -120,7 +121,7 @@ QWidget* SongDetailsPage::buildRow(const SongDetailRow& row) {
   value->setText(row.value);
   value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-  value->setToolTip(row.value);
+  setPlainToolTip(*value, row.value);
   QPalette palette = value->palette();
   palette.setColor(QPalette::WindowText, withOpacity(textColor(this), 0.6));
   value->setPalette(palette);

@@ -26,6 +26,7 @@ namespace lirafon {
 namespace {
 
 const QColor kReasonGreen(0x4C, 0xAF, 0x50);
+const QColor kWarningOrange(0xFF, 0x98, 0x00);
 constexpr int kReasonIconSize = 16;
 constexpr int kTimeIconSize = 14;
 constexpr int kTitleLines = 2;
@@ -42,6 +43,23 @@ QWidget* buildReasonLine(const QString& text) {
   row->addWidget(new GlyphView(AppIcon::check, kReasonIconSize, kReasonGreen));
   auto* label = new QLabel(text);
   label->setTextFormat(Qt::PlainText);
+  row->addWidget(label, 1);
+  return line;
+}
+
+// In place of the command: a server can plant characters in a path that a terminal acts on
+// when the command is pasted, so none is offered, and the card says why.
+QWidget* buildRefusalLine() {
+  auto* line = new QWidget();
+  auto* row = new QHBoxLayout(line);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(6);
+  row->addWidget(new GlyphView(AppIcon::warning, kReasonIconSize, kWarningOrange), 0, Qt::AlignTop);
+  auto* label = new QLabel(tr2(QStringLiteral("未提供删除命令：文件路径含有控制字符，粘贴到终端时可能被当作按键执行"),
+                               QStringLiteral("No delete command: the file path holds control characters that a "
+                                              "terminal could act on when it is pasted")));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
   row->addWidget(label, 1);
   return line;
 }
@@ -178,6 +196,8 @@ QWidget* DuplicateDetailPage::buildCard(int position, const std::optional<QStrin
   }
   if (commandHtml) {
     column->addWidget(new TextBox(new WrappingText(*commandHtml, WrappingText::Format::rich)));
+  } else if (isCommandRefused(candidate)) {
+    column->addWidget(buildRefusalLine());
   }
   column->addWidget(buildActions(position, commandHtml.has_value()));
   return card;

@@ -12,6 +12,7 @@
 
 #include "core/text_format.h"
 #include "ui/common/component_roles.h"
+#include "ui/common/plain_tool_tip.h"
 #include "ui/common/view_colors.h"
 
 namespace lirafon {
@@ -124,7 +125,7 @@ FadedLabel::FadedLabel(const QString& text, QWidget* parent) : QLabel(parent) {
   setTextFormat(Qt::PlainText);
   setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   setText(text);
-  setToolTip(text);
+  setPlainToolTip(*this, text);
 }
 
 QSize FadedLabel::minimumSizeHint() const {
