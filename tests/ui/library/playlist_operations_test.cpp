@@ -6,7 +6,9 @@
 
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/playlists_notifier.h"
+#include "core/event_bus.h"
 #include "fake_song_list_playback.h"
+#include "library/playlist_changed_event.h"
 #include "library/playlist_file_actions.h"
 #include "library/playlist_store.h"
 #include "library/song_store.h"
@@ -220,6 +222,11 @@ TEST_F(PlaylistOperationsTest, TheAddDialogCreatesAPlaylistHoldingTheSongs) {
   server.answer("createPlaylist", playlistElement("pl5", "Mix", 0) + "</playlist>");
   server.answer("updatePlaylist", {});
   serverHasPlaylist("pl5", "Mix");
+  QObject context;
+  bool refreshed = false;
+  appEventBus().subscribe<PlaylistChangedEvent>(&context, [&refreshed](const PlaylistChangedEvent& event) {
+    refreshed = refreshed || event.playlist.id == "pl5";
+  });
   auto* dialog = new AddToPlaylistDialog({"a", "b", "c"});
   panel.open(dialog);
   ASSERT_EQ(dialog->createButton()->text(), "Create Playlist");
@@ -237,6 +244,9 @@ TEST_F(PlaylistOperationsTest, TheAddDialogCreatesAPlaylistHoldingTheSongs) {
   EXPECT_EQ(server.requestsTo("updatePlaylist").first().queryValue("playlistId"), "pl5");
   ASSERT_TRUE(testing::processUntil([&] { return toastTexts().contains("Operation successful"); }));
   ASSERT_TRUE(testing::processUntil([&] { return panel.content() == nullptr; })) << "the panel has closed";
+  // The new playlist is read again after the panel closed: that read ends before the fixture's
+  // server and registry go.
+  ASSERT_TRUE(testing::processUntil([&] { return refreshed; }));
 }
 
 TEST_F(PlaylistOperationsTest, TheEndOfAPlaylistLoadReloadsEveryPlaylistWithItsFirstSong) {
