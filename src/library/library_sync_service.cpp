@@ -446,10 +446,9 @@ QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId)
   if (end.stopsFor(stops(ticket))) {
     co_return;
   }
-  // While the songs of a pass's albums are gathered, their requests hold the connections: one
-  // pass ahead is enough then.
-  PassesInFlight<Album> passes([self](int firstPage) { return self->fetchAlbumPages(firstPage); }, page,
-                               gatherSongs ? 1 : kMostPassesAhead);
+  // One pass ahead: the album list is short beside the song listing, whose requests run at the
+  // same time, and while the songs of a pass's albums are gathered those hold the connections.
+  PassesInFlight<Album> passes([self](int firstPage) { return self->fetchAlbumPages(firstPage); }, page, 1);
   while (auto oldest = passes.takeOldest()) {
     SyncPass<Album> pass = co_await *oldest;
     if (end.stopsFor(stops(ticket))) {

@@ -47,10 +47,12 @@ SyncPass<T> passOf(PageResult<T> first, PageResult<T> second) {
   return pass;
 }
 
-// Passes asked for ahead of the one being written, at most: over a link with a round trip each
-// pass would otherwise wait for its answers, and with two pages to a pass this keeps up to four
-// page requests of a list out beside the one being read.
-inline constexpr int kMostPassesAhead = 2;
+// Song passes asked for ahead of the one being written, at most: over a link with a round trip
+// each pass would otherwise wait for its answers, and the answers are parsed on other threads
+// while a pass is written. With two pages to a pass this keeps up to six page requests out; the
+// HTTP client keeps six connections to a server, and a request that waits longer than the
+// connect timeout for one fails, so no more are kept out.
+inline constexpr int kMostPassesAhead = 3;
 
 // Songs of this many albums are asked for at once on the album path: the HTTP client keeps six
 // connections to a server, and one album at a time cost a round trip each (10,000 of them over a

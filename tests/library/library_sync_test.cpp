@@ -351,8 +351,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Syncing song data (0)", "Syncing song data (1000)", "Syncing song data (2000)", "end"}},
         PagingCase{"EmptyServer", 0, false, {1, 2}, {"Syncing song data (0)", "end"}},
         // Without a total the list is asked ahead only as far as it proved to go: one pass after
-        // the first, two after the second; the pass asked past the end is the only one in vain.
-        PagingCase{"LongListWithoutTotal", 3000, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+        // the first, two after the second, three after the third. Beside the empty pass that ends
+        // the list, fewer passes are asked in vain than were read.
+        PagingCase{"LongListWithoutTotal", 3000, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
                    {"Syncing song data (0)", "Syncing song data (1000)", "Syncing song data (2000)",
                     "Syncing song data (3000)", "end"}},
         // With a total no page past it is asked for, however far ahead the passes go.
