@@ -1,19 +1,22 @@
 // Syncs a generated library of 100,000 songs (10,000 albums, 3,000 artists, 200 playlists) from a
-// loopback fake Subsonic server into a fresh library file, twice: by song listing (token
-// sign-in) and album by album (legacy sign-in: every album's songs asked for). Beside each sync
-// it measures three bare floors in the same run: the same requests with a bare
-// QNetworkAccessManager loop that neither parses nor writes (what the server and the loopback
+// loopback fake Subsonic server into a fresh library file: by song listing (token sign-in), then
+// forced again over the library it stored, and album by album (legacy sign-in: every album's
+// songs asked for). Each path runs twice: on bare loopback and against a second server that holds
+// every answer 20 ms, as a server across the internet does. Beside each sync it measures bare
+// floors in the same run: the same requests with a bare QNetworkAccessManager loop that neither
+// parses nor writes, keeping as many requests out as the sync does (what the server and the link
 // cost), a bare QXmlStreamReader pass over those same answers that reads every attribute and
-// builds nothing, and a bare prepared insert of the rows the sync stored into a fresh file with
-// the project's tables, bound from plain values in transactions of 1,000 rows. It prints, per
-// path, the total time and its ratio to the sum of the three floors and to the largest, the time
-// from syncAll to the first 500 committed songs, the time of the playlist phase, the requests
-// made, the peak resident memory above the start, the CPU time (all threads, the event-loop
-// thread alone, where the answers are parsed, and the database thread), and when each job
-// ended.
+// builds nothing, a bare prepared insert of the rows the sync stored into a fresh file with the
+// project's tables, bound from plain values in transactions of 1,000 rows, and the build of the
+// song table's indices and search index over those rows. It prints, per path, the total time and
+// its ratio to the sum of the floors and to the largest, the time from syncAll to the first 500
+// committed songs, the time of the playlist phase, the requests made, the peak resident memory
+// above the start, the CPU time (all threads, the event-loop thread, the pooled threads that
+// parse the answers, and the database thread), when each job ended, and at the end each target
+// beside its figure and its floor or peer.
 //
-// The fake server runs in a child process, so that neither its CPU time nor its memory counts
-// for the client. It stops when this process closes its pipe, and by itself after 20 minutes.
+// The fake servers run in child processes, so that neither their CPU time nor their memory counts
+// for the client. They stop when this process closes its pipe, and by themselves after 20 minutes.
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -30,12 +33,14 @@
 
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -56,7 +61,9 @@
 #include "library/library_database.h"
 #include "library/library_schema.h"
 #include "library/library_sync_service.h"
+#include "library/song_search_index.h"
 #include "library/sql_values.h"
+#include "library/sync_plan.h"
 #include "servers/interceptor.h"
 #include "servers/network_type.h"
 #include "servers/server_manager.h"
@@ -70,6 +77,10 @@ namespace {
 const testing::LibraryShape kShape{
     .songs = 100'000, .albums = 10'000, .artists = 3'000, .playlists = 200, .songsPerPlaylist = 50};
 constexpr int kPage = 500;
+// What a server across the internet adds to every answer.
+constexpr std::chrono::milliseconds kLinkDelay{20};
+// The playlists a sync refreshes at once.
+constexpr size_t kPlaylistsAtOnce = 6;
 const QString kUser = QStringLiteral("alice");
 const QString kPassword = QStringLiteral("pw");
 
@@ -79,12 +90,13 @@ double secondsSince(Clock::time_point start) {
 
 // ---- the server process
 
-int serveLibrary(const ServerProcess::Pipes& pipes) {
+int serveLibrary(const ServerProcess::Pipes& pipes, std::chrono::milliseconds answerDelay) {
   int argc = 1;
   char name[] = "sync-bench-server";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
   testing::FakeSubsonicServer server(kUser, kPassword);
+  server.http().setAnswerDelay(answerDelay);
   testing::FakeSubsonicLibrary library(server, kShape);
   ServerProcess::serveUntilParentEnds(app, server.http().port(), pipes);
   for (const QString& problem : library.problems() + server.authProblems()) {
@@ -117,19 +129,26 @@ double cpuSeconds(int who) {
   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// The CPU time of this process's threads of that name (the database runs on a pooled thread).
+// The CPU time of one of this process's threads.
+double taskCpuSeconds(const QString& thread) {
+  QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
+  if (!stat.open(QIODevice::ReadOnly)) {
+    return 0;
+  }
+  // The fields after the name in brackets: utime and stime are the 12th and 13th.
+  const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+  return (fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+// The CPU time of this process's threads of that name (the database and the answers' parsing run
+// on pooled threads).
 double threadCpuSeconds(const QString& threadName) {
   double seconds = 0;
   for (const QString& thread : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(thread));
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(thread));
-    if (!comm.open(QIODevice::ReadOnly) || QString::fromUtf8(comm.readAll()).trimmed() != threadName ||
-        !stat.open(QIODevice::ReadOnly)) {
-      continue;
+    if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll()).trimmed() == threadName) {
+      seconds += taskCpuSeconds(thread);
     }
-    // The fields after the name in brackets: utime and stime are the 12th and 13th.
-    const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
-    seconds += (fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
   }
   return seconds;
 }
@@ -146,6 +165,8 @@ struct Figures {
   double peakMegabytes = 0;
   double cpu = 0;
   double loopCpu = 0;
+  // The pooled threads beside the database's: the answers are parsed there.
+  double poolCpu = 0;
   double databaseCpu = 0;
   // The song rows a sync stored, for the insert floor.
   std::shared_ptr<StoredRows> stored;
@@ -186,19 +207,22 @@ struct CommitWatch {
   static void onRollback(void* watch) { static_cast<CommitWatch*>(watch)->pending = 0; }
 };
 
-Figures measured(const std::function<void()>& work) {
+// `databaseThread`: the id of the database's thread, whose CPU time is counted apart.
+Figures measured(const std::function<void()>& work, const QString& databaseThread = {}) {
   resetPeakMemory();
   const qint64 startKb = statusKilobytes("VmRSS:");
   const double cpuStart = cpuSeconds(RUSAGE_SELF);
   const double loopStart = cpuSeconds(RUSAGE_THREAD);
-  const double databaseStart = threadCpuSeconds(QStringLiteral("Thread (pooled)"));
+  const double poolStart = threadCpuSeconds(QStringLiteral("Thread (pooled)"));
+  const double databaseStart = databaseThread.isEmpty() ? 0 : taskCpuSeconds(databaseThread);
   const Clock::time_point start = Clock::now();
   work();
   Figures figures;
   figures.seconds = secondsSince(start);
   figures.cpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
   figures.loopCpu = cpuSeconds(RUSAGE_THREAD) - loopStart;
-  figures.databaseCpu = threadCpuSeconds(QStringLiteral("Thread (pooled)")) - databaseStart;
+  figures.databaseCpu = databaseThread.isEmpty() ? 0 : taskCpuSeconds(databaseThread) - databaseStart;
+  figures.poolCpu = threadCpuSeconds(QStringLiteral("Thread (pooled)")) - poolStart - figures.databaseCpu;
   figures.peakMegabytes = (statusKilobytes("VmHWM:") - startKb) / 1024.0;
   return figures;
 }
@@ -227,11 +251,20 @@ class StoredRows {
     return rows;
   }
 
-  // Seconds to insert every row, 1,000 to a transaction, through one prepared statement.
-  double insertInto(const QString& path) const {
-    SQLite::Database connection(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    connection.exec("PRAGMA journal_mode = WAL");
-    connection.exec("PRAGMA synchronous = NORMAL");
+  struct Seconds {
+    double insert = 0;
+    double index = 0;
+  };
+
+  // Seconds to insert every row, 1,000 to a transaction, through one prepared statement, then to
+  // build the song table's indices and its search index over them in one transaction.
+  Seconds insertInto(const QString& path) const {
+    SQLite::Database connection(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
+    // The program's own settings of its connection.
+    for (const char* pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA cache_size = -65536",
+                               "PRAGMA mmap_size = 268435456", "PRAGMA temp_store = MEMORY"}) {
+      connection.exec(pragma);
+    }
     for (const QString& create : libraryCreateStatements()) connection.exec(create.toStdString());
     const std::string sql = QStringLiteral("INSERT INTO song (%1) VALUES (%2)")
                                 .arg(names_.join(','), placeholders(columns_))
@@ -247,8 +280,15 @@ class StoredRows {
       if (sqlite3_step(insert) != SQLITE_DONE) std::fprintf(stderr, "insert floor: %s\n", sqlite3_errmsg(connection.getHandle()));
       if (row % 1000 == 999 || row + 1 == rowCount) connection.exec("COMMIT");
     }
-    const double seconds = secondsSince(start);
+    Seconds seconds;
+    seconds.insert = secondsSince(start);
     sqlite3_finalize(insert);
+    const Clock::time_point indexStart = Clock::now();
+    connection.exec("BEGIN");
+    for (const QString& statement : libraryIndexStatements()) connection.exec(statement.toStdString());
+    createSongSearchIndex(connection);
+    connection.exec("COMMIT");
+    seconds.index = secondsSince(indexStart);
     return seconds;
   }
 
@@ -274,11 +314,11 @@ class SyncRun {
     init.id = QStringLiteral("bench-profile");
     profile_ = ServerProfile::create(std::move(init));
     registry_.addServer(profile_, true);
-    ServerManager::instance().attachRegistry(registry_);
   }
 
   // Into a fresh file, or (`again`) into the file of the run before, which holds the library.
   Figures run(bool legacySignIn, bool again = false) {
+    ServerManager::instance().attachRegistry(registry_);
     if (!again) {
       dir_ = std::make_unique<QTemporaryDir>();
     }
@@ -310,11 +350,15 @@ class SyncRun {
         }
       }
     });
-    Figures figures = measured([&] {
-      watch->start = Clock::now();
-      QCoro::waitFor(sync->syncAll(true));
-      QCoreApplication::processEvents();
-    });
+    const QString databaseThread = QString::number(
+        QCoro::waitFor(appDatabase()->run([](SQLite::Database&) { return static_cast<qint64>(gettid()); })));
+    Figures figures = measured(
+        [&] {
+          watch->start = Clock::now();
+          QCoro::waitFor(sync->syncAll(true));
+          QCoreApplication::processEvents();
+        },
+        databaseThread);
     figures.jobEnds = jobEnds.join(QStringLiteral(", "));
     figures.firstSongsSeconds = watch->firstSongsSeconds;
     figures.playlistSeconds = playlistStart >= 0 && playlistEnd >= 0 ? playlistEnd - playlistStart : -1;
@@ -376,32 +420,75 @@ class BareLoop {
     co_await artists;
     auto playlists = get(QStringLiteral("getPlaylists"));
     co_await playlists;
+    std::deque<QCoro::Task<void>> out;
     for (int i = 0; i < kShape.playlists; ++i) {
-      // The playlist's detail, then its first entry.
-      for (int twice = 0; twice < 2; ++twice) {
-        auto playlist = get(QStringLiteral("getPlaylist"), {{"id", testing::FakeSubsonicLibrary::playlistId(i)}});
-        co_await playlist;
+      if (out.size() == kPlaylistsAtOnce) {
+        auto oldest = std::move(out.front());
+        out.pop_front();
+        co_await oldest;
       }
+      out.push_back(playlist(i));
     }
+    co_await drained(std::move(out));
   }
 
  private:
-  // A page from 1 is full when it holds pageSize items, so the pass after it is asked for.
-  static bool passIsFull(int firstPage, int items) { return (firstPage + 1) * kPage <= items; }
+  static QCoro::Task<void> drained(std::deque<QCoro::Task<void>> out) {
+    while (!out.empty()) {
+      auto oldest = std::move(out.front());
+      out.pop_front();
+      co_await oldest;
+    }
+  }
+
+  // The passes of a list of `items` from page 1, `ahead` passes out beside the one awaited (the
+  // most the sync keeps), none past the end; `afterPass` runs for each pass in order.
+  QCoro::Task<void> listPasses(int items, size_t ahead, std::function<QCoro::Task<void>(int)> pass,
+                               std::function<QCoro::Task<void>(int)> afterPass) {
+    std::deque<QCoro::Task<void>> out;
+    int next = 1;
+    for (int page = 1;; page += 2) {
+      while (out.size() <= ahead && static_cast<qint64>(next - 1) * kPage < items) {
+        out.push_back(pass(next));
+        next += 2;
+      }
+      if (out.empty()) {
+        co_return;
+      }
+      auto oldest = std::move(out.front());
+      out.pop_front();
+      co_await oldest;
+      if (afterPass) {
+        auto after = afterPass(page);
+        co_await after;
+      }
+    }
+  }
 
   QCoro::Task<void> songPasses() {
     if (legacySignIn_) {
       co_return;
     }
-    for (int page = 1;; page += 2) {
-      auto first = songPage(page);
-      auto second = songPage(page + 1);
-      co_await first;
-      co_await second;
-      if (!passIsFull(page, kShape.songs)) {
-        co_return;
-      }
+    auto passes = listPasses(kShape.songs, kMostPassesAhead, [this](int page) { return pagePair(page, true); }, {});
+    co_await passes;
+  }
+
+  QCoro::Task<void> albumPasses() {
+    // The sync keeps one album pass ahead.
+    const size_t ahead = 1;
+    std::function<QCoro::Task<void>(int)> gather;
+    if (legacySignIn_) {
+      gather = [this](int page) { return albumSongs(page); };
     }
+    auto passes = listPasses(kShape.albums, ahead, [this](int page) { return pagePair(page, false); }, gather);
+    co_await passes;
+  }
+
+  QCoro::Task<void> pagePair(int page, bool songs) {
+    auto first = songs ? songPage(page) : albumPage(page);
+    auto second = songs ? songPage(page + 1) : albumPage(page + 1);
+    co_await first;
+    co_await second;
   }
 
   QCoro::Task<void> songPage(int page) {
@@ -422,31 +509,26 @@ class BareLoop {
     co_await asking;
   }
 
-  QCoro::Task<void> albumPass(int page) {
-    auto first = albumPage(page);
-    auto second = albumPage(page + 1);
-    co_await first;
-    co_await second;
+  // The songs of the pass's albums, as many albums out at once as the sync asks for.
+  QCoro::Task<void> albumSongs(int firstPage) {
+    const int last = std::min(kShape.albums, (firstPage + 1) * kPage);
+    std::deque<QCoro::Task<void>> out;
+    for (int album = (firstPage - 1) * kPage; album < last; ++album) {
+      if (out.size() == static_cast<size_t>(kAlbumSongRequestsAtOnce)) {
+        auto oldest = std::move(out.front());
+        out.pop_front();
+        co_await oldest;
+      }
+      out.push_back(get(QStringLiteral("getAlbum"), {{"id", testing::FakeSubsonicLibrary::albumId(album)}}));
+    }
+    co_await drained(std::move(out));
   }
 
-  QCoro::Task<void> albumPasses() {
-    auto pass = albumPass(1);
-    for (int page = 1;; page += 2) {
-      co_await pass;
-      const bool more = passIsFull(page, kShape.albums);
-      if (more) {
-        pass = albumPass(page + 2);
-      }
-      if (legacySignIn_) {
-        const int last = std::min(kShape.albums, (page + 1) * kPage);
-        for (int album = (page - 1) * kPage; album < last; ++album) {
-          auto songs = get(QStringLiteral("getAlbum"), {{"id", testing::FakeSubsonicLibrary::albumId(album)}});
-          co_await songs;
-        }
-      }
-      if (!more) {
-        co_return;
-      }
+  // The playlist's detail, then its first entry.
+  QCoro::Task<void> playlist(int index) {
+    for (int twice = 0; twice < 2; ++twice) {
+      auto asking = get(QStringLiteral("getPlaylist"), {{"id", testing::FakeSubsonicLibrary::playlistId(index)}});
+      co_await asking;
     }
   }
 
@@ -504,9 +586,10 @@ struct Floors {
   Figures network;
   double parse = 0;
   double insert = 0;
+  double index = 0;
 
-  double sum() const { return network.seconds + parse + insert; }
-  double largest() const { return std::max({network.seconds, parse, insert}); }
+  double sum() const { return network.seconds + parse + insert + index; }
+  double largest() const { return std::max({network.seconds, parse, insert, index}); }
 };
 
 Floors floorsOf(quint16 port, bool legacySignIn) {
@@ -519,17 +602,29 @@ Floors floorsOf(quint16 port, bool legacySignIn) {
 }
 
 void printRow(const char* path, const Figures& sync, const Floors& floors) {
-  std::printf("%-22s %7.2f %6.2f %6.2f %6.2f %6.2f %6.2f %8.3f %7.2f %9lld %9lld %8.1f %6.2f %8.2f %6.2f %6.2f\n", path,
-              sync.seconds, floors.network.seconds, floors.parse, floors.insert, sync.seconds / floors.sum(),
-              sync.seconds / floors.largest(), sync.firstSongsSeconds, sync.playlistSeconds, sync.requests,
-              floors.network.requests, sync.peakMegabytes, sync.cpu, sync.loopCpu, sync.databaseCpu,
-              floors.network.cpu);
+  std::printf("%-24s %7.2f %6.2f %6.2f %6.2f %6.2f %6.2f %6.2f %8.3f %7.2f %9lld %9lld %8.1f %6.2f %8.2f %8.2f %6.2f %6.2f\n",
+              path, sync.seconds, floors.network.seconds, floors.parse, floors.insert, floors.index,
+              sync.seconds / floors.sum(), sync.seconds / floors.largest(), sync.firstSongsSeconds,
+              sync.playlistSeconds, sync.requests, floors.network.requests, sync.peakMegabytes, sync.cpu, sync.loopCpu,
+              sync.poolCpu, sync.databaseCpu, floors.network.cpu);
   std::printf("  %s\n", qPrintable(sync.jobEnds));
+}
+
+// A figure beside its floor or peer, their ratio and the target for it.
+void printTarget(const char* what, double figure, const char* against, double floor, double most) {
+  const double ratio = figure / floor;
+  std::printf("  %-44s %7.2f s / %-34s %7.2f s = %5.2f x  (target <= %.1f x: %s)\n", what, figure, against, floor,
+              ratio, most, ratio <= most ? "met" : "NOT met");
 }
 
 enum class Paths { both, token, legacy };
 
-int runBench(quint16 port, Paths paths) {
+struct PathRun {
+  Figures sync;
+  Floors floors;
+};
+
+int runBench(quint16 port, quint16 delayedPort, Paths paths) {
   int argc = 1;
   char name[] = "bench_sync";
   char* argv[] = {name, nullptr};
@@ -541,35 +636,65 @@ int runBench(quint16 port, Paths paths) {
   ServerManager::instance().httpClient().addInterceptor(counter);
   // The pinyin transliterator is made once per process, before any sync.
   sortKeyOf(QStringLiteral("预热"));
-  SyncRun sync(port, counter);
+  SyncRun bare(port, counter);
+  SyncRun delayed(delayedPort, counter);
 
-  std::printf("library sync of %d songs, %d albums, %d artists, %d playlists from a loopback fake server\n",
-              kShape.songs, kShape.albums, kShape.artists, kShape.playlists);
-  std::printf("floors in the same run: net = the bare network loop, parse = a bare XML pass over its answers, "
-              "insert = a bare prepared insert of the stored rows\n");
-  std::printf("%-22s %7s %6s %6s %6s %6s %6s %8s %7s %9s %9s %8s %6s %8s %6s %6s\n", "path", "total s", "net s",
-              "parse", "insert", "x sum", "x max", "first500", "lists s", "requests", "floor req", "peak MB", "cpu s",
-              "loop cpu", "db cpu", "net cpu");
+  std::printf("library sync of %d songs, %d albums, %d artists, %d playlists from a loopback fake server, bare and "
+              "with every answer held %lld ms\n",
+              kShape.songs, kShape.albums, kShape.artists, kShape.playlists,
+              static_cast<long long>(kLinkDelay.count()));
+  std::printf("floors in the same run: net = the bare network loop (as many requests out as the sync keeps), parse = "
+              "a bare XML pass over its answers, insert = a bare prepared insert of the stored rows, index = the build "
+              "of the song indices and search index over them\n");
+  std::printf("%-24s %7s %6s %6s %6s %6s %6s %6s %8s %7s %9s %9s %8s %6s %8s %8s %6s %6s\n", "path", "total s", "net s",
+              "parse", "insert", "index", "x sum", "x max", "first500", "lists s", "requests", "floor req", "peak MB",
+              "cpu s", "loop cpu", "pool cpu", "db cpu", "net cpu");
   QTemporaryDir floorFiles;
-  const auto runPath = [&](const char* name, bool legacySignIn) {
-    Floors floors = floorsOf(port, legacySignIn);
-    Figures figures = sync.run(legacySignIn);
-    floors.insert = figures.stored->insertInto(floorFiles.filePath(legacySignIn ? "legacy.db" : "token.db"));
-    figures.stored.reset();
-    printRow(name, figures, floors);
+  const auto runPath = [&](const char* name, SyncRun& sync, quint16 serverPort, bool legacySignIn) {
+    PathRun path;
+    path.floors = floorsOf(serverPort, legacySignIn);
+    path.sync = sync.run(legacySignIn);
+    const StoredRows::Seconds seconds =
+        path.sync.stored->insertInto(floorFiles.filePath(QStringLiteral("%1.db").arg(randomSalt(8))));
+    path.floors.insert = seconds.insert;
+    path.floors.index = seconds.index;
+    path.sync.stored.reset();
+    printRow(name, path.sync, path.floors);
+    return path;
   };
+  std::optional<PathRun> token;
+  std::optional<PathRun> tokenDelayed;
+  std::optional<Figures> again;
+  std::optional<PathRun> legacy;
+  std::optional<PathRun> legacyDelayed;
   if (paths != Paths::legacy) {
-    runPath("song listing (token)", false);
-    // A forced sync over the library it stored: every row replaced, every index kept in step.
-    const Figures again = sync.run(false, true);
-    std::printf("%-22s %7.2f %69s %6.2f %8.2f %6.2f\n", "again, full library", again.seconds, "", again.cpu,
-                again.loopCpu, again.databaseCpu);
+    token = runPath("song listing (token)", bare, port, false);
+    // A forced sync over the library it stored, which the server still holds as it was.
+    again = bare.run(false, true);
+    again->stored.reset();
+    std::printf("%-24s %7.2f %83s %6.2f %8.2f %8.2f %6.2f\n", "again, unchanged library", again->seconds, "",
+                again->cpu, again->loopCpu, again->poolCpu, again->databaseCpu);
+    std::printf("  %s\n", qPrintable(again->jobEnds));
+    tokenDelayed = runPath("song listing, 20 ms", delayed, delayedPort, false);
   }
   if (paths != Paths::token) {
-    runPath("album path (legacy)", true);
+    legacy = runPath("album path (legacy)", bare, port, true);
+    legacyDelayed = runPath("album path, 20 ms", delayed, delayedPort, true);
   }
-  std::printf("targets: song listing <= 1.0 x sum; album path <= 1.5 x net; playlist phase (lists s) <= 0.5 s; "
-              "first 500 songs < 1 s; peak growth < 150 MB\n");
+  std::printf("targets:\n");
+  if (token) {
+    printTarget("song listing", token->sync.seconds, "net + parse + insert + index", token->floors.sum(), 1.2);
+    printTarget("forced sync of the unchanged library", again->seconds, "net + parse",
+                token->floors.network.seconds + token->floors.parse, 1.5);
+    printTarget("song listing with every answer held 20 ms", tokenDelayed->sync.seconds, "the same without delay",
+                token->sync.seconds, 2.0);
+  }
+  if (legacy) {
+    printTarget("album path", legacy->sync.seconds, "net", legacy->floors.network.seconds, 1.5);
+    printTarget("album path with every answer held 20 ms", legacyDelayed->sync.seconds, "net with the same delay",
+                legacyDelayed->floors.network.seconds, 1.5);
+  }
+  std::printf("  and: playlist phase (lists s) <= 0.5 s; first 500 songs < 1 s; peak growth < 150 MB\n");
   flushLogs();
   return 0;
 }
@@ -580,6 +705,7 @@ int runBench(quint16 port, Paths paths) {
 int main(int argc, char** argv) {
   const QByteArray only = argc > 1 ? QByteArray(argv[1]) : QByteArray();
   const Paths paths = only == "token" ? Paths::token : only == "legacy" ? Paths::legacy : Paths::both;
-  const ServerProcess server(serveLibrary);
-  return server.port() ? runBench(*server.port(), paths) : 1;
+  const ServerProcess server([](const ServerProcess::Pipes& pipes) { return serveLibrary(pipes, {}); });
+  const ServerProcess delayed([](const ServerProcess::Pipes& pipes) { return serveLibrary(pipes, kLinkDelay); });
+  return server.port() && delayed.port() ? runBench(*server.port(), *delayed.port(), paths) : 1;
 }

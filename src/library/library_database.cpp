@@ -151,7 +151,10 @@ void LibraryDatabase::openOnThread(MusicServerType serverType) {
     const QString kept = keepDamagedFile(path_);
     logError(QStringLiteral("数据库文件已损坏，已移至：") + kept + QStringLiteral("，将新建数据库"));
   }
-  connection_ = std::make_unique<Connection>(path_.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+  // Only this pool's one thread, which never expires, uses the connection: SQLite's own lock
+  // around every call would only cost (a sync makes millions of them).
+  connection_ = std::make_unique<Connection>(path_.toStdString(),
+                                             SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_NOMUTEX);
   tuneConnection(*connection_);
   {
     SQLite::Transaction transaction(*connection_, SQLite::TransactionBehavior::EXCLUSIVE);

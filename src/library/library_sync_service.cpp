@@ -24,6 +24,7 @@
 #include "library/album_store.h"
 #include "library/artist_store.h"
 #include "library/library_sync_store.h"
+#include "library/passes_in_flight.h"
 #include "library/playlist_repository.h"
 #include "servers/music_service.h"
 #include "servers/server_connection_monitor.h"
@@ -153,6 +154,44 @@ constexpr qsizetype kPlaylistsAtOnce = 6;
 QCoro::Task<void> nothingToRefresh() {
   co_return;
 }
+
+// The song requests of a pass's albums, several out at once and taken in album order.
+class AlbumSongRequests {
+ public:
+  AlbumSongRequests(std::shared_ptr<MusicService> service, QList<Album> albums)
+      : service_(std::move(service)), albums_(std::move(albums)) {
+    askMore();
+  }
+
+  // Fills the requests out up to kAlbumSongRequestsAtOnce.
+  void askMore() {
+    while (out_.size() < static_cast<size_t>(kAlbumSongRequestsAtOnce) && next_ < albums_.size()) {
+      out_.push_back(service_->getAlbumSongs(albums_.at(next_++).id.value_or(QString()), 0));
+    }
+  }
+
+  // The oldest request out, to be awaited; none when none is out.
+  std::optional<QCoro::Task<PageResult<Song>>> takeOldest() {
+    if (out_.empty()) {
+      return std::nullopt;
+    }
+    std::optional<QCoro::Task<PageResult<Song>>> oldest(std::move(out_.front()));
+    out_.pop_front();
+    return oldest;
+  }
+
+  // No album more is asked for; those out finish unheard.
+  void abandon() {
+    out_.clear();
+    next_ = albums_.size();
+  }
+
+ private:
+  std::shared_ptr<MusicService> service_;
+  QList<Album> albums_;
+  qsizetype next_ = 0;
+  std::deque<QCoro::Task<PageResult<Song>>> out_;
+};
 
 // An album page failed: the album list was not read to its end.
 class AlbumListIncomplete : public std::runtime_error {
@@ -355,9 +394,9 @@ QCoro::Task<void> LibrarySyncService::songJob(RunTicket ticket, QString syncId, 
   if (end.stopsFor(stops(ticket))) {
     co_return;
   }
-  auto fetching = fetchSongPages(page);
-  for (;;) {
-    SyncPass<Song> pass = co_await fetching;
+  PassesInFlight<Song> passes([self](int firstPage) { return self->fetchSongPages(firstPage); }, page);
+  while (auto oldest = passes.takeOldest()) {
+    SyncPass<Song> pass = co_await *oldest;
     if (end.stopsFor(stops(ticket))) {
       co_return;
     }
@@ -365,21 +404,17 @@ QCoro::Task<void> LibrarySyncService::songJob(RunTicket ticket, QString syncId, 
       songListingWasEmpty_ = page == 1;
       break;
     }
-    // The next pass is asked for while this one is written.
-    std::optional<QCoro::Task<SyncPass<Song>>> next;
-    if (pass.morePages) {
-      next.emplace(fetchSongPages(page + 2));
-    }
+    // The next passes are asked for while this one is written.
+    passes.arrived(pass);
     // Marked with the run, so that a forced run can tell the songs it did not read again.
     auto writing = saveSongsWithFolders(songEntitiesOf(pass.items, syncId));
     pass.items.clear();
     co_await writing;
     fireProgress(BackgroundTaskType::loadingSong, kSongProgress, passProgress(page));
     page += 2;
-    if (!next) {
+    if (!pass.morePages) {
       break;
     }
-    fetching = std::move(*next);
   }
   if (end.stopsFor(stops(ticket))) {
     co_return;
@@ -411,9 +446,11 @@ QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId)
   if (end.stopsFor(stops(ticket))) {
     co_return;
   }
-  auto fetching = fetchAlbumPages(page);
-  for (;;) {
-    SyncPass<Album> pass = co_await fetching;
+  // One pass ahead: the album list is short beside the song listing, whose requests run at the
+  // same time, and while the songs of a pass's albums are gathered those hold the connections.
+  PassesInFlight<Album> passes([self](int firstPage) { return self->fetchAlbumPages(firstPage); }, page, 1);
+  while (auto oldest = passes.takeOldest()) {
+    SyncPass<Album> pass = co_await *oldest;
     if (end.stopsFor(stops(ticket))) {
       co_return;
     }
@@ -423,10 +460,7 @@ QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId)
     if (pass.items.isEmpty()) {
       break;
     }
-    std::optional<QCoro::Task<SyncPass<Album>>> next;
-    if (pass.morePages) {
-      next.emplace(fetchAlbumPages(page + 2));
-    }
+    passes.arrived(pass);
     auto saving =
         saveAlbums(rowsOf(pass.items, [&syncId](const Album& album) { return AlbumEntity::fromAlbum(album, syncId); }));
     co_await saving;
@@ -439,10 +473,9 @@ QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId)
     }
     fireProgress(BackgroundTaskType::loadingAlbum, kAlbumProgress, passProgress(page));
     page += 2;
-    if (!next) {
+    if (!pass.morePages) {
       break;
     }
-    fetching = std::move(*next);
   }
   if (end.stopsFor(stops(ticket))) {
     co_return;
@@ -463,38 +496,47 @@ QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId)
 QCoro::Task<bool> LibrarySyncService::gatherAlbumSongs(RunTicket ticket, std::shared_ptr<MusicService> service,
                                                       QList<Album> albums, QString syncId) {
   const auto self = shared_from_this();
-  if (albums.isEmpty()) {
-    co_return false;
-  }
+  AlbumSongRequests requests(service, std::move(albums));
   // One transaction per album would write the song table's indexes ten thousand times over for
-  // a large library: the songs go in batches of about a page, in album order.
+  // a large library: the songs go in batches of about a page, in album order. A batch is written
+  // while the albums after it are read.
   QList<SongEntity> batch;
+  std::optional<QCoro::Task<void>> writing;
   std::exception_ptr failure;
-  auto fetching = service->getAlbumSongs(albums.first().id.value_or(QString()), 0);
-  for (qsizetype i = 0; i < albums.size(); ++i) {
+  bool cancelled = false;
+  while (auto oldest = requests.takeOldest()) {
     PageResult<Song> songs;
     try {
-      songs = co_await fetching;
+      songs = co_await *oldest;
     } catch (...) {
       failure = std::current_exception();
       break;
     }
-    if (stops(ticket)) {
-      co_return true;
+    cancelled = stops(ticket);
+    if (cancelled) {
+      break;
     }
-    if (i + 1 < albums.size()) {
-      fetching = service->getAlbumSongs(albums.at(i + 1).id.value_or(QString()), 0);
-    }
+    requests.askMore();
     batch << songEntitiesOf(songs.items, syncId);
     if (batch.size() >= kSyncPageSize) {
-      auto writing = saveSongsWithFolders(std::exchange(batch, {}));
-      co_await writing;
+      if (writing) {
+        co_await *writing;
+      }
+      writing.emplace(saveSongsWithFolders(std::exchange(batch, {})));
     }
+  }
+  // Albums still out are left to finish unheard; a batch on its way goes in.
+  requests.abandon();
+  if (writing) {
+    co_await *writing;
+  }
+  if (cancelled) {
+    co_return true;
   }
   // What was read before a failure is kept.
   if (!batch.isEmpty() && !stops(ticket)) {
-    auto writing = saveSongsWithFolders(std::move(batch));
-    co_await writing;
+    auto writingRest = saveSongsWithFolders(std::move(batch));
+    co_await writingRest;
   }
   if (failure) {
     std::rethrow_exception(failure);

@@ -92,9 +92,8 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
   QCoro::Task<bool> runJobs(RunTicket ticket, QString syncId, qint64 localCount, bool force);
   // The song job's fall-back on an empty library: the songs of the albums this run stored.
   QCoro::Task<void> songsByAlbumJob(RunTicket ticket, QString syncId);
-  // Asks for each album's songs in order, the next album's request already out, and writes them
-  // in that order; a failed album ends it after the songs read before it are written. True
-  // when it stopped for a cancel.
+  // Asks for the albums' songs, several albums at once, and writes them in album order; a failed
+  // album ends it after the songs read before it are written. True when it stopped for a cancel.
   QCoro::Task<bool> gatherAlbumSongs(RunTicket ticket, std::shared_ptr<MusicService> service, QList<Album> albums,
                                      QString syncId);
   // Whether the run must stop; logs "取消同步任务" when it must.

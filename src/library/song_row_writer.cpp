@@ -82,18 +82,29 @@ QString updatedValueOf(const QString& column) {
   return QStringLiteral("excluded.") + column;
 }
 
-// Insert or replace, as an update of the stored row where there is one: the row then keeps its
-// rowid, and the search index is only written again for texts that changed, instead of for
-// every row a sync or a list writes again.
-std::string insertText() {
+// Insert, or update of the stored row where there is one: the row then keeps its rowid, and
+// the search index is only written again for texts that changed. The update only happens where
+// a column besides sync_id differs; RETURNING then gives no row.
+std::string upsertText() {
   QStringList assignments;
+  QStringList differences;
   for (const QString& column : songColumnNames().mid(1)) {
-    assignments << column + QStringLiteral(" = ") + updatedValueOf(column);
+    const QString updated = updatedValueOf(column);
+    assignments << column + QStringLiteral(" = ") + updated;
+    if (column != QLatin1String("sync_id")) {
+      differences << QStringLiteral("song.%1 IS NOT (%2)").arg(column, updated);
+    }
   }
-  return QStringLiteral("INSERT INTO song (%1) VALUES (%2) ON CONFLICT (_id) DO UPDATE SET %3 RETURNING rowid")
-      .arg(songColumnNames().join(','), placeholders(songColumnNames().size()), assignments.join(','))
+  return QStringLiteral(
+             "INSERT INTO song (%1) VALUES (%2) ON CONFLICT (_id) DO UPDATE SET %3 WHERE %4 RETURNING rowid")
+      .arg(songColumnNames().join(','), placeholders(songColumnNames().size()), assignments.join(','),
+           differences.join(QStringLiteral(" OR ")))
       .toStdString();
 }
+
+// sync_id is in no index: setting it rewrites the row alone, and a row that holds it already is
+// left as it is.
+const std::string kMarkText = "UPDATE song SET sync_id = ?1 WHERE _id = ?2 RETURNING rowid";
 
 }  // namespace
 
@@ -112,18 +123,21 @@ void SongRowWriter::Finalize::operator()(sqlite3_stmt* statement) const {
   sqlite3_finalize(statement);
 }
 
-SongRowWriter::SongRowWriter(SQLite::Database& connection) : connection_(connection) {
-  const std::string sql = insertText();
+SongRowWriter::SongRowWriter(SQLite::Database& connection)
+    : connection_(connection), statement_(prepared(upsertText())), mark_(prepared(kMarkText)) {}
+
+SongRowWriter::Statement SongRowWriter::prepared(const std::string& sql) const {
   sqlite3_stmt* statement = nullptr;
-  const int result = sqlite3_prepare_v3(connection.getHandle(), sql.c_str(), static_cast<int>(sql.size()),
+  const int result = sqlite3_prepare_v3(connection_.getHandle(), sql.c_str(), static_cast<int>(sql.size()),
                                         SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
-  statement_.reset(statement);
+  Statement owned(statement);
   if (result != SQLITE_OK) {
-    throw SQLite::Exception(connection.getHandle(), result);
+    throw SQLite::Exception(connection_.getHandle(), result);
   }
+  return owned;
 }
 
-qint64 SongRowWriter::write(const SongEntity& song) {
+SongRowWriter::Written SongRowWriter::write(const SongEntity& song) {
   sqlite3_stmt* statement = statement_.get();
   sqlite3_reset(statement);
   next_ = 1;
@@ -131,9 +145,17 @@ qint64 SongRowWriter::write(const SongEntity& song) {
   for (const SongColumn& column : kSongColumns) {
     column.bind(*this, song);
   }
+  if (const std::optional<qint64> rowId = stepToEnd(statement)) {
+    return Written{*rowId, true};
+  }
+  return Written{markWithRun(song), false};
+}
+
+std::optional<qint64> SongRowWriter::stepToEnd(sqlite3_stmt* statement) {
+  std::optional<qint64> value;
   int result = sqlite3_step(statement);
-  const qint64 rowId = result == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
   if (result == SQLITE_ROW) {
+    value = sqlite3_column_int64(statement, 0);
     result = sqlite3_step(statement);
   }
   if (result != SQLITE_DONE) {
@@ -142,7 +164,21 @@ qint64 SongRowWriter::write(const SongEntity& song) {
     sqlite3_reset(statement);
     throw error;
   }
-  return rowId;
+  return value;
+}
+
+qint64 SongRowWriter::markWithRun(const SongEntity& song) {
+  sqlite3_stmt* statement = mark_.get();
+  sqlite3_reset(statement);
+  const QByteArray id = song.id.value_or(QString()).toUtf8();
+  sqlite3_bind_text(statement, 2, id.constData(), static_cast<int>(id.size()), SQLITE_TRANSIENT);
+  if (song.syncId) {
+    const QByteArray syncId = song.syncId->toUtf8();
+    sqlite3_bind_text(statement, 1, syncId.constData(), static_cast<int>(syncId.size()), SQLITE_TRANSIENT);
+  } else {
+    sqlite3_bind_null(statement, 1);
+  }
+  return stepToEnd(statement).value_or(0);
 }
 
 void SongRowWriter::bindText(const QString& text) {

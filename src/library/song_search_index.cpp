@@ -73,13 +73,17 @@ void createArtistTable(SQLite::Database& connection) {
   execute(connection, QStringLiteral("CREATE TABLE song_artist (artist_id TEXT NOT NULL COLLATE NOCASE, "
                                      "song_rowid INTEGER NOT NULL, PRIMARY KEY (artist_id, song_rowid)) WITHOUT ROWID"));
   execute(connection, QStringLiteral("CREATE INDEX song_artist_song_index ON song_artist (song_rowid)"));
-  SongArtistWriter writer(connection);
-  SQLite::Statement songs(connection, "SELECT rowid, artist_id, album_artist_id FROM song");
-  while (songs.executeStep()) {
-    const SQLite::Column albumArtists = songs.getColumn(2);
-    writer.write(songs.getColumn(0).getInt64(), QString::fromUtf8(songs.getColumn(1).getText()),
-                 albumArtists.isNull() ? std::nullopt : std::optional(QString::fromUtf8(albumArtists.getText())));
-  }
+  // Filled in one statement that splits the lists as framedItemsOf does (the parts between the
+  // first and the last slash): row by row, 100,000 songs took several times as long.
+  execute(connection,
+          QStringLiteral(
+              "WITH RECURSIVE lists(song_rowid, ids) AS (SELECT rowid, artist_id FROM song "
+              "UNION ALL SELECT rowid, album_artist_id FROM song WHERE album_artist_id IS NOT NULL), "
+              "parts(song_rowid, item, rest) AS (SELECT song_rowid, NULL, substr(ids, instr(ids, '/') + 1) FROM lists "
+              "WHERE instr(ids, '/') > 0 UNION ALL SELECT song_rowid, substr(rest, 1, instr(rest, '/') - 1), "
+              "substr(rest, instr(rest, '/') + 1) FROM parts WHERE instr(rest, '/') > 0) "
+              "INSERT OR IGNORE INTO song_artist (artist_id, song_rowid) "
+              "SELECT item, song_rowid FROM parts WHERE item IS NOT NULL"));
 }
 
 void createArtistTrigger(SQLite::Database& connection) {

@@ -90,13 +90,17 @@ class SongWriter {
       : songs_(connection), artists_(connection), states_(connection, "local_song", kLocalSongColumns) {}
 
   qint64 write(const SongEntity& song) {
-    const qint64 rowId = songs_.write(song);
-    artists_.write(rowId, storedListText(song.artistIds),
-                   song.albumArtistIds.isEmpty() ? std::nullopt : std::optional(storedListText(song.albumArtistIds)));
+    const SongRowWriter::Written written = songs_.write(song);
+    // An equal row kept its artist ids.
+    if (written.content) {
+      artists_.write(written.rowId, storedListText(song.artistIds),
+                     song.albumArtistIds.isEmpty() ? std::nullopt
+                                                   : std::optional(storedListText(song.albumArtistIds)));
+    }
     if (song.localSong) {
       states_.write(song.localSong->toMap());
     }
-    return rowId;
+    return written.rowId;
   }
 
  private:

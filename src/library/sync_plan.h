@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <algorithm>
 #include <optional>
 
 #include "servers/page_result.h"
@@ -21,6 +22,8 @@ struct SyncPass {
   bool morePages = false;
   // A page request failed; nothing of the pass is there, and the list was not read to its end.
   bool failed = false;
+  // The length of the list, when its pages report it.
+  std::optional<qint64> total;
 };
 
 // A page that reports a total is full when it has a page size, page × page size is below the
@@ -38,9 +41,35 @@ template <typename T>
 SyncPass<T> passOf(PageResult<T> first, PageResult<T> second) {
   SyncPass<T> pass;
   pass.morePages = isFullPage(first) && isFullPage(second);
+  pass.total = second.total ? second.total : first.total;
   pass.items = std::move(first.items);
   pass.items << std::move(second.items);
   return pass;
+}
+
+// Song passes asked for ahead of the one being written, at most: over a link with a round trip
+// each pass would otherwise wait for its answers, and the answers are parsed on other threads
+// while a pass is written. With two pages to a pass this keeps up to six page requests out; the
+// HTTP client keeps six connections to a server, and a request that waits longer than the
+// connect timeout for one fails, so no more are kept out.
+inline constexpr int kMostPassesAhead = 3;
+
+// Songs of this many albums are asked for at once on the album path: the HTTP client keeps six
+// connections to a server, and one album at a time cost a round trip each (10,000 of them over a
+// link of 20 ms are minutes). More would only wait inside the client, where the wait counts
+// against the connect timeout.
+inline constexpr int kAlbumSongRequestsAtOnce = 6;
+
+// How many passes may be out ahead after `fullPasses` full passes: never more beyond what the
+// list proved than it proved already, so that a short list without a total is not asked for
+// pages far past its end, and the pages asked in vain stay fewer than those read.
+inline int passesAhead(int fullPasses, int mostAhead = kMostPassesAhead) {
+  return std::clamp(fullPasses, 1, std::max(1, mostAhead));
+}
+
+// Whether the pass from `firstPage` may hold items of a list of `total` items (any, unknown).
+inline bool passMayHoldItems(int firstPage, std::optional<qint64> total) {
+  return !total || static_cast<qint64>(firstPage - 1) * kSyncPageSize < *total;
 }
 
 // The progress number after the pass that began at `firstPage`.

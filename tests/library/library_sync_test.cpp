@@ -112,6 +112,9 @@ class SyncRunTest : public LibrarySyncTest {
     run(saveAlbums({storedAlbum(QStringLiteral("gone-album"))}));
     run(saveArtists({storedArtist(QStringLiteral("gone-artist"))}));
   }
+
+  // The ids of the server's songs that are stored, in the order they were written.
+  QStringList songIdsInWriteOrder() { return column("SELECT _id FROM song WHERE _id LIKE 'so%' ORDER BY rowid"); }
 };
 
 TEST_F(LibrarySyncTest, AFullRunMirrorsTheServerWithItsEventsInOrder) {
@@ -346,7 +349,17 @@ INSTANTIATE_TEST_SUITE_P(
         PagingCase{"ExactPassWithTotal", 1000, true, {1, 2}, {"Syncing song data (0)", "Syncing song data (1000)", "end"}},
         PagingCase{"TwoPasses", 1700, true, {1, 2, 3, 4},
                    {"Syncing song data (0)", "Syncing song data (1000)", "Syncing song data (2000)", "end"}},
-        PagingCase{"EmptyServer", 0, false, {1, 2}, {"Syncing song data (0)", "end"}}),
+        PagingCase{"EmptyServer", 0, false, {1, 2}, {"Syncing song data (0)", "end"}},
+        // Without a total the list is asked ahead only as far as it proved to go: one pass after
+        // the first, two after the second, three after the third. Beside the empty pass that ends
+        // the list, fewer passes are asked in vain than were read.
+        PagingCase{"LongListWithoutTotal", 3000, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+                   {"Syncing song data (0)", "Syncing song data (1000)", "Syncing song data (2000)",
+                    "Syncing song data (3000)", "end"}},
+        // With a total no page past it is asked for, however far ahead the passes go.
+        PagingCase{"LongListWithTotal", 3000, true, {1, 2, 3, 4, 5, 6},
+                   {"Syncing song data (0)", "Syncing song data (1000)", "Syncing song data (2000)",
+                    "Syncing song data (3000)", "end"}}),
     [](const ::testing::TestParamInfo<PagingCase>& info) { return info.param.name; });
 
 TEST_F(PagingTest, AnIncrementalRunStartsAfterTheStoredSongsNewestFirst) {
@@ -388,6 +401,24 @@ TEST_F(SyncRunTest, AForcedRunEmptiesSongsAndFoldersButKeepsLocalStates) {
   EXPECT_EQ(column("SELECT cached_file_path FROM local_song WHERE _id = 'old-0'"), QStringList({"/cache/old-0.mp3"}));
   EXPECT_EQ(column("SELECT count(*) FROM album WHERE _id = 'gone-album'"), QStringList({"0"}));
   EXPECT_EQ(column("SELECT count(*) FROM artist WHERE _id = 'gone-artist'"), QStringList({"0"}));
+}
+
+TEST_F(SyncRunTest, AForcedRunOverAnUnchangedLibraryOnlyMarksItsRows) {
+  serve(kNoPlaylists);
+  syncAll(true);
+  onDb([](SQLite::Database& c) {
+    c.exec("CREATE TEMP TABLE rewritten (id TEXT)");
+    c.exec("CREATE TEMP TRIGGER log_rewrite AFTER UPDATE OF title ON song BEGIN "
+           "INSERT INTO rewritten VALUES (old._id); END");
+  });
+
+  syncAll(true);
+
+  EXPECT_EQ(rowCount("rewritten"), 0);
+  EXPECT_EQ(rowCount("song"), 30);
+  // Every song was read again by this run, so none is stale.
+  EXPECT_EQ(column("SELECT DISTINCT sync_id FROM song"), column("SELECT DISTINCT sync_id FROM album"));
+  EXPECT_TRUE(logged("服务器数据同步完成"));
 }
 
 TEST_F(SyncRunTest, AForcedRunFailingOnItsThirdPageKeepsTheWholeLibrary) {
@@ -466,7 +497,7 @@ TEST_F(SyncRunTest, ALegacySignInGathersTheSongsAlbumByAlbumWithTheSyncId) {
 }
 
 TEST_F(SyncRunTest, TheAlbumPathKeepsTheSongsWhenTheFirstAlbumsSongsFail) {
-  serve(kSmallLibrary).failRequest("getAlbum", 1);
+  serve(kSmallLibrary).failRequestWith("getAlbum", "id", FakeSubsonicLibrary::albumId(0));
   useLegacySignIn();
   storeOldLibrary();
 
@@ -480,7 +511,7 @@ TEST_F(SyncRunTest, TheAlbumPathKeepsTheSongsWhenTheFirstAlbumsSongsFail) {
 }
 
 TEST_F(SyncRunTest, TheAlbumPathKeepsWhatItReadBeforeAFailedAlbum) {
-  serve(kNoPlaylists).failRequest("getAlbum", 2);
+  serve(kNoPlaylists).failRequestWith("getAlbum", "id", FakeSubsonicLibrary::albumId(1));
   useLegacySignIn();
   storeOldLibrary();
 
@@ -493,7 +524,103 @@ TEST_F(SyncRunTest, TheAlbumPathKeepsWhatItReadBeforeAFailedAlbum) {
   EXPECT_EQ(column("SELECT count(*) FROM song WHERE _id LIKE 'old-%'"), QStringList({"3"}));
   EXPECT_EQ(column("SELECT count(*) FROM album WHERE _id = 'gone-album'"), QStringList({"1"}));
   EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfAlbum.has_value());
-  EXPECT_EQ(server.countOf("getAlbum"), 2);
+  // The third album was asked for beside the first two, and its answer came: its songs are not
+  // written after the failed album's.
+  EXPECT_EQ(server.countOf("getAlbum"), 3);
+}
+
+// ---- several requests out at once
+
+// The ids of the songs `first` to `last` - 1 of the generated library, in its order.
+QStringList generatedSongIds(int first, int last) {
+  QStringList ids;
+  for (int i = first; i < last; ++i) {
+    ids << FakeSubsonicLibrary::songId(i);
+  }
+  return ids;
+}
+
+TEST_F(SyncRunTest, SongPagesAnsweredOutOfOrderAreWrittenInListOrder) {
+  // Each page answers sooner than the one asked before it.
+  serve({.songs = 3000, .albums = 3, .artists = 2}).holdAnswers("search2", [](int nth) {
+    return std::chrono::milliseconds(std::max(0, 12 - nth) * 10);
+  });
+
+  syncAll(true);
+
+  EXPECT_EQ(songIdsInWriteOrder(), generatedSongIds(0, 3000));
+  EXPECT_TRUE(logged("服务器数据同步完成"));
+}
+
+TEST_F(SyncRunTest, ASongPageFailingWhileLaterPassesAreOutKeepsTheWholeLibrary) {
+  // Page 7 (songs 3000 on) goes out with page 5, while pass 3 is read.
+  serve({.songs = 4000, .albums = 3, .artists = 2}).failRequestWith("search2", "songOffset", "3000");
+  storeOldLibrary();
+
+  syncAll(true);
+
+  EXPECT_EQ(songIdsInWriteOrder(), generatedSongIds(0, 3000));
+  EXPECT_EQ(column("SELECT count(*) FROM song WHERE _id LIKE 'old-%'"), QStringList({"3"}));
+  EXPECT_EQ(column("SELECT count(*) FROM folder WHERE _id LIKE '/old%'"), QStringList({"2"}));
+  EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfSong.has_value());
+  EXPECT_TRUE(loggedInOrder({"歌曲数据同步失败(id: ", "服务器数据同步未完成"}));
+}
+
+TEST_F(SyncRunTest, AlbumSongsAnsweredOutOfOrderAreWrittenInAlbumOrder) {
+  // The first album answers last: the others must have been asked for beside it.
+  serve({.songs = 60, .albums = 6, .artists = 2}).holdAnswers("getAlbum", [](int nth) {
+    return std::chrono::milliseconds((7 - nth) * 20);
+  });
+  useLegacySignIn();
+
+  syncAll();
+
+  EXPECT_EQ(songIdsInWriteOrder(), generatedSongIds(0, 60));
+  EXPECT_EQ(column("SELECT DISTINCT sync_id FROM song"), column("SELECT DISTINCT sync_id FROM album"));
+  EXPECT_TRUE(logged("服务器数据同步完成"));
+}
+
+TEST_F(SyncRunTest, AFailedAlbumAmongSeveralOutKeepsOnlyTheAlbumsBeforeIt) {
+  // Album 2 fails and albums 3 to 6 answer while album 1 is still on its way.
+  FakeSubsonicLibrary& served = serve({.songs = 60, .albums = 6, .artists = 2});
+  served.failRequestWith("getAlbum", "id", FakeSubsonicLibrary::albumId(1));
+  served.holdAnswers("getAlbum", [](int nth) { return std::chrono::milliseconds(nth == 1 ? 80 : 0); });
+  useLegacySignIn();
+  storeOldLibrary();
+
+  syncAll();
+
+  EXPECT_EQ(server.countOf("getAlbum"), 6);
+  EXPECT_EQ(songIdsInWriteOrder(), generatedSongIds(0, 10));
+  EXPECT_EQ(column("SELECT count(*) FROM song WHERE _id LIKE 'old-%'"), QStringList({"3"}));
+  EXPECT_EQ(column("SELECT count(*) FROM album WHERE _id = 'gone-album'"), QStringList({"1"}));
+  EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfAlbum.has_value());
+  EXPECT_TRUE(loggedInOrder({"专辑数据同步失败(id: ", "服务器数据同步未完成"}));
+}
+
+TEST_F(SyncRunTest, ACancelWithAlbumsOutWritesNoneOfThem) {
+  serve({.songs = 60, .albums = 6, .artists = 2}).holdAnswers("getAlbum", [](int) {
+    return std::chrono::milliseconds(30);
+  });
+  useLegacySignIn();
+  storeOldLibrary();
+  QObject::connect(&server.http(), &testing::FakeHttpServer::requestReceived, &server.http(),
+                   [this](const testing::ReceivedRequest& request) {
+                     if (request.path == "/rest/getAlbum" &&
+                         request.queryValue("id") == FakeSubsonicLibrary::albumId(3)) {
+                       sync->requestCancel();
+                     }
+                   });
+
+  syncAll();
+
+  EXPECT_EQ(songIdsInWriteOrder(), QStringList());
+  EXPECT_EQ(column("SELECT count(*) FROM song WHERE _id LIKE 'old-%'"), QStringList({"3"}));
+  EXPECT_EQ(column("SELECT count(*) FROM album WHERE _id = 'gone-album'"), QStringList({"1"}));
+  EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfAlbum.has_value());
+  EXPECT_FALSE(eventsOf(BackgroundTaskType::loadingAlbum).contains("end"));
+  EXPECT_TRUE(logged("取消同步任务"));
+  EXPECT_FALSE(logged("服务器数据同步完成"));
 }
 
 // ---- stale rows and failed jobs

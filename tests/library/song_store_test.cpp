@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "library/song_store.h"
 #include "library/sql_values.h"
@@ -100,6 +101,78 @@ TEST_F(SongStoreTest, PlaysCountedHereSurviveAResaveFromTheServer) {
     EXPECT_EQ(read->playCount, c.count);
     EXPECT_EQ(read->lastPlayTime, c.lastPlayed);
   }
+}
+
+// A song saved again over an equal row only takes the run's sync id: its columns, index entries
+// and search texts are not written again. Each changed row below differs in one column kind.
+TEST_F(SongStoreTest, ASavedSongRewritesOnlyARowThatChanged) {
+  struct Change {
+    const char* id;
+    std::function<void(SongEntity&)> apply;
+  };
+  const QList<Change> changes{
+      {"equal", [](SongEntity&) {}},
+      {"text", [](SongEntity& s) { s.title = "Retitled"; }},
+      {"integer", [](SongEntity& s) { s.playCount = 7; }},
+      {"real", [](SongEntity& s) { s.trackGain = -3.5; }},
+      {"set", [](SongEntity& s) { s.lyric = "[00:01.00]new"; }},
+      {"cleared", [](SongEntity& s) { s.suffix = std::nullopt; }},
+      {"artists", [](SongEntity& s) { s.artistIds = {"ar-2"}; }},
+  };
+  QList<SongEntity> first;
+  for (const Change& change : changes) {
+    SongEntity song = makeSong(change.id);
+    song.syncId = "run-1";
+    first << song;
+  }
+  QCoro::waitFor(saveSongs(first));
+  LocalSong state = stateOf("equal");
+  state.cachedFilePath = "/cache/equal.mp3";
+  QCoro::waitFor(saveLocalSongState(state));
+  const auto rowIds = [this] {
+    return onDb([](SQLite::Database& c) {
+      QStringList ids;
+      for (const RowMap& row : queryRows(c, "SELECT _id, rowid FROM song ORDER BY _id")) {
+        ids << row.value("_id").toString() + "=" + row.value("rowid").toString();
+      }
+      return ids;
+    });
+  };
+  const QStringList rowIdsBefore = rowIds();
+  // Fires for every update whose SET holds the title, whatever its value.
+  onDb([](SQLite::Database& c) {
+    c.exec("CREATE TEMP TABLE rewritten (id TEXT)");
+    c.exec("CREATE TEMP TRIGGER log_rewrite AFTER UPDATE OF title ON song BEGIN "
+           "INSERT INTO rewritten VALUES (old._id); END");
+  });
+
+  QList<SongEntity> second;
+  for (qsizetype i = 0; i < changes.size(); ++i) {
+    SongEntity song = first.at(i);
+    song.syncId = "run-2";
+    changes.at(i).apply(song);
+    second << song;
+  }
+  QCoro::waitFor(saveSongs(second));
+
+  const auto column = [this](const char* sql) {
+    return onDb([sql](SQLite::Database& c) {
+      QStringList values;
+      for (const RowMap& row : queryRows(c, sql)) values << row.first().toString();
+      return values;
+    });
+  };
+  EXPECT_EQ(column("SELECT id FROM rewritten ORDER BY id"),
+            QStringList({"artists", "cleared", "integer", "real", "set", "text"}));
+  EXPECT_EQ(column("SELECT DISTINCT sync_id FROM song"), QStringList({"run-2"}));
+  EXPECT_EQ(rowIds(), rowIdsBefore);
+  EXPECT_EQ(column("SELECT title FROM song WHERE _id = 'text'"), QStringList({"Retitled"}));
+  EXPECT_EQ(column("SELECT quote(suffix) FROM song WHERE _id = 'cleared'"), QStringList({"NULL"}));
+  EXPECT_EQ(column("SELECT track_gain FROM song WHERE _id = 'real'"), QStringList({"-3.5"}));
+  EXPECT_EQ(column("SELECT a.artist_id FROM song_artist a JOIN song s ON s.rowid = a.song_rowid "
+                   "WHERE s._id IN ('artists', 'equal') ORDER BY s._id"),
+            QStringList({"ar-2", "ar-1"}));
+  EXPECT_EQ(QCoro::waitFor(findLocalSongState("equal"))->cachedFilePath, "/cache/equal.mp3");
 }
 
 TEST_F(SongStoreTest, AFailingBatchWritesNothing) {

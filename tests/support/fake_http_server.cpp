@@ -328,7 +328,7 @@ void FakeHttpServer::answer(QTcpSocket* socket, const ReceivedRequest& request) 
     return;
   }
   QPointer<QTcpSocket> alive(socket);
-  QTimer::singleShot(answer.delay, this, [this, alive, answer] {
+  QTimer::singleShot(answer.delay + answerDelay_, Qt::PreciseTimer, this, [this, alive, answer] {
     if (alive) {
       send(alive, answer);
     }

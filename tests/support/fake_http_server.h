@@ -99,6 +99,9 @@ class FakeHttpServer : public QObject {
   void onSequence(const QString& method, const QString& path, QList<FakeAnswer> answers);
   // For requests no script matches; 404 when not set.
   void setFallback(Handler handler);
+  // Holds every answer this long before it goes out, on top of its own delay: a server across
+  // a link with this round trip.
+  void setAnswerDelay(std::chrono::milliseconds delay) { answerDelay_ = delay; }
 
   const QList<ReceivedRequest>& requests() const { return requests_; }
   QList<ReceivedRequest> requestsTo(const QString& path) const;
@@ -118,6 +121,7 @@ class FakeHttpServer : public QObject {
   QTcpServer server_;
   QHash<QString, Handler> handlers_;
   Handler fallback_;
+  std::chrono::milliseconds answerDelay_{0};
   QList<ReceivedRequest> requests_;
   QHash<QTcpSocket*, QByteArray> buffers_;
 };

@@ -94,15 +94,33 @@ void FakeSubsonicLibrary::failRequest(const QString& method, int nth) {
   failures_[method] << nth;
 }
 
-bool FakeSubsonicLibrary::failsNow(const QString& method) {
-  return failures_.value(method).contains(++requestCounts_[method]);
+void FakeSubsonicLibrary::holdAnswers(const QString& method, std::function<std::chrono::milliseconds(int)> hold) {
+  holds_.insert(method, std::move(hold));
 }
 
-FakeAnswer FakeSubsonicLibrary::answer(const QString& method, const QByteArray& children) {
-  if (failsNow(method)) {
-    return FakeSubsonicServer::xml(server_.errorEnvelope(0, QStringLiteral("Internal server error")));
+void FakeSubsonicLibrary::failRequestWith(const QString& method, const QString& member, const QString& value) {
+  memberFailures_[method].append({member, value});
+}
+
+bool FakeSubsonicLibrary::failsNow(const ReceivedRequest& request, const QString& method) {
+  const bool nthFails = failures_.value(method).contains(++requestCounts_[method]);
+  for (const auto& [member, value] : memberFailures_.value(method)) {
+    if (request.queryValue(member) == value) {
+      return true;
+    }
   }
-  return FakeSubsonicServer::xml(server_.okEnvelope(children));
+  return nthFails;
+}
+
+FakeAnswer FakeSubsonicLibrary::answer(const ReceivedRequest& request, const QString& method,
+                                       const QByteArray& children) {
+  FakeAnswer made = failsNow(request, method)
+                        ? FakeSubsonicServer::xml(server_.errorEnvelope(0, QStringLiteral("Internal server error")))
+                        : FakeSubsonicServer::xml(server_.okEnvelope(children));
+  if (const auto hold = holds_.constFind(method); hold != holds_.constEnd()) {
+    made.delayed((*hold)(requestCounts_.value(method)));
+  }
+  return made;
 }
 
 FakeAnswer FakeSubsonicLibrary::refused(const ReceivedRequest& request, const QString& problem) {
@@ -185,7 +203,7 @@ FakeAnswer FakeSubsonicLibrary::songPage(const ReceivedRequest& request) {
   for (int i = *offset; i < std::min(shape_.songs, *offset + *count); ++i) {
     children += songs_.at(i);
   }
-  return answer(QStringLiteral("search2"), children + "</searchResult2>");
+  return answer(request, QStringLiteral("search2"), children + "</searchResult2>");
 }
 
 FakeAnswer FakeSubsonicLibrary::albumPage(const ReceivedRequest& request) {
@@ -199,7 +217,7 @@ FakeAnswer FakeSubsonicLibrary::albumPage(const ReceivedRequest& request) {
   for (int i = *offset; i < std::min(shape_.albums, *offset + *size); ++i) {
     children += albumElement(i, false);
   }
-  return answer(QStringLiteral("getAlbumList2"), children + "</albumList2>");
+  return answer(request, QStringLiteral("getAlbumList2"), children + "</albumList2>");
 }
 
 FakeAnswer FakeSubsonicLibrary::album(const ReceivedRequest& request) {
@@ -207,10 +225,10 @@ FakeAnswer FakeSubsonicLibrary::album(const ReceivedRequest& request) {
   if (!index) {
     return refused(request, QStringLiteral("no such album"));
   }
-  return answer(QStringLiteral("getAlbum"), albumElement(*index, true));
+  return answer(request, QStringLiteral("getAlbum"), albumElement(*index, true));
 }
 
-FakeAnswer FakeSubsonicLibrary::artists(const ReceivedRequest&) {
+FakeAnswer FakeSubsonicLibrary::artists(const ReceivedRequest& request) {
   QMap<QString, QByteArray> byLetter;
   for (int i = 0; i < shape_.artists; ++i) {
     const QString letter = i % 5 == 0 ? QStringLiteral("#") : QStringLiteral("A");
@@ -225,15 +243,15 @@ FakeAnswer FakeSubsonicLibrary::artists(const ReceivedRequest&) {
   for (auto it = byLetter.cbegin(); it != byLetter.cend(); ++it) {
     children += "<index name=\"" + escaped(it.key()) + "\">" + it.value() + "</index>";
   }
-  return answer(QStringLiteral("getArtists"), children + "</artists>");
+  return answer(request, QStringLiteral("getArtists"), children + "</artists>");
 }
 
-FakeAnswer FakeSubsonicLibrary::playlists(const ReceivedRequest&) {
+FakeAnswer FakeSubsonicLibrary::playlists(const ReceivedRequest& request) {
   QByteArray children = "<playlists>";
   for (int i = 0; i < shape_.playlists; ++i) {
     children += playlistElement(i, false);
   }
-  return answer(QStringLiteral("getPlaylists"), children + "</playlists>");
+  return answer(request, QStringLiteral("getPlaylists"), children + "</playlists>");
 }
 
 FakeAnswer FakeSubsonicLibrary::playlist(const ReceivedRequest& request) {
@@ -242,11 +260,11 @@ FakeAnswer FakeSubsonicLibrary::playlist(const ReceivedRequest& request) {
   if (!index) {
     return FakeSubsonicServer::xml(server_.errorEnvelope(70, QStringLiteral("Playlist not found")));
   }
-  return answer(QStringLiteral("getPlaylist"), playlistElement(*index, true));
+  return answer(request, QStringLiteral("getPlaylist"), playlistElement(*index, true));
 }
 
-FakeAnswer FakeSubsonicLibrary::scanStatus(const ReceivedRequest&) {
-  return answer(QStringLiteral("getScanStatus"),
+FakeAnswer FakeSubsonicLibrary::scanStatus(const ReceivedRequest& request) {
+  return answer(request, QStringLiteral("getScanStatus"),
                 "<scanStatus scanning=\"false\" count=\"" + number(reportedCount_) + "\" folderCount=\"" +
                     number(shape_.albums) + "\" lastScan=\"2024-06-01T12:00:00Z\"></scanStatus>");
 }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+#include <functional>
+
 #include "support/fake_subsonic_server.h"
 #include "support/generated_library.h"
 
@@ -34,15 +37,21 @@ class FakeSubsonicLibrary {
 
   // The `nth` request (from 1) to `method` is answered with Subsonic error 0.
   void failRequest(const QString& method, int nth);
+  // So is every request to `method` whose query member `member` is `value`: requests that go out
+  // together may arrive in any order, so this names one by what it asks for.
+  void failRequestWith(const QString& method, const QString& member, const QString& value);
+  // The `nth` request (from 1) to `method` is answered `hold(nth)` later, so that answers can
+  // arrive in another order than their requests went out.
+  void holdAnswers(const QString& method, std::function<std::chrono::milliseconds(int nth)> hold);
   // The count "getScanStatus" reports (default: the number of songs).
   void setReportedSongCount(qint64 count) { reportedCount_ = count; }
 
   const QStringList& problems() const { return problems_; }
 
  private:
-  FakeAnswer answer(const QString& method, const QByteArray& children);
+  FakeAnswer answer(const ReceivedRequest& request, const QString& method, const QByteArray& children);
   FakeAnswer refused(const ReceivedRequest& request, const QString& problem);
-  bool failsNow(const QString& method);
+  bool failsNow(const ReceivedRequest& request, const QString& method);
 
   FakeAnswer songPage(const ReceivedRequest& request);
   FakeAnswer albumPage(const ReceivedRequest& request);
@@ -64,6 +73,8 @@ class FakeSubsonicLibrary {
   QList<QByteArray> songs_;
   QHash<QString, int> requestCounts_;
   QHash<QString, QList<int>> failures_;
+  QHash<QString, QList<std::pair<QString, QString>>> memberFailures_;
+  QHash<QString, std::function<std::chrono::milliseconds(int)>> holds_;
   QStringList problems_;
 };
 

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCoroTask>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "library/sync_plan.h"
+
+namespace lirafon {
+
+// The passes of one paged list that are on their way, asked for in page order and taken in that
+// order, so that the rows are written in the list's order whatever order the answers come in.
+// Passes still out when it goes (the job ended, failed or was cancelled) finish unheard: they
+// only read, and nothing waits for them.
+template <typename T>
+class PassesInFlight {
+ public:
+  using Fetch = std::function<QCoro::Task<SyncPass<T>>(int firstPage)>;
+
+  // Asks for the first pass at once.
+  PassesInFlight(Fetch fetch, int firstPage, int mostAhead = kMostPassesAhead)
+      : fetch_(std::move(fetch)), nextPage_(firstPage), mostAhead_(mostAhead) {
+    askUpTo(1);
+  }
+
+  // The oldest pass that is out, to be awaited; none when none is out.
+  std::optional<QCoro::Task<SyncPass<T>>> takeOldest() {
+    if (out_.empty()) {
+      return std::nullopt;
+    }
+    std::optional<QCoro::Task<SyncPass<T>>> oldest(std::move(out_.front()));
+    out_.pop_front();
+    return oldest;
+  }
+
+  // Each pass taken, before it is written: a full one proves that the list goes on, and the
+  // passes after it are asked for while it is written.
+  void arrived(const SyncPass<T>& pass) {
+    if (!pass.morePages) {
+      return;
+    }
+    total_ = pass.total;
+    ++fullPasses_;
+    askUpTo(passesAhead(fullPasses_, mostAhead_));
+  }
+
+ private:
+  void askUpTo(int count) {
+    while (static_cast<int>(out_.size()) < count && passMayHoldItems(nextPage_, total_)) {
+      out_.push_back(fetch_(nextPage_));
+      nextPage_ += 2;
+    }
+  }
+
+  Fetch fetch_;
+  std::deque<QCoro::Task<SyncPass<T>>> out_;
+  int nextPage_;
+  int mostAhead_;
+  int fullPasses_ = 0;
+  std::optional<qint64> total_;
+};
+
+}  // namespace lirafon
