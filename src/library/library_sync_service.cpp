@@ -77,15 +77,24 @@ QString withId(const char* text, const QString& id) {
   return QString::fromUtf8(text) + id + QLatin1Char(')');
 }
 
-// Runs one job; its failure is logged as `failure` + the error and gives false.
-QCoro::Task<bool> jobOutcome(QString failure, QCoro::Task<void> job) {
+// Runs one job; its failure is logged as `failure` + the error, kept in `failures` when given,
+// and gives false.
+QCoro::Task<bool> jobOutcome(QString failure, QCoro::Task<void> job, std::shared_ptr<QStringList> failures = nullptr) {
   try {
     co_await job;
     co_return true;
   } catch (const std::exception& error) {
-    logError(failure + QStringLiteral("：") + QString::fromUtf8(error.what()));
+    const QString text = QString::fromUtf8(error.what());
+    logError(failure + QStringLiteral("：") + text);
+    if (failures) {
+      failures->append(text);
+    }
     co_return false;
   }
+}
+
+TextPair unfinishedSync(const QString& reason) {
+  return {QStringLiteral("同步未完成：") + reason, QStringLiteral("The sync did not finish: ") + reason};
 }
 
 std::shared_ptr<MusicService> currentService() {
@@ -239,11 +248,12 @@ std::shared_ptr<LibrarySyncService> LibrarySyncService::instance() {
   return service;
 }
 
-QCoro::Task<void> LibrarySyncService::syncAll(bool force) {
+QCoro::Task<std::optional<TextPair>> LibrarySyncService::syncAll(bool force) {
   const auto self = shared_from_this();
   if (syncId_ || !isOnline()) {
     logWarning(QStringLiteral("同步数据任务正在进行或当前处于离线模式"));
-    co_return;
+    co_return syncId_ ? TextPair{QStringLiteral("同步正在进行"), QStringLiteral("A sync is already running")}
+                      : TextPair{QStringLiteral("离线时无法同步"), QStringLiteral("The program is offline: nothing can be synced")};
   }
   cancelRequested_ = false;
   const QString id = randomSalt(10);
@@ -255,7 +265,7 @@ QCoro::Task<void> LibrarySyncService::syncAll(bool force) {
     auto refreshing = refreshScanStatus();
     co_await refreshing;
     if (stops(ticket)) {
-      co_return;
+      co_return std::nullopt;
     }
     const std::shared_ptr<MusicService> service = currentService();
     if (service && service->isDirectMode()) {
@@ -263,7 +273,7 @@ QCoro::Task<void> LibrarySyncService::syncAll(bool force) {
       markLibraryFetched();
       scope.end();
       logInfo(QStringLiteral("服务器状态同步完成"));
-      co_return;
+      co_return std::nullopt;
     }
     auto counting = countSongRows();
     const qint64 localCount = co_await counting;
@@ -274,33 +284,39 @@ QCoro::Task<void> LibrarySyncService::syncAll(bool force) {
     const SyncDecision decision =
         decideSync(force, appSettings().dataFetchSettings().incrementalSync, localCount, serverCount);
     bool complete = true;
+    const auto failures = std::make_shared<QStringList>();
     if (decision == SyncDecision::upToDate) {
       logInfo(QStringLiteral("服务端歌曲数量少于本地歌曲数量，无需同步"));
     } else if (decision == SyncDecision::incrementalOff) {
       logWarning(QStringLiteral("增量同步未开启，无需同步数据"));
     } else {
-      auto running = runJobs(ticket, id, localCount, force);
+      auto running = runJobs(ticket, id, localCount, force, failures);
       complete = co_await running;
     }
     // A cancelled or replaced run did not mirror what is current: it is not done.
     if (stops(ticket)) {
-      co_return;
+      co_return std::nullopt;
     }
     scope.releaseSyncId();
     if (!complete) {
       scope.end();
       logWarning(QStringLiteral("服务器数据同步未完成"));
-      co_return;
+      co_return failures->isEmpty() ? TextPair{QStringLiteral("同步未完成，详见日志"),
+                                               QStringLiteral("The sync did not finish; the log says why")}
+                                    : unfinishedSync(failures->first());
     }
     markLibraryFetched();
     scope.end();
     logInfo(QStringLiteral("服务器数据同步完成"));
   } catch (const std::exception& error) {
     logError(QStringLiteral("服务器数据同步失败：") + QString::fromUtf8(error.what()));
+    co_return unfinishedSync(QString::fromUtf8(error.what()));
   }
+  co_return std::nullopt;
 }
 
-QCoro::Task<bool> LibrarySyncService::runJobs(RunTicket ticket, QString syncId, qint64 localCount, bool force) {
+QCoro::Task<bool> LibrarySyncService::runJobs(RunTicket ticket, QString syncId, qint64 localCount, bool force,
+                                              std::shared_ptr<QStringList> failures) {
   const auto self = shared_from_this();
   // A first sync fills the song table before it builds the table's indices, whatever way the run
   // ends: writing 100,000 rows into 14 indices one by one costs twice building them once.
@@ -309,18 +325,18 @@ QCoro::Task<bool> LibrarySyncService::runJobs(RunTicket ticket, QString syncId, 
     auto deferring = deferSongIndices();
     indicesDeferred = co_await deferring;
   }
-  auto songs = jobOutcome(withId("歌曲数据同步失败(id: ", syncId), songJob(ticket, syncId, localCount, force));
-  auto albums = jobOutcome(withId("专辑数据同步失败(id: ", syncId), albumJob(ticket, syncId));
-  auto artists = jobOutcome(withId("歌手数据同步失败(id: ", syncId), artistJob(ticket, syncId));
+  auto songs = jobOutcome(withId("歌曲数据同步失败(id: ", syncId), songJob(ticket, syncId, localCount, force), failures);
+  auto albums = jobOutcome(withId("专辑数据同步失败(id: ", syncId), albumJob(ticket, syncId), failures);
+  auto artists = jobOutcome(withId("歌手数据同步失败(id: ", syncId), artistJob(ticket, syncId), failures);
   const bool songsListed = co_await songs;
   const bool albumsDone = co_await albums;
   const bool artistsDone = co_await artists;
   bool songsDone = songsListed;
   if (songsListed && albumsDone && localCount < 1 && songListingWasEmpty_) {
-    auto reading = jobOutcome(withId("歌曲数据同步失败(id: ", syncId), songsByAlbumJob(ticket, syncId));
+    auto reading = jobOutcome(withId("歌曲数据同步失败(id: ", syncId), songsByAlbumJob(ticket, syncId), failures);
     songsDone = co_await reading;
   }
-  auto playlists = jobOutcome(withId("歌单数据同步失败(id: ", syncId), playlistJob(ticket, syncId));
+  auto playlists = jobOutcome(withId("歌单数据同步失败(id: ", syncId), playlistJob(ticket, syncId), failures);
   const bool playlistsDone = co_await playlists;
   if (indicesDeferred) {
     auto building = buildSongIndices();

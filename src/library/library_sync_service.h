@@ -9,6 +9,7 @@
 
 #include "core/records/album.h"
 #include "core/records/song.h"
+#include "core/text_pair.h"
 #include "library/sync_plan.h"
 
 namespace lirafon {
@@ -34,8 +35,10 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
   static std::shared_ptr<LibrarySyncService> instance();
 
   // The full sync; refused while one runs or offline. Never throws: failures are logged, and
-  // every way out clears the sync id and fires the loadingData end event.
-  QCoro::Task<void> syncAll(bool force = false);
+  // every way out clears the sync id and fires the loadingData end event. Gives why the library
+  // was not mirrored (a refusal or the first failure), for a user who asked for the run; none
+  // when the run mirrored the server, had nothing to do or was cancelled.
+  QCoro::Task<std::optional<TextPair>> syncAll(bool force = false);
   // A playlist-only run (also the last step of a full sync); `runId` only names it in the log,
   // and a 6-character id is refused while a full sync runs.
   QCoro::Task<bool> syncPlaylists(QString runId);
@@ -89,7 +92,9 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
   QCoro::Task<void> playlistJob(RunTicket ticket, QString runId);
   // The three jobs at once, then the playlists; false when one of them failed. Into an empty
   // song table the rows go first and the table's indices are built after them.
-  QCoro::Task<bool> runJobs(RunTicket ticket, QString syncId, qint64 localCount, bool force);
+  // The first failure's text goes to `failures`.
+  QCoro::Task<bool> runJobs(RunTicket ticket, QString syncId, qint64 localCount, bool force,
+                            std::shared_ptr<QStringList> failures);
   // The song job's fall-back on an empty library: the songs of the albums this run stored.
   QCoro::Task<void> songsByAlbumJob(RunTicket ticket, QString syncId);
   // Asks for the albums' songs, several albums at once, and writes them in album order; a failed

@@ -21,6 +21,7 @@
 #include "servers/music_service.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
+#include "ui/common/toasts.h"
 #include "ui/player_bar/player_bar_model.h"
 
 namespace lirafon {
@@ -157,9 +158,22 @@ bool SettingsPageModel::syncNowEnabled() const {
   return !services_.sync || !services_.sync->isSyncRunning();
 }
 
+namespace {
+
+// The user asked for this run: a run that left the library as it was says why.
+QCoro::Task<void> syncAndTell(std::shared_ptr<LibrarySyncService> sync) {
+  auto syncing = sync->syncAll(true);
+  const std::optional<TextPair> failure = co_await syncing;
+  if (failure) {
+    showErrorToast(textOf(*failure));
+  }
+}
+
+}  // namespace
+
 void SettingsPageModel::syncNow() {
   if (services_.sync && syncNowEnabled()) {
-    services_.sync->syncAll(true);
+    syncAndTell(services_.sync);
   }
 }
 

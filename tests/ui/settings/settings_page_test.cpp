@@ -74,9 +74,12 @@ TEST_F(SettingsPageTest, OfflineModeStopsServerWorkUntilItIsTurnedOff) {
   EXPECT_TRUE(storedText("transform_settings").contains(R"("forceOfflineMode":true)"));
   EXPECT_TRUE(ServerConnectionMonitor::instance().offlineMode());
   EXPECT_FALSE(isOnline());
+  const testing::LanguageScope english(QLocale::English);
   page->syncNow();
   EXPECT_FALSE(sync->isSyncRunning());
   EXPECT_TRUE(log.text().contains("同步数据任务正在进行或当前处于离线模式"));
+  EXPECT_TRUE(testing::processUntil([&] { return log.text().contains("The program is offline: nothing can be synced"); }))
+      << "the user who tapped Sync Now is told why nothing happens";
   EXPECT_TRUE(testing::processUntil([] { return !ServerConnectionMonitor::instance().isConnecting(); }));
   EXPECT_EQ(server.countOf("ping"), 1) << "the switch checks the connection at once";
 
@@ -105,6 +108,21 @@ TEST_F(SettingsPageTest, SyncNowStartsAForcedRunThatAnUnforcedOneWouldSkip) {
 
   EXPECT_GT(server.countOf("getAlbumList2"), albumLists);
   EXPECT_TRUE(page->syncNowEnabled());
+}
+
+TEST_F(SettingsPageTest, ASyncNowThatFailsSaysWhy) {
+  testing::FakeSubsonicLibrary library(server, {.songs = 3, .albums = 1});
+  library.failRequest("getAlbumList2", 1);
+  addServer();
+  openDatabase();
+  const testing::LanguageScope english(QLocale::English);
+  const auto page = model();
+
+  page->syncNow();
+  EXPECT_TRUE(testing::processUntil([&] { return !sync->isSyncRunning(); }));
+
+  EXPECT_TRUE(testing::processUntil([&] { return log.text().contains("提示：The sync did not finish: "); }))
+      << log.text().toStdString();
 }
 
 TEST_F(SettingsPageTest, DirectModeDecidesWhereTheSongsAreReadAndTurningItOffAsksToSync) {
