@@ -9,7 +9,7 @@
 #include "core/enums.h"
 #include "core/records/page_info.h"
 #include "ui/common/option_sheet.h"
-#include "ui/library/paged_list_loader.h"
+#include "ui/common/paged_list_loader.h"
 
 class QStackedWidget;
 class QVBoxLayout;

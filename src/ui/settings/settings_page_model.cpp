@@ -21,7 +21,7 @@
 #include "servers/music_service.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
-#include "ui/player_bar/player_bar_model.h"
+#include "ui/common/playback_labels.h"
 
 namespace lirafon {
 

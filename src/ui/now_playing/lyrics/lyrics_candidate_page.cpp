@@ -9,8 +9,8 @@
 #include "lyrics/text/lyric_model.h"
 #include "lyrics/text/lyric_translation_split.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/lyric_view.h"
 #include "ui/common/view_colors.h"
-#include "ui/now_playing/lyrics/lyric_view.h"
 
 namespace lirafon {
 
