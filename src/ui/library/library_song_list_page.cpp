@@ -42,7 +42,7 @@
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/song_actions.h"
 #include "ui/common/song_list_playback.h"
-#include "ui/common/star_rating_bar.h"
+#include "ui/common/rating_bar.h"
 #include "ui/common/toasts.h"
 #include "ui/library/cross_fade_cover.h"
 #include "ui/library/song_list_choices.h"
@@ -205,8 +205,8 @@ QWidget* LibrarySongListPage::buildHeader() {
   texts->addWidget(title_);
   texts->addWidget(subtitle_);
   if (isType(model_->pageInfo(), "album")) {
-    rating_ = new StarRatingBar(ratesOutOfTen(currentKind()));
-    connect(rating_, &StarRatingBar::ratingChosen, this, [this](double stars) {
+    rating_ = new RatingBar(0, ratesOutOfTen(currentKind()), 20, 1);
+    connect(rating_, &RatingBar::ratingChosen, this, [this](double stars) {
       const int scale = ratesOutOfTen(currentKind()) ? 2 : 1;
       model_->updateAlbum(static_cast<int>(stars * scale));
     });
@@ -280,9 +280,9 @@ void LibrarySongListPage::refreshRating() {
   const std::optional<AlbumEntity>& album = model_->album();
   const std::optional<MusicServerType> kind = currentKind();
   rating_->setVisible(album.has_value() && showsAlbumRating(kind));
-  rating_->setIgnoresInput(model_->busy());
+  rating_->setBusy(model_->busy());
   if (album) {
-    rating_->setRating(ratesOutOfTen(kind) ? album->rating / 2.0 : album->rating);
+    rating_->setValue(ratesOutOfTen(kind) ? album->rating / 2.0 : album->rating);
   }
 }
 

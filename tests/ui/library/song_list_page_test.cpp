@@ -31,7 +31,7 @@
 #include "ui/library/song_list_model.h"
 #include "ui/library/song_list_page_model.h"
 #include "library/album_store.h"
-#include "ui/common/star_rating_bar.h"
+#include "ui/common/rating_bar.h"
 #include "ui/common/line_clamp_label.h"
 #include "ui/library/song_list_choices.h"
 #include "ui/library/song_list_search_row.h"
@@ -191,13 +191,13 @@ TEST_F(SongListPageTest, AnAlbumsStarsShowItsRatingAndSendTheChoiceInTheServersS
     source.endRequests();
     auto page = pageOf({"album", "Blue", "", "al"});
     ASSERT_TRUE(testing::processUntil([&] { return page->model().album().has_value(); }));
-    StarRatingBar* stars = page->ratingBar();
+    RatingBar* stars = page->ratingBar();
     ASSERT_NE(stars, nullptr);
     EXPECT_EQ(!stars->isHidden(), c.shown) << enumName(c.kind).toStdString();
     if (!c.shown) {
       continue;
     }
-    EXPECT_EQ(stars->rating(), std::min(c.stars, 5.0)) << enumName(c.kind).toStdString();
+    EXPECT_EQ(stars->value(), std::min(c.stars, 5.0)) << enumName(c.kind).toStdString();
     emit stars->ratingChosen(c.kind == MusicServerType::plex ? 3.5 : 3.0);
     ASSERT_TRUE(testing::processUntil([&] { return !service->ratings.isEmpty(); }));
     EXPECT_EQ(service->ratings.first(), c.sent) << enumName(c.kind).toStdString();
