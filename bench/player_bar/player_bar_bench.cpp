@@ -14,8 +14,8 @@
 #include <memory>
 
 #include "app/notifiers/selection_bar_slot.h"
+#include "lyric_text/lrc_time_tag.h"
 #include "lyrics/lyric_line_tracker.h"
-#include "lyrics/text/lrc_time_tag.h"
 #include "playback/cover_palette_extraction.h"
 #include "playback/playback_controller.h"
 #include "playback/playback_starter.h"

@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-#include "lyrics/text/lyric_model.h"
+#include "lyric_text/lyric_model.h"
 #include "ui/common/playing_lyric_style.h"
 
 namespace lirafon {

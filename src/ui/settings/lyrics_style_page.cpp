@@ -9,7 +9,7 @@
 
 #include "app/notifiers/layout_notifier.h"
 #include "app/window/background_picture.h"
-#include "lyrics/text/lyric_model.h"
+#include "lyric_text/lyric_model.h"
 #include "ui/common/cover_crossfade.h"
 #include "ui/common/cover_image_notifier.h"
 #include "ui/common/lyric_view.h"

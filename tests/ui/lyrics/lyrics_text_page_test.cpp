@@ -7,8 +7,8 @@
 #include <stdexcept>
 
 #include "app/notifiers/flag_notifier.h"
+#include "lyric_text/lyric_test_support.h"
 #include "lyrics/lyric_line_tracker.h"
-#include "lyrics/text/lyric_test_support.h"
 #include "support/log_capture.h"
 #include "support/task_outcome.h"
 #include "ui/common/lyric_view.h"

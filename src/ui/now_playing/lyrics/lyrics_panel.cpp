@@ -18,7 +18,7 @@
 #include "core/settings/theme_settings.h"
 #include "core/settings_changed_event.h"
 #include "core/text_pair.h"
-#include "lyrics/text/lyric_model.h"
+#include "lyric_text/lyric_model.h"
 #include "playback/volume_changed_event.h"
 #include "ui/common/lyric_view.h"
 #include "ui/common/screen_playback.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lyrics/text/lrc_parser.h"
-#include "lyrics/text/lyric_test_support.h"
+#include "lyric_text/lrc_parser.h"
+#include "lyric_text/lyric_test_support.h"
 
 namespace lirafon {
 

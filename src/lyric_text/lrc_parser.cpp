@@ -1,10 +1,10 @@
-#include "lyrics/text/lrc_parser.h"
+#include "lyric_text/lrc_parser.h"
 
 #include <QRegularExpression>
 
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
-#include "lyrics/text/lrc_time_tag.h"
+#include "lyric_text/lrc_time_tag.h"
 
 namespace lirafon {
 

@@ -1,4 +1,4 @@
-#include "lyrics/text/translation_separation.h"
+#include "lyric_text/translation_separation.h"
 
 #include <QList>
 #include <QStringList>
@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "core/records/translation_lyrics.h"
-#include "lyrics/text/lrc_parser.h"
-#include "lyrics/text/timed_lyric_lines.h"
+#include "lyric_text/lrc_parser.h"
+#include "lyric_text/timed_lyric_lines.h"
 
 namespace lirafon {
 

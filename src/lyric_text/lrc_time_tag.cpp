@@ -1,4 +1,4 @@
-#include "lyrics/text/lrc_time_tag.h"
+#include "lyric_text/lrc_time_tag.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lyrics/text/lyric_test_support.h"
-#include "lyrics/text/translation_separation.h"
+#include "lyric_text/lyric_test_support.h"
+#include "lyric_text/translation_separation.h"
 
 namespace lirafon {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "core/records/record_read_error.h"
-#include "lyrics/text/lrc_parser.h"
-#include "lyrics/text/lyric_test_support.h"
-#include "lyrics/text/server_lyrics.h"
+#include "lyric_text/lrc_parser.h"
+#include "lyric_text/lyric_test_support.h"
+#include "lyric_text/server_lyrics.h"
 
 namespace lirafon {
 namespace {

@@ -1,10 +1,10 @@
-#include "lyrics/text/server_lyrics.h"
+#include "lyric_text/server_lyrics.h"
 
 #include <QStringList>
 
 #include "core/records/json_reader.h"
 #include "core/records/record_read_error.h"
-#include "lyrics/text/lrc_time_tag.h"
+#include "lyric_text/lrc_time_tag.h"
 
 namespace lirafon {
 

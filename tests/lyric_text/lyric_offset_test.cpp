@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "lyrics/text/lyric_offset.h"
-#include "lyrics/text/lyric_test_support.h"
+#include "lyric_text/lyric_offset.h"
+#include "lyric_text/lyric_test_support.h"
 
 namespace lirafon {
 namespace {

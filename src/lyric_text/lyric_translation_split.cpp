@@ -1,7 +1,7 @@
-#include "lyrics/text/lyric_translation_split.h"
+#include "lyric_text/lyric_translation_split.h"
 
-#include "lyrics/text/lrc_parser.h"
-#include "lyrics/text/timed_lyric_lines.h"
+#include "lyric_text/lrc_parser.h"
+#include "lyric_text/timed_lyric_lines.h"
 
 namespace lirafon {
 

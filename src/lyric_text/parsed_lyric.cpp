@@ -1,4 +1,4 @@
-#include "lyrics/text/parsed_lyric.h"
+#include "lyric_text/parsed_lyric.h"
 
 namespace lirafon {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lyrics/text/lyric_translation_split.h"
-#include "lyrics/text/lyric_test_support.h"
+#include "lyric_text/lyric_test_support.h"
+#include "lyric_text/lyric_translation_split.h"
 
 namespace lirafon {
 namespace {

@@ -1,6 +1,6 @@
-#include "lyrics/text/timed_lyric_lines.h"
+#include "lyric_text/timed_lyric_lines.h"
 
-#include "lyrics/text/lrc_time_tag.h"
+#include "lyric_text/lrc_time_tag.h"
 
 namespace lirafon {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "lyrics/text/parsed_lyric.h"
+#include "lyric_text/parsed_lyric.h"
 
 namespace lirafon {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lyrics/text/lyric_model.h"
+#include "lyric_text/lyric_model.h"
 
 namespace lirafon {
 namespace {

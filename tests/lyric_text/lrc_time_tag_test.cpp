@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "lyrics/text/lrc_time_tag.h"
-#include "lyrics/text/lyric_test_support.h"
+#include "lyric_text/lrc_time_tag.h"
+#include "lyric_text/lyric_test_support.h"
 
 namespace lirafon {
 namespace {

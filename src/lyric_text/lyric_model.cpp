@@ -1,4 +1,4 @@
-#include "lyrics/text/lyric_model.h"
+#include "lyric_text/lyric_model.h"
 
 #include <QHash>
 
@@ -6,7 +6,7 @@
 
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
-#include "lyrics/text/lrc_parser.h"
+#include "lyric_text/lrc_parser.h"
 
 namespace lirafon {
 

@@ -1,4 +1,4 @@
-#include "lyrics/text/lyric_offset.h"
+#include "lyric_text/lyric_offset.h"
 
 #include <QList>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <numeric>
 
-#include "lyrics/text/lrc_time_tag.h"
+#include "lyric_text/lrc_time_tag.h"
 
 namespace lirafon {
 
