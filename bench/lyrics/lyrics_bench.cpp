@@ -6,9 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "lyrics/text/lrc_parser.h"
-#include "lyrics/text/lrc_time_tag.h"
-#include "lyrics/text/lyric_translation_split.h"
+#include "lyric_text/lrc_parser.h"
+#include "lyric_text/lrc_time_tag.h"
+#include "lyric_text/lyric_translation_split.h"
 
 namespace {
 

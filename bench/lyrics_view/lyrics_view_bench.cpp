@@ -14,16 +14,16 @@
 #include "app/desktop_lyrics/desktop_lyric_link.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/player_settings.h"
+#include "lyric_text/lrc_time_tag.h"
 #include "lyrics/lyric_line_tracker.h"
-#include "lyrics/text/lrc_time_tag.h"
 #include "playback/playback_controller.h"
 #include "playback/playback_starter.h"
 #include "support/fake_player.h"
+#include "ui/common/lyric_view.h"
+#include "ui/common/screen_playback.h"
 #include "ui/desktop_lyrics/desktop_lyric_window.h"
 #include "ui/now_playing/lyric_offset_state.h"
-#include "ui/now_playing/lyrics/lyric_view.h"
 #include "ui/now_playing/lyrics/lyrics_panel.h"
-#include "ui/player_bar/screen_playback.h"
 
 using namespace lirafon;
 

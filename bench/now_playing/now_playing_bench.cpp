@@ -19,13 +19,13 @@
 #include "app/notifiers/is_playing_notifier.h"
 #include "app/notifiers/layout_notifier.h"
 #include "app/notifiers/playback_info_notifier.h"
+#include "lyric_text/lrc_time_tag.h"
 #include "lyrics/lyric_line_tracker.h"
-#include "lyrics/text/lrc_time_tag.h"
 #include "playback/playback_controller.h"
 #include "playback/playback_starter.h"
 #include "support/fake_player.h"
+#include "ui/common/screen_playback.h"
 #include "ui/now_playing/now_playing_layer.h"
-#include "ui/player_bar/screen_playback.h"
 
 using namespace lirafon;
 

@@ -14,15 +14,15 @@
 #include <memory>
 
 #include "app/notifiers/selection_bar_slot.h"
+#include "lyric_text/lrc_time_tag.h"
 #include "lyrics/lyric_line_tracker.h"
-#include "lyrics/text/lrc_time_tag.h"
 #include "playback/cover_palette_extraction.h"
 #include "playback/playback_controller.h"
 #include "playback/playback_starter.h"
 #include "support/fake_player.h"
+#include "ui/common/screen_playback.h"
 #include "ui/player_bar/player_bar_model.h"
 #include "ui/player_bar/player_control_bar.h"
-#include "ui/player_bar/screen_playback.h"
 
 using namespace lirafon;
 

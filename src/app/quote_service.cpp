@@ -3,14 +3,10 @@
 #include <QPointer>
 #include <QUrlQuery>
 
-#include <exception>
-
 #include "app/notifiers/quote_notifier.h"
-#include "core/json_decode.h"
+#include "app/small_json_fetch.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/custom_content_settings.h"
-#include "servers/general_http_client.h"
-#include "servers/http_client.h"
 
 namespace lirafon {
 
@@ -22,8 +18,7 @@ constexpr qsizetype kMaxAnswerBytes = 64 * 1024;
 
 std::optional<QUrl> quoteRequestUrl(const QString& serviceUrl, const QStringList& categories) {
   QUrl url(serviceUrl.trimmed());
-  if (!url.isValid() || url.host().isEmpty() ||
-      (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+  if (!isWebAddress(url)) {
     return std::nullopt;
   }
   QUrlQuery query(url);
@@ -46,23 +41,12 @@ QCoro::Task<std::optional<QString>> fetchQuoteText(QStringList categories, HttpC
   if (!url) {
     co_return std::nullopt;
   }
-  HttpRequest request;
-  request.url = *url;
-  request.responseType = ResponseType::plain;
-  try {
-    auto asking = (client != nullptr ? *client : generalHttpClient()).get(std::move(request));
-    const HttpResponse response = co_await asking;
-    if (response.body.size() > kMaxAnswerBytes) {
-      co_return std::nullopt;
-    }
-    const nlohmann::ordered_json answer = decodeJson(response.body.toStdString());
-    if (!answer.is_object() || !answer.contains("hitokoto") || !answer.at("hitokoto").is_string()) {
-      co_return std::nullopt;
-    }
-    co_return QString::fromStdString(answer.at("hitokoto").get<std::string>());
-  } catch (const std::exception&) {
+  auto asking = fetchSmallJson(*url, kMaxAnswerBytes, client);
+  const std::optional<nlohmann::ordered_json> answer = co_await asking;
+  if (!answer || !answer->is_object() || !answer->contains("hitokoto") || !answer->at("hitokoto").is_string()) {
     co_return std::nullopt;
   }
+  co_return QString::fromStdString(answer->at("hitokoto").get<std::string>());
 }
 
 QCoro::Task<void> fetchQuote(QuoteNotifier& notifier, HttpClient* client) {

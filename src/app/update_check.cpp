@@ -5,12 +5,10 @@
 #include <exception>
 
 #include "app/notifiers/latest_version_notifier.h"
-#include "core/json_decode.h"
+#include "app/small_json_fetch.h"
 #include "core/logger.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/other_settings.h"
-#include "servers/general_http_client.h"
-#include "servers/http_client.h"
 #include "servers/server_connection_monitor.h"
 
 namespace lirafon {
@@ -18,11 +16,6 @@ namespace lirafon {
 namespace {
 
 constexpr qsizetype kMaxFileBytes = 1024 * 1024;
-
-bool isWebAddress(const QUrl& url) {
-  return url.isValid() && !url.host().isEmpty() &&
-         (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http"));
-}
 
 }  // namespace
 
@@ -42,16 +35,13 @@ QCoro::Task<std::optional<LatestVersionInfo>> readLatestVersionFile(HttpClient* 
   if (!url) {
     co_return std::nullopt;
   }
-  HttpRequest request;
-  request.url = *url;
-  request.responseType = ResponseType::plain;
+  auto reading = fetchSmallJson(*url, kMaxFileBytes, client);
+  const std::optional<nlohmann::ordered_json> file = co_await reading;
+  if (!file) {
+    co_return std::nullopt;
+  }
   try {
-    auto reading = (client != nullptr ? *client : generalHttpClient()).get(std::move(request));
-    const HttpResponse response = co_await reading;
-    if (response.body.size() > kMaxFileBytes) {
-      co_return std::nullopt;
-    }
-    co_return LatestVersionInfo::fromJson(decodeJson(response.body.toStdString()));
+    co_return LatestVersionInfo::fromJson(*file);
   } catch (const std::exception&) {
     co_return std::nullopt;
   }

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/records/audio_info.h"
-#include "lyrics/text/lyric_model.h"
+#include "lyric_text/lyric_model.h"
 #include "playback/lyric_line.h"
 #include "playback/playback_position.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/text_format.h"
 #include "library/song_store.h"
-#include "lyrics/text/lyric_offset.h"
-#include "lyrics/text/translation_separation.h"
+#include "lyric_text/lyric_offset.h"
+#include "lyric_text/translation_separation.h"
 #include "playback/playback_controller.h"
 
 namespace lirafon {

@@ -4,8 +4,8 @@
 
 #include "core/logger.h"
 #include "core/text_pair.h"
-#include "lyrics/text/lrc_parser.h"
-#include "lyrics/text/timed_lyric_lines.h"
+#include "lyric_text/lrc_parser.h"
+#include "lyric_text/timed_lyric_lines.h"
 #include "lyrics/translation_error_text.h"
 
 namespace lirafon {

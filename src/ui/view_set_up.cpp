@@ -29,32 +29,39 @@
 #include "playback/playback_starter.h"
 #include "servers/run_server_action.h"
 #include "servers/server_connection_monitor.h"
+#include "ui/common/artist_page_opener.h"
 #include "ui/common/cover_source.h"
 #include "ui/common/list_footer.h"
+#include "ui/common/login_changed_event.h"
 #include "ui/common/mobile_network_prompt.h"
+#include "ui/common/opener_slot.h"
 #include "ui/common/page_host.h"
 #include "ui/common/page_scaffold.h"
+#include "ui/common/placeholder_page.h"
 #include "ui/common/popup_placement.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
+#include "ui/common/song_list_controller.h"
+#include "ui/common/song_list_playback.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toasts.h"
 #include "ui/desktop_lyrics/desktop_lyrics_set_up.h"
+#include "ui/downloads/download_dialog_openers.h"
 #include "ui/downloads/download_manager_page.h"
 #include "ui/home/home_page.h"
+#include "ui/library/artists/open_artist_page.h"
 #include "ui/library/browse_pages.h"
 #include "ui/library/library_song_list_page.h"
-#include "ui/library/song_list_controller.h"
-#include "ui/library/song_list_playback.h"
-#include "ui/login/login_changed_event.h"
 #include "ui/login/login_page.h"
+#include "ui/main_layout_panels.h"
 #include "ui/now_playing/lyrics/lyrics_text_page.h"
 #include "ui/now_playing/auto_play_prompt.h"
 #include "ui/now_playing/now_playing_views.h"
-#include "ui/placeholder_page.h"
+#include "ui/player_bar/player_control_bar.h"
 #include "ui/settings/settings_routes.h"
 #include "ui/shell_page_host.h"
-#include "ui/sidebar/main_layout_panels.h"
+#include "ui/song_menu/sleep_timer_sheet.h"
+#include "ui/song_menu/song_menu_panel.h"
 
 namespace lirafon {
 
@@ -172,8 +179,15 @@ QCoro::Task<std::optional<QString>> coverFileOfSource(CoverSource source) {
 
 }  // namespace
 
+void installScreenOpeners() {
+  installOpeners(songMenuPanelOpener());
+  installOpeners(downloadDialogOpeners());
+  installOpeners(ArtistPageOpener{.openArtistPage = openArtistPageOfSong});
+}
+
 void registerViews() {
   setCoverFetcher(coverFileOfSource);
+  installScreenOpeners();
   RoutePages& pages = appRoutePages();
   // Every route first gets the placeholder; each page below replaces it with its own screen.
   for (const RouteSpec& route : appRoutes()) {
@@ -183,7 +197,7 @@ void registerViews() {
   installPlaybackStartViews();
   pages.add(QStringLiteral("/"), buildHomePage);
   registerLibrarySongListPage();
-  registerSettingsPages();
+  registerSettingsPages({.buildSleepTimerSheet = [] { return buildSleepTimerSheet(); }});
   registerLibraryBrowsePages();
   registerLyricsTextPage();
   registerDownloadPages();
@@ -223,7 +237,9 @@ void setUpRootViews(RootApp& root) {
   shell.setLoginPage(new LoginPage(LoginServices::ofProcess(), shell.notifiers()));
   installMainLayoutPanels(shell);
   startDesktopLyrics(root);
-  installNowPlayingViews(shell);
+  installNowPlayingViews(shell, {.buildPlayerBar = [&shell]() -> QWidget* { return buildPlayerBar(shell, false); },
+                                 .openQueuePanel =
+                                     [&shell] { openPlayQueuePanel(shell.notifiers().get<SidePanelNotifier>()); }});
   setShellNoticePresenter([](NoticeKind kind, const QString& text) {
     if (kind == NoticeKind::warning) {
       showWarningToast(text);

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "lyric_text/lyric_test_support.h"
 #include "support/log_capture.h"
 #include "lyrics/baidu_lyric_translator.h"
-#include "lyrics/text/lyric_test_support.h"
 #include "servers/http_client.h"
 #include "servers/request_log_interceptor.h"
 #include "support/fake_http_server.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lyric_text/lyric_test_support.h"
 #include "lyrics/google_lyric_translator.h"
-#include "lyrics/text/lyric_test_support.h"
 #include "servers/http_client.h"
 #include "support/fake_http_server.h"
 #include "support/task_outcome.h"

@@ -4,8 +4,8 @@
 
 #include "library/library_database.h"
 #include "library/song_store.h"
+#include "lyric_text/lyric_test_support.h"
 #include "lyrics/lyrics_text_edit.h"
-#include "lyrics/text/lyric_test_support.h"
 #include "support/task_outcome.h"
 
 namespace lirafon {

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "lyric_text/lyric_test_support.h"
 #include "support/log_capture.h"
 #include "lyrics/baidu_lyric_translator.h"
-#include "lyrics/text/lyric_test_support.h"
 #include "lyrics/translate_lyrics.h"
 #include "servers/http_client.h"
 #include "servers/request_error.h"

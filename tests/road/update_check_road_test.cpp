@@ -15,8 +15,8 @@
 #include "support/fake_http_server.h"
 #include "support/fake_subsonic_library.h"
 #include "support/fake_subsonic_server.h"
+#include "ui/common/settings_list.h"
 #include "ui/settings/about_page.h"
-#include "ui/settings/settings_list.h"
 #include "road_session.h"
 
 namespace lirafon {

@@ -2,7 +2,7 @@
 
 #include "core/json_decode.h"
 #include "core/registry/server_registry.h"
-#include "lyrics/text/server_lyrics.h"
+#include "lyric_text/server_lyrics.h"
 #include "servers/jellyfin/jellyfin_readers.h"
 #include "servers/jellyfin/media_browser_auth.h"
 #include "servers/request_error.h"

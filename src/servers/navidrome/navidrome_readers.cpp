@@ -7,7 +7,7 @@
 #include "core/records/record_read_error.h"
 #include "core/records/sort_key.h"
 #include "core/text_format.h"
-#include "lyrics/text/lrc_time_tag.h"
+#include "lyric_text/lrc_time_tag.h"
 #include "servers/date_functions.h"
 #include "servers/list_items.h"
 

@@ -3,7 +3,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include "lyrics/text/server_lyrics.h"
+#include "lyric_text/server_lyrics.h"
 
 namespace lirafon {
 

@@ -12,7 +12,9 @@ namespace lirafon {
 
 namespace {
 
-const QColor kAmber(0xFF, 0xB3, 0x00);
+constexpr int kStars = 5;
+// The amber of the rating star every rating bar draws.
+const QColor kAmber(0xFF, 0xC1, 0x07);
 
 }  // namespace
 
@@ -24,12 +26,15 @@ RatingBar::RatingBar(double value, bool allowHalf, int starSize, int starSpacing
 }
 
 QSize RatingBar::sizeHint() const {
-  return {5 * (starSize_ + 2 * starSpacing_), starSize_ + 2 * starSpacing_};
+  return {kStars * (starSize_ + 2 * starSpacing_), starSize_ + 2 * starSpacing_};
 }
 
 void RatingBar::setValue(double value) {
-  value_ = std::clamp(value, 0.0, 5.0);
-  update();
+  value = std::clamp(value, 0.0, 5.0);
+  if (value != value_) {
+    value_ = value;
+    update();
+  }
 }
 
 double RatingBar::valueAt(double x) const {
@@ -45,7 +50,7 @@ void RatingBar::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const int cell = starSize_ + 2 * starSpacing_;
-  for (int star = 0; star < 5; ++star) {
+  for (int star = 0; star < kStars; ++star) {
     AppIcon icon = AppIcon::starBorder;
     if (value_ >= star + 1) {
       icon = AppIcon::star;
@@ -56,14 +61,30 @@ void RatingBar::paintEvent(QPaintEvent*) {
   }
 }
 
-void RatingBar::mouseReleaseEvent(QMouseEvent* event) {
-  if (busy_ || event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+void RatingBar::mousePressEvent(QMouseEvent* event) {
+  if (busy_ || event->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(event);
     return;
   }
-  const double chosen = valueAt(event->position().x());
-  value_ = chosen;
-  update();
-  emit ratingChosen(chosen);
+  pressed_ = true;
+  setValue(valueAt(event->position().x()));
+}
+
+void RatingBar::mouseMoveEvent(QMouseEvent* event) {
+  if (pressed_ && !busy_) {
+    setValue(valueAt(event->position().x()));
+  }
+}
+
+void RatingBar::mouseReleaseEvent(QMouseEvent* event) {
+  if (!pressed_) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  pressed_ = false;
+  if (!busy_) {
+    emit ratingChosen(value_);
+  }
 }
 
 }  // namespace lirafon

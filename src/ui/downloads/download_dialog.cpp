@@ -15,10 +15,10 @@
 #include "ui/common/component_roles.h"
 #include "ui/common/flow_layout.h"
 #include "ui/common/plain_tool_tip.h"
+#include "ui/common/side_panel_access.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/view_colors.h"
 #include "ui/downloads/folder_path_lines.h"
-#include "ui/library/side_panel_access.h"
 
 namespace lirafon {
 

@@ -15,8 +15,8 @@
 #include "core/text_pair.h"
 #include "ui/common/list_footer.h"
 #include "ui/common/page_scaffold.h"
+#include "ui/common/settings_list.h"
 #include "ui/common/view_colors.h"
-#include "ui/settings/settings_list.h"
 
 namespace lirafon {
 

@@ -26,32 +26,32 @@
 #include "library/playlist_file_actions.h"
 #include "servers/music_service.h"
 #include "servers/server_manager.h"
+#include "ui/common/delete_songs_dialog.h"
+#include "ui/common/dialog_playlist_file_ui.h"
+#include "ui/common/download_openers.h"
 #include "ui/common/list_footer.h"
 #include "ui/common/line_clamp_label.h"
 #include "ui/common/page_host.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/plain_tool_tip.h"
 #include "ui/common/plain_widgets.h"
+#include "ui/common/playlist_operations.h"
 #include "ui/common/popup_placement.h"
 #include "ui/common/selection_toolbar.h"
+#include "ui/common/side_panel_access.h"
 #include "ui/common/side_panel_notifier.h"
-#include "ui/common/star_rating_bar.h"
+#include "ui/common/song_actions.h"
+#include "ui/common/song_list_playback.h"
+#include "ui/common/rating_bar.h"
 #include "ui/common/toasts.h"
 #include "ui/library/cross_fade_cover.h"
-#include "ui/library/delete_songs_dialog.h"
-#include "ui/library/playlist_operations.h"
-#include "ui/library/side_panel_access.h"
-#include "ui/library/song_actions.h"
 #include "ui/library/song_list_choices.h"
 #include "ui/library/song_list_header.h"
 #include "ui/library/song_list_model.h"
 #include "ui/library/song_list_page_model.h"
-#include "ui/library/song_list_playback.h"
 #include "ui/library/song_list_search_row.h"
 #include "ui/library/song_list_view.h"
-#include "ui/downloads/download_openers.h"
 #include "ui/library/song_selection_actions.h"
-#include "ui/sidebar/dialog_playlist_file_ui.h"
 
 namespace lirafon {
 
@@ -205,8 +205,8 @@ QWidget* LibrarySongListPage::buildHeader() {
   texts->addWidget(title_);
   texts->addWidget(subtitle_);
   if (isType(model_->pageInfo(), "album")) {
-    rating_ = new StarRatingBar(ratesOutOfTen(currentKind()));
-    connect(rating_, &StarRatingBar::ratingChosen, this, [this](double stars) {
+    rating_ = new RatingBar(0, ratesOutOfTen(currentKind()), 20, 1);
+    connect(rating_, &RatingBar::ratingChosen, this, [this](double stars) {
       const int scale = ratesOutOfTen(currentKind()) ? 2 : 1;
       model_->updateAlbum(static_cast<int>(stars * scale));
     });
@@ -280,9 +280,9 @@ void LibrarySongListPage::refreshRating() {
   const std::optional<AlbumEntity>& album = model_->album();
   const std::optional<MusicServerType> kind = currentKind();
   rating_->setVisible(album.has_value() && showsAlbumRating(kind));
-  rating_->setIgnoresInput(model_->busy());
+  rating_->setBusy(model_->busy());
   if (album) {
-    rating_->setRating(ratesOutOfTen(kind) ? album->rating / 2.0 : album->rating);
+    rating_->setValue(ratesOutOfTen(kind) ? album->rating / 2.0 : album->rating);
   }
 }
 

@@ -9,7 +9,7 @@
 #include "core/enums.h"
 #include "core/records/page_info.h"
 #include "ui/common/option_sheet.h"
-#include "ui/library/paged_list_loader.h"
+#include "ui/common/paged_list_loader.h"
 
 class QStackedWidget;
 class QVBoxLayout;
@@ -21,13 +21,13 @@ class ListFooter;
 class LineClampLabel;
 class PlaylistFileUi;
 class PageToolbar;
+class RatingBar;
 class SongListHeader;
 class SongListModel;
 class SongListPageModel;
 class SongListPlayback;
 class SongListSearchRow;
 class SongListView;
-class StarRatingBar;
 enum class FilterMenuAction;
 
 // The page of the route "/songs": the songs of one source (all songs, downloaded songs,
@@ -64,7 +64,7 @@ class LibrarySongListPage : public QWidget {
   SongListView* listView() const { return list_; }
   SongListHeader* listHeader() const { return listHeader_; }
   SongListSearchRow* searchRow() const { return searchRow_; }
-  StarRatingBar* ratingBar() const { return rating_; }
+  RatingBar* ratingBar() const { return rating_; }
   CrossFadeCover* cover() const { return cover_; }
   // What follows the list while it has no rows: loading, its end, or its load error with a retry.
   ListFooter* emptyFooter() const { return emptyFooter_; }
@@ -120,7 +120,7 @@ class LibrarySongListPage : public QWidget {
   QString coverAlbumId_;
   LineClampLabel* title_;
   LineClampLabel* subtitle_;
-  StarRatingBar* rating_ = nullptr;
+  RatingBar* rating_ = nullptr;
   SongListSearchRow* searchRow_;
   SongListHeader* listHeader_;
   QStackedWidget* body_;

@@ -2,8 +2,8 @@
 
 #include <QPointer>
 
+#include "ui/common/side_panel_access.h"
 #include "ui/common/side_panel_notifier.h"
-#include "ui/library/side_panel_access.h"
 
 namespace lirafon {
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "ui/library/song_list_controller.h"
+#include "ui/common/song_list_controller.h"
 #include "ui/library/song_tile_look.h"
 
 namespace lirafon {

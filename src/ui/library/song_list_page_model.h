@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "core/records/album_entity.h"
-#include "ui/library/song_list_controller.h"
+#include "ui/common/song_list_controller.h"
 
 namespace lirafon {
 

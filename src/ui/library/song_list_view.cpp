@@ -9,10 +9,10 @@
 #include "core/settings/personalization_settings.h"
 #include "ui/common/folder_tile.h"
 #include "ui/common/page_scaffold.h"
+#include "ui/common/song_list_playback.h"
+#include "ui/common/song_menu_opener.h"
 #include "ui/library/song_list_model.h"
-#include "ui/library/song_list_playback.h"
 #include "ui/library/song_tile_delegate.h"
-#include "ui/song_menu/song_menu_opener.h"
 
 namespace lirafon {
 

@@ -5,14 +5,14 @@
 
 #include "core/text_pair.h"
 #include "servers/server_connection_monitor.h"
+#include "ui/common/add_to_playlist_dialog.h"
+#include "ui/common/delete_songs_dialog.h"
+#include "ui/common/download_openers.h"
 #include "ui/common/selection_toolbar.h"
+#include "ui/common/side_panel_access.h"
+#include "ui/common/song_actions.h"
+#include "ui/common/song_list_controller.h"
 #include "ui/common/toasts.h"
-#include "ui/downloads/download_openers.h"
-#include "ui/library/add_to_playlist_dialog.h"
-#include "ui/library/delete_songs_dialog.h"
-#include "ui/library/side_panel_access.h"
-#include "ui/library/song_actions.h"
-#include "ui/library/song_list_controller.h"
 
 namespace lirafon {
 

@@ -18,9 +18,9 @@
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
 #include "ui/common/files_left_notice.h"
-#include "ui/login/login_changed_event.h"
+#include "ui/common/login_changed_event.h"
+#include "ui/common/login_urls.h"
 #include "ui/login/login_library_reset.h"
-#include "ui/login/login_urls.h"
 
 namespace lirafon {
 

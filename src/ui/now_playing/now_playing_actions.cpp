@@ -6,15 +6,15 @@
 #include "library/song_repository.h"
 #include "library/song_store.h"
 #include "servers/server_manager.h"
+#include "ui/common/add_to_playlist_dialog.h"
+#include "ui/common/artist_page_opener.h"
+#include "ui/common/browse_navigation.h"
+#include "ui/common/download_openers.h"
+#include "ui/common/screen_playback.h"
+#include "ui/common/side_panel_access.h"
 #include "ui/common/side_panel_notifier.h"
-#include "ui/downloads/download_openers.h"
-#include "ui/library/add_to_playlist_dialog.h"
-#include "ui/library/artists/open_artist_page.h"
-#include "ui/library/browse_navigation.h"
-#include "ui/library/side_panel_access.h"
-#include "ui/library/song_actions.h"
-#include "ui/player_bar/screen_playback.h"
-#include "ui/song_menu/song_menu_opener.h"
+#include "ui/common/song_actions.h"
+#include "ui/common/song_menu_opener.h"
 
 namespace lirafon {
 

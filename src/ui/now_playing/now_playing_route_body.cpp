@@ -7,7 +7,6 @@
 
 #include "app/notifiers/layout_notifier.h"
 #include "app/notifiers/playback_info_notifier.h"
-#include "ui/library/recommended_songs_view.h"
 #include "ui/now_playing/lyrics/lyrics_panel.h"
 #include "ui/now_playing/now_playing_artwork.h"
 #include "ui/now_playing/now_playing_control_column.h"
@@ -15,6 +14,7 @@
 #include "ui/now_playing/now_playing_page_controller.h"
 #include "ui/now_playing/now_playing_services.h"
 #include "ui/now_playing/recommend_playback.h"
+#include "ui/now_playing/recommended_songs_view.h"
 
 namespace lirafon {
 

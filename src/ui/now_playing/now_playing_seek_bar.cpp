@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "app/app_icons.h"
+#include "ui/common/playback_labels.h"
 #include "ui/now_playing/now_playing_layout.h"
-#include "ui/player_bar/player_bar_model.h"
 
 namespace lirafon {
 

@@ -9,15 +9,12 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/theme_settings.h"
 #include "playback/sleep_timer.h"
-#include "ui/common/side_panel_notifier.h"
-#include "ui/player_bar/screen_playback.h"
-#include "ui/sidebar/main_layout_panels.h"
+#include "ui/common/screen_playback.h"
 
 namespace lirafon {
 
-NowPlayingServices NowPlayingServices::ofProcess(AppNotifiers& notifiers, std::function<QWidget*()> buildPlayerBar) {
+NowPlayingServices NowPlayingServices::ofProcess(AppNotifiers& notifiers, NowPlayingOpeners openers) {
   ScreenPlayback& playback = ScreenPlayback::instance();
-  SidePanelNotifier& panel = notifiers.get<SidePanelNotifier>();
   return {
       .playback = &playback,
       .info = &notifiers.get<PlaybackInfoNotifier>(),
@@ -28,9 +25,9 @@ NowPlayingServices NowPlayingServices::ofProcess(AppNotifiers& notifiers, std::f
       .seekBar = {.sleepTimerEnd = [] { return SleepTimer::instance().endTime(); },
                   .now = [] { return QDateTime::currentDateTime(); },
                   .canSeek = [&playback] { return playback.currentPlayer() != nullptr; }},
-      .openQueuePanel = [&panel] { openPlayQueuePanel(panel); },
+      .openQueuePanel = std::move(openers.openQueuePanel),
       .keepScreenAwake = [](bool keep) { setKeepScreenAwake(keep); },
-      .buildPlayerBar = std::move(buildPlayerBar),
+      .buildPlayerBar = std::move(openers.buildPlayerBar),
       .seedColour = [] { return themeSeedFromSettings(appSettings().themeSettings()).seedColor; },
   };
 }

@@ -16,9 +16,18 @@ class LayoutNotifier;
 class PlaybackInfoNotifier;
 class ScreenPlayback;
 
+// What the now-playing forms show that other screens build; the view set-up fills it.
+struct NowPlayingOpeners {
+  // The player control bar for the bottom of the overlay (not at the window's bottom).
+  std::function<QWidget*()> buildPlayerBar;
+  // The play queue in the side panel.
+  std::function<void()> openQueuePanel;
+};
+
 // Everything the now-playing forms take from the program: playback, the app-wide notifiers they
 // follow, the actions of their buttons, the sources of the recommend lists, the queue panel, the
-// keep-screen-awake lock and the player bar of the overlay. `ofProcess` wires the window's own.
+// keep-screen-awake lock and the player bar of the overlay. `ofProcess` wires the window's own,
+// with the player bar and the queue panel that the openers build.
 struct NowPlayingServices {
   ScreenPlayback* playback = nullptr;
   PlaybackInfoNotifier* info = nullptr;
@@ -34,7 +43,7 @@ struct NowPlayingServices {
   // The seed colour of the dark theme the overlay's player bar lies in.
   std::function<QColor()> seedColour;
 
-  static NowPlayingServices ofProcess(AppNotifiers& notifiers, std::function<QWidget*()> buildPlayerBar);
+  static NowPlayingServices ofProcess(AppNotifiers& notifiers, NowPlayingOpeners openers);
 };
 
 }  // namespace lirafon

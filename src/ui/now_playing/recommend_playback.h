@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/library/recommended_songs.h"
+#include "ui/now_playing/recommended_songs.h"
 
 namespace lirafon {
 

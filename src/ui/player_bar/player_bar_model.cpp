@@ -21,7 +21,8 @@
 #include "playback/sleep_timer.h"
 #include "playback/sleep_timer_changed_event.h"
 #include "playback/transcoding_state_event.h"
-#include "ui/player_bar/screen_playback.h"
+#include "ui/common/playback_labels.h"
+#include "ui/common/screen_playback.h"
 
 namespace lirafon {
 
@@ -42,39 +43,6 @@ QString twoDigits(qint64 value) {
 QString barTimeText(std::chrono::microseconds time) {
   const qint64 seconds = std::max<qint64>(0, std::chrono::duration_cast<std::chrono::seconds>(time).count());
   return twoDigits(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
-}
-
-QString sleepTimerRemainingText(const QDateTime& endTime, const QDateTime& now) {
-  const qint64 minutes = sleepTimerSecondsLeft(endTime, now) / 60;
-  if (minutes >= 1) {
-    return tr2(QStringLiteral("还剩 ") + QString::number(minutes) + QStringLiteral(" 分钟"),
-               QStringLiteral("Remaining ") + QString::number(minutes) + QStringLiteral(" minutes"));
-  }
-  return tr2(QStringLiteral("即将停止"), QStringLiteral("About to stop"));
-}
-
-AppIcon playModeIcon(PlayMode mode) {
-  switch (mode) {
-    case PlayMode::shuffle:
-      return AppIcon::shuffle;
-    case PlayMode::one:
-      return AppIcon::repeatOne;
-    case PlayMode::all:
-      break;
-  }
-  return AppIcon::repeat;
-}
-
-QString playModeLabel(PlayMode mode) {
-  switch (mode) {
-    case PlayMode::shuffle:
-      return tr2(QStringLiteral("随机播放"), QStringLiteral("Shuffle Play"));
-    case PlayMode::one:
-      return tr2(QStringLiteral("单曲循环"), QStringLiteral("Single Loop"));
-    case PlayMode::all:
-      break;
-  }
-  return tr2(QStringLiteral("顺序播放"), QStringLiteral("Sequential Play"));
 }
 
 PlayerBarModel::PlayerBarModel(ScreenPlayback& playback, bool atWindowBottom, Hooks hooks, QObject* parent)

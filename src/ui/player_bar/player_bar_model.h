@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 
-#include "app/app_icons.h"
 #include "app/routes/route_match.h"
 #include "core/enums.h"
 #include "core/records/audio_info.h"
@@ -21,12 +20,6 @@ class ScreenPlayback;
 
 // Minutes (never wrapped into hours) and seconds, each of at least two digits: 75:02.
 QString barTimeText(std::chrono::microseconds time);
-// The sleep timer's remaining time as the bar shows it: "Remaining 3 minutes" while at least one
-// whole minute is left, else "About to stop".
-QString sleepTimerRemainingText(const QDateTime& endTime, const QDateTime& now);
-AppIcon playModeIcon(PlayMode mode);
-// "Sequential Play", "Shuffle Play", "Single Loop".
-QString playModeLabel(PlayMode mode);
 
 // The two lines of the bar's middle area at rest.
 struct BarLines {

@@ -20,6 +20,7 @@
 #include "app/notifiers/selection_bar_slot.h"
 #include "ui/common/backdrop.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/playback_labels.h"
 #include "ui/common/view_colors.h"
 #include "ui/player_bar/bar_title_pager.h"
 #include "ui/player_bar/mini_cover.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "playback/queue_navigation.h"
-#include "ui/player_bar/screen_playback.h"
+#include "ui/common/screen_playback.h"
 
 namespace lirafon {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "ui/settings/settings_list.h"
+#include "ui/common/settings_list.h"
 
 namespace lirafon {
 

@@ -22,9 +22,9 @@
 #include "servers/music_service.h"
 #include "servers/server_manager.h"
 #include "ui/common/files_left_notice.h"
+#include "ui/common/login_changed_event.h"
+#include "ui/common/screen_playback.h"
 #include "ui/common/toasts.h"
-#include "ui/login/login_changed_event.h"
-#include "ui/player_bar/screen_playback.h"
 
 namespace lirafon {
 

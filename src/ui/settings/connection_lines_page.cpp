@@ -12,9 +12,9 @@
 #include "core/text_pair.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/page_host.h"
+#include "ui/common/settings_list.h"
 #include "ui/common/toasts.h"
 #include "ui/common/view_colors.h"
-#include "ui/settings/settings_list.h"
 
 namespace lirafon {
 

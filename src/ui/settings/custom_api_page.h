@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <QUrl>
 
+#include "ui/common/settings_list.h"
 #include "ui/settings/custom_api_page_model.h"
-#include "ui/settings/settings_list.h"
 
 namespace lirafon {
 

@@ -2,8 +2,8 @@
 
 #include <QLineEdit>
 
+#include "ui/common/settings_list.h"
 #include "ui/settings/custom_content_page_model.h"
-#include "ui/settings/settings_list.h"
 
 namespace lirafon {
 

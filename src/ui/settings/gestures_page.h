@@ -1,7 +1,7 @@
 #pragma once
 
+#include "ui/common/settings_list.h"
 #include "ui/settings/gestures_page_model.h"
-#include "ui/settings/settings_list.h"
 
 namespace lirafon {
 

@@ -2,7 +2,7 @@
 
 #include <QUrl>
 
-#include "ui/settings/settings_list.h"
+#include "ui/common/settings_list.h"
 
 namespace lirafon {
 

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QSlider>
 
+#include "ui/common/settings_list.h"
 #include "ui/settings/lyric_settings_model.h"
-#include "ui/settings/settings_list.h"
 
 namespace lirafon {
 

@@ -9,14 +9,14 @@
 
 #include "app/notifiers/layout_notifier.h"
 #include "app/window/background_picture.h"
-#include "lyrics/text/lyric_model.h"
+#include "lyric_text/lyric_model.h"
+#include "ui/common/cover_crossfade.h"
+#include "ui/common/cover_image_notifier.h"
+#include "ui/common/lyric_view.h"
 #include "ui/common/option_sheet.h"
+#include "ui/common/settings_list.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/view_colors.h"
-#include "ui/now_playing/cover_crossfade.h"
-#include "ui/now_playing/cover_image_notifier.h"
-#include "ui/now_playing/lyrics/lyric_view.h"
-#include "ui/settings/settings_list.h"
 
 namespace lirafon {
 

@@ -2,8 +2,8 @@
 
 #include <QSlider>
 
+#include "ui/common/settings_list.h"
 #include "ui/settings/replay_gain_page_model.h"
-#include "ui/settings/settings_list.h"
 
 class QLabel;
 

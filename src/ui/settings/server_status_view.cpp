@@ -12,9 +12,9 @@
 #include "core/settings/library_settings_notifier.h"
 #include "core/text_pair.h"
 #include "servers/server_connection_monitor.h"
+#include "ui/common/server_kind_info.h"
+#include "ui/common/settings_list.h"
 #include "ui/common/view_colors.h"
-#include "ui/login/server_kind_info.h"
-#include "ui/settings/settings_list.h"
 
 namespace lirafon {
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "ui/common/settings_list.h"
 #include "ui/settings/account_actions.h"
-#include "ui/settings/settings_list.h"
 #include "ui/settings/settings_page_model.h"
 
 namespace lirafon {

@@ -21,8 +21,8 @@
 #include "servers/music_service.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
+#include "ui/common/playback_labels.h"
 #include "ui/common/toasts.h"
-#include "ui/player_bar/player_bar_model.h"
 
 namespace lirafon {
 

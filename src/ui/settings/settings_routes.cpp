@@ -8,9 +8,10 @@
 #include "app/notifiers/server_setup_notifier.h"
 #include "app/quote_service.h"
 #include "app/routes/route_pages.h"
+#include "core/logger.h"
 #include "servers/server_manager.h"
+#include "ui/common/placeholder_page.h"
 #include "ui/common/side_panel_notifier.h"
-#include "ui/placeholder_page.h"
 #include "ui/settings/about_page.h"
 #include "ui/settings/auto_download_page.h"
 #include "ui/settings/connection_lines_page.h"
@@ -33,7 +34,6 @@
 #include "ui/settings/shortcuts_page.h"
 #include "ui/settings/storage_page.h"
 #include "ui/settings/theme_page.h"
-#include "ui/song_menu/sleep_timer_sheet.h"
 
 namespace lirafon {
 
@@ -87,14 +87,20 @@ void registerLookAndPlaySettingsPages() {
 
 }  // namespace
 
-void registerSettingsPages() {
-  addShellPage(QStringLiteral("/settings"), [](AppNotifiers& notifiers, const RouteMatch&) -> QWidget* {
+void registerSettingsPages(SettingsOpeners openers) {
+  addShellPage(QStringLiteral("/settings"), [openers](AppNotifiers& notifiers, const RouteMatch&) -> QWidget* {
     auto* model = new SettingsPageModel(SettingsPageServices::ofProcess(), &notifiers.get<ConnectionLinesNotifier>());
     SidePanelNotifier& panel = notifiers.get<SidePanelNotifier>();
     return new SettingsPage(model, AccountServices::ofProcess(),
                             {.panel = &panel,
                              .setUp = &notifiers.get<ServerSetupNotifier>(),
-                             .openSleepTimerSheet = [&panel] { panel.open(buildSleepTimerSheet()); }});
+                             .openSleepTimerSheet = [&panel, build = openers.buildSleepTimerSheet] {
+                               if (build) {
+                                 panel.open(build());
+                               } else {
+                                 logError(QStringLiteral("设置页的睡眠定时面板未安装"));
+                               }
+                             }});
   });
   addShellPage(QStringLiteral("/settings/host"), [](AppNotifiers& notifiers, const RouteMatch&) -> QWidget* {
     return new ConnectionLinesPage(notifiers.get<ConnectionLinesNotifier>());

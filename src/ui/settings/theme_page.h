@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/settings/settings_list.h"
+#include "ui/common/settings_list.h"
 #include "ui/settings/theme_page_model.h"
 
 namespace lirafon {

@@ -17,11 +17,11 @@
 #include "ui/common/cell_grid.h"
 #include "ui/common/confirm_dialog.h"
 #include "ui/common/plain_widgets.h"
+#include "ui/common/side_panel_access.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/tap_area.h"
 #include "ui/common/toasts.h"
 #include "ui/common/view_colors.h"
-#include "ui/library/side_panel_access.h"
 #include "ui/song_menu/sleep_timer_texts.h"
 
 namespace lirafon {

@@ -12,9 +12,9 @@
 #include "library/song_updated_event.h"
 #include "playback/sleep_timer.h"
 #include "servers/server_manager.h"
+#include "ui/common/screen_playback.h"
+#include "ui/common/song_actions.h"
 #include "ui/common/toasts.h"
-#include "ui/library/song_actions.h"
-#include "ui/player_bar/screen_playback.h"
 #include "ui/song_menu/sleep_timer_texts.h"
 
 namespace lirafon {

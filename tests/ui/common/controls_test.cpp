@@ -16,7 +16,6 @@
 #include "ui/common/marquee_text.h"
 #include "ui/common/no_data_view.h"
 #include "ui/common/page_host.h"
-#include "ui/common/now_playing_backdrop_tint.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/line_clamp_label.h"
 #include "ui/common/plain_tool_tip.h"
@@ -419,15 +418,6 @@ TEST(ReorderableRowTest, TheEmptySlotKeepsItsBottomLineExceptForTheLastRow) {
   EXPECT_FALSE(dragged.topLine || dragged.bottomLine);
   EXPECT_NEAR(dragged.fill.lightnessF(), 0.8, 0.01);
   EXPECT_EQ(dragged.fill.alpha(), dark.alpha());
-}
-
-TEST(NowPlayingBackdropTintTest, FadesToTheSlotInFront) {
-  NowPlayingBackdropTint tint;
-  QImage picture(4, 4, QImage::Format_RGB32);
-  tint.setSlots(picture, picture, false);
-  EXPECT_EQ(tint.secondOpacity(), 0);
-  tint.setSlots(picture, picture, true);
-  ASSERT_TRUE(testing::processUntil([&] { return tint.secondOpacity() == 1.0; }));
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class DownloadScreenshotTest : public testing::ScreenshotFixture<SettingsTest> {
 };
 
 TEST_P(DownloadScreenshotTest, ManagerDialogAndTransferPages) {
-  registerSettingsPages();
+  registerSettingsPages({});
   registerDownloadPages();
   testing::ProgramWindow shown;
   MainWindow& window = shown.window;

@@ -21,11 +21,11 @@
 #include "ui/common/cover_view.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/screenshot_look.h"
+#include "ui/common/song_list_controller.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/home/home_page.h"
 #include "ui/home/home_sections_model.h"
 #include "ui/home/home_sections_view.h"
-#include "ui/library/song_list_controller.h"
 
 namespace lirafon {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/library/playlist_operations.h"
+#include "ui/common/playlist_operations.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -7,17 +7,17 @@
 #include "app/notifiers/app_notifiers.h"
 #include "app/notifiers/playlists_notifier.h"
 #include "core/event_bus.h"
-#include "fake_song_list_playback.h"
 #include "library/playlist_changed_event.h"
+#include "ui/common/fake_song_list_playback.h"
 #include "library/playlist_file_actions.h"
 #include "library/playlist_store.h"
 #include "library/song_store.h"
+#include "ui/common/add_to_playlist_dialog.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
 #include "ui/common/text_input_dialog.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toast_view.h"
-#include "ui/library/add_to_playlist_dialog.h"
 #include "ui/library/library_song_list_page.h"
 #include "ui/library/song_list_page_model.h"
 #include "../common/ui_test_support.h"

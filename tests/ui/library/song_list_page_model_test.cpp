@@ -8,10 +8,10 @@
 #include "library/song_store.h"
 #include "core/settings/data_fetch_settings.h"
 #include "library/song_updated_event.h"
-#include "fake_song_list_playback.h"
+#include "ui/common/fake_song_list_playback.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/library/library_song_list_page.h"
-#include "scripted_song_source.h"
+#include "ui/common/scripted_song_source.h"
 #include "../common/ui_test_support.h"
 #include "repository_fixture.h"
 

@@ -18,20 +18,20 @@
 #include "core/settings/app_settings.h"
 #include "core/settings/personalization_settings.h"
 #include "core/settings/theme_settings.h"
-#include "fake_song_list_playback.h"
-#include "scripted_song_source.h"
+#include "ui/common/fake_song_list_playback.h"
+#include "ui/common/scripted_song_source.h"
+#include "ui/common/add_to_playlist_dialog.h"
 #include "ui/common/list_footer.h"
 #include "ui/common/no_data_view.h"
 #include "ui/common/option_sheet.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/selection_toolbar.h"
 #include "ui/common/side_panel_notifier.h"
-#include "ui/library/add_to_playlist_dialog.h"
 #include "ui/library/song_list_header.h"
 #include "ui/library/song_list_model.h"
 #include "ui/library/song_list_page_model.h"
 #include "library/album_store.h"
-#include "ui/common/star_rating_bar.h"
+#include "ui/common/rating_bar.h"
 #include "ui/common/line_clamp_label.h"
 #include "ui/library/song_list_choices.h"
 #include "ui/library/song_list_search_row.h"
@@ -191,13 +191,13 @@ TEST_F(SongListPageTest, AnAlbumsStarsShowItsRatingAndSendTheChoiceInTheServersS
     source.endRequests();
     auto page = pageOf({"album", "Blue", "", "al"});
     ASSERT_TRUE(testing::processUntil([&] { return page->model().album().has_value(); }));
-    StarRatingBar* stars = page->ratingBar();
+    RatingBar* stars = page->ratingBar();
     ASSERT_NE(stars, nullptr);
     EXPECT_EQ(!stars->isHidden(), c.shown) << enumName(c.kind).toStdString();
     if (!c.shown) {
       continue;
     }
-    EXPECT_EQ(stars->rating(), std::min(c.stars, 5.0)) << enumName(c.kind).toStdString();
+    EXPECT_EQ(stars->value(), std::min(c.stars, 5.0)) << enumName(c.kind).toStdString();
     emit stars->ratingChosen(c.kind == MusicServerType::plex ? 3.5 : 3.0);
     ASSERT_TRUE(testing::processUntil([&] { return !service->ratings.isEmpty(); }));
     EXPECT_EQ(service->ratings.first(), c.sent) << enumName(c.kind).toStdString();

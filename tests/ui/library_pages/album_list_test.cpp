@@ -5,12 +5,12 @@
 #include "core/records/year_range.h"
 #include "core/settings/sort_type_settings.h"
 #include "library/song_updated_event.h"
+#include "ui/common/browse_navigation.h"
 #include "ui/common/list_footer.h"
 #include "ui/common/result_slot.h"
 #include "ui/library/albums/album_card_grid.h"
 #include "ui/library/albums/album_list_model.h"
 #include "ui/library/albums/album_list_page.h"
-#include "ui/library/browse_navigation.h"
 #include "ui/library/library_capabilities.h"
 
 namespace lirafon {

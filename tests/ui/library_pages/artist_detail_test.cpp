@@ -21,6 +21,7 @@
 #include "ui/common/list_footer.h"
 #include "ui/common/rating_bar.h"
 #include "ui/common/side_panel_notifier.h"
+#include "ui/common/song_list_controller.h"
 #include "ui/downloads/download_dialog.h"
 #include "ui/downloads/download_dialog_model.h"
 #include "ui/library/albums/artist_album_grid.h"
@@ -29,10 +30,10 @@
 #include "ui/library/artists/artist_similar_list.h"
 #include "ui/library/artists/artist_songs_tab.h"
 #include "ui/library/artists/biography_text.h"
-#include "ui/library/song_list_controller.h"
 #include "ui/library/song_list_header.h"
 #include "ui/library/song_list_model.h"
 #include "ui/library/song_list_view.h"
+#include "ui/view_set_up.h"
 
 namespace lirafon {
 namespace {
@@ -51,6 +52,8 @@ class ArtistDetailTest : public BrowseTest {
  protected:
   void SetUp() override {
     BrowseTest::SetUp();
+    // The songs tab's selection opens the download dialog through the program's own opener.
+    installScreenOpeners();
     setCurrentNetworkType(NetworkType::wifi);
     setServerActionToast([this](const std::optional<TextPair>& text) { toasts << (text ? text->en : "error"); });
   }

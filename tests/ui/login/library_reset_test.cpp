@@ -20,7 +20,7 @@
 #include "library/library_file_reset.h"
 #include "library/sql_values.h"
 #include "support/undeletable_file.h"
-#include "ui/login/login_changed_event.h"
+#include "ui/common/login_changed_event.h"
 
 namespace lirafon {
 namespace {

@@ -19,6 +19,7 @@
 #include "core/registry/server_profile.h"
 #include "servers/request_error.h"
 #include "support/fake_navidrome_server.h"
+#include "ui/common/server_kind_info.h"
 #include "ui/login/login_choice_row.h"
 #include "ui/login/login_form.h"
 #include "ui/login/login_form_values.h"
@@ -27,7 +28,6 @@
 #include "ui/login/login_status_panel.h"
 #include "ui/login/login_url_picker.h"
 #include "ui/login/media_library_picker.h"
-#include "ui/login/server_kind_info.h"
 #include "ui/login/server_type_list.h"
 #include "ui/login/verification_code_view.h"
 

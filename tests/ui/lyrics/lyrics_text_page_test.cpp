@@ -7,15 +7,15 @@
 #include <stdexcept>
 
 #include "app/notifiers/flag_notifier.h"
+#include "lyric_text/lyric_test_support.h"
 #include "lyrics/lyric_line_tracker.h"
-#include "lyrics/text/lyric_test_support.h"
 #include "support/log_capture.h"
 #include "support/task_outcome.h"
+#include "ui/common/lyric_view.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/now_playing/lyric_offset_state.h"
 #include "ui/now_playing/lyrics/lyric_offset_actions.h"
-#include "ui/now_playing/lyrics/lyric_view.h"
 #include "ui/now_playing/lyrics/lyrics_panel.h"
 #include "ui/now_playing/lyrics/lyrics_text_page.h"
 #include "ui/now_playing/now_playing_fixture.h"

@@ -5,16 +5,16 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "ui/common/lyric_view.h"
 #include "ui/common/result_slot.h"
+#include "ui/common/screen_playback_fixture.h"
 #include "ui/common/screenshot_look.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/now_playing/lyric_offset_state.h"
-#include "ui/now_playing/lyrics/lyric_view.h"
 #include "ui/now_playing/lyrics/lyrics_panel.h"
 #include "ui/now_playing/lyrics/lyrics_text_page.h"
 #include "ui/now_playing/lyrics/switch_lyrics_dialog.h"
 #include "ui/now_playing/lyrics/volume_slider.h"
-#include "ui/player_bar/screen_playback_fixture.h"
 
 namespace lirafon::testing {
 namespace {

@@ -5,10 +5,10 @@
 #include "app/notifiers/playback_info_notifier.h"
 #include "support/task_outcome.h"
 #include "ui/common/marquee_text.h"
+#include "ui/common/screen_playback_fixture.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/now_playing/now_playing_actions.h"
 #include "ui/now_playing/song_header.h"
-#include "ui/player_bar/screen_playback_fixture.h"
 
 namespace lirafon::testing {
 namespace {

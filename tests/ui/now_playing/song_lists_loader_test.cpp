@@ -8,9 +8,9 @@
 #include "servers/http_response.h"
 #include "servers/request_error.h"
 #include "support/log_capture.h"
+#include "ui/common/screen_playback_fixture.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/now_playing/song_lists_loader.h"
-#include "ui/player_bar/screen_playback_fixture.h"
 
 namespace lirafon::testing {
 namespace {

@@ -9,7 +9,8 @@
 
 #include "app/notifiers/now_playing_visibility.h"
 #include "app/notifiers/selection_bar_slot.h"
-#include "screen_playback_fixture.h"
+#include "ui/common/playback_labels.h"
+#include "ui/common/screen_playback_fixture.h"
 #include "ui/common/ui_test_support.h"
 #include "core/event_bus.h"
 #include "core/preferences_store.h"

@@ -5,8 +5,8 @@
 #include <QToolButton>
 
 #include "ui/common/marquee_text.h"
+#include "ui/common/screen_playback_fixture.h"
 #include "ui/common/ui_test_support.h"
-#include "ui/player_bar/screen_playback_fixture.h"
 #include "ui/queue_panel/play_queue_delegate.h"
 #include "ui/queue_panel/play_queue_model.h"
 #include "ui/queue_panel/play_queue_panel.h"

@@ -14,7 +14,7 @@
 #include "servers/music_service.h"
 #include "settings_fixture.h"
 #include "support/undeletable_file.h"
-#include "ui/login/login_changed_event.h"
+#include "ui/common/login_changed_event.h"
 #include "ui/login/login_form_values.h"
 #include "ui/settings/account_actions.h"
 

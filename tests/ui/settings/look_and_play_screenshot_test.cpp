@@ -14,11 +14,11 @@
 #include "program_window.h"
 #include "settings_fixture.h"
 #include "ui/common/screenshot_look.h"
+#include "ui/common/settings_list.h"
 #include "ui/settings/custom_background_page.h"
 #include "ui/settings/custom_content_page.h"
 #include "ui/settings/feedback_page.h"
 #include "ui/settings/log_viewer.h"
-#include "ui/settings/settings_list.h"
 #include "ui/settings/settings_routes.h"
 
 namespace lirafon {
@@ -47,7 +47,7 @@ class LookAndPlayScreenshotTest : public testing::ScreenshotFixture<SettingsTest
 };
 
 TEST_P(LookAndPlayScreenshotTest, EveryPageInTheWindow) {
-  registerSettingsPages();
+  registerSettingsPages({});
   testing::ProgramWindow shown;
   MainWindow& window = shown.window;
   WindowShell& shell = shown.shell;

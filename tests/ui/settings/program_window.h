@@ -9,8 +9,8 @@
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
 #include "ui/common/toast_overlay.h"
+#include "ui/main_layout_panels.h"
 #include "ui/shell_page_host.h"
-#include "ui/sidebar/main_layout_panels.h"
 
 namespace lirafon::testing {
 

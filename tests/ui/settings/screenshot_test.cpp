@@ -13,10 +13,10 @@
 #include "servers/last_request_info.h"
 #include "settings_fixture.h"
 #include "ui/common/screenshot_look.h"
+#include "ui/common/settings_list.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/update_panel.h"
 #include "ui/settings/server_status_view.h"
-#include "ui/settings/settings_list.h"
 #include "ui/settings/settings_routes.h"
 #include "ui/sidebar/sidebar_delegate.h"
 #include "ui/sidebar/sidebar_view.h"
@@ -73,7 +73,7 @@ class SettingsScreenshotTest : public testing::ScreenshotFixture<SettingsTest> {
 };
 
 TEST_P(SettingsScreenshotTest, EveryPageInTheWindow) {
-  registerSettingsPages();
+  registerSettingsPages({});
   testing::ProgramWindow shown(
       LatestVersionInfo{"1.3.0", 99, {"新增连接线路配置", "修复若干问题"}, {"Connection lines", "Bug fixes"}});
   MainWindow& window = shown.window;

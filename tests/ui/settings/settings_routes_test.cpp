@@ -12,7 +12,7 @@
 #include "settings_fixture.h"
 #include "ui/common/open_link.h"
 #include "ui/common/page_host.h"
-#include "ui/settings/settings_list.h"
+#include "ui/common/settings_list.h"
 #include "ui/view_set_up.h"
 
 namespace lirafon {

@@ -222,7 +222,7 @@ TEST_F(CustomBackgroundTest, ClosingKeepsThePictureShownAndTheSavedOneAndNothing
 // picture, which shows through the translucent surface of the page beneath, a second one as well
 // as the first.
 TEST_F(CustomBackgroundTest, TheWindowAndThePageBeneathShowANewlySavedPictureAtOnce) {
-  registerSettingsPages();
+  registerSettingsPages({});
   MainWindow window([] { return false; });
   WindowShell& shell = window.shell();
   auto* host = new ShellPageHost(&shell);

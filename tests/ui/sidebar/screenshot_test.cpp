@@ -20,9 +20,9 @@
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
 #include "ui/common/ui_test_support.h"
+#include "ui/main_layout_panels.h"
 #include "ui/player_bar/player_control_bar.h"
 #include "ui/queue_panel/play_queue_panel.h"
-#include "ui/sidebar/main_layout_panels.h"
 #include "ui/task_panel/background_task_panel.h"
 #include "ui/task_panel/background_task_status_line.h"
 

@@ -18,10 +18,11 @@
 #include "servers/server_manager.h"
 #include "support/task_outcome.h"
 #include "support/recording_page_host.h"
+#include "ui/common/screen_playback_fixture.h"
 #include "ui/common/side_panel_notifier.h"
-#include "ui/player_bar/screen_playback_fixture.h"
 #include "ui/song_menu/song_menu.h"
 #include "ui/song_menu/song_menu_model.h"
+#include "ui/view_set_up.h"
 
 namespace lirafon::testing {
 
@@ -44,6 +45,8 @@ class SongMenuTest : public ScreenPlaybackTest {
     PageHost::install(&pages_);
     timer_ = std::make_unique<SleepTimer>(*controller_, clock_);
     ServerManager::instance().attachRegistry(registry_);
+    // The menu opens the download dialog and the artist page through the program's own openers.
+    installScreenOpeners();
   }
 
   void TearDown() override {

@@ -13,16 +13,16 @@
 #include "support/fake_plex_media_server.h"
 #include "support/fake_subsonic_server.h"
 #include "support/log_capture.h"
+#include "ui/common/add_to_playlist_dialog.h"
 #include "ui/common/confirm_dialog.h"
+#include "ui/common/delete_songs_dialog.h"
 #include "ui/common/line_clamp_label.h"
 #include "ui/common/rating_bar.h"
+#include "ui/common/song_menu_opener.h"
 #include "ui/downloads/download_dialog.h"
 #include "ui/downloads/download_dialog_model.h"
-#include "ui/library/add_to_playlist_dialog.h"
-#include "ui/library/delete_songs_dialog.h"
 #include "ui/song_menu/play_speed_dialog.h"
 #include "ui/song_menu/sleep_timer_sheet.h"
-#include "ui/song_menu/song_menu_opener.h"
 
 namespace lirafon::testing {
 namespace {

@@ -33,16 +33,20 @@
 #include "servers/request_error.h"
 #include "servers/run_server_action.h"
 #include "support/task_outcome.h"
+#include "ui/common/artist_page_opener.h"
+#include "ui/common/download_openers.h"
 #include "ui/common/confirm_dialog.h"
 #include "ui/common/mobile_network_prompt.h"
+#include "ui/common/opener_slot.h"
+#include "ui/common/placeholder_page.h"
+#include "ui/common/settings_list.h"
 #include "ui/common/ui_test_support.h"
 #include "ui/common/page_host.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/side_panel_view.h"
+#include "ui/common/song_menu_opener.h"
 #include "ui/common/toast_overlay.h"
 #include "ui/common/toast_view.h"
-#include "ui/placeholder_page.h"
-#include "ui/settings/settings_list.h"
 #include "ui/sidebar/sidebar_model.h"
 #include "ui/sidebar/sidebar_view.h"
 
@@ -63,6 +67,15 @@ TEST(ViewSetUpTest, EveryRouteHasAPage) {
   EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](const QLabel* label) {
     return label->text() == "/downloads?name=<b>abc" && label->textFormat() == Qt::PlainText;
   })) << "the location, as plain text";
+  setRootAppSetUp({});
+}
+
+// A screen opens another only through the openers the start-up installs: each must be there.
+TEST(ViewSetUpTest, EveryScreenOpenerIsInstalled) {
+  registerViews();
+  EXPECT_TRUE(installedOpeners<SongMenuOpener>().installed());
+  EXPECT_TRUE(installedOpeners<DownloadOpeners>().installed());
+  EXPECT_TRUE(installedOpeners<ArtistPageOpener>().installed());
   setRootAppSetUp({});
 }
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "ui/common/browse_navigation.h"
 #include "ui/common/cover_card.h"
 #include "ui/common/tap_area.h"
-#include "ui/library/browse_navigation.h"
 
 namespace lirafon {
 

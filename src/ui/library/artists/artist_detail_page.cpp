@@ -22,6 +22,7 @@
 #include "ui/common/open_link.h"
 #include "ui/common/page_scaffold.h"
 #include "ui/common/rating_bar.h"
+#include "ui/common/song_list_playback.h"
 #include "ui/common/toasts.h"
 #include "ui/common/view_colors.h"
 #include "ui/library/albums/artist_album_grid.h"
@@ -30,7 +31,6 @@
 #include "ui/library/artists/biography_text.h"
 #include "ui/library/library_capabilities.h"
 #include "ui/library/option_choice.h"
-#include "ui/library/song_list_playback.h"
 
 namespace lirafon {
 

@@ -14,6 +14,7 @@
 #include "servers/request_error.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
+#include "ui/common/browse_navigation.h"
 #include "ui/common/cover_view.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/empty_list_view.h"
@@ -22,7 +23,6 @@
 #include "ui/common/tap_area.h"
 #include "ui/common/view_colors.h"
 #include "ui/library/artists/page_colors_extraction.h"
-#include "ui/library/browse_navigation.h"
 
 namespace lirafon {
 

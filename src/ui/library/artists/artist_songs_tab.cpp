@@ -9,10 +9,10 @@
 #include "core/settings/settings_savers.h"
 #include "ui/common/empty_list_view.h"
 #include "ui/common/selection_toolbar.h"
-#include "ui/library/song_list_controller.h"
+#include "ui/common/song_list_controller.h"
+#include "ui/common/song_list_playback.h"
 #include "ui/library/song_list_header.h"
 #include "ui/library/song_list_model.h"
-#include "ui/library/song_list_playback.h"
 #include "ui/library/song_list_view.h"
 #include "ui/library/song_selection_actions.h"
 

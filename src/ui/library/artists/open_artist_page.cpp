@@ -6,11 +6,11 @@
 #include "library/album_artist_repository.h"
 #include "library/song_store.h"
 #include "servers/server_manager.h"
+#include "ui/common/browse_navigation.h"
 #include "ui/common/cover_source.h"
+#include "ui/common/screen_playback.h"
 #include "ui/common/toasts.h"
 #include "ui/library/artists/page_colors_extraction.h"
-#include "ui/library/browse_navigation.h"
-#include "ui/player_bar/screen_playback.h"
 
 namespace lirafon {
 
@@ -48,7 +48,7 @@ QCoro::Task<std::optional<QString>> artistPicture(ArtistEntity artist) {
 
 }  // namespace
 
-QCoro::Task<void> openArtistPage(std::optional<QString> songId) {
+QCoro::Task<void> openArtistPageOfSong(std::optional<QString> songId) {
   if (!songId) {
     const std::optional<AudioInfo> playing = ScreenPlayback::instance().currentPlayingSong();
     if (playing) {

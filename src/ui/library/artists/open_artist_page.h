@@ -12,6 +12,6 @@ namespace lirafon {
 // artist, else its first artist, read through the library, with the colours of the artist's
 // picture. "Failed to get artist info" when the library has no such artist; nothing but a
 // warning in the log without a song or a server.
-QCoro::Task<void> openArtistPage(std::optional<QString> songId = std::nullopt);
+QCoro::Task<void> openArtistPageOfSong(std::optional<QString> songId = std::nullopt);
 
 }  // namespace lirafon

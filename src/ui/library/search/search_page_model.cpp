@@ -10,9 +10,9 @@
 #include "core/text_pair.h"
 #include "library/song_updated_event.h"
 #include "servers/server_manager.h"
+#include "ui/common/browse_navigation.h"
 #include "ui/common/toasts.h"
 #include "ui/library/artists/page_colors_extraction.h"
-#include "ui/library/browse_navigation.h"
 
 namespace lirafon {
 

@@ -20,13 +20,13 @@
 #include "servers/music_service.h"
 #include "servers/server_connection_monitor.h"
 #include "servers/server_manager.h"
+#include "ui/common/browse_navigation.h"
 #include "ui/common/copy_to_clipboard.h"
 #include "ui/common/open_link.h"
+#include "ui/common/song_links.h"
 #include "ui/common/toasts.h"
 #include "ui/library/artists/open_artist_page.h"
-#include "ui/library/browse_navigation.h"
 #include "ui/library/library_capabilities.h"
-#include "ui/library/song_links.h"
 
 namespace lirafon {
 
@@ -220,7 +220,7 @@ void SongDetailsModel::runAction(SongDetailAction action) const {
       openAlbum();
       return;
     case SongDetailAction::openArtist:
-      openArtistPage(song_->id);
+      openArtistPageOfSong(song_->id);
       return;
     case SongDetailAction::openLyrics:
       openLyrics();

@@ -11,14 +11,14 @@
 #include "library/command_differences.h"
 #include "library/song_store.h"
 #include "playback/playback_starter.h"
+#include "ui/common/add_to_playlist_dialog.h"
+#include "ui/common/browse_navigation.h"
 #include "ui/common/copy_to_clipboard.h"
+#include "ui/common/delete_songs_dialog.h"
 #include "ui/common/list_footer.h"
 #include "ui/common/page_scaffold.h"
+#include "ui/common/song_actions.h"
 #include "ui/common/view_colors.h"
-#include "ui/library/add_to_playlist_dialog.h"
-#include "ui/library/browse_navigation.h"
-#include "ui/library/delete_songs_dialog.h"
-#include "ui/library/song_actions.h"
 #include "ui/library/tools/tool_page_parts.h"
 
 namespace lirafon {

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "core/text_pair.h"
+#include "ui/common/browse_navigation.h"
 #include "ui/common/cover_view.h"
 #include "ui/common/elided_label.h"
 #include "ui/common/lazy_widget_grid.h"
@@ -16,7 +17,6 @@
 #include "ui/common/page_scaffold.h"
 #include "ui/common/tap_area.h"
 #include "ui/common/view_colors.h"
-#include "ui/library/browse_navigation.h"
 
 namespace lirafon {
 

@@ -2,10 +2,10 @@
 
 #include "core/logger.h"
 #include "core/text_format.h"
+#include "lyric_text/lyric_offset.h"
 #include "lyrics/lyric_choice.h"
 #include "lyrics/lyric_offset_store.h"
 #include "lyrics/lyrics_text_edit.h"
-#include "lyrics/text/lyric_offset.h"
 #include "playback/playback_controller.h"
 #include "ui/common/copy_to_clipboard.h"
 #include "ui/now_playing/lyric_offset_state.h"

@@ -6,11 +6,11 @@
 #include <QVBoxLayout>
 
 #include "core/settings/app_settings.h"
-#include "lyrics/text/lyric_model.h"
-#include "lyrics/text/lyric_translation_split.h"
+#include "lyric_text/lyric_model.h"
+#include "lyric_text/lyric_translation_split.h"
 #include "ui/common/elided_label.h"
+#include "ui/common/lyric_view.h"
 #include "ui/common/view_colors.h"
-#include "ui/now_playing/lyrics/lyric_view.h"
 
 namespace lirafon {
 

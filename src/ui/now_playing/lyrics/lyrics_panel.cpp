@@ -18,16 +18,16 @@
 #include "core/settings/theme_settings.h"
 #include "core/settings_changed_event.h"
 #include "core/text_pair.h"
-#include "lyrics/text/lyric_model.h"
+#include "lyric_text/lyric_model.h"
 #include "playback/volume_changed_event.h"
+#include "ui/common/lyric_view.h"
+#include "ui/common/screen_playback.h"
 #include "ui/common/view_colors.h"
 #include "ui/now_playing/lyric_offset_state.h"
 #include "ui/now_playing/lyrics/lyric_menu_badge.h"
 #include "ui/now_playing/lyrics/lyric_offset_bar.h"
-#include "ui/now_playing/lyrics/lyric_view.h"
 #include "ui/now_playing/lyrics/switch_lyrics_dialog.h"
 #include "ui/now_playing/lyrics/volume_slider.h"
-#include "ui/player_bar/screen_playback.h"
 
 namespace lirafon {
 

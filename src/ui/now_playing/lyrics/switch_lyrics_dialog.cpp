@@ -13,14 +13,14 @@
 #include "core/logger.h"
 #include "core/text_pair.h"
 #include "ui/common/busy_spinner.h"
+#include "ui/common/lyric_view.h"
+#include "ui/common/screen_playback.h"
+#include "ui/common/side_panel_access.h"
 #include "ui/common/side_panel_notifier.h"
 #include "ui/common/toasts.h"
 #include "ui/common/view_colors.h"
-#include "ui/library/side_panel_access.h"
 #include "ui/now_playing/lyrics/candidate_pager.h"
-#include "ui/now_playing/lyrics/lyric_view.h"
 #include "ui/now_playing/lyrics/lyrics_candidate_page.h"
-#include "ui/player_bar/screen_playback.h"
 
 namespace lirafon {
 

@@ -1,0 +1,12 @@
+#include "ui/common/artist_page_opener.h"
+
+#include "ui/common/opener_slot.h"
+
+namespace lirafon {
+
+QCoro::Task<void> openArtistPage(std::optional<QString> songId) {
+  return runOpener(installedOpeners<ArtistPageOpener>().openArtistPage, QStringLiteral("openArtistPage"),
+                   std::move(songId));
+}
+
+}  // namespace lirafon

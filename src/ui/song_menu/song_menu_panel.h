@@ -1,0 +1,10 @@
+#pragma once
+
+#include "ui/common/song_menu_opener.h"
+
+namespace lirafon {
+
+// The song menu in the window's side panel, over the process's playback and sleep timer.
+SongMenuOpener songMenuPanelOpener();
+
+}  // namespace lirafon
