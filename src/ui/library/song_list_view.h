@@ -37,6 +37,8 @@ class SongListView : public QListView {
   // Tells the model which rows are on screen, so that their pages are read.
   void reportShownRows();
   void onClicked(const QModelIndex& index, bool doubleClick);
+  // On a song, outside its menu button, and not selecting.
+  bool pressWouldPlay(QPoint at) const;
   void showSongMenu(int row);
 
   SongListModel* model_;
