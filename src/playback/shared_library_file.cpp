@@ -5,6 +5,7 @@
 
 #include <link.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace lirafon {
@@ -79,13 +80,24 @@ std::optional<QList<FileRange>> loaderRangesOf(const QList<Segment>& segments, q
   return ranges;
 }
 
-QString stringAt(const QByteArray& table, ElfW(Xword) offset) {
-  if (offset >= static_cast<ElfW(Xword)>(table.size())) {
+// The table holds every symbol's name (megabytes in the largest libraries): only the few names
+// asked for are read.
+struct StringTable {
+  qint64 offset = 0;
+  qint64 size = 0;
+};
+
+// Empty when it does not end inside the table.
+QString stringAt(QFile& file, const StringTable& table, ElfW(Xword) at) {
+  constexpr qint64 kLongestName = 4096;
+  if (at >= static_cast<ElfW(Xword)>(table.size)) {
     return {};
   }
-  const auto start = static_cast<qsizetype>(offset);
-  const qsizetype end = table.indexOf('\0', start);
-  return end < 0 ? QString() : QString::fromUtf8(table.constData() + start, end - start);
+  const auto start = static_cast<qint64>(at);
+  const std::optional<QByteArray> bytes =
+      readSpan(file, table.offset + start, std::min(kLongestName, table.size - start));
+  const qsizetype end = bytes ? bytes->indexOf('\0') : -1;
+  return end < 0 ? QString() : QString::fromUtf8(bytes->constData(), end);
 }
 
 // "$ORIGIN" stands for the library's folder; other tokens name what only the loader knows.
@@ -178,18 +190,17 @@ std::optional<SharedLibraryFile> readSharedLibraryFile(const QString& path) {
       return std::nullopt;
     }
     const std::optional<qint64> tableOffset = fileOffsetOf(segments, *dynamic.stringTable);
-    const std::optional<QByteArray> table =
-        tableOffset ? readSpan(file, *tableOffset, static_cast<qint64>(dynamic.stringTableSize)) : std::nullopt;
-    if (!table) {
+    const StringTable table{tableOffset.value_or(0), static_cast<qint64>(dynamic.stringTableSize)};
+    if (!tableOffset || table.size < 0 || table.offset > file.size() - table.size) {
       return std::nullopt;
     }
     for (const ElfW(Xword) name : dynamic.needed) {
-      library.needed << stringAt(*table, name);
+      library.needed << stringAt(file, table, name);
     }
     library.needed.removeAll(QString());
     // The loader ignores the old form when the new one is there.
     if (const std::optional<ElfW(Xword)> runPath = dynamic.runPath ? dynamic.runPath : dynamic.oldRunPath) {
-      library.runPaths = runPathFolders(stringAt(*table, *runPath), QFileInfo(path).absolutePath());
+      library.runPaths = runPathFolders(stringAt(file, table, *runPath), QFileInfo(path).absolutePath());
     }
   }
   return library;

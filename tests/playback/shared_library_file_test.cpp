@@ -179,6 +179,17 @@ TEST(SharedLibraryFileTest, ADamagedFileIsNoLibrary) {
   EXPECT_EQ(readSharedLibraryFile(dir.filePath("missing.so")), std::nullopt);
 }
 
+TEST(SharedLibraryFileTest, ANameThatRunsPastItsTableIsLeftOut) {
+  QByteArray bytes = sharedLibrary({{"libb.so.1", "libc.so.6"}});
+  // The table as the tests write it: an empty name, then each name and its end.
+  const ElfW(Xword) cutInsideTheSecondName = 1 + sizeof("libb.so.1") + 3;
+  put(bytes, kDynamic + 3 * sizeof(ElfW(Dyn)), entry(DT_STRSZ, cutInsideTheSecondName));
+  QTemporaryDir dir;
+  const std::optional<SharedLibraryFile> library = readSharedLibraryFile(writeFile(dir.filePath("lib.so"), bytes));
+  ASSERT_TRUE(library);
+  EXPECT_EQ(library->needed, QStringList{"libb.so.1"});
+}
+
 TEST(LoaderPrefetchTest, TheFilesComeOnceEachInTheLoadersOrder) {
   QTemporaryDir dir;
   const QString lib = dir.filePath("lib");
