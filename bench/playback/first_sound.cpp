@@ -53,6 +53,8 @@ constexpr int kRuns = 3;
 constexpr std::chrono::milliseconds kUserFindsTheSong{2000};
 // A click's press and release lie about this far apart.
 constexpr std::chrono::milliseconds kClickLength{100};
+// The pointer comes to the list of songs this long before it presses one.
+constexpr std::chrono::milliseconds kPointerToPress{500};
 // The second choice comes after the command throttle of the first.
 constexpr std::chrono::milliseconds kBeforeTheLaterPlay{1500};
 constexpr double kTargetMs = 500;
@@ -66,12 +68,15 @@ struct Outcome {
   double residentBeforePressMiB = -1;
 };
 
+// Where the load of libmpv starts: as the tap's release plays, or (read ahead once the window
+// painted) at the press, or when the pointer came to the list.
+enum class LoadStart { release, press, pointer };
+
 struct Variant {
   const char* name;
   // Not in the page cache, as after a restart of the machine.
   bool librariesOffTheDisk;
-  // Read ahead once the window painted, and loaded from the press on.
-  bool warmed;
+  LoadStart loadStart;
 };
 
 // A 440 Hz tone as 16-bit stereo PCM in a WAV file.
@@ -227,15 +232,20 @@ Outcome playOnce(const Variant& variant) {
     const auto controller = std::make_shared<PlaybackController>();
     PlaybackStarter starter(*controller, programHooks());
     QCoro::waitFor(starter.initPlayback());
-    if (variant.warmed) {
+    const bool readied = variant.loadStart != LoadStart::release;
+    if (readied) {
       warmMediaLibrary();
     }
-    waitFor(kUserFindsTheSong);
+    waitFor(kUserFindsTheSong - kPointerToPress);
     outcome.residentBeforePressMiB = residentMiB();
+    if (variant.loadStart == LoadStart::pointer) {
+      starter.preparePlayers();
+    }
+    waitFor(kPointerToPress);
     const auto list = std::make_shared<LoadedList>(songs);
-    outcome.firstMs = tap(starter, *controller, list, 0, variant.warmed);
+    outcome.firstMs = tap(starter, *controller, list, 0, readied);
     waitFor(kBeforeTheLaterPlay);
-    outcome.laterMs = tap(starter, *controller, list, 1, variant.warmed);
+    outcome.laterMs = tap(starter, *controller, list, 1, readied);
   }
   finishMediaLibraryWork();
   setAppDatabase(nullptr);
@@ -288,15 +298,18 @@ double median(std::vector<double> values) {
 
 void reportFirstSound() {
   std::printf("first sound of a session: from the press on a song to its first sound, streamed through the proxy from "
-              "a loopback server (libmpv's null audio output), the press %lld s after the window painted and %lld ms "
-              "before the release that plays; median of %d fresh processes (Strawberry %.0f ms, target %.0f ms)\n",
-              static_cast<long long>(kUserFindsTheSong.count() / 1000), static_cast<long long>(kClickLength.count()),
-              kRuns, kStrawberryMs, kTargetMs);
+              "a loopback server (libmpv's null audio output), the press %lld s after the window painted, %lld ms after "
+              "the pointer came to the list and %lld ms before the release that plays; median of %d fresh processes "
+              "(Strawberry %.0f ms, target %.0f ms); a later play first fades the playing song out\n",
+              static_cast<long long>(kUserFindsTheSong.count() / 1000), static_cast<long long>(kPointerToPress.count()),
+              static_cast<long long>(kClickLength.count()), kRuns, kStrawberryMs, kTargetMs);
   const Variant variants[] = {
-      {"libraries in memory, loaded from the release", false, false},
-      {"libraries in memory, read ahead and loaded from the press", false, true},
-      {"libraries off the disk, loaded from the release", true, false},
-      {"libraries off the disk, read ahead and loaded from the press", true, true},
+      {"libraries in memory, loaded from the release", false, LoadStart::release},
+      {"libraries in memory, read ahead, loaded from the press", false, LoadStart::press},
+      {"libraries in memory, read ahead, loaded from the pointer", false, LoadStart::pointer},
+      {"libraries off the disk, loaded from the release", true, LoadStart::release},
+      {"libraries off the disk, read ahead, loaded from the press", true, LoadStart::press},
+      {"libraries off the disk, read ahead, loaded from the pointer", true, LoadStart::pointer},
   };
   for (const Variant& variant : variants) {
     std::vector<double> first;
@@ -312,7 +325,7 @@ void reportFirstSound() {
       resident.push_back(outcome.residentBeforePressMiB);
     }
     const double firstMs = median(first);
-    std::printf("  %-60s first %5.0f ms%s, a later play %4.0f ms; resident before the press %5.1f MiB\n",
+    std::printf("  %-59s first %5.0f ms%s, a later play %4.0f ms; resident before the press %5.1f MiB\n",
                 variant.name, firstMs, firstMs >= 0 && firstMs <= kTargetMs ? "" : " (over target)", median(later),
                 median(resident));
   }

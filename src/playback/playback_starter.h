@@ -66,9 +66,9 @@ class PlaybackStarter : public QObject {
   // that come while they are being made wait for the same outcome; after a failure (logged
   // by the hooks) the next call tries again.
   QCoro::Task<bool> ensurePlayers();
-  // Readies what the players are made of ahead of the first play, as soon as one is in sight (a
-  // press on a song row, a list that starts building its queue): its load then runs while the
-  // rest of the way to the first sound does. Once, however many ask while it runs; true at once
+  // Readies what the players are made of ahead of the first play, as soon as one is in sight (the
+  // pointer coming to a list of songs, a press on one, a list that starts building its queue):
+  // its load then runs while the rest of the way to the first sound does. Once, however many ask while it runs; true at once
   // when it is done; after a failure (logged by the hook) the next call tries again.
   QCoro::Task<bool> preparePlayers();
   QCoro::Task<void> restoreLastQueueOnStart(std::function<QCoro::Task<void>()> followUp = {});

@@ -42,10 +42,18 @@ void SongListView::mousePressEvent(QMouseEvent* event) {
   menuButtonTapped_ = false;
   QListView::mousePressEvent(event);
   // A tap plays at its release, or at a double tap's second press: what the first play loads
-  // starts loading now.
+  // starts loading now, if the pointer's way here did not start it.
   if (pressWouldPlay(event->position().toPoint())) {
     playback_->preparePlay();
   }
+}
+
+bool SongListView::viewportEvent(QEvent* event) {
+  // The pointer comes to the rows to tap one: the first play's load has that long to run.
+  if (event->type() == QEvent::Enter && model_->rowCount() > 0) {
+    playback_->preparePlay();
+  }
+  return QListView::viewportEvent(event);
 }
 
 bool SongListView::pressWouldPlay(QPoint at) const {

@@ -11,7 +11,8 @@ class SongTileDelegate;
 // The rows of a song list: a list view of uniform 64-high rows drawn by `SongTileDelegate`; the
 // rows it shows are passed to the model, which has their pages read. A tap on an available song plays
 // the list from it (a double tap with `doubleClickToPlay`), or toggles it in selection mode; a
-// tap on a folder opens the folder's list; the menu button opens the song's menu.
+// tap on a folder opens the folder's list; the menu button opens the song's menu. The pointer
+// entering the rows, and a press on a song, get playback ready for the tap.
 class SongListView : public QListView {
   Q_OBJECT
 
@@ -32,6 +33,7 @@ class SongListView : public QListView {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
 
  private:
   // Tells the model which rows are on screen, so that their pages are read.
