@@ -1,4 +1,5 @@
-// Prints what playback costs over a 100,000-song library: building a 500-song queue with its
+// Prints how long the first play of a session takes to sound (first_sound.cpp), then what playback
+// costs over a 100,000-song library: building a 500-song queue with its
 // local states, from a list loaded whole and from a list's first page through the library, next and previous over a 5,000-song queue in every play
 // mode, the periodic state save of a 500-song queue, and one position event through the
 // controller to its subscribers, each against its target.
@@ -38,6 +39,8 @@
 #include "servers/server_manager.h"
 #include "servers/unavailable_kind_service.h"
 #include "support/fake_player.h"
+#include "first_sound.h"
+#include "loaded_list.h"
 
 using namespace lirafon;
 
@@ -102,21 +105,6 @@ QList<SongEntity> buildLibrary() {
   }
   return songs;
 }
-
-// A list a screen has loaded whole.
-class LoadedList : public PlayableSongList {
- public:
-  explicit LoadedList(QList<SongEntity> songs) : songs_(std::move(songs)) {}
-  PageInfo pageInfo() const override { return {QStringLiteral("all_music"), {}, {}, {}}; }
-  PlayMode playMode() const override { return PlayMode::all; }
-  QList<SongEntity> loadedSongs() const override { return songs_; }
-  bool hasMorePages() const override { return false; }
-  QCoro::Task<std::optional<QList<SongEntity>>> loadAllSongs(bool) override { co_return std::nullopt; }
-  void replaceLoadedSongs(QList<SongEntity> songs) override { songs_ = std::move(songs); }
-
- private:
-  QList<SongEntity> songs_;
-};
 
 void queueBuild(const QList<SongEntity>& library) {
   const auto list = std::make_shared<LoadedList>(library);
@@ -283,6 +271,8 @@ void positionEvents(const std::shared_ptr<PlaybackController>& controller, testi
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before this process has an application object: its runs fork.
+  reportFirstSound();
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
   openPreferencesStore(dir.filePath(QStringLiteral("lirafon.ini")));

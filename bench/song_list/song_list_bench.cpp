@@ -43,6 +43,7 @@ class IdleListPlayback : public SongListPlayback {
   bool isPlaying() const override { return false; }
   QCoro::Task<void> playSongList(std::shared_ptr<PlayableSongList>, std::optional<int>) override { co_return; }
   QCoro::Task<void> loadNowPlaying() override { co_return; }
+  void preparePlay() override {}
 };
 
 QList<SongEntity> library() {

@@ -28,6 +28,9 @@ constexpr int kSongs = 100'000;
 constexpr int kCachedSongs = 1'000;
 constexpr int kRuns = 3;
 constexpr int kIdleSeconds = 10;
+// Half of what Strawberry, a player of the same kind, holds idle.
+constexpr double kStrawberryIdleMiB = 162.8;
+constexpr double kIdleTargetMiB = 81;
 const QString kShownLine = QStringLiteral("主窗口已显示");
 
 struct Profile {
@@ -154,9 +157,10 @@ void measure(Profile& profile) {
   std::sort(shown.begin(), shown.end());
   QStringList runs;
   for (const double ms : shown) runs << QString::number(ms, 'f', 0);
-  std::printf("%-28s window shown after %5.0f ms (median of %d: %s ms); resident %5.1f MiB %d s later\n",
+  std::printf("%-28s window shown after %5.0f ms (median of %d: %s ms); resident %5.1f MiB %d s later (Strawberry "
+              "%.1f MiB, target %.0f MiB)%s\n",
               qPrintable(profile.name), shown.at(shown.size() / 2), kRuns, qPrintable(runs.join(", ")), resident,
-              kIdleSeconds);
+              kIdleSeconds, kStrawberryIdleMiB, kIdleTargetMiB, resident <= kIdleTargetMiB ? "" : " (over target)");
 }
 
 }  // namespace

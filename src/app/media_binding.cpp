@@ -2,6 +2,7 @@
 
 #include <QCoroFuture>
 #include <QMessageBox>
+#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <clocale>
@@ -25,6 +26,17 @@ void showInstallHint() {
   box.setInformativeText(tr2(QStringLiteral("请安装后再启动：sudo apt install libmpv2"),
                              QStringLiteral("Install it, then start Lirafon again: sudo apt install libmpv2")));
   box.exec();
+}
+
+// Its own thread: the shared pool decodes covers, and a cold load (most of a second from the disk)
+// neither waits behind them nor holds one of their threads.
+QThreadPool& mediaLibraryWorker() {
+  static QThreadPool* worker = [] {
+    auto* pool = new QThreadPool;
+    pool->setMaxThreadCount(1);
+    return pool;
+  }();
+  return *worker;
 }
 
 // The failure's text; empty when the library loaded.
@@ -52,13 +64,24 @@ bool initMediaBinding(const std::function<bool()>& installed) {
 }
 
 QCoro::Task<bool> loadMediaLibrary() {
-  auto loading = QtConcurrent::run(loadFailure);
+  auto loading = QtConcurrent::run(&mediaLibraryWorker(), loadFailure);
   const QString failure = co_await loading;
   if (!failure.isEmpty()) {
     logError(QStringLiteral("无法初始化 libmpv：") + failure);
     printInstallHint();
   }
   co_return failure.isEmpty();
+}
+
+void warmMediaLibrary() {
+  mediaLibraryWorker().start([] {
+    const LoaderPrefetch prefetch = prefetchMpvLibrary();
+    logDebug(QStringLiteral("已预读 libmpv 及其依赖库：%1 个文件，%2 KB").arg(prefetch.files).arg(prefetch.bytes / 1024));
+  });
+}
+
+void finishMediaLibraryWork() {
+  mediaLibraryWorker().waitForDone();
 }
 
 }  // namespace lirafon

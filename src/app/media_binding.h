@@ -16,8 +16,17 @@ namespace lirafon {
 // from a launcher has no terminal that shows stderr.
 bool initMediaBinding(const std::function<bool()>& installed = mpvLibraryInstalled);
 
-// Loads libmpv on a worker thread for the first player; a later call after a load completes at
-// once. False, with the failure logged and the install hint printed, when it cannot be loaded.
+// Loads libmpv on the media library's worker thread for the first player; a later call after a
+// load completes at once. False, with the failure logged and the install hint printed, when it
+// cannot be loaded.
 QCoro::Task<bool> loadMediaLibrary();
+
+// Once the window has painted: reads what loading libmpv reads of its files into the page cache
+// on the same worker (prefetchMpvLibrary), so that the first play does not wait for the disk.
+void warmMediaLibrary();
+
+// Waits for the worker: a process that exits halfway through loading a library can crash in its
+// initialisers.
+void finishMediaLibraryWork();
 
 }  // namespace lirafon

@@ -120,6 +120,16 @@ void showWindow() {
   }
 }
 
+// Not before: the disk and a core go to the first frame first.
+void warmMediaLibraryOncePainted() {
+  MainWindow& window = ensureRootApp().window();
+  if (window.painted()) {
+    warmMediaLibrary();
+    return;
+  }
+  QObject::connect(&window, &MainWindow::firstPainted, &window, [] { warmMediaLibrary(); }, Qt::SingleShotConnection);
+}
+
 }  // namespace
 
 QCoro::Task<> initGlobalInfo() {
@@ -175,6 +185,7 @@ QCoro::Task<> startApp(MediaLibraryGate gate) {
   co_await starting;
   showWindow();
   installSoundPath();
+  warmMediaLibraryOncePainted();
 }
 
 QCoro::Task<> beginMainWindow() {
@@ -190,9 +201,10 @@ int runMainWindow() {
   quitOnSignals();
   beginMainWindow();
   const int status = QApplication::exec();
-  // libmpv may still be loading on a worker thread for the first play: a process that exits
-  // halfway through loading a library can crash in its initialisers.
+  // Work still running on worker threads (a cache copy, libmpv loading for the first play) ends
+  // before the process does.
   QThreadPool::globalInstance()->waitForDone();
+  finishMediaLibraryWork();
   destroyRootApp();
   preferencesStore().sync();
   flushLogs();

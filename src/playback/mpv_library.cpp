@@ -12,6 +12,8 @@
 #include <optional>
 #include <stdexcept>
 
+#include "playback/loader_prefetch.h"
+
 namespace lirafon {
 
 namespace {
@@ -94,6 +96,15 @@ MpvLibrary load() {
   return functions;
 }
 
+QString mpvFileName() {
+  return QStringLiteral("libmpv.so.%1").arg(kSonameVersion);
+}
+
+// The loader's folders for this process: its variable, read as the loader reads it.
+QStringList processLoaderFolders() {
+  return loaderSearchFolders(qEnvironmentVariable("LD_LIBRARY_PATH"), QStringLiteral("/etc/ld.so.conf"));
+}
+
 }  // namespace
 
 const MpvLibrary& mpvLibrary() {
@@ -125,10 +136,11 @@ std::optional<QString> findLoaderLibrary(const QString& fileName, const QStringL
 }
 
 bool mpvLibraryInstalled() {
-  // The loader's variable, read as the loader reads it.
-  const QStringList folders =
-      loaderSearchFolders(qEnvironmentVariable("LD_LIBRARY_PATH"), QStringLiteral("/etc/ld.so.conf"));
-  return findLoaderLibrary(QStringLiteral("libmpv.so.%1").arg(kSonameVersion), folders).has_value();
+  return findLoaderLibrary(mpvFileName(), processLoaderFolders()).has_value();
+}
+
+LoaderPrefetch prefetchMpvLibrary() {
+  return prefetchLoaderRanges(loaderFilesOf(mpvFileName(), processLoaderFolders()));
 }
 
 }  // namespace lirafon

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "playback/loader_prefetch.h"
+
 namespace lirafon {
 
 // The libmpv functions the program calls, resolved at run time. Linking libmpv into the
@@ -38,6 +40,11 @@ const MpvLibrary& mpvLibrary();
 // Whether the loader would find libmpv for this process, told from its file alone: loading it
 // costs the process libmpv and the many libraries behind it, so it waits for the first play.
 bool mpvLibraryInstalled();
+
+// Reads into the page cache what loading libmpv reads of it and of the many libraries behind it,
+// without loading them: the first play, which loads them, then finds them in memory instead of
+// on the disk, and the idle program's memory stays as it is.
+LoaderPrefetch prefetchMpvLibrary();
 
 // The folders the loader looks in for a library, in its order: those of `ldLibraryPath`
 // (separated by colons), those its configuration file `configFile` names (its include lines

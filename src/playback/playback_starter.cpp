@@ -61,6 +61,8 @@ QCoro::Task<void> PlaybackStarter::playSongList(std::shared_ptr<PlayableSongList
   if (list->loadedSongs().isEmpty()) {
     co_return;
   }
+  // Not awaited: the players' library loads while the queue is built.
+  preparePlayers();
   const PageInfo pageInfo = list->pageInfo();
   if (!appSettings().transformSettings().allowMobileStream && currentNetworkType() == NetworkType::mobile &&
       pageInfo.type != QLatin1String("local_music")) {
@@ -209,14 +211,33 @@ QCoro::Task<bool> PlaybackStarter::ensurePlayers() {
   co_return made;
 }
 
+QCoro::Task<bool> PlaybackStarter::preparePlayers() {
+  if (playersPrepared_ || !hooks_.preparePlayers) {
+    co_return true;
+  }
+  if (preparingPlayers_) {
+    const bool prepared = co_await qCoro(this, &PlaybackStarter::playersPrepared);
+    co_return prepared;
+  }
+  const QPointer<PlaybackStarter> self(this);
+  preparingPlayers_ = true;
+  auto preparing = hooks_.preparePlayers();
+  const bool prepared = co_await preparing;
+  if (!self) {
+    co_return false;
+  }
+  preparingPlayers_ = false;
+  playersPrepared_ = prepared;
+  emit playersPrepared(prepared);
+  co_return prepared;
+}
+
 QCoro::Task<bool> PlaybackStarter::makePlayers() {
   const QPointer<PlaybackStarter> self(this);
-  if (hooks_.preparePlayers) {
-    auto preparing = hooks_.preparePlayers();
-    const bool prepared = co_await preparing;
-    if (!prepared || !self) {
-      co_return false;
-    }
+  auto preparing = preparePlayers();
+  const bool prepared = co_await preparing;
+  if (!prepared || !self) {
+    co_return false;
   }
   try {
     if (hooks_.createPlayers) {

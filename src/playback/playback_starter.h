@@ -66,6 +66,11 @@ class PlaybackStarter : public QObject {
   // that come while they are being made wait for the same outcome; after a failure (logged
   // by the hooks) the next call tries again.
   QCoro::Task<bool> ensurePlayers();
+  // Readies what the players are made of ahead of the first play, as soon as one is in sight (the
+  // pointer coming to a list of songs, a press on one, a list that starts building its queue):
+  // its load then runs while the rest of the way to the first sound does. Once, however many ask while it runs; true at once
+  // when it is done; after a failure (logged by the hook) the next call tries again.
+  QCoro::Task<bool> preparePlayers();
   QCoro::Task<void> restoreLastQueueOnStart(std::function<QCoro::Task<void>()> followUp = {});
 
   PlaybackStateSaver* stateSaver() const { return saver_.get(); }
@@ -74,6 +79,7 @@ class PlaybackStarter : public QObject {
 
  signals:
   void playersMade(bool made);
+  void playersPrepared(bool prepared);
 
  private:
   QCoro::Task<bool> makePlayers();
@@ -88,6 +94,8 @@ class PlaybackStarter : public QObject {
   std::unique_ptr<LongAudioTracker> tracker_;
   bool initializing_ = false;
   bool makingPlayers_ = false;
+  bool playersPrepared_ = false;
+  bool preparingPlayers_ = false;
 };
 
 }  // namespace lirafon

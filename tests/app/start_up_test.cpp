@@ -13,10 +13,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <dlfcn.h>
+
 #include <stdexcept>
 
 #include "app/app_lifecycle.h"
 #include "app/connectivity.h"
+#include "app/media_binding.h"
 #include "app/shell_notices.h"
 #include "app/storage_preparation.h"
 #include "app/window/main_window.h"
@@ -268,6 +271,37 @@ TEST_F(StartUpTest, WithoutLibmpvTheHintShowsInABoxAndNoWindowOpens) {
   const QString log = textOfFiles(logFolder);
   EXPECT_TRUE(log.contains("无法初始化 libmpv，程序退出"));
   EXPECT_FALSE(log.contains("当前版本：")) << "the services did not start";
+}
+
+// The first play loads libmpv and the many libraries behind it: once the window has painted, what
+// that load reads of them is brought into memory ahead, so the first play does not wait for the
+// disk, while the idle program loads none of it.
+TEST_F(StartUpTest, OnceTheWindowHasPaintedTheSoundLibraryIsReadAheadButNotLoaded) {
+  const auto mpvLoaded = [] {
+    void* handle = dlopen("libmpv.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (handle != nullptr) {
+      dlclose(handle);
+    }
+    return handle != nullptr;
+  };
+  const bool loadedBefore = mpvLoaded();
+  const QString logFolder = installTestLogger();
+  openPreferencesStore(home_.filePath("prefs.ini"));
+
+  ASSERT_FALSE(testing::outcomeOf(startApp()).failed());
+  QElapsedTimer waited;
+  waited.start();
+  while (!rootApp()->window().painted() && waited.elapsed() < 5000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  ASSERT_TRUE(rootApp()->window().painted());
+  QCoreApplication::processEvents();
+  finishMediaLibraryWork();
+
+  EXPECT_TRUE(textOfFiles(logFolder).contains("已预读 libmpv 及其依赖库")) << textOfFiles(logFolder).toStdString();
+  if (!loadedBefore) {
+    EXPECT_FALSE(mpvLoaded());
+  }
 }
 
 TEST_F(StartUpTest, NoticesGivenBeforeThePresenterAreShownOnceItExists) {

@@ -210,6 +210,64 @@ TEST_F(PlaybackStarterTest, ThePlayersAreMadeAtTheFirstPlay) {
   settle();
 }
 
+// A press on a song row readies the players before the tap that plays: the play waits for that
+// one load instead of starting another, and later preparations find it done.
+TEST_F(PlaybackStarterTest, AnEarlyPreparationIsTheOneThePlayWaitsFor) {
+  int prepared = 0;
+  QTimer loaded;
+  loaded.setSingleShot(true);
+  PlaybackStartHooks hooks = starter_->hooks();
+  hooks.preparePlayers = [&]() -> QCoro::Task<bool> {
+    ++prepared;
+    co_await qCoro(loaded).waitForTimeout();
+    co_return true;
+  };
+  starter_->setHooks(hooks);
+  outcomeOf(starter_->initPlayback());
+
+  loaded.start(std::chrono::hours(1));
+  auto pressed = starter_->preparePlayers();
+  auto playing = starter_->startQueueNow(queueOf(3, 0));
+  EXPECT_EQ(prepared, 1);
+  EXPECT_TRUE(controller_->players().isEmpty()) << "a preparation makes no player";
+  loaded.start(0);
+  EXPECT_EQ(outcomeOf(std::move(pressed)).value, true);
+  outcomeOf(std::move(playing));
+  EXPECT_EQ(prepared, 1);
+  EXPECT_EQ(controller_->players().size(), 1);
+  EXPECT_EQ(player_->calls.last(), "play");
+
+  EXPECT_EQ(outcomeOf(starter_->preparePlayers()).value, true);
+  EXPECT_EQ(prepared, 1);
+  settle();
+}
+
+// The first play's load is the longest step on its way to the first sound: it runs while the
+// queue is read from the library, not after.
+TEST_F(PlaybackStarterTest, AListThatStartsToPlayLoadsThePlayersWhileItsQueueIsBuilt) {
+  int prepared = 0;
+  PlaybackStartHooks hooks = starter_->hooks();
+  hooks.preparePlayers = [&]() -> QCoro::Task<bool> {
+    ++prepared;
+    co_return true;
+  };
+  starter_->setHooks(hooks);
+  outcomeOf(starter_->initPlayback());
+  storeSongs(librarySongs(3));
+
+  LibraryHold hold;
+  auto playing = starter_->playSongList(std::make_shared<ListedSongs>(librarySongs(3)), 1);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(controller_->queue()) << "the queue waits for the library";
+  EXPECT_EQ(prepared, 1);
+  hold.release();
+  outcomeOf(std::move(playing));
+  ASSERT_TRUE(waitUntil([&] { return controller_->queue().has_value(); }));
+  EXPECT_EQ(controller_->currentQueueSong()->id, "s1");
+  EXPECT_EQ(prepared, 1);
+  settle();
+}
+
 TEST_F(PlaybackStarterTest, StartingRotatesToTheChosenSongAndPlays) {
   makePlayersReady();
   outcomeOf(starter_->startQueueNow(queueOf(6, 3)));

@@ -27,6 +27,8 @@ bool MainWindow::event(QEvent* event) {
                 .arg(windowTitle())
                 .arg(minimumWidth())
                 .arg(minimumHeight()));
+    // After the whole window is drawn and flushed to the screen.
+    QMetaObject::invokeMethod(this, &MainWindow::firstPainted, Qt::QueuedConnection);
   }
   return QMainWindow::event(event);
 }

@@ -12,7 +12,8 @@ class WindowSizeSaver;
 // The main window: the shell as its content, at least 1000 x 600. A close request hides the
 // window while a system tray can show it again, so that playback goes on; without a tray it
 // quits the program. Every resize by the user schedules the size save. Its first paint is
-// logged as "主窗口已显示：" with the title and the minimum size.
+// logged as "主窗口已显示：" with the title and the minimum size, and told by `firstPainted`
+// once it is on the screen.
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -27,6 +28,10 @@ class MainWindow : public QMainWindow {
 
   WindowShell& shell() const { return *shell_; }
   WindowSizeSaver& sizeSaver() const { return *sizeSaver_; }
+  bool painted() const { return shownLogged_; }
+
+ signals:
+  void firstPainted();
 
  protected:
   bool event(QEvent* event) override;

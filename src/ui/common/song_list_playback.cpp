@@ -38,6 +38,7 @@ class ControllerPlayback : public SongListPlayback {
     auto task = PlaybackStarter::instance().playSongList(std::move(list), index);
     co_await task;
   }
+  void preparePlay() override { PlaybackStarter::instance().preparePlayers(); }
   QCoro::Task<void> loadNowPlaying() override {
     auto task = PlaybackController::instance().loadNowPlaying();
     co_await task;

@@ -28,6 +28,8 @@ class SongListPlayback : public QObject {
   virtual bool isPlaying() const = 0;
   virtual QCoro::Task<void> playSongList(std::shared_ptr<PlayableSongList> list, std::optional<int> index) = 0;
   virtual QCoro::Task<void> loadNowPlaying() = 0;
+  // A song is about to be played: what the first play needs can start loading.
+  virtual void preparePlay() = 0;
 
  signals:
   // The queue, its current song or the playing state changed.

@@ -1,5 +1,6 @@
 #include "ui/library/song_list_view.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -41,6 +42,26 @@ SongListView::SongListView(SongListModel* model, SongListPlayback* playback, QWi
 void SongListView::mousePressEvent(QMouseEvent* event) {
   menuButtonTapped_ = false;
   QListView::mousePressEvent(event);
+  // A tap plays at its release, or at a double tap's second press: what the first play loads
+  // starts loading now, if the pointer's way here did not start it.
+  if (pressWouldPlay(event->position().toPoint())) {
+    playback_->preparePlay();
+  }
+}
+
+bool SongListView::viewportEvent(QEvent* event) {
+  // The pointer comes to the rows to tap one: the first play's load has that long to run.
+  if (event->type() == QEvent::Enter && model_->rowCount() > 0) {
+    playback_->preparePlay();
+  }
+  return QListView::viewportEvent(event);
+}
+
+bool SongListView::pressWouldPlay(QPoint at) const {
+  const QModelIndex index = indexAt(at);
+  const LibraryItem* item = model_->item(index.row());
+  return item != nullptr && std::holds_alternative<SongEntity>(*item) && !model_->controller()->selectionMode() &&
+         !SongTileDelegate::menuButtonRect(visualRect(index)).contains(at);
 }
 
 void SongListView::updateGeometries() {

@@ -11,6 +11,7 @@ class FakeSongListPlayback : public SongListPlayback {
   QString song;
   bool playing = false;
   QList<std::pair<PageInfo, std::optional<int>>> played;
+  int preparations = 0;
 
   QString queueId() const override { return queue; }
   QString currentSongId() const override { return song; }
@@ -20,6 +21,7 @@ class FakeSongListPlayback : public SongListPlayback {
     co_return;
   }
   QCoro::Task<void> loadNowPlaying() override { co_return; }
+  void preparePlay() override { ++preparations; }
 };
 
 }  // namespace lirafon::testing

@@ -354,6 +354,33 @@ TEST_F(SongListPageTest, RowTapsPlayOrToggleAndDoubleClickToPlayWaitsForTheSecon
   EXPECT_FALSE(rows->tileState(1).isCurrent) << "another list plays";
 }
 
+// The first play loads what the players are made of: the pointer coming to the rows, and a press
+// on a song, start that load before the tap that plays ends. A press that plays nothing leaves it.
+TEST_F(SongListPageTest, ThePointerOnTheRowsAndAPressOnASongReadyPlaybackBeforeTheTap) {
+  auto page = loadedPage({"all_music", "Songs", "", ""}, [this] { source.answer(0, 0, 5, 5); });
+  SongListView* list = page->listView();
+  QEnterEvent entered(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+  QCoreApplication::sendEvent(list->viewport(), &entered);
+  EXPECT_EQ(playback.preparations, 1);
+  playback.preparations = 0;
+
+  const QRect firstRow = list->visualRect(list->model()->index(0, 0));
+  ASSERT_FALSE(firstRow.isEmpty());
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, SongTileDelegate::menuButtonRect(firstRow).center());
+  EXPECT_EQ(playback.preparations, 0) << "the menu button";
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, SongTileDelegate::menuButtonRect(firstRow).center());
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, firstRow.center());
+  EXPECT_EQ(playback.preparations, 1);
+  EXPECT_TRUE(playback.played.isEmpty()) << "the tap plays at its release";
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, firstRow.center());
+  EXPECT_EQ(playback.played.size(), 1);
+
+  page->model().controller().toggleSelectionMode();
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, firstRow.center());
+  EXPECT_EQ(playback.preparations, 1) << "in selection mode a tap toggles";
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, firstRow.center());
+}
+
 TEST_F(SongListPageTest, SelectionModeFillsTheSlotAndItsActionsAskForASelection) {
   const testing::LanguageScope english(QLocale::English);
   testing::LogCapture log;
