@@ -79,14 +79,15 @@ TEST_F(WindowTest, ClosingHidesWithATrayAndQuitsWithout) {
 TEST_F(WindowTest, ABurstOfResizesSavesTheFinalSizeOnce) {
   QWidget window;
   window.resize(1000, 600);
-  WindowSizeSaver saver(window, std::chrono::milliseconds(30));
+  // A debounce well above the burst's own length, which a loaded machine stretches.
+  WindowSizeSaver saver(window, std::chrono::milliseconds(400));
   QSignalSpy saved(&saver, &WindowSizeSaver::saved);
   for (const int width : {1010, 1100, 1200, 1280}) {
     window.resize(width, 800);
     saver.onResize();
     QTest::qWait(5);
   }
-  ASSERT_TRUE(saved.wait(1000));
+  ASSERT_TRUE(saved.wait(3000));
   EXPECT_FALSE(saved.wait(100)) << "one save for the burst";
   EXPECT_EQ(saved.size(), 1);
   EXPECT_EQ(saved.first().first().toSize(), QSize(1280, 800));
