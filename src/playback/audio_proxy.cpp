@@ -158,6 +158,19 @@ void AudioProxy::reportRequest(const QString& line, bool failed) {
   emit requestFinished(line, failed);
 }
 
+std::optional<TextPair> AudioProxy::failureOf(const QString& songId) const {
+  const auto found = failures_.constFind(songId);
+  return found == failures_.constEnd() ? std::nullopt : std::optional(*found);
+}
+
+void AudioProxy::reportFailure(const QString& songId, const std::optional<TextPair>& reason) {
+  if (reason) {
+    failures_.insert(songId, *reason);
+  } else {
+    failures_.remove(songId);
+  }
+}
+
 void AudioProxy::reportProducing(const QString& songId, bool producing) {
   int& count = producing_[songId];
   count += producing ? 1 : -1;

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "core/records/audio_info.h"
+#include "core/text_pair.h"
 #include "servers/http_headers.h"
 
 namespace lirafon {
@@ -114,6 +115,10 @@ class AudioProxy : public QObject {
   // a length (a transcoder writes the body as it goes and cannot announce one) and its body has
   // not ended. An answer of announced length is a file the server already holds whole.
   bool isProducing(const QString& songId) const { return producing_.value(songId) > 0; }
+  // Why the last answer to the song's stream gave the player nothing to play, as the user is
+  // told it; none once an answer of audio came.
+  std::optional<TextPair> failureOf(const QString& songId) const;
+  void reportFailure(const QString& songId, const std::optional<TextPair>& reason);
 
  signals:
   // One line per finished request (the query with its credentials is never in it).
@@ -140,6 +145,7 @@ class AudioProxy : public QObject {
   QList<AudioProxyConnection*> connections_;
   // The answers under way that the server produces as it sends them, per song.
   QHash<QString, int> producing_;
+  QHash<QString, TextPair> failures_;
 };
 
 // The address path of a token.

@@ -6,6 +6,7 @@
 
 #include "core/logger.h"
 #include "playback/audio_answer_check.h"
+#include "playback/stream_failure.h"
 #include "servers/credential_mask.h"
 #include "servers/http_stream.h"
 
@@ -136,7 +137,11 @@ void AudioProxyConnection::answerHeaders() {
     answer_.headers.add(QString::fromLatin1(name), QString::fromLatin1(value));
   }
   HttpHeaders headers = playerAnswerHeaders(reply_->rawHeaderPairs());
-  if (const auto location = headers.value(QStringLiteral("location")); location && status_ >= 300 && status_ < 400) {
+  const bool redirected = status_ >= 300 && status_ < 400;
+  if (!redirected) {
+    proxy_.reportFailure(stream_->songId, streamFailureOf(answer_));
+  }
+  if (const auto location = headers.value(QStringLiteral("location")); location && redirected) {
     // A hop within the server goes through the proxy again, as a new stream of the same song;
     // a hop elsewhere stays absolute.
     if (const auto within = redirectWithinBase(base_, target_, *location)) {
@@ -229,6 +234,7 @@ void AudioProxyConnection::finishRelay() {
   reply_->deleteLater();
   reply_ = nullptr;
   if (transportFailed && !headersSent_) {
+    proxy_.reportFailure(stream_->songId, unreachableServerReason());
     refuse(502, "Bad Gateway");
   } else {
     if (tee_ && !transportFailed && keepsCacheCopy()) {

@@ -163,9 +163,10 @@ void MpvInstance::open(const MediaSource& media, bool play) {
   media_ = media;
   loaded_ = false;
   eofReached_ = false;
-  // A new song stands at its start until libmpv says otherwise; one that never opens (its
-  // server is down) would else show where the song before it was.
+  // A new song stands at its start, with nothing of it loaded, until libmpv says otherwise; one
+  // that never opens (its server is down) would else show where the song before it was.
   position_ = std::chrono::microseconds(0);
+  buffered_ = std::chrono::microseconds(0);
   emit positionChanged(position_);
   const QByteArray uri = media.uri.toUtf8();
   command({"loadfile", uri.constData(), "append"});
@@ -319,7 +320,9 @@ void MpvInstance::handlePropertyChange(const mpv_event& event) {
       break;
     case timePosId:
       if (has) {
-        position_ = fromSeconds(number);
+        // libmpv takes the sound device's latency off: just after a rewind it reports a time
+        // before the start, which would be saved and shown as such.
+        position_ = std::max(fromSeconds(number), std::chrono::microseconds(0));
         emit positionChanged(position_);
       }
       break;

@@ -361,8 +361,12 @@ void MpvPlayback::handleMediaFailure() {
           QStringLiteral("Cannot play \"%1\": its file cannot be read").arg(title)});
     return;
   }
-  halt({QStringLiteral("无法播放「%1」：无法从服务器获取歌曲").arg(title),
-        QStringLiteral("Cannot play \"%1\": it could not be fetched from the server").arg(title)});
+  // The proxy saw the server's answer; without it (no proxy) only the fact is known.
+  const TextPair reason = (proxy_ ? proxy_->failureOf(media.audioInfo.id) : std::nullopt)
+                              .value_or(TextPair{QStringLiteral("无法从服务器获取歌曲"),
+                                                 QStringLiteral("it could not be fetched from the server")});
+  halt({QStringLiteral("无法播放「%1」：%2").arg(title, reason.zh),
+        QStringLiteral("Cannot play \"%1\": %2").arg(title, reason.en)});
 }
 
 void MpvPlayback::halt(const TextPair& text) {

@@ -177,6 +177,59 @@ TEST_F(MpvInstanceTest, ARefusedConnectionIsReportedAsAnErrorText) {
   EXPECT_TRUE(refused);
 }
 
+TEST_F(MpvInstanceTest, ASongRewoundAtItsEndNeverStandsBeforeItsStart) {
+  // libmpv takes the sound device's latency off the time it reports: right after a rewind it
+  // reports a time before the start. libmpv's null output has no latency to show it.
+  if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+    GTEST_SKIP() << "no sound server: run under scripts/test.sh or desktop-session";
+  }
+  MpvInstance mpv(QStringLiteral("Lirafon"), {});
+  testing::SignalRecord completed(&mpv, &MpvInstance::completed);
+  mpv.open(fileSource(QStringLiteral("1")), true);
+  ASSERT_TRUE(completed.reach(1, 10000));
+  std::chrono::microseconds lowest = mpv.position();
+  QObject::connect(&mpv, &MpvInstance::positionChanged, [&lowest](std::chrono::microseconds position) {
+    lowest = std::min(lowest, position);
+  });
+  testing::SignalRecord positions(&mpv, &MpvInstance::positionChanged);
+  mpv.seek(0us);
+  mpv.setPaused(true);
+  positions.wait(1000);
+  positions.wait(500);
+  EXPECT_GE(lowest.count(), 0);
+  EXPECT_GE(mpv.position().count(), 0);
+}
+
+TEST_F(MpvInstanceTest, ASongThatIsOpenedHasNothingBufferedYet) {
+  QFile file(tone_);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  testing::FakeHttpServer upstream;
+  upstream.on("GET", "/tone.mp3", testing::FakeAnswer::bytes(file.readAll()).withHeader("Content-Type", "audio/mpeg"));
+  AudioInfo first;
+  first.id = QStringLiteral("1");
+  mpv_.open({upstream.baseUrl() + "tone.mp3", {}, first}, false);
+  testing::SignalRecord positions(&mpv_, &MpvInstance::positionChanged);
+  for (int i = 0; i < 50 && mpv_.buffered().count() == 0; ++i) {
+    positions.wait(100);
+  }
+  ASSERT_GT(mpv_.buffered().count(), 0);
+
+  // The player bar reads what is buffered when the position moves: the new song's start must not
+  // show the song before it as loaded (its server may be down and nothing ever arrive).
+  std::optional<std::chrono::microseconds> bufferedAtStart;
+  QObject::connect(&mpv_, &MpvInstance::positionChanged, [&] {
+    if (!bufferedAtStart) {
+      bufferedAtStart = mpv_.buffered();
+    }
+  });
+  AudioInfo second;
+  second.id = QStringLiteral("2");
+  mpv_.open({upstream.baseUrl() + "missing.mp3", {}, second}, true);
+  ASSERT_TRUE(bufferedAtStart);
+  EXPECT_EQ(bufferedAtStart->count(), 0);
+  EXPECT_EQ(mpv_.buffered().count(), 0);
+}
+
 // An https server on loopback with a certificate of its own making, serving one file.
 class SelfSignedServer : public QObject {
  public:

@@ -368,15 +368,32 @@ TEST_F(MpvPlaybackTest, AnAudioDeviceThatCannotBeOpenedStopsOnTheSongAndSaysSoOn
 // once, and stays there (running on would fetch every song and play none) until the user starts
 // again.
 TEST_F(MpvPlaybackTest, ASongThatCannotBeOpenedStopsThePlayerOnItWithTheReason) {
+  // A Subsonic server that cannot transcode the song answers so, with status 200.
+  testing::FakeHttpServer cannotTranscode;
+  cannotTranscode.on("GET", "/rest/stream.view",
+                     testing::FakeAnswer::bytes(R"(<subsonic-response status="failed" version="1.10.2">)"
+                                                R"(<error code="0" message="No way to transcode from mp3 to mp3"/>)"
+                                                "</subsonic-response>")
+                         .withHeader("Content-Type", "text/xml; charset=utf-8"));
+  testing::FakeHttpServer unavailable;
+  unavailable.on("GET", "/rest/stream.view", testing::FakeAnswer::statusOnly(503));
   struct Case {
     const char* name;
     bool brokenFile;
+    QString upstream;
     QString reason;
   };
   const QList<Case> cases{
-      {"a cached file that cannot be decoded", true, QStringLiteral("Cannot play \"Song 1\": its file cannot be read")},
-      {"a stream while the server is down", false,
-       QStringLiteral("Cannot play \"Song 1\": it could not be fetched from the server")},
+      {"a cached file that cannot be decoded", true, upstream_.baseUrl(),
+       QStringLiteral("Cannot play \"Song 1\": its file cannot be read")},
+      // Nothing listens on port 1 of the loopback: the connection is refused.
+      {"a stream while the server is down", false, QStringLiteral("http://127.0.0.1:1/"),
+       QStringLiteral("Cannot play \"Song 1\": the server cannot be reached")},
+      {"a stream the server cannot make", false, cannotTranscode.baseUrl(),
+       QStringLiteral("Cannot play \"Song 1\": the server sent a message instead of the audio; it may not convert "
+                      "the song to the chosen quality")},
+      {"a stream the server turns down", false, unavailable.baseUrl(),
+       QStringLiteral("Cannot play \"Song 1\": the server answered 503")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -386,8 +403,7 @@ TEST_F(MpvPlaybackTest, ASongThatCannotBeOpenedStopsThePlayerOnItWithTheReason) 
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
       file.write(QByteArray(4096, 'x'));
     }
-    // Nothing listens on port 1 of the loopback: the connection is refused.
-    upstreamUrl_ = c.brokenFile ? upstream_.baseUrl() : QStringLiteral("http://127.0.0.1:1/");
+    upstreamUrl_ = c.upstream;
     halts_.clear();
     current_ = 0;
     playback_ = std::make_unique<MpvPlayback>(host(), QStringLiteral("Lirafon"),

@@ -42,6 +42,13 @@ void CoverLoader::setSource(const CoverSource& source) {
   }
 }
 
+void CoverLoader::resumeDropped() {
+  if (dropped_) {
+    loadedKey_ = source_.cacheKey();
+    load();
+  }
+}
+
 CoverLoader::State CoverLoader::state() const {
   if (file_) {
     return State::file;
@@ -53,6 +60,7 @@ void CoverLoader::load() {
   if (loading_) {
     return;
   }
+  dropped_ = false;
   loading_ = true;
   emit changed();
   run();
@@ -68,6 +76,7 @@ QCoro::Task<void> CoverLoader::run() {
     }
     if (self->options_.onScreen && !self->options_.onScreen()) {
       self->loading_ = false;
+      self->dropped_ = true;
       self->loadedKey_.reset();
       emit self->changed();
       co_return;

@@ -15,7 +15,8 @@ namespace lirafon {
 // the fetch fails; while it has no file, the end of a server connection (a connectServer task
 // that stopped) tries again. A new source (a new cache key) loads again; one that comes while a
 // load runs is loaded once that load ends, whose file is dropped. A delayed loader waits 500 ms
-// first and drops the load when its view has left the screen meanwhile.
+// first and drops the load when its view has left the screen meanwhile; the view resumes it once
+// it is drawn again (`resumeDropped`).
 class CoverLoader : public QObject {
   Q_OBJECT
 
@@ -40,6 +41,11 @@ class CoverLoader : public QObject {
   // Starts a load when the source's key differs from the one loaded for.
   void setSource(const CoverSource& source);
   void load();
+  // Loads again when the last load was dropped because its view was off screen: a view that
+  // stays built (a row of covers below the fold, a page behind another) comes back without a new
+  // source.
+  void resumeDropped();
+  bool dropped() const { return dropped_; }
 
   State state() const;
   const std::optional<QString>& file() const { return file_; }
@@ -58,6 +64,7 @@ class CoverLoader : public QObject {
   std::optional<QString> loadedKey_;
   std::optional<QString> file_;
   bool loading_ = false;
+  bool dropped_ = false;
 };
 
 }  // namespace lirafon

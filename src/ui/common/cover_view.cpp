@@ -106,6 +106,10 @@ bool CoverView::showsPlaceholder() const {
 }
 
 void CoverView::paintEvent(QPaintEvent*) {
+  if (loader_.dropped()) {
+    // Drawn means on screen again; the load starts after this paint, not inside it.
+    QMetaObject::invokeMethod(&loader_, &CoverLoader::resumeDropped, Qt::QueuedConnection);
+  }
   const bool placeholder = showsPlaceholder();
   if (placeholder && options_.placeholder) {
     return;

@@ -10,6 +10,7 @@
 #include "core/settings/custom_content_settings.h"
 #include "core/settings/theme_settings.h"
 #include "ui/common/cover_loader.h"
+#include "ui/common/cover_view.h"
 #include "ui/common/folder_tile.h"
 #include "ui/common/index_bar.h"
 #include "ui/common/list_footer.h"
@@ -385,6 +386,24 @@ TEST_F(CoverLoaderTest, ADelayedLoadWaitsAndIsDroppedWhenTheViewLeftTheScreen) {
   loader.setSource({CoverType::song, "s-1", "c", "A", "B"});  // the same key loads again
   waits.releaseFirst();
   EXPECT_EQ(loader.state(), CoverLoader::State::file);
+}
+
+TEST_F(CoverLoaderTest, ACoverDroppedWhileItsPageWasHiddenLoadsOnceThePageShows) {
+  // A row of covers built behind another page (or below the fold) keeps its views: nothing sets
+  // their source again when they come on screen.
+  QWidget page;
+  page.resize(100, 100);
+  CoverView::Options cover{.delayed = true, .fetcher = options(true).fetcher, .wait = waits.wait()};
+  auto* view = new CoverView({CoverType::album, "al-1", "c", "Blue", "Miles"}, cover, &page);
+  waits.releaseFirst();
+  EXPECT_TRUE(asked.isEmpty());
+  EXPECT_TRUE(view->showsPlaceholder());
+
+  page.show();
+  ASSERT_TRUE(testing::processUntil([&] { return !waits.pending.isEmpty(); }));
+  waits.releaseFirst();
+  EXPECT_EQ(asked.size(), 1);
+  EXPECT_EQ(view->loader().state(), CoverLoader::State::file);
 }
 
 TEST_F(CoverLoaderTest, AFailedLoadTriesAgainAfterTheServerConnects) {
