@@ -15,6 +15,13 @@ namespace lirafon {
 
 namespace {
 
+// An answer the kind read as its server's own refusal (a Subsonic envelope with an error code)
+// shows the address reaches that server: a restart forgets that a server takes only the
+// password form, and the token form of the probe is refused wherever the server is.
+bool isServersOwnRefusal(const RequestError& error) {
+  return error.response && error.response->status == 200 && error.errorInfo.has_value();
+}
+
 // A probe of a host that accepts the connection but never answers must still end.
 constexpr std::chrono::seconds kProbeStallLimit{10};
 
@@ -33,6 +40,8 @@ QCoro::Task<bool> probe(std::shared_ptr<MusicService> service, QString hostUrl, 
     auto probing = service->httpClient().get(std::move(request));
     const HttpResponse response = co_await probing;
     co_return response.status == 200;
+  } catch (const RequestError& error) {
+    co_return isServersOwnRefusal(error);
   } catch (...) {
     co_return false;
   }

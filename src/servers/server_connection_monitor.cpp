@@ -62,16 +62,19 @@ QCoro::Task<void> ServerConnectionMonitor::checkConnection(bool force) {
     setActive(false);
   });
   lastCheckTime_ = now();
+  bool answered = false;
   try {
     auto pinging = service->ping();
-    const bool result = co_await pinging;
+    answered = co_await pinging;
     logDebug(QStringLiteral("ping server result: ") +
-             (result ? QStringLiteral("true") : QStringLiteral("false")));
-    if (result) {
+             (answered ? QStringLiteral("true") : QStringLiteral("false")));
+    serverUnreachable_ = !answered;
+    if (answered) {
       auto refreshing = refreshScanStatus();
       co_await refreshing;
     }
   } catch (const std::exception& error) {
+    serverUnreachable_ = !answered;
     logError(QStringLiteral("ping server error: ") + QString::fromUtf8(error.what()));
   }
 }

@@ -42,6 +42,8 @@ class ServerConnectionMonitor : public QObject {
 
   // Never throws: every failure of the ping is logged.
   QCoro::Task<void> checkConnection(bool force = false);
+  // The last check that ended found no server answering; false before any check ended.
+  bool serverUnreachable() const { return serverUnreachable_; }
 
   // Fires the BackgroundTaskEvent of type connectServer with the given active flag.
   UpHook<void(bool active)> onCheckActive{"ServerConnectionMonitor::onCheckActive"};
@@ -63,6 +65,7 @@ class ServerConnectionMonitor : public QObject {
   bool offlineMode_ = false;
   bool usingBackupHost_ = false;
   bool connecting_ = false;
+  bool serverUnreachable_ = false;
   std::optional<QDateTime> lastCheckTime_;
 };
 

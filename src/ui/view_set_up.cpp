@@ -15,6 +15,7 @@
 #include "app/routes/route_table.h"
 #include "app/shell_notices.h"
 #include "app/update_check.h"
+#include "app/window/app_menu_bar.h"
 #include "app/window/root_app.h"
 #include "app/window/shell_playback.h"
 #include "app/window/window_shell.h"
@@ -34,6 +35,7 @@
 #include "ui/common/list_footer.h"
 #include "ui/common/login_changed_event.h"
 #include "ui/common/mobile_network_prompt.h"
+#include "ui/common/open_link.h"
 #include "ui/common/opener_slot.h"
 #include "ui/common/page_host.h"
 #include "ui/common/page_scaffold.h"
@@ -247,6 +249,7 @@ void setUpRootViews(RootApp& root) {
       showErrorToast(text);
     }
   });
+  setHelpLinkOpener([](const QUrl& url) { openLink(url.toString()); });
   setServerActionToast([](const std::optional<TextPair>& text) {
     showErrorToast(text ? std::optional(textOf(*text)) : std::nullopt);
   });

@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -28,6 +30,7 @@
 #include "app/window/window_size_saver.h"
 #include "app/window/window_title.h"
 #include "core/preferences_store.h"
+#include "core/product_links.h"
 #include "core/settings/app_settings.h"
 #include "core/settings/display_settings.h"
 #include "core/settings/player_settings.h"
@@ -266,6 +269,23 @@ TEST_F(WindowTest, MenuChoicesCarryTheirCheckMarks) {
   AppMenuBar chinese(chineseWindow, playback, [] {});
   EXPECT_EQ(texts(chinese.playModes()), QStringList({"\u3000 顺序播放", "✓ 随机播放", "\u3000 单曲循环"}));
   EXPECT_EQ(chinese.playPause()->text(), "播放/暂停");
+}
+
+// Without a browser the system's opener fails without a word: the Help items hand their
+// addresses to the views' opener, which tells the user the address.
+TEST_F(WindowTest, HelpItemsOpenTheirAddressesThroughTheInstalledOpener) {
+  FakeShellPlayback playback;
+  QMainWindow window;
+  AppMenuBar menu(window, playback, [] {});
+  QList<QUrl> opened;
+  setHelpLinkOpener([&opened](const QUrl& url) { opened << url; });
+  QMenu* help = window.menuBar()->actions().last()->menu();
+  ASSERT_NE(help, nullptr);
+  for (QAction* item : help->actions()) {
+    item->trigger();
+  }
+  setHelpLinkOpener({});
+  EXPECT_EQ(opened, QList<QUrl>({QUrl("https://lirafon.app/docs/problems"), kWebsiteUrl, kFeedbackUrl}));
 }
 
 // The shortcuts reach the window through the key events the platform would deliver.

@@ -1,7 +1,6 @@
 #include "app/window/app_menu_bar.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMenuBar>
 
 #include <array>
@@ -16,11 +15,17 @@
 #include "core/settings/player_settings.h"
 #include "core/settings/settings_savers.h"
 #include "core/text_pair.h"
+#include "core/up_hook.h"
 
 namespace lirafon {
 namespace {
 
 constexpr double kVolumeStep = 0.1;
+
+UpHook<void(const QUrl&)>& helpLinkOpener() {
+  static UpHook<void(const QUrl&)> opener("setHelpLinkOpener");
+  return opener;
+}
 
 struct PlayModeChoice {
   PlayMode mode;
@@ -45,6 +50,10 @@ QString keepScreenOnText(bool automatic) {
 
 QString choiceLabel(const QString& text, bool current) {
   return (current ? QStringLiteral("✓ ") : QStringLiteral("\u3000 ")) + text;
+}
+
+void setHelpLinkOpener(std::function<void(const QUrl&)> opener) {
+  helpLinkOpener().install(std::move(opener));
 }
 
 AppMenuBar::AppMenuBar(QMainWindow& window, ShellPlayback& playback, std::function<void()> openAbout,
@@ -126,11 +135,11 @@ void AppMenuBar::buildWindowMenu() {
 
 void AppMenuBar::buildHelpMenu() {
   QMenu* menu = window_.menuBar()->addMenu(tr2(QStringLiteral("帮助"), QStringLiteral("Help")));
-  addItem(*menu, tr2(QStringLiteral("常见问题"), QStringLiteral("FAQ")), {}, [] { QDesktopServices::openUrl(kFaqUrl); });
+  addItem(*menu, tr2(QStringLiteral("常见问题"), QStringLiteral("FAQ")), {}, [] { helpLinkOpener()(kFaqUrl); });
   addItem(*menu, tr2(QStringLiteral("官网"), QStringLiteral("Official Website")), {},
-          [] { QDesktopServices::openUrl(kWebsiteUrl); });
+          [] { helpLinkOpener()(kWebsiteUrl); });
   addItem(*menu, tr2(QStringLiteral("反馈与建议"), QStringLiteral("Feedback and Suggestions")), {},
-          [] { QDesktopServices::openUrl(kFeedbackUrl); });
+          [] { helpLinkOpener()(kFeedbackUrl); });
 }
 
 void AppMenuBar::setAutoWakeScreen(bool on) {

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <QObject>
+#include <QUrl>
 
 #include <functional>
 
@@ -12,6 +13,10 @@
 namespace lirafon {
 
 class ShellPlayback;
+
+// How the Help menu opens its addresses: the views' link opener, which tells the user the
+// address when no browser takes it (the system's opener alone would fail without a word).
+void setHelpLinkOpener(std::function<void(const QUrl&)> opener);
 
 // A choice as a menu shows it: "✓ " before the current one, an ideographic space and a space
 // before the others, so that the texts stay aligned.

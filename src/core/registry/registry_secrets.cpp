@@ -79,6 +79,8 @@ void visitSecrets(const ServerRegistry& registry, const SecretVisitor& visit) {
 struct SecretEntry {
   QString key;
   std::optional<QString> value;
+  // Its profile, user or Plex resource left the registry: no later save visits the key again.
+  bool departed = false;
 };
 
 // Values are copied out so that nothing points into the registry across a suspension.
@@ -107,6 +109,26 @@ QSet<QString>& unreadEntries() {
   return keys;
 }
 
+// Every key the registry held since the last load or save. A key that drops out of the
+// registry (a replaced server, a renamed user, a Plex resource gone) would otherwise keep its
+// secret in the keychain for good.
+QSet<QString>& heldEntries() {
+  static QSet<QString> keys;
+  return keys;
+}
+
+void holdEntries(const std::vector<SecretEntry>& entries) {
+  for (const SecretEntry& entry : entries) heldEntries().insert(entry.key);
+}
+
+std::vector<SecretEntry> withDepartedEntries(std::vector<SecretEntry> entries) {
+  QSet<QString> departed = heldEntries();
+  for (const SecretEntry& entry : entries) departed.remove(entry.key);
+  holdEntries(entries);
+  for (const QString& key : departed) entries.push_back({key, std::nullopt, true});
+  return entries;
+}
+
 // The number of the latest save. Saves overlap while the keychain answers; an older one stops
 // once a newer one started, so that it cannot write a stale value after the newer one.
 quint64& latestStoreRun() {
@@ -130,9 +152,13 @@ QCoro::Task<bool> storeSecretEntries(std::vector<SecretEntry> entries,
         auto storing = store->store(entry.key, *entry.value);
         co_await storing;
         unreadEntries().remove(entry.key);
-      } else if (!unreadEntries().contains(entry.key)) {
+      } else if (entry.departed || !unreadEntries().contains(entry.key)) {
         auto removing = store->remove(entry.key);
         co_await removing;
+        if (entry.departed) {
+          heldEntries().remove(entry.key);
+          unreadEntries().remove(entry.key);
+        }
       }
     } catch (...) {
       failure = std::current_exception();
@@ -160,6 +186,7 @@ QCoro::Task<bool> fillRegistrySecrets(std::shared_ptr<ServerRegistry> registry,
   const bool canMove = co_await asking;
   QHash<QString, std::optional<QString>> found;
   const std::vector<SecretEntry> entries = secretEntriesOf(*registry);
+  holdEntries(entries);
   for (const SecretEntry& entry : entries) {
     if (entry.value && !canMove) {
       // Moving it into a store that forgets would lose it; it stays until a keychain is there.
@@ -197,7 +224,8 @@ QCoro::Task<bool> fillRegistrySecrets(std::shared_ptr<ServerRegistry> registry,
 
 QCoro::Task<bool> storeRegistrySecrets(const ServerRegistry& registry,
                                        std::shared_ptr<SecretStore> store) {
-  return storeSecretEntries(secretEntriesOf(registry), std::move(store), ++latestStoreRun());
+  return storeSecretEntries(withDepartedEntries(secretEntriesOf(registry)), std::move(store),
+                            ++latestStoreRun());
 }
 
 }  // namespace lirafon

@@ -28,7 +28,8 @@ QCoro::Task<bool> fillRegistrySecrets(std::shared_ptr<ServerRegistry> registry,
                                       std::shared_ptr<SecretStore> store);
 
 // Run on every save of the registry: writes each secret it holds to the store and removes the
-// entries of the secrets it no longer holds. Failures are logged (never the secret) and the
+// entries of the secrets it no longer holds, those of profiles, users and Plex resources that
+// left it since the last load or save included. Failures are logged (never the secret) and the
 // other entries are still written; false when any failed. A save that a newer one overtakes
 // stops writing and leaves the rest to it. The secrets are copied before anything waits: the
 // registry may change or go while they are written.

@@ -304,7 +304,7 @@ QCoro::Task<bool> SubsonicService::ping(std::optional<QString> host) {
   co_return true;
 }
 
-QCoro::Task<bool> SubsonicService::keepAlive() {
+QCoro::Task<bool> SubsonicService::keepAlive(bool mayFailOver) {
   HttpRequest request = subsonicRequest(kPing);
   request.extras = RequestExtras{};
   request.extras.type = enumName(MusicServerType::subsonic);
@@ -317,13 +317,14 @@ QCoro::Task<bool> SubsonicService::keepAlive() {
   } catch (const RequestError& error) {
     failure = error;
   }
-  if (failure->leftHostUnreachable() && profile()->hosts().size() >= 2) {
+  if (mayFailOver && failure->leftHostUnreachable() && profile()->hosts().size() >= 2) {
     auto selecting = selectHost(sharedSelf(this), QStringLiteral("rest/ping"), authQuery());
-    if (co_await selecting) {
-      setConnected(true);
-      co_return true;
+    if (!co_await selecting) {
+      throw *failure;
     }
-    throw *failure;
+    // The line taken over may have refused the token form: its own ping learns the password form.
+    auto pingingChosen = keepAlive(false);
+    co_return co_await pingingChosen;
   }
   if (tokenForm && failure->kind == RequestErrorKind::unknown && refusesTokenAuth(*failure)) {
     co_return co_await pingWithLegacyAuth();

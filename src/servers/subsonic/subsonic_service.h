@@ -76,7 +76,8 @@ class SubsonicService : public MusicService {
   QCoro::Task<std::optional<SubsonicResponse>> call(QString method, QueryItems before = {}, QueryItems after = {},
                                                     SubsonicBodyReader readBody = {});
   QCoro::Task<ListItems<Song>> songsOf(QString method, QueryItems before = {});
-  QCoro::Task<bool> keepAlive();
+  // Tries the other lines when the current one cannot be reached, unless told otherwise.
+  QCoro::Task<bool> keepAlive(bool mayFailOver = true);
   QCoro::Task<bool> pingWithLegacyAuth();
   QCoro::Task<void> sendPlaylistBatch(QString id, PlaylistChanges changes, QueryItems batch);
   QString mediaUrl(const QString& method, QueryItems before) const;

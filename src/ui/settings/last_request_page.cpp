@@ -1,24 +1,28 @@
 #include "ui/settings/last_request_page.h"
 
-#include <QLabel>
+#include <QVBoxLayout>
 
 #include "core/text_pair.h"
 #include "servers/credential_mask.h"
+#include "ui/common/wrapping_text.h"
 
 namespace lirafon {
 
 namespace {
 
-QLabel* sectionText(const LastRequestSection& section) {
-  auto* text = new QLabel(section.text);
-  // Everything here came from a server or the user's own service.
-  text->setTextFormat(Qt::PlainText);
-  text->setWordWrap(true);
-  text->setContentsMargins(16, 12, 16, 12);
-  if (section.selectable) {
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+// Wrapped anywhere: an address or a body without spaces would otherwise widen the page past
+// the window's edge.
+QWidget* sectionText(const LastRequestSection& section) {
+  // Everything here came from a server or the user's own service: plain text only.
+  auto* text = new WrappingText(section.text, WrappingText::Format::plain);
+  if (!section.selectable) {
+    text->setTextInteractionFlags(Qt::NoTextInteraction);
   }
-  return text;
+  auto* box = new QWidget();
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(16, 12, 16, 12);
+  column->addWidget(text);
+  return box;
 }
 
 }  // namespace

@@ -100,7 +100,9 @@ ServerStatusView::ServerStatusView(const ServerStatusTexts& texts, QWidget* pare
 ServerStatusView* ServerStatusView::forCurrentServer() {
   const std::shared_ptr<ServerRegistry>& registry = appSettings().serverRegistry();
   const std::shared_ptr<ServerProfile> profile = registry ? registry->currentProfile() : nullptr;
-  return new ServerStatusView(serverStatusTexts(profile.get(), appSettings().librarySettings()->value(), isOnline()));
+  // A network that is up says nothing of a server that stopped answering.
+  const bool online = isOnline() && !ServerConnectionMonitor::instance().serverUnreachable();
+  return new ServerStatusView(serverStatusTexts(profile.get(), appSettings().librarySettings()->value(), online));
 }
 
 }  // namespace lirafon

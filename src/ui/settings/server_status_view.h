@@ -14,7 +14,7 @@ struct LibrarySettings;
 struct ServerStatusTexts {
   // The kind's display name, "Unknown" / "未知" without a current server.
   QString title;
-  // "Offline" / "离线" while the program is offline, else "Scanning" / "扫描中" or "Normal" /
+  // "Offline" / "离线" while the program or its server is offline, else "Scanning" / "扫描中" or "Normal" /
   // "正常".
   QString status;
   QString version;
@@ -38,7 +38,8 @@ class ServerStatusView : public SheetFrame {
 
  public:
   explicit ServerStatusView(const ServerStatusTexts& texts, QWidget* parent = nullptr);
-  // For the process's current server and library settings.
+  // For the process's current server and library settings; offline also when the last
+  // connection check found the server not answering.
   static ServerStatusView* forCurrentServer();
 
   const ServerStatusTexts& texts() const { return texts_; }

@@ -85,6 +85,27 @@ TEST(RegistrySecrets, ClearedSecretsLeaveTheStore) {
             "cookies-s1");
 }
 
+// A sign-in that replaces the stored server removes the old profile; nothing else would ever
+// visit its keys again.
+TEST(RegistrySecrets, SecretsOfARemovedProfileLeaveTheStore) {
+  auto store = std::make_shared<MemorySecretStore>();
+  const std::shared_ptr<ServerRegistry> registry = fullRegistry();
+  QCoro::waitFor(storeRegistrySecrets(*registry, store));
+  const QString replacedKeys[] = {registrySecretKey("profile-1", "alice", "password"),
+                                  registrySecretKey("profile-1", "alice", "navidromeToken.token"),
+                                  registrySecretKey("profile-1", "client-1", "accessToken")};
+  ASSERT_TRUE(QCoro::waitFor(store->read(replacedKeys[0])));
+
+  registry->removeServer(QString("profile-1"));
+  QCoro::waitFor(storeRegistrySecrets(*registry, store));
+
+  for (const QString& key : replacedKeys) {
+    EXPECT_FALSE(QCoro::waitFor(store->read(key))) << key.toStdString();
+  }
+  EXPECT_EQ(QCoro::waitFor(store->read(registrySecretKey("profile-2", "bob", "password"))),
+            "password-s2");
+}
+
 // A registry stored by an older version kept its secrets in the clear.
 const char* legacyRegistry = R"({
   "deviceId": "d", "clientName": "Lirafon", "clientVersion": "0.9", "device": "M", "deviceName": "n",

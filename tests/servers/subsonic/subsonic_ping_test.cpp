@@ -143,6 +143,23 @@ TEST_F(SubsonicServiceTest, ARefusedOrUnresolvableAddressMovesToAnotherThatAnswe
   }
 }
 
+// A restart forgets that the server only takes the password form: the backup line refuses the
+// token form of the probe, which still shows it is there, and the ping that follows learns
+// the password form again.
+TEST_F(SubsonicServiceTest, ABackupThatRefusesTheTokenFormTakesOverInThePasswordForm) {
+  server.setIdentity("1.10.2");
+  server.refuseTokenAuth(10);
+  profile->hosts() = {HostInfo{"http://127.0.0.1:1/", true}, HostInfo{server.baseUrl(), true}};
+  service->setCurrentHostIndex(0);
+
+  EXPECT_TRUE(run(service->ping()));
+
+  EXPECT_TRUE(service->connected());
+  EXPECT_EQ(service->currentHostUrl(), server.baseUrl());
+  EXPECT_TRUE(profile->currentCredentials()->legacyAuth);
+  EXPECT_TRUE(passwordForm(server.requestsTo("ping").last()));
+}
+
 TEST_F(SubsonicServiceTest, TimeoutOnTheOnlyAddressIsThrown) {
   testing::UnacceptingPort silent;
   profile->hosts() = {HostInfo{silent.baseUrl(), true}};

@@ -2,6 +2,7 @@
 #include "core/registry/server_profile.h"
 #include "core/settings/library_settings.h"
 #include "core/settings/other_settings.h"
+#include "servers/server_connection_monitor.h"
 #include "settings_fixture.h"
 #include "ui/settings/about_page.h"
 #include "ui/settings/server_status_view.h"
@@ -90,6 +91,22 @@ TEST_F(ServerStatusTest, OfflineTheStatusSaysSoAndTheLastKnownVersionStays) {
   QLocale::setDefault(QLocale(QLocale::Chinese));
   EXPECT_EQ(serverStatusTexts(profile.get(), LibrarySettings{}, false).status, "离线");
   QLocale::setDefault(QLocale(QLocale::English));
+}
+
+// The network is up and the server stopped answering: "Normal" would claim a server that
+// answers. The next check that reaches it brings the status back.
+TEST_F(ServerStatusTest, AServerThatDidNotAnswerTheLastCheckIsOffline) {
+  const auto statusAfterACheck = [] {
+    QCoro::waitFor(ServerConnectionMonitor::instance().checkConnection(true));
+    const std::unique_ptr<ServerStatusView> view(ServerStatusView::forCurrentServer());
+    return view->texts().status;
+  };
+  addServer({HostInfo{QStringLiteral("http://127.0.0.1:1/"), true}});
+  EXPECT_EQ(statusAfterACheck(), "Offline");
+
+  server.answer("ping", {});
+  addServer();
+  EXPECT_EQ(statusAfterACheck(), "Normal");
 }
 
 TEST_F(ServerStatusTest, ShowsTheKindVersionScanStateAndTimes) {

@@ -4,6 +4,7 @@
 #include "servers/request_log_interceptor.h"
 #include "settings_fixture.h"
 #include "support/fake_http_server.h"
+#include "ui/common/wrapping_text.h"
 #include "ui/settings/last_request_page.h"
 
 namespace lirafon {
@@ -104,6 +105,9 @@ TEST_F(LatestRequestPageTest, ShowsTheLastLyricExchangeMaskedUntilRefreshed) {
   for (const QLabel* label : page.findChildren<QLabel*>()) {
     texts << label->text();
   }
+  for (const WrappingText* text : page.findChildren<WrappingText*>()) {
+    texts << text->toPlainText();
+  }
   const QString shown = texts.join('\n');
   for (const char* secret : {"secret-key", "secret-auth", "secret-cookie"}) {
     EXPECT_FALSE(shown.contains(secret)) << secret;
@@ -115,6 +119,21 @@ TEST_F(LatestRequestPageTest, ShowsTheLastLyricExchangeMaskedUntilRefreshed) {
   EXPECT_TRUE(page.shown()->uri.contains("title=A")) << "the page keeps its copy";
   page.refresh();
   EXPECT_TRUE(page.shown()->uri.contains("title=B")) << "the cover request was not kept";
+}
+
+// A lyric service's address carries the song's title, path and more without a space: it wraps
+// inside its card instead of pushing the cards past the window's edge.
+TEST_F(LatestRequestPageTest, ALongAddressStaysInsideThePage) {
+  get("/api/lyrics?title=" + QString(400, u'a'));
+  LatestRequestPage page;
+  page.resize(744, 560);
+  page.show();
+  QCoreApplication::processEvents();
+  for (const QWidget* part : page.findChildren<QWidget*>()) {
+    if (part->isVisible()) {
+      EXPECT_LE(part->mapTo(&page, QPoint(part->width(), 0)).x(), page.width()) << part->metaObject()->className();
+    }
+  }
 }
 
 TEST_F(LatestRequestPageTest, WithoutALyricAddressNothingIsKept) {

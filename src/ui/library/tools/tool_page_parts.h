@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QLabel>
-#include <QTextEdit>
 #include <QToolButton>
 #include <QWidget>
 
@@ -10,6 +9,7 @@
 #include <optional>
 
 #include "app/app_icons.h"
+#include "ui/common/wrapping_text.h"
 
 class QVBoxLayout;
 
@@ -42,24 +42,6 @@ class TextBox : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-};
-
-// Text the user can select and copy, wrapped anywhere (paths hold few spaces) and as high as its
-// lines, without a frame or a scroll bar.
-class WrappingText : public QTextEdit {
-  Q_OBJECT
-
- public:
-  enum class Format { plain, rich };
-  WrappingText(const QString& text, Format format, QWidget* parent = nullptr);
-
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
-  QSize sizeHint() const override;
-  QSize minimumSizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
 };
 
 // One line of text that fades out at its end when it is wider than the label.
