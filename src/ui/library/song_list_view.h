@@ -30,6 +30,7 @@ class SongListView : public QListView {
   void removeFromPlaylistChosen(QString songId);
 
  protected:
+  void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
