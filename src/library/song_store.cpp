@@ -146,13 +146,10 @@ QCoro::Task<QList<SongEntity>> findSongsByIds(QStringList ids) {
 
 QCoro::Task<QList<SongEntity>> searchSongs(QString keyword) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
-  auto task = database->run([pattern](SQLite::Database& c) {
-    return readSongEntities(c,
-                     songWithStateSelect() +
-                         " WHERE a.title LIKE ? OR a.artist LIKE ? OR a.album LIKE ?"
-                         " ORDER BY a.create_time DESC, a._id ASC",
-                     {pattern, pattern, pattern});
+  auto task = database->run([keyword](SQLite::Database& c) {
+    const auto [condition, arguments] = songSearchWhere(c, keyword);
+    return readSongEntities(
+        c, songWithStateSelect() + " WHERE " + condition + " ORDER BY a.create_time DESC, a._id ASC", arguments);
   });
   co_return co_await task;
 }
