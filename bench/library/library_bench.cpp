@@ -342,7 +342,14 @@ void songReads() {
     withoutIndices.push_back(timeRuns([&read](int run) { readSongs(read, pageOf(run)); }));
   }
   setFilterIndices(true);
-  const ReadFigure plain = timeRuns([](int run) { readSongs({{}, {}, {SortType::addTimeDesc}}, pageOf(run)); });
+  // The indices just built fill the write-ahead log and leave the cache cold: the first reads
+  // after them would be the peer of every other.
+  QCoro::waitFor(appDatabase()->run([](SQLite::Database& c) { c.exec("PRAGMA wal_checkpoint(TRUNCATE)"); }));
+  const auto plainPage = [] {
+    return timeRuns([](int run) { readSongs({{}, {}, {SortType::addTimeDesc}}, pageOf(run)); });
+  };
+  plainPage();
+  const ReadFigure plain = plainPage();
   printRead("songs", "the plain page (newest first)", plain, plain);
   QStringList inexact;
   for (qsizetype i = 0; i < reads.size(); ++i) {
