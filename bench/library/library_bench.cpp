@@ -1,10 +1,11 @@
 // Builds a 100,000-song library and prints how long the stores take to save it, to reopen it
 // (with its integrity check), to read every song by id, what turning stored rows into songs costs
-// a row, how long one 50-row page with its count takes for every sort and filter (the song pages
-// before and after the filter indices of the schema), and how long the repository reads of the
-// library screens take (the first page of every song source, a 5,000-song playlist page, folder
-// trees of one disc, of 3,000 artists and of 5,000 folders, the home sections, the daily
-// recommendation), plus the run's peak memory.
+// a row, how long one 50-row page with its count takes for every sort and filter (each song page
+// beside the same read without the filter indices, and checked against the plain query's rows),
+// and how long the repository reads of the library screens take (the first page of every song
+// source, a 5,000-song playlist page, folder trees of one disc, of 3,000 artists and of 5,000
+// folders, the home sections, the daily recommendation), plus the run's peak memory. Every read
+// is printed beside the plain page of its kind and its target.
 #include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -49,6 +50,7 @@
 #include "library/sql_values.h"
 #include "core/records/sort_key.h"
 #include "library/song_store.h"
+#include "library/sort_terms.h"
 
 using namespace lirafon;
 
@@ -202,17 +204,12 @@ double bareInsert(const Library& library, const QString& path) {
   return msSince(start);
 }
 
-struct ReadTarget {
-  double median;
-  double worst;
+struct ReadFigure {
+  double median = 0;
+  double worst = 0;
 };
 
-// Store reads: a page well under a frame; the screens' repository reads: under 20 ms typically.
-constexpr ReadTarget kStoreTarget{5, 20};
-constexpr ReadTarget kScreenTarget{20, 1e9};
-
-void timeRead(const char* group, const QString& name, const std::function<void(int)>& read,
-              ReadTarget target = kStoreTarget) {
+ReadFigure timeRuns(const std::function<void(int)>& read) {
   std::vector<double> times;
   for (int run = 0; run < kReadRuns; ++run) {
     const auto start = std::chrono::steady_clock::now();
@@ -220,26 +217,58 @@ void timeRead(const char* group, const QString& name, const std::function<void(i
     times.push_back(msSince(start));
   }
   std::sort(times.begin(), times.end());
-  const double median = times[times.size() / 2];
-  const double worst = times.back();
-  std::printf("  %-6s %-28s median %7.2f ms  worst %7.2f ms%s\n", group, qPrintable(name), median, worst,
-              median < target.median && worst < target.worst ? "" : "  (over target)");
+  return {times[times.size() / 2], times.back()};
+}
+
+// Every read a screen waits for: at most ten times the plain page of its kind in the same run (a
+// ratio that holds on a loaded machine), and under 20 ms.
+constexpr double kMostTimesThePlainPage = 10;
+constexpr double kMostMs = 20;
+
+void printRead(const char* group, const QString& name, ReadFigure figure, ReadFigure plain,
+               const QString& beside = {}) {
+  const double ratio = figure.median / plain.median;
+  const bool within = ratio <= kMostTimesThePlainPage && figure.median < kMostMs;
+  std::printf("  %-6s %-34s median %7.2f ms  worst %7.2f ms  %5.1f× the plain page%s%s\n", group, qPrintable(name),
+              figure.median, figure.worst, ratio, qPrintable(beside), within ? "" : "  (over target)");
 }
 
 int pageOf(int run) {
   return 1 + run % 5;
 }
 
-void songReads() {
+// The songs of one page as the plain query gives them: the filters' WHERE as they scan the song
+// table, the order, LIMIT and OFFSET, and the count beside it.
+std::pair<QStringList, int> plainSongPage(const QList<ListFilter>& filters, const QList<SortType>& sortTypes,
+                                          int page) {
+  const std::optional<WhereClause> where = songWhere(filters, MusicServerType::subsonic);
+  const QString condition = where ? " WHERE " + where->first : QString();
+  const QVariantList arguments = where ? where->second : QVariantList();
+  const QString sql = pageStatement("SELECT a._id FROM song a", condition, songOrderByAll(sortTypes), 50, page);
+  return QCoro::waitFor(appDatabase()->run([sql, condition, arguments](SQLite::Database& c) {
+    QStringList ids;
+    for (const RowMap& row : queryRows(c, sql, arguments)) ids << row.value("_id").toString();
+    const auto count = static_cast<int>(queryInteger(c, "SELECT count(*) FROM song a" + condition, arguments));
+    return std::pair(ids, count);
+  }));
+}
+
+struct SongRead {
+  QString name;
+  QList<ListFilter> filters;
+  QList<SortType> sortTypes;
+};
+
+QList<SongRead> songReadList() {
+  QList<SongRead> reads;
   for (int i = 0; i < enumCount<SortType>(); ++i) {
     const auto type = static_cast<SortType>(i);
-    timeRead("songs", "sort " + enumName(type), [type](int run) {
-      QCoro::waitFor(localSongsPage({}, pageOf(run), 50, {type}, MusicServerType::subsonic));
-    });
+    reads << SongRead{"sort " + enumName(type), {}, {type}};
   }
   const std::vector<std::pair<QString, ListFilter>> filters = {
       {"keyword (latin)", {FilterType::keyword, "love"}},
       {"keyword (chinese)", {FilterType::keyword, "月光"}},
+      {"keyword (a few songs)", {FilterType::keyword, "rain dream fire"}},
       {"stars", {FilterType::stars, 4}},
       {"favorite", {FilterType::favorite, {}}},
       {"artist", {FilterType::artist, "ar-17"}},
@@ -250,17 +279,42 @@ void songReads() {
       {"maxDuration", {FilterType::maxDuration, 120}},
   };
   for (const auto& [name, filter] : filters) {
-    timeRead("songs", "filter " + name, [filter](int run) {
-      QCoro::waitFor(localSongsPage({filter}, pageOf(run), 50, {SortType::addTimeDesc}, MusicServerType::subsonic));
-    });
+    reads << SongRead{"filter " + name, {filter}, {SortType::addTimeDesc}};
   }
+  reads << SongRead{"random, long audio left out", {{FilterType::maxDuration, 420}}, {SortType::random}};
+  return reads;
+}
+
+PageResult<SongEntity> readSongs(const SongRead& read, int page) {
+  return QCoro::waitFor(localSongsPage(read.filters, page, 50, read.sortTypes, MusicServerType::subsonic));
+}
+
+// Whether the read gives the plain query's rows and count on its first five pages; a random page
+// instead gives as many distinct songs as the plain query's page, each passing the filters.
+bool givesThePlainRows(const SongRead& read) {
+  for (int page = 1; page <= 5; ++page) {
+    const PageResult<SongEntity> result = readSongs(read, page);
+    QStringList ids;
+    for (const SongEntity& song : result.items) ids << *song.id;
+    auto [plainIds, plainCount] = plainSongPage(read.filters, read.sortTypes, page);
+    if (read.sortTypes.contains(SortType::random)) {
+      const qsizetype drawn = ids.size();
+      ids.removeDuplicates();
+      const QList<SongEntity> passing = filterSongs(MusicServerType::subsonic, read.filters, result.items);
+      if (ids.size() != drawn || ids.size() != plainIds.size() || passing.size() != result.items.size()) return false;
+      plainIds = ids;
+    }
+    if (ids != plainIds || result.total != plainCount) return false;
+  }
+  return true;
 }
 
 // The filter indices of the schema and the search index beside it, taken away and put back, to
 // show what they do.
 void setFilterIndices(bool present) {
-  static const QStringList filterIndices = {"song_text_index",     "song_rating_time_index", "song_suffix_time_index",
-                                            "song_year_time_index", "song_folder_index",      "folder_parent_index",
+  static const QStringList filterIndices = {"song_text_index",        "song_rating_id_index",
+                                            "song_suffix_time_index", "song_year_time_index",
+                                            "song_folder_index",      "folder_children_index",
                                             "song_list_relation_order_index", "local_song_recommended_index"};
   QStringList statements;
   for (const LibraryIndex& index : libraryIndices()) {
@@ -278,12 +332,49 @@ void setFilterIndices(bool present) {
   }));
 }
 
+// The song pages of every sort and filter, each beside the same read without the filter indices
+// and the search index; and whether each gives the plain query's rows.
+void songReads() {
+  const QList<SongRead> reads = songReadList();
+  std::vector<ReadFigure> withoutIndices;
+  setFilterIndices(false);
+  for (const SongRead& read : reads) {
+    withoutIndices.push_back(timeRuns([&read](int run) { readSongs(read, pageOf(run)); }));
+  }
+  setFilterIndices(true);
+  // The indices just built fill the write-ahead log and leave the cache cold: the first reads
+  // after them would be the peer of every other.
+  QCoro::waitFor(appDatabase()->run([](SQLite::Database& c) { c.exec("PRAGMA wal_checkpoint(TRUNCATE)"); }));
+  const auto plainPage = [] {
+    return timeRuns([](int run) { readSongs({{}, {}, {SortType::addTimeDesc}}, pageOf(run)); });
+  };
+  plainPage();
+  const ReadFigure plain = plainPage();
+  printRead("songs", "the plain page (newest first)", plain, plain);
+  QStringList inexact;
+  for (qsizetype i = 0; i < reads.size(); ++i) {
+    const SongRead& read = reads.at(i);
+    const ReadFigure figure = timeRuns([&read](int run) { readSongs(read, pageOf(run)); });
+    printRead("songs", read.name, figure, plain,
+              QStringLiteral("; %1 ms without the indices").arg(withoutIndices[static_cast<size_t>(i)].median, 0, 'f', 2));
+    if (!givesThePlainRows(read)) inexact << read.name;
+  }
+  std::printf("  songs  rows and counts of pages 1 to 5 the same as the plain query's: %lld of %lld reads%s%s\n",
+              static_cast<long long>(reads.size() - inexact.size()), static_cast<long long>(reads.size()),
+              inexact.isEmpty() ? "" : "; differ: ", qPrintable(inexact.join(", ")));
+}
+
 void albumReads() {
+  const auto albumPage = [](QList<ListFilter> filters, QList<SortType> sortTypes) {
+    return timeRuns([filters, sortTypes](int run) {
+      QCoro::waitFor(localAlbumsPage(filters, pageOf(run), 50, sortTypes, MusicServerType::subsonic));
+    });
+  };
+  const ReadFigure plain = albumPage({}, {SortType::addTimeDesc});
+  printRead("albums", "the plain page (newest first)", plain, plain);
   for (int i = 0; i < enumCount<SortType>(); ++i) {
     const auto type = static_cast<SortType>(i);
-    timeRead("albums", "sort " + enumName(type), [type](int run) {
-      QCoro::waitFor(localAlbumsPage({}, pageOf(run), 50, {type}, MusicServerType::subsonic));
-    });
+    printRead("albums", "sort " + enumName(type), albumPage({}, {type}), plain);
   }
   const std::vector<std::pair<QString, ListFilter>> filters = {
       {"keyword", {FilterType::keyword, "love"}},
@@ -296,9 +387,7 @@ void albumReads() {
       {"decade", {FilterType::decade, QVariant::fromValue(YearRange{1990, 1999})}},
   };
   for (const auto& [name, filter] : filters) {
-    timeRead("albums", "filter " + name, [filter](int run) {
-      QCoro::waitFor(localAlbumsPage({filter}, pageOf(run), 50, {SortType::addTimeDesc}, MusicServerType::subsonic));
-    });
+    printRead("albums", "filter " + name, albumPage({filter}, {SortType::addTimeDesc}), plain);
   }
 }
 
@@ -373,51 +462,61 @@ void addScreenData(const Library& library, const QString& folder) {
   QCoro::waitFor(saveFoldersFromPaths(archived));
 }
 
-void sourceReads() {
+ReadFigure sourceRead(const PageInfo& source) {
+  return timeRuns([source](int) {
+    auto loader = std::make_shared<SongSourceLoader>();
+    loader->source = source;
+    loader->pageSize = source.type == "folder" ? 1000 : 50;
+    QCoro::waitFor(loadSongSourcePage(loader));
+  });
+}
+
+// The first page of every song source, beside the first page of all songs.
+ReadFigure sourceReads() {
+  const ReadFigure plain = sourceRead({"all_music", "", "", ""});
+  printRead("source", "all_music (the plain page)", plain, plain);
   const std::vector<std::pair<QString, PageInfo>> sources = {
       {"local_music", {"local_music", "Local", "", ""}},
       {"suggest", {"suggest", "Suggest", "", ""}},
       {"song_list (5,000 songs)", {"song_list", "Big", "", "pl-big"}},
       {"folder (top)", {"folder", "", "", ""}},
       {"artist_song", {"artist_song", "", "", "ar-17"}},
-      {"all_music", {"all_music", "", "", ""}},
       {"starred_music", {"starred_music", "", "", ""}},
       {"album", {"album", "Album", "", "al-42"}},
   };
   for (const auto& [name, source] : sources) {
-    timeRead("source", name, [source](int) {
-      auto loader = std::make_shared<SongSourceLoader>();
-      loader->source = source;
-      loader->pageSize = source.type == "folder" ? 1000 : 50;
-      QCoro::waitFor(loadSongSourcePage(loader));
-    }, kScreenTarget);
+    printRead("source", name, sourceRead(source), plain);
   }
+  return plain;
 }
 
 void screenReads(const Library& library) {
   const auto service = ServerManager::instance().currentService();
-  sourceReads();
+  const ReadFigure plain = sourceReads();
   const SongEntity& deep = library.songs.at(42);
   const QString discFolder = deep.path->section('/', 0, -2);
-  timeRead("folder", "tree of one disc folder", [service, discFolder](int) {
+  const auto screenRead = [plain](const char* group, const char* name, const std::function<void(int)>& read) {
+    printRead(group, name, timeRuns(read), plain);
+  };
+  screenRead("folder", "tree of one disc folder", [service, discFolder](int) {
     QCoro::waitFor(localFolderTree(service, {{FilterType::folder, discFolder}}));
-  }, kScreenTarget);
-  timeRead("folder", "tree of the top (3,000 artists)", [service](int) {
+  });
+  screenRead("folder", "tree of the top (3,000 artists)", [service](int) {
     QCoro::waitFor(localFolderTree(service, {}));
-  }, kScreenTarget);
-  timeRead("folder", "tree of 5,000 folders", [service](int) {
+  });
+  screenRead("folder", "tree of 5,000 folders", [service](int) {
     QCoro::waitFor(localFolderTree(service, {{FilterType::folder, "/music/Archive"}}));
-  }, kScreenTarget);
-  timeRead("list", "playlist page (5,000 songs)", [](int run) {
+  });
+  screenRead("list", "playlist page (5,000 songs)", [](int run) {
     QCoro::waitFor(localPlaylistSongsPage(pageOf(run), 50, "pl-big", SortType::addTimeAsc));
-  }, kScreenTarget);
-  timeRead("home", "daily recommendation (new)", [service](int run) {
+  });
+  screenRead("home", "daily recommendation (new)", [service](int run) {
     QCoro::waitFor(dailyRecommendation(service, SortType::addTimeDesc, 420, 50, QStringLiteral("day-%1").arg(run)));
-  }, kScreenTarget);
-  timeRead("home", "daily recommendation (kept)", [service](int) {
+  });
+  screenRead("home", "daily recommendation (kept)", [service](int) {
     QCoro::waitFor(dailyRecommendation(service, SortType::addTimeDesc, 420, 50, QStringLiteral("day-0")));
-  }, kScreenTarget);
-  timeRead("home", "five home sections", [](int) {
+  });
+  screenRead("home", "five home sections", [](int) {
     HomeDataNotifier notifier;
     QEventLoop loop;
     QObject::connect(&notifier, &HomeDataNotifier::changed, &loop, [&] {
@@ -425,7 +524,7 @@ void screenReads(const Library& library) {
     });
     loadHomeSections(&notifier);
     if (notifier.homeBusyCount > 0) loop.exec();
-  }, kScreenTarget);
+  });
 }
 
 }  // namespace
@@ -465,11 +564,9 @@ int main(int argc, char** argv) {
               static_cast<long long>(kMaxListValues), msSince(start));
 
   rowConversion();
-  setFilterIndices(false);
-  std::printf("read: one 50-row song page with its count, %d runs each, before the filter indices\n", kReadRuns);
-  songReads();
-  setFilterIndices(true);
-  std::printf("read: one 50-row page with its count, %d runs each, with the filter indices\n", kReadRuns);
+  std::printf("read: one 50-row page with its count, %d runs each; target: at most %.0f× the plain page of its kind "
+              "and under %.0f ms\n",
+              kReadRuns, kMostTimesThePlainPage, kMostMs);
   songReads();
   albumReads();
 

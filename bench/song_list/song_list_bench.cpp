@@ -1,9 +1,10 @@
 // Opens the song-list page of all songs over a 100,000-song library, offscreen, with the real
 // page, list model, tile delegate and list view, and scrolls it from top to bottom a screen at a
 // time, the list reading the pages it shows as it goes. Prints the time to the first rows, the
-// frame times while scrolling (median, p99, worst; the wait for a page read on the database
-// thread is not a frame), the resident memory after the scroll, how long the End key takes to
-// show the last row, and how long the search row's keyword takes to give its first page.
+// frame times while scrolling (median, p99, worst, wall time beside the UI thread's own; the wait
+// for a page read on the database thread is not a frame), the resident memory after the scroll,
+// each beside its target, how long the End key takes to show the last row, and how long the
+// search row's keyword takes to give its first page.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "common/mirrored_service.h"
@@ -34,6 +36,10 @@ using namespace lirafon;
 namespace {
 
 constexpr int kSongs = 100'000;
+// A frame of a 60 Hz screen, most frames well within it, and the memory of the whole program.
+constexpr double kMostFrameMs = 16;
+constexpr double kMostP99Ms = 8;
+constexpr double kMostResidentMiB = 150;
 
 // Nothing plays; the page only reads it.
 class IdleListPlayback : public SongListPlayback {
@@ -46,11 +52,11 @@ class IdleListPlayback : public SongListPlayback {
   void preparePlay() override {}
 };
 
-QList<SongEntity> library() {
+QList<SongEntity> songsFrom(int first, int count) {
   QList<SongEntity> songs;
-  songs.reserve(kSongs);
+  songs.reserve(count);
   const QDateTime start(QDate(2020, 1, 1), QTime(0, 0));
-  for (int i = 0; i < kSongs; ++i) {
+  for (int i = first; i < first + count; ++i) {
     SongEntity song;
     song.id = QStringLiteral("song-%1").arg(i);
     song.title = QStringLiteral("Song title number %1").arg(i);
@@ -72,6 +78,15 @@ QList<SongEntity> library() {
   return songs;
 }
 
+// Written page by page, as a sync writes them: the library is never whole in this process's
+// memory, which would stay with the process after it was freed and hide what the list holds.
+void saveLibrary() {
+  constexpr int kSavePage = 1000;
+  for (int first = 0; first < kSongs; first += kSavePage) {
+    QCoro::waitFor(saveSongs(songsFrom(first, kSavePage)));
+  }
+}
+
 long residentKiB() {
   FILE* status = std::fopen("/proc/self/status", "r");
   if (status == nullptr) {
@@ -86,6 +101,14 @@ long residentKiB() {
   }
   std::fclose(status);
   return kib;
+}
+
+// The CPU time of the calling thread: what a frame costs the UI thread itself, beside the wall
+// time that a loaded machine stretches by running other work in between.
+double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double percentile(std::vector<double> values, double share) {
@@ -104,11 +127,13 @@ int main(int argc, char** argv) {
   setStorageFolders({folder.filePath("temp"), folder.filePath("support")});
   setCurrentNetworkType(NetworkType::wifi);
   setAppDatabase(QCoro::waitFor(LibraryDatabase::open(folder.filePath("lirafon.db"), MusicServerType::subsonic)));
-  QCoro::waitFor(saveSongs(library()));
+  saveLibrary();
   ServerRegistry registry("bench-device", "Lirafon", "1.0.0", "Linux", "bench-host");
   makeMirroredServiceCurrent(registry);
   IdleListPlayback playback;
-  std::printf("library: %d songs; rows of %d px, window 1000 x 700\n", kSongs, 64);
+  const long residentBefore = residentKiB();
+  std::printf("library: %d songs; rows of %d px, window 1000 x 700; resident before the page opens: %.1f MiB\n",
+              kSongs, 64, static_cast<double>(residentBefore) / 1024.0);
 
   QElapsedTimer clock;
   clock.start();
@@ -126,6 +151,7 @@ int main(int argc, char** argv) {
               firstRows, SongListController::kFirstLoadDelayMs, firstRows - SongListController::kFirstLoadDelayMs);
 
   std::vector<double> frames;
+  std::vector<double> frameCpu;
   QScrollBar* bar = list->verticalScrollBar();
   const int step = list->viewport()->height();
   const PagedListLoader& loader = page.model().controller().loader();
@@ -147,10 +173,12 @@ int main(int argc, char** argv) {
   while (bar->value() < bar->maximum()) {
     QElapsedTimer frame;
     frame.start();
+    const double cpuStart = threadCpuMs();
     bar->setValue(bar->value() + step);
     QApplication::processEvents();
     list->viewport()->repaint();
     frames.push_back(static_cast<double>(frame.nsecsElapsed()) / 1e6);
+    frameCpu.push_back(threadCpuMs() - cpuStart);
     if (!shownRowsHeld()) {
       ++waitedFrames;
       while (!shownRowsHeld()) {
@@ -162,15 +190,27 @@ int main(int argc, char** argv) {
   std::printf("scrolled %d rows top to bottom in %zu frames, %.1f s with the page reads (%d frames drew rows still "
               "being read)\n",
               rows->rowCount(), frames.size(), scrolled, waitedFrames);
-  std::printf("frame time while scrolling: median %.2f ms, p99 %.2f ms, worst %.2f ms\n", percentile(frames, 0.5),
-              percentile(frames, 0.99), percentile(frames, 1.0));
-  std::printf("resident memory after the scroll: %.1f MiB (%d rows held)\n",
-              static_cast<double>(residentKiB()) / 1024.0, loader.heldCount());
+  const double p99 = percentile(frames, 0.99);
+  const double worst = percentile(frames, 1.0);
+  std::printf("frame time while scrolling: median %.2f ms, p99 %.2f ms, worst %.2f ms (target: p99 under %.0f ms, "
+              "worst under %.0f ms)%s\n",
+              percentile(frames, 0.5), p99, worst, kMostP99Ms, kMostFrameMs,
+              p99 < kMostP99Ms && worst < kMostFrameMs ? "" : "  (over target)");
+  std::printf("the UI thread's own time a frame: median %.2f ms, p99 %.2f ms, worst %.2f ms\n",
+              percentile(frameCpu, 0.5), percentile(frameCpu, 0.99), percentile(frameCpu, 1.0));
+  const double resident = static_cast<double>(residentKiB()) / 1024.0;
+  std::printf("resident memory after the scroll: %.1f MiB, %.1f MiB more than before the page opened (%d rows held; "
+              "target: under %.0f MiB)%s\n",
+              resident, resident - static_cast<double>(residentBefore) / 1024.0, loader.heldCount(), kMostResidentMiB,
+              resident < kMostResidentMiB ? "" : "  (over target)");
 
   bar->setValue(0);
   while (!shownRowsHeld()) {
     QApplication::processEvents(QEventLoop::AllEvents, 2);
   }
+  // As a user's click would: a view without a current row takes its first key to the first row.
+  list->setFocus();
+  QApplication::processEvents();
   QElapsedTimer endClock;
   endClock.start();
   QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);

@@ -63,12 +63,14 @@ void onOpenDatabase(SQLite::Database& connection) {
 // Connection settings only, nothing in the schema changes. A sync writes one transaction per
 // page of 500 songs: WAL with normal sync makes each commit cheap, and checkpointing every
 // 64 MB instead of every 4 MB keeps the song indices from being copied back after each page.
-// The larger page cache and the memory map let a list page walk 100,000 rows without reads.
+// The larger page cache keeps what the list pages read. No memory map: each page of the file it
+// maps stays in the program's memory once read, and scrolling a 100,000-song list reads the whole
+// song table (100 MB and more), while the cache holds 64 MB at most.
 void tuneConnection(SQLite::Database& connection) {
   connection.exec("PRAGMA journal_mode = WAL");
   connection.exec("PRAGMA synchronous = NORMAL");
   connection.exec("PRAGMA cache_size = -65536");
-  connection.exec("PRAGMA mmap_size = 268435456");
+  connection.exec("PRAGMA mmap_size = 0");
   connection.exec("PRAGMA temp_store = MEMORY");
   connection.exec("PRAGMA wal_autocheckpoint = 16384");
   // A replaced song row then fires the delete triggers that keep the search index in step.

@@ -147,29 +147,37 @@ QStringList libraryUpgradeStatements(int oldVersion, MusicServerType serverType)
 
 const QList<LibraryIndex>& libraryIndices() {
   // One index per song column that a list sorts or filters by, so that a 50-row page of a
-  // 100,000-song library reads a few index entries instead of sorting the whole table. Rating,
-  // year and file type are led by filter indices below, which serve their sorts as well: every
-  // index costs each song written in a sync.
+  // 100,000-song library reads a few index entries instead of sorting the whole table. Year and
+  // file type are led by filter indices below, which serve their sorts as well: every index
+  // costs each song written in a sync.
   static const QList<LibraryIndex> indices = [] {
     QList<LibraryIndex> list;
-    for (const char* column : {"create_time", "title_alpha", "artist_alpha", "album_alpha", "starred",
-                               "last_play_time", "play_count", "album_id", "duration"}) {
+    for (const char* column : {"create_time", "title_alpha", "artist_alpha", "album_alpha", "album_id", "duration"}) {
       list << LibraryIndex{QStringLiteral("song_%1_index").arg(QLatin1String(column)),
                            QStringLiteral("song (%1)").arg(QLatin1String(column)), true};
     }
+    // Columns that many songs share one value of (never starred, never played, one rating): the
+    // id after the column is the list's tie-break, so that a page is read in order from the
+    // index instead of sorting every song of the value it starts in. Rating is sorted high first.
+    list << LibraryIndexList{
+        {"song_starred_id_index", "song (starred, _id)", true},
+        {"song_last_play_time_id_index", "song (last_play_time, _id)", true},
+        {"song_play_count_id_index", "song (play_count, _id)", true},
+        {"song_rating_id_index", "song (rating DESC, _id)", true},
+    };
     list << LibraryIndexList{
         // A keyword the search index cannot answer (a wildcard, a very common short one) and the
         // versions filter look at every song: this holds their columns in the list's usual order,
         // so that they read a narrow index instead of the wide rows. The keyword and artist
         // filters themselves read the search index beside the schema.
         {"song_text_index", "song (create_time, title, album, artist, album_artist)", true},
-        {"song_rating_time_index", "song (rating, create_time)", true},
         // A filter on one value, newest first, without sorting every song that has it.
         {"song_suffix_time_index", "song (suffix, create_time)", true},
         {"song_year_time_index", "song (year, create_time)", true},
         // A folder's songs, its subfolders, a playlist's entries in order, the day's suggestions.
         {"song_folder_index", "song (folder_id, title_alpha)", true},
-        {"folder_parent_index", "folder (parent_id, folder_name_alpha)", false},
+        // Every column of a folder, so that a folder of thousands lists them from the index alone.
+        {"folder_children_index", "folder (parent_id, folder_name_alpha, _id, folder_name, folder_path)", false},
         {"song_list_relation_order_index", "song_list_relation (song_list_id, list_index)", false},
         // Most songs were never suggested.
         {"local_song_recommended_index", "local_song (recommend_date) WHERE recommend_date IS NOT NULL", false},
@@ -182,7 +190,9 @@ const QList<LibraryIndex>& libraryIndices() {
 QStringList libraryIndexStatements() {
   QStringList statements;
   // Indices of earlier builds that newer ones replaced.
-  for (const char* replaced : {"song_text_filter_index", "song_rating_filter_index", "local_song_recommend_date_index"}) {
+  for (const char* replaced : {"song_text_filter_index", "song_rating_filter_index", "local_song_recommend_date_index",
+                               "song_starred_index", "song_last_play_time_index", "song_play_count_index",
+                               "song_rating_time_index", "folder_parent_index"}) {
     statements << QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(replaced);
   }
   for (const LibraryIndex& index : libraryIndices()) {

@@ -12,7 +12,17 @@ namespace {
 struct Condition {
   QString clause;
   QVariantList arguments;
+  // The clause with the index it would read switched off (a unary + before the column), so that
+  // a page walks the list's order instead; the clause itself when no index answers it.
+  std::optional<QString> alongOrder;
+  // The statement that counts the songs of this condition alone, with the same arguments.
+  std::optional<QString> ownCount;
 };
+
+// A condition on one song column that the column's index answers.
+Condition columnCondition(const QString& column, const QString& test, QVariantList arguments) {
+  return Condition{column + test, std::move(arguments), QLatin1Char('+') + column + test, std::nullopt};
+}
 
 QString keywordPattern(const QVariant& value) {
   return QLatin1Char('%') + value.toString().toLower() + QLatin1Char('%');
@@ -41,7 +51,7 @@ std::optional<Condition> decadeCondition(const QVariant& value) {
   if (!range) {
     return std::nullopt;
   }
-  return Condition{"year >= ? AND year <= ?", {range->min, range->max}};
+  return Condition{"year >= ? AND year <= ?", {range->min, range->max}, "+year >= ? AND +year <= ?", std::nullopt};
 }
 
 // The keyword through the search index: the songs whose lowered texts hold it, which is what
@@ -57,7 +67,9 @@ std::optional<Condition> indexedKeywordCondition(const QString& keyword, const S
   if (expression->isEmpty()) {
     return Condition{"0", {}};
   }
-  return Condition{"a.rowid IN (SELECT rowid FROM song_search WHERE song_search MATCH ?)", {*expression}};
+  return Condition{"a.rowid IN (SELECT rowid FROM song_search WHERE song_search MATCH ?)", {*expression},
+                   "+a.rowid IN (SELECT rowid FROM song_search WHERE song_search MATCH ?)",
+                   "SELECT count(*) FROM song_search WHERE song_search MATCH ?"};
 }
 
 // LIKE '%/id/%' finds one whole item of the id lists, ASCII letters in any case, as song_artist
@@ -66,7 +78,23 @@ std::optional<Condition> indexedArtistCondition(const QString& id, const SongSea
   if (!search || id.contains(QLatin1Char('/'))) {
     return std::nullopt;
   }
-  return Condition{"a.rowid IN (SELECT song_rowid FROM song_artist WHERE artist_id = ?)", {id}};
+  return Condition{"a.rowid IN (SELECT song_rowid FROM song_artist WHERE artist_id = ?)", {id},
+                   "+a.rowid IN (SELECT song_rowid FROM song_artist WHERE artist_id = ?)",
+                   "SELECT count(*) FROM song_artist WHERE artist_id = ?"};
+}
+
+// A title that ends in a parenthesised part: the search index knows the titles that end in ")"
+// (the trigram of ")" and the two closing characters of every indexed text), so that only those
+// are tested instead of every title.
+Condition versionsCondition(const SongSearchLookup* search) {
+  const QString pattern = QStringLiteral("%(%)");
+  if (!search) {
+    return Condition{"a.title like ?", {pattern}, std::nullopt, std::nullopt};
+  }
+  const QString closing = QStringLiteral("title : \")") + QString(2, QChar(1)) + QLatin1Char('"');
+  const QString candidates = QStringLiteral("a.rowid IN (SELECT rowid FROM song_search WHERE song_search MATCH ?)");
+  return Condition{candidates + " AND a.title like ?", {closing, pattern},
+                   QLatin1Char('+') + candidates + " AND a.title like ?", std::nullopt};
 }
 
 std::optional<Condition> songCondition(const ListFilter& filter, double ratingFactor, const SongSearchLookup* search) {
@@ -82,9 +110,9 @@ std::optional<Condition> songCondition(const ListFilter& filter, double ratingFa
           {pattern, pattern, pattern, pattern}};
     }
     case FilterType::stars:
-      return Condition{"a.rating = ?", {filter.value.toDouble() * ratingFactor}};
+      return columnCondition("a.rating", " = ?", {filter.value.toDouble() * ratingFactor});
     case FilterType::favorite:
-      return Condition{"a.starred is not null", {}};
+      return columnCondition("a.starred", " is not null", {});
     case FilterType::artist: {
       if (std::optional<Condition> indexed = indexedArtistCondition(filter.value.toString(), search)) {
         return indexed;
@@ -94,15 +122,15 @@ std::optional<Condition> songCondition(const ListFilter& filter, double ratingFa
                        {pattern, pattern}};
     }
     case FilterType::album:
-      return Condition{"a.album_id = ?", {filter.value.toString()}};
+      return columnCondition("a.album_id", " = ?", {filter.value.toString()});
     case FilterType::fileType:
-      return Condition{"a.suffix = ?", {filter.value.toString().toLower()}};
+      return columnCondition("a.suffix", " = ?", {filter.value.toString().toLower()});
     case FilterType::multipleVersions:
-      return Condition{"a.title like ?", {QStringLiteral("%(%)")}};
+      return versionsCondition(search);
     case FilterType::decade:
       return decadeCondition(filter.value);
     case FilterType::maxDuration:
-      return Condition{"a.duration <= ?", {filter.value}};
+      return columnCondition("a.duration", " <= ?", {filter.value});
     default:
       return std::nullopt;
   }
@@ -151,21 +179,35 @@ std::optional<Condition> albumCondition(const ListFilter& filter, double ratingF
 }
 
 template <typename ConditionOf>
-std::optional<WhereClause> joinConditions(const QList<ListFilter>& filters,
-                                          MusicServerType serverType, ConditionOf conditionOf) {
+QList<Condition> conditionsOf(const QList<ListFilter>& filters, MusicServerType serverType, ConditionOf conditionOf) {
   const double factor = ratingFactorOf(serverType);
-  QStringList clauses;
-  QVariantList arguments;
+  QList<Condition> conditions;
   for (const ListFilter& filter : filters) {
     if (std::optional<Condition> condition = conditionOf(filter, factor)) {
-      clauses << condition->clause;
-      arguments << condition->arguments;
+      conditions << std::move(*condition);
     }
   }
-  if (clauses.isEmpty()) {
-    return std::nullopt;
+  return conditions;
+}
+
+WhereClause joined(const QList<Condition>& conditions, bool alongOrder) {
+  QStringList clauses;
+  QVariantList arguments;
+  for (const Condition& condition : conditions) {
+    clauses << (alongOrder ? condition.alongOrder.value_or(condition.clause) : condition.clause);
+    arguments << condition.arguments;
   }
   return WhereClause{clauses.join(QStringLiteral(" AND ")), arguments};
+}
+
+template <typename ConditionOf>
+std::optional<WhereClause> joinConditions(const QList<ListFilter>& filters,
+                                          MusicServerType serverType, ConditionOf conditionOf) {
+  const QList<Condition> conditions = conditionsOf(filters, serverType, conditionOf);
+  if (conditions.isEmpty()) {
+    return std::nullopt;
+  }
+  return joined(conditions, false);
 }
 
 bool passesKeyword(const SongEntity& song, const QString& keyword) {
@@ -214,6 +256,20 @@ std::optional<WhereClause> songWhere(const QList<ListFilter>& filters, MusicServ
                                      const SongSearchLookup* search) {
   return joinConditions(filters, serverType,
                         [search](const ListFilter& filter, double factor) { return songCondition(filter, factor, search); });
+}
+
+std::optional<SongConditions> songConditions(const QList<ListFilter>& filters, MusicServerType serverType,
+                                             const SongSearchLookup* search) {
+  const QList<Condition> conditions = conditionsOf(
+      filters, serverType, [search](const ListFilter& filter, double factor) { return songCondition(filter, factor, search); });
+  if (conditions.isEmpty()) {
+    return std::nullopt;
+  }
+  std::optional<WhereClause> ownCount;
+  if (conditions.size() == 1 && conditions.first().ownCount) {
+    ownCount = WhereClause{*conditions.first().ownCount, conditions.first().arguments};
+  }
+  return SongConditions{joined(conditions, false), joined(conditions, true), ownCount};
 }
 
 std::optional<WhereClause> albumWhere(const QList<ListFilter>& filters,

@@ -44,6 +44,22 @@ struct SongSearchLookup {
 // as their scan.
 std::optional<WhereClause> songWhere(const QList<ListFilter>& filters, MusicServerType serverType,
                                      const SongSearchLookup* search = nullptr);
+// The song conditions as the page reads use them, each with its arguments in placeholder order.
+struct SongConditions {
+  // The conditions as they are: an index of a condition (the search index, a column's index)
+  // may drive the read, which suits conditions that few songs pass.
+  WhereClause byIndex;
+  // The same conditions tested on each song while the list's own order is walked: what suits
+  // conditions that many songs pass, as a page then fills after a few songs.
+  WhereClause alongOrder;
+  // The statement that counts the songs faster than count(*) over the song table, when the only
+  // condition is one the search index answers on its own.
+  std::optional<WhereClause> ownCount;
+};
+
+// songWhere's conditions in both forms; none without any condition.
+std::optional<SongConditions> songConditions(const QList<ListFilter>& filters, MusicServerType serverType,
+                                             const SongSearchLookup* search = nullptr);
 // The WHERE of a query on the album table (no alias); none without any condition.
 std::optional<WhereClause> albumWhere(const QList<ListFilter>& filters,
                                       MusicServerType serverType);

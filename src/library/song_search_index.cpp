@@ -91,6 +91,17 @@ void createArtistTrigger(SQLite::Database& connection) {
                                      "DELETE FROM song_artist WHERE song_rowid = old.rowid; END"));
 }
 
+// What SQLite's lower() gives, with which the index holds its texts: ASCII letters folded, every
+// other character as it is (the same letters that LIKE compares in any case).
+QString sqliteLowered(QString text) {
+  for (QChar& c : text) {
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) {
+      c = QChar(c.unicode() + ('a' - 'A'));
+    }
+  }
+  return text;
+}
+
 QString phraseOf(QString text) {
   return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
@@ -164,6 +175,20 @@ std::optional<QString> keywordSearchExpression(SQLite::Database& connection, con
     phrases << phraseOf(term);
   }
   return phrases.join(QStringLiteral(" OR "));
+}
+
+std::pair<QString, QVariantList> songSearchWhere(SQLite::Database& connection, const QString& keyword) {
+  if (hasSongSearchIndex(connection)) {
+    if (const std::optional<QString> expression = keywordSearchExpression(connection, sqliteLowered(keyword))) {
+      if (expression->isEmpty()) {
+        return {QStringLiteral("0"), {}};
+      }
+      return {QStringLiteral("a.rowid IN (SELECT rowid FROM song_search WHERE song_search MATCH ?)"),
+              {QStringLiteral("{title album artist} : (") + *expression + QLatin1Char(')')}};
+    }
+  }
+  const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
+  return {QStringLiteral("a.title LIKE ? OR a.artist LIKE ? OR a.album LIKE ?"), {pattern, pattern, pattern}};
 }
 
 QStringList framedItemsOf(const QString& text) {

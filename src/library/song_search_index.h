@@ -2,11 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
 #include <optional>
+#include <utility>
 
 namespace lirafon {
 
@@ -36,6 +38,11 @@ int deleteAllSongRows(SQLite::Database& connection);
 // LIKE does; "" when no song can; none when the index cannot tell (a keyword with a LIKE
 // wildcard, or one or two characters that start too many trigrams) and the filter must scan.
 std::optional<QString> keywordSearchExpression(SQLite::Database& connection, const QString& keyword);
+
+// The songs whose title, artist or album holds the keyword as LIKE '%keyword%' finds it (ASCII
+// letters in any case, the keyword's own % and _ as wildcards): through the index where it can
+// tell, else by scanning them. A WHERE over the song table with the alias a, and its arguments.
+std::pair<QString, QVariantList> songSearchWhere(SQLite::Database& connection, const QString& keyword);
 
 // The items of a "/"-framed list that LIKE '%/item/%' finds: the parts between two slashes
 // ("/a/b/" gives a and b, "//" one empty item, a text without two slashes none).

@@ -14,6 +14,7 @@
 #include "core/records/stored_value.h"
 #include "library/library_database.h"
 #include "library/row_writer.h"
+#include "library/song_page_read.h"
 #include "library/song_row_writer.h"
 #include "library/song_rows.h"
 #include "library/song_search_index.h"
@@ -70,18 +71,6 @@ QList<SongEntity> songsWithIdsNewestFirst(SQLite::Database& connection, QStringL
     sorted.append(std::move(songs[index]));
   }
   return sorted;
-}
-
-// The rows statement of a song page. A page is picked by rowid first: ordering and cutting only
-// the rowids can be answered from a narrow index (a random pick included), so that the wide rows
-// and their local state are read for the page's songs alone. Every row (page size 0) needs no pick.
-QString songPageStatement(const QString& condition, const QString& order, int pageSize, int page) {
-  if (pageSize == 0) {
-    return pageStatement(songWithStateSelect(), condition, order, 0, page);
-  }
-  const QString picked = pageStatement(QStringLiteral("SELECT a.rowid FROM song a"), condition, order, pageSize, page);
-  return pageStatement(songWithStateSelect(), QStringLiteral(" WHERE a.rowid IN (") + picked + QLatin1Char(')'), order,
-                       0, page);
 }
 
 class SongWriter {
@@ -161,13 +150,10 @@ QCoro::Task<QList<SongEntity>> findSongsByIds(QStringList ids) {
 
 QCoro::Task<QList<SongEntity>> searchSongs(QString keyword) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  const QString pattern = QLatin1Char('%') + keyword + QLatin1Char('%');
-  auto task = database->run([pattern](SQLite::Database& c) {
-    return readSongEntities(c,
-                     songWithStateSelect() +
-                         " WHERE a.title LIKE ? OR a.artist LIKE ? OR a.album LIKE ?"
-                         " ORDER BY a.create_time DESC, a._id ASC",
-                     {pattern, pattern, pattern});
+  auto task = database->run([keyword](SQLite::Database& c) {
+    const auto [condition, arguments] = songSearchWhere(c, keyword);
+    return readSongEntities(
+        c, songWithStateSelect() + " WHERE " + condition + " ORDER BY a.create_time DESC, a._id ASC", arguments);
   });
   co_return co_await task;
 }
@@ -185,23 +171,11 @@ QCoro::Task<PageResult<SongEntity>> localSongsPage(QList<ListFilter> filters, in
                                                    int pageSize, QList<SortType> sortTypes,
                                                    MusicServerType serverType) {
   const std::shared_ptr<LibraryDatabase> database = requireAppDatabase();
-  const QString order = songOrderByAll(sortTypes);
   PageResult<SongEntity> result;
   result.page = page;
   result.pageSize = pageSize;
-  auto task = database->run([filters, serverType, order, pageSize, page](SQLite::Database& c) {
-    // The filters read the search index whenever the file has it in full.
-    std::optional<SongSearchLookup> search;
-    if (hasSongSearchIndex(c)) {
-      search = SongSearchLookup{[&c](const QString& keyword) { return keywordSearchExpression(c, keyword); }};
-    }
-    const std::optional<WhereClause> where = songWhere(filters, serverType, search ? &*search : nullptr);
-    const QString condition = where ? QStringLiteral(" WHERE ") + where->first : QString();
-    const QVariantList arguments = where ? where->second : QVariantList();
-    QList<SongEntity> rows = readSongEntities(c, songPageStatement(condition, order, pageSize, page), arguments);
-    const QString countSql = QStringLiteral("SELECT count(*) AS count FROM song a") + condition;
-    return std::pair(rows, static_cast<int>(queryInteger(c, countSql, arguments)));
-  });
+  auto task = database->run([request = SongPageRequest{filters, serverType, sortTypes, page, pageSize}](
+                                SQLite::Database& c) { return readSongPage(c, request); });
   std::tie(result.items, result.total) = co_await task;
   co_return result;
 }
@@ -237,7 +211,8 @@ QCoro::Task<void> clearRecommendDates() {
     co_return;
   }
   auto task = database->run([](SQLite::Database& c) {
-    executeStatement(c, QStringLiteral("UPDATE local_song SET recommend_date = null"));
+    // Through the index of the marked songs, instead of writing every local state again.
+    executeStatement(c, QStringLiteral("UPDATE local_song SET recommend_date = null WHERE recommend_date IS NOT NULL"));
   });
   co_await task;
 }

@@ -179,6 +179,30 @@ TEST_F(LibraryDatabaseTest, ReopeningAVersion16FileChangesNothing) {
   EXPECT_EQ(fileUserVersion(path()), 16);
 }
 
+TEST_F(LibraryDatabaseTest, AVersion16FileOfAnEarlierBuildGetsTheListIndicesThatReplaceItsOwn) {
+  open();
+  const QStringList earlier = {"song_starred_index", "song_last_play_time_index", "song_play_count_index",
+                               "song_rating_time_index", "folder_parent_index"};
+  const QStringList current = {"song_starred_id_index", "song_last_play_time_id_index", "song_play_count_id_index",
+                               "song_rating_id_index", "folder_children_index"};
+  {
+    auto c = rawConnection(path());
+    for (const QString& index : current) c->exec(("DROP INDEX " + index).toStdString());
+    c->exec("CREATE INDEX song_starred_index ON song (starred); CREATE INDEX song_last_play_time_index ON song "
+            "(last_play_time); CREATE INDEX song_play_count_index ON song (play_count); CREATE INDEX "
+            "song_rating_time_index ON song (rating, create_time); CREATE INDEX folder_parent_index ON folder "
+            "(parent_id, folder_name_alpha)");
+  }
+  open();
+  auto c = rawConnection(path());
+  const auto present = [&c](const QString& index) {
+    return queryInteger(*c, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?", {index}) == 1;
+  };
+  for (const QString& index : current) EXPECT_TRUE(present(index)) << index.toStdString();
+  for (const QString& index : earlier) EXPECT_FALSE(present(index)) << index.toStdString();
+  EXPECT_EQ(fileUserVersion(path()), 16);
+}
+
 // Every older version reaches the columns of a new file and keeps what the steps keep.
 class UpgradeFromVersion : public LibraryDatabaseTest, public ::testing::WithParamInterface<int> {};
 

@@ -195,6 +195,30 @@ TEST_P(FilterFormTest, EveryFilterKeepsExactlyTheRowsItMatches) {
   }
 }
 
+// The search page's songs: title, artist or album LIKE '%keyword%', the album artist left out, in
+// both forms.
+TEST_P(FilterFormTest, TheSongSearchFindsTheSongsWhoseTitleArtistOrAlbumHoldsTheKeyword) {
+  const std::vector<std::pair<QString, QStringList>> rows = {
+      {"ROAD", {"live", "thousand"}},
+      {"it's \"quoted\"", {"quote"}},
+      {"100%", {"percent", "thousand"}},
+      {"a_c", {"live", "underscore"}},
+      // LIKE folds ASCII letters only: a capital outside ASCII finds itself.
+      {"ÉTÉ", {"accent"}},
+      {"été", {}},
+      {"夜", {"accent", "underscore"}},
+      {"fé", {"accent"}},
+      // Only in an album artist.
+      {"周杰伦", {"underscore"}},
+      {"nowhere", {}},
+  };
+  for (const auto& [keyword, expected] : rows) {
+    QStringList found = idsOf(QCoro::waitFor(searchSongs(keyword)));
+    found.sort();
+    EXPECT_EQ(found.join(' ').toStdString(), expected.join(' ').toStdString()) << keyword.toStdString();
+  }
+}
+
 SongEntity songWith(const QString& title, qint64 rating = 0, std::optional<qint64> year = {},
                     std::optional<QString> suffix = {}) {
   SongEntity song;

@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "playback/cached_audio_path.h"
 #include "servers/server_connection_monitor.h"
 #include "ui/common/song_list_playback.h"
@@ -61,15 +63,23 @@ void SongListModel::onRowsChanged(int first, int count) {
 }
 
 void SongListModel::showRows(int first, int last) {
+  shownFirst_ = first;
+  shownLast_ = last;
   if (controller_) {
     controller_->loader().showRows(first, last);
   }
 }
 
 void SongListModel::repaintAll() {
-  if (shownRows_ > 0) {
-    emit dataChanged(index(0), index(shownRows_ - 1));
+  if (shownRows_ == 0) {
+    return;
   }
+  // A row is drawn from its state as it comes into view, so only the rows on screen can show an
+  // old one; a change over every row would have the view measure each of them (100,000 at most).
+  const bool shownKnown = shownFirst_ <= shownLast_ && shownFirst_ < shownRows_;
+  const int first = shownKnown ? shownFirst_ : 0;
+  const int last = shownKnown ? std::min(shownLast_, shownRows_ - 1) : shownRows_ - 1;
+  emit dataChanged(index(first), index(last));
 }
 
 int SongListModel::rowCount(const QModelIndex& parent) const {

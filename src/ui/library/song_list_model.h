@@ -33,7 +33,8 @@ class SongListModel : public QAbstractListModel {
 
   // The row, null while its page is not held.
   const LibraryItem* item(int row) const;
-  // The rows on screen, first to last.
+  // The rows on screen, first to last: their pages are read, and a change of the list's state
+  // draws them again.
   void showRows(int first, int last);
   // This list is the one the current queue came from.
   bool isPlayingList() const;
@@ -51,6 +52,9 @@ class SongListModel : public QAbstractListModel {
   SongListPlayback* playback_;
   std::function<bool(const SongEntity&)> localFileCheck_;
   int shownRows_ = 0;
+  // The rows the view reported on screen; none before it did.
+  int shownFirst_ = 0;
+  int shownLast_ = -1;
 };
 
 }  // namespace lirafon

@@ -39,6 +39,13 @@ SongListView::SongListView(SongListModel* model, SongListPlayback* playback, QWi
   });
 }
 
+void SongListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) {
+  // QListView lays every row out again on any change of data (in list mode), which at 100,000
+  // rows costs a frame each time a page arrives; rows of one fixed height never move, so the
+  // changed rows are only drawn again.
+  QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+}
+
 void SongListView::mousePressEvent(QMouseEvent* event) {
   menuButtonTapped_ = false;
   QListView::mousePressEvent(event);

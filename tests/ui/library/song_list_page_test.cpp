@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 #include <QToolButton>
@@ -155,6 +156,24 @@ TEST_F(SongListPageTest, TheEndKeyReachesTheLastRowOfTheSource) {
   // The player bar floats over the bottom of the page.
   const QRect lastRow = list->visualRect(bottom).translated(list->viewport()->mapTo(page.get(), QPoint(0, 0)));
   EXPECT_LE(lastRow.bottom(), page->height() - playerBarAllowance()) << "and clear of the player bar";
+}
+
+TEST_F(SongListPageTest, AChangeOfTheListsStateRedrawsTheRowsOnScreenOnly) {
+  auto page = loadedPage({"all_music", "Songs", "", ""}, [this] { source.answer(0, 0, 50, 100000); });
+  page->show();
+  SongListView* list = page->listView();
+  testing::processUntil([] { return false; }, std::chrono::milliseconds(100));
+  const int lastShown = list->indexAt(QPoint(1, list->viewport()->height() - 2)).row();
+  ASSERT_GT(lastShown, 0);
+  QSignalSpy redrawn(list->model(), &QAbstractItemModel::dataChanged);
+  // Selection mode changes how every row is drawn.
+  page->model().controller().toggleSelectionMode();
+  ASSERT_FALSE(redrawn.isEmpty());
+  for (const QList<QVariant>& change : redrawn) {
+    EXPECT_GE(change.at(0).value<QModelIndex>().row(), 0);
+    EXPECT_LE(change.at(1).value<QModelIndex>().row(), lastShown)
+        << "each of 100,000 rows measured by the view for one change";
+  }
 }
 
 // An album's rating, answered at once.
