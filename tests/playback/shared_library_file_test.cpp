@@ -33,7 +33,7 @@ constexpr ElfW(Off) kDynamic = 0x400;
 constexpr ElfW(Off) kStrings = kData + 0x100;
 constexpr qint64 kFileSize = 0x3400;
 
-struct LibrarySpec {
+struct LibraryLayout {
   QStringList needed;
   QString runPath;
   QString oldRunPath;
@@ -62,7 +62,7 @@ ElfW(Phdr) segment(ElfW(Word) type, ElfW(Word) flags, ElfW(Off) offset, ElfW(Add
   return header;
 }
 
-QByteArray sharedLibrary(const LibrarySpec& spec) {
+QByteArray sharedLibrary(const LibraryLayout& layout) {
   QByteArray bytes(kFileSize, '\0');
   QByteArray strings(1, '\0');
   QList<ElfW(Dyn)> dynamic;
@@ -70,14 +70,14 @@ QByteArray sharedLibrary(const LibrarySpec& spec) {
     dynamic.append(entry(tag, static_cast<ElfW(Xword)>(strings.size())));
     strings += text.toUtf8() + '\0';
   };
-  for (const QString& name : spec.needed) {
+  for (const QString& name : layout.needed) {
     addString(DT_NEEDED, name);
   }
-  if (!spec.runPath.isEmpty()) {
-    addString(DT_RUNPATH, spec.runPath);
+  if (!layout.runPath.isEmpty()) {
+    addString(DT_RUNPATH, layout.runPath);
   }
-  if (!spec.oldRunPath.isEmpty()) {
-    addString(DT_RPATH, spec.oldRunPath);
+  if (!layout.oldRunPath.isEmpty()) {
+    addString(DT_RPATH, layout.oldRunPath);
   }
   dynamic.append(entry(DT_STRTAB, kDataAddress + (kStrings - kData)));
   dynamic.append(entry(DT_STRSZ, static_cast<ElfW(Xword)>(strings.size())));
@@ -132,7 +132,7 @@ TEST(SharedLibraryFileTest, TheLoaderReadsTheNeedsTheRunPathsAndAllButTheCode) {
 TEST(SharedLibraryFileTest, TheOldRunPathCountsOnlyWithoutTheNewOne) {
   QTemporaryDir dir;
   struct Case {
-    LibrarySpec spec;
+    LibraryLayout layout;
     QStringList runPaths;
   };
   const QList<Case> cases = {
@@ -142,9 +142,9 @@ TEST(SharedLibraryFileTest, TheOldRunPathCountsOnlyWithoutTheNewOne) {
   };
   for (const Case& c : cases) {
     const std::optional<SharedLibraryFile> library =
-        readSharedLibraryFile(writeFile(dir.filePath("lib.so"), sharedLibrary(c.spec)));
+        readSharedLibraryFile(writeFile(dir.filePath("lib.so"), sharedLibrary(c.layout)));
     ASSERT_TRUE(library);
-    EXPECT_EQ(library->runPaths, c.runPaths) << c.spec.runPath.toStdString() << c.spec.oldRunPath.toStdString();
+    EXPECT_EQ(library->runPaths, c.runPaths) << c.layout.runPath.toStdString() << c.layout.oldRunPath.toStdString();
   }
 }
 
