@@ -163,10 +163,15 @@ void MpvInstance::open(const MediaSource& media, bool play) {
   media_ = media;
   loaded_ = false;
   eofReached_ = false;
-  // A new song stands at its start, with nothing of it loaded, until libmpv says otherwise; one
-  // that never opens (its server is down) would else show where the song before it was.
+  // A new song stands at its start, with nothing of it loaded and the length its library row
+  // gives, until libmpv says otherwise; one that never opens (its server is down) would else
+  // show where the song before it was, and how long that one was.
   position_ = std::chrono::microseconds(0);
   buffered_ = std::chrono::microseconds(0);
+  if (const std::chrono::microseconds known = media.audioInfo.duration; known != duration_) {
+    duration_ = known;
+    emit durationChanged(duration_);
+  }
   emit positionChanged(position_);
   const QByteArray uri = media.uri.toUtf8();
   command({"loadfile", uri.constData(), "append"});

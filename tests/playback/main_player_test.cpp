@@ -36,11 +36,12 @@ class MainPlayerTest : public testing::PlaybackTest {
     }
   }
 
-  void makeMainPlayer(PlayMode mode = PlayMode::all, qint64 savedPositionMs = 0) {
+  // Untimed output plays a song as fast as it decodes; timed output takes the song's own length.
+  void makeMainPlayer(PlayMode mode = PlayMode::all, qint64 savedPositionMs = 0, bool untimed = true) {
     controller_->setQueue(
         PlayQueue(testing::audioInfosOf(songs_), 0, {}, QStringLiteral("all_music"), mode, savedPositionMs));
     main_ = std::make_shared<MainPlayer>(*controller_, false, MainPlayer::programMedia(),
-                                         MpvOptions{{"ao", "null"}, {"ao-null-untimed", "yes"}});
+                                         MpvOptions{{"ao", "null"}, {"ao-null-untimed", untimed ? "yes" : "no"}});
     controller_->addPlayer(PlayerType::local, main_);
     controller_->setPlayersReady();
     controller_->playerEvents().subscribe(&listener_, [this](const PlayerEvent& event) { published_ << event; });
@@ -71,9 +72,17 @@ class MainPlayerTest : public testing::PlaybackTest {
 TEST_F(MainPlayerTest, SongsPlayFromTheirFilesOneAfterAnotherAndTheLastStaysAtItsStartPaused) {
   makeMainPlayer();
   testing::SignalRecord completed(&mpv(), &MpvInstance::completed);
+  // The songs decode faster than the start's fade-in ends: the first one is read as it opens.
+  std::optional<MediaSource> first;
+  QObject::connect(&mpv(), &MpvInstance::positionChanged, [this, &first] {
+    if (!first) {
+      first = mpv().media();
+    }
+  });
   testing::run(main_->play());
-  EXPECT_EQ(loadedId(), QStringLiteral("s0"));
-  EXPECT_EQ(mpv().media()->uri, cachedAudioPath(testing::audioInfosOf(songs_)[0]));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->audioInfo.id, QStringLiteral("s0"));
+  EXPECT_EQ(first->uri, cachedAudioPath(testing::audioInfosOf(songs_)[0]));
   ASSERT_TRUE(completed.reach(3, 60000));
   ASSERT_TRUE(waitUntil([this] { return !main_->isPlaying(); }));
   EXPECT_EQ(loadedId(), QStringLiteral("s2"));
@@ -112,7 +121,8 @@ TEST_F(MainPlayerTest, PlayModeOneLoopsTheSongUntilTheModeChanges) {
 // "Stop when current song ends" in the single loop: libmpv ends this pass instead of looping,
 // and playback stays paused on the song.
 TEST_F(MainPlayerTest, ASleepTimerWaitingForTheSongsEndStopsTheSingleLoopAtTheEndOfItsPass) {
-  makeMainPlayer(PlayMode::one);
+  // In real time: an untimed pass can end just as the timer does, and then nothing plays to wait for.
+  makeMainPlayer(PlayMode::one, 0, false);
   appSettings().playerSettings().stopWhenSongFinished = true;
   SleepTimer timer(*controller_, clock_);
   testing::SignalRecord completed(&mpv(), &MpvInstance::completed);

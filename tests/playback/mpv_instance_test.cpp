@@ -200,7 +200,7 @@ TEST_F(MpvInstanceTest, ASongRewoundAtItsEndNeverStandsBeforeItsStart) {
   EXPECT_GE(mpv.position().count(), 0);
 }
 
-TEST_F(MpvInstanceTest, ASongThatIsOpenedHasNothingBufferedYet) {
+TEST_F(MpvInstanceTest, ASongThatIsOpenedShowsNothingOfTheSongBefore) {
   QFile file(tone_);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   testing::FakeHttpServer upstream;
@@ -214,20 +214,28 @@ TEST_F(MpvInstanceTest, ASongThatIsOpenedHasNothingBufferedYet) {
   }
   ASSERT_GT(mpv_.buffered().count(), 0);
 
-  // The player bar reads what is buffered when the position moves: the new song's start must not
-  // show the song before it as loaded (its server may be down and nothing ever arrive).
+  ASSERT_GT(mpv_.duration().count(), 0);
+
+  // The player bar reads what is buffered and how long the song is when the position moves: the
+  // new song's start must not show the song before it as loaded, nor its length (its server may
+  // be down and nothing ever arrive).
   std::optional<std::chrono::microseconds> bufferedAtStart;
+  std::optional<std::chrono::microseconds> durationAtStart;
   QObject::connect(&mpv_, &MpvInstance::positionChanged, [&] {
     if (!bufferedAtStart) {
       bufferedAtStart = mpv_.buffered();
+      durationAtStart = mpv_.duration();
     }
   });
   AudioInfo second;
   second.id = QStringLiteral("2");
+  second.duration = 7s;
   mpv_.open({upstream.baseUrl() + "missing.mp3", {}, second}, true);
   ASSERT_TRUE(bufferedAtStart);
   EXPECT_EQ(bufferedAtStart->count(), 0);
   EXPECT_EQ(mpv_.buffered().count(), 0);
+  EXPECT_EQ(*durationAtStart, 7s);
+  EXPECT_EQ(mpv_.duration(), 7s);
 }
 
 // An https server on loopback with a certificate of its own making, serving one file.
