@@ -140,9 +140,9 @@ SongQuery songPageQuery(int page, SortOption sort) {
   return query;
 }
 
-AlbumQuery albumPageQuery(int page) {
+AlbumQuery albumPageQuery(int page, int pageSize) {
   AlbumQuery query;
-  query.pageSize = kSyncPageSize;
+  query.pageSize = pageSize;
   query.page = page;
   query.sort = {SortOption{Sort::recentAdd, true}};
   return query;
@@ -495,13 +495,26 @@ QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId,
   }
   // One pass ahead: the album list is short beside the song listing, whose requests run at the
   // same time, and while the songs of a pass's albums are gathered those hold the connections.
-  // Gathering them, a pass is one page, so that the songs of the first page's albums are read
-  // while the second page is on its way (a large page costs a slow server most of a second).
+  // Gathering them, a pass is one page, and the next is asked for only once this page's first
+  // songs are on their way to the lists: asked at once, a large page (most of a second to a slow
+  // server) would go out before them, and the lists of a first sync would wait for it. For the
+  // same reason a first sync begins with a short lead page.
   const int pagesPerPass = gatherSongs ? 1 : 2;
-  PassesInFlight<Album> passes(
-      [self, pagesPerPass](int firstPage) { return self->fetchAlbumPages(firstPage, pagesPerPass); }, page,
-      2 / pagesPerPass, pagesPerPass);
-  while (auto oldest = passes.takeOldest()) {
+  const bool lead = gatherSongs && firstSync;
+  using Passes = PassesInFlight<Album>;
+  const auto passes = std::make_shared<Passes>(
+      [self, pagesPerPass](int firstPage) { return self->fetchAlbumPages(firstPage, pagesPerPass); }, page, 1,
+      pagesPerPass, lead ? Passes::FirstPass::askedOnArrival : Passes::FirstPass::askedNow);
+  QSet<QString> leadAlbums;
+  if (lead) {
+    auto leading = gatherLeadAlbums(ticket, service, syncId, passes);
+    const std::optional<QSet<QString>> gathered = co_await leading;
+    if (end.stopsFor(!gathered)) {
+      co_return;
+    }
+    leadAlbums = *gathered;
+  }
+  while (auto oldest = passes->takeOldest()) {
     SyncPass<Album> pass = co_await *oldest;
     if (end.stopsFor(stops(ticket))) {
       co_return;
@@ -512,7 +525,12 @@ QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId,
     if (pass.items.isEmpty()) {
       break;
     }
-    passes.arrived(pass);
+    const SyncPass<Album> heading{.morePages = pass.morePages, .total = pass.total};
+    const auto askNext = [passes, heading] { passes->arrived(heading); };
+    if (!gatherSongs) {
+      askNext();
+    }
+    pass.items.removeIf([&leadAlbums](const Album& album) { return album.id && leadAlbums.contains(*album.id); });
     auto saving =
         saveAlbums(rowsOf(pass.items, [&syncId](const Album& album) { return AlbumEntity::fromAlbum(album, syncId); }));
     co_await saving;
@@ -525,7 +543,8 @@ QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId,
       gathered = albumsForFallBack(pass.items, syncId);
     }
     if (gathered) {
-      auto gathering = gatherAlbumSongs(ticket, service, std::move(*gathered), syncId);
+      auto gathering = gatherAlbumSongs(ticket, service, std::move(*gathered), syncId,
+                                        gatherSongs ? std::function<void()>(askNext) : std::function<void()>());
       const bool cancelled = co_await gathering;
       if (end.stopsFor(cancelled)) {
         co_return;
@@ -556,6 +575,35 @@ QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId,
   logInfo(withId("专辑数据同步完成(id: ", syncId));
 }
 
+QCoro::Task<std::optional<QSet<QString>>> LibrarySyncService::gatherLeadAlbums(
+    RunTicket ticket, std::shared_ptr<MusicService> service, QString syncId, std::shared_ptr<PassesInFlight<Album>> passes) {
+  const auto self = shared_from_this();
+  auto fetching = fetchAlbumPages(1, 1, kLeadAlbumPageSize);
+  SyncPass<Album> lead = co_await fetching;
+  if (stops(ticket)) {
+    co_return std::nullopt;
+  }
+  if (lead.failed) {
+    throw AlbumListIncomplete();
+  }
+  auto saving =
+      saveAlbums(rowsOf(lead.items, [&syncId](const Album& album) { return AlbumEntity::fromAlbum(album, syncId); }));
+  co_await saving;
+  QSet<QString> ids;
+  for (const Album& album : lead.items) {
+    if (album.id) {
+      ids.insert(*album.id);
+    }
+  }
+  const SyncPass<Album> heading{.morePages = lead.morePages, .total = lead.total};
+  auto gathering =
+      gatherAlbumSongs(ticket, service, std::move(lead.items), syncId, [passes, heading] { passes->arrived(heading); });
+  if (co_await gathering) {
+    co_return std::nullopt;
+  }
+  co_return ids;
+}
+
 QList<Album> LibrarySyncService::albumsForFallBack(const QList<Album>& pass, const QString& syncId) {
   QList<Album> holding;
   for (const Album& album : pass) {
@@ -575,7 +623,8 @@ void LibrarySyncService::logAlbumFallBack(const QString& syncId) {
 }
 
 QCoro::Task<bool> LibrarySyncService::gatherAlbumSongs(RunTicket ticket, std::shared_ptr<MusicService> service,
-                                                      QList<Album> albums, QString syncId) {
+                                                      QList<Album> albums, QString syncId,
+                                                      std::function<void()> firstSongsOut) {
   const auto self = shared_from_this();
   AlbumSongRequests requests(service, currentPacer(), std::move(albums));
   // One transaction per album would write the song table's indexes ten thousand times over for
@@ -605,7 +654,13 @@ QCoro::Task<bool> LibrarySyncService::gatherAlbumSongs(RunTicket ticket, std::sh
         songListFill_.batchWritten();
       }
       writing.emplace(saveSongsWithFolders(std::exchange(batch, {})));
+      if (firstSongsOut) {
+        std::exchange(firstSongsOut, {})();
+      }
     }
+  }
+  if (firstSongsOut && !failure && !cancelled) {
+    firstSongsOut();
   }
   // Albums still out are left to finish unheard; a batch on its way goes in.
   requests.abandon();
@@ -733,7 +788,7 @@ QCoro::Task<SyncPass<Song>> LibrarySyncService::fetchSongPages(int firstPage) {
   co_return passOf(std::move(firstAnswer), std::move(secondAnswer));
 }
 
-QCoro::Task<SyncPass<Album>> LibrarySyncService::fetchAlbumPages(int firstPage, int pages) {
+QCoro::Task<SyncPass<Album>> LibrarySyncService::fetchAlbumPages(int firstPage, int pages, int pageSize) {
   const auto self = shared_from_this();
   const std::shared_ptr<MusicService> service = currentService();
   if (!service) {
@@ -742,12 +797,12 @@ QCoro::Task<SyncPass<Album>> LibrarySyncService::fetchAlbumPages(int firstPage, 
   try {
     const std::shared_ptr<PacedRequests> pacer = currentPacer();
     auto first = PacedRequests::send(
-        pacer, [service, query = albumPageQuery(firstPage)] { return service->getAlbums(query); });
+        pacer, [service, query = albumPageQuery(firstPage, pageSize)] { return service->getAlbums(query); });
     if (pages == 1) {
       co_return passOf(co_await first);
     }
     auto second = PacedRequests::send(
-        pacer, [service, query = albumPageQuery(firstPage + 1)] { return service->getAlbums(query); });
+        pacer, [service, query = albumPageQuery(firstPage + 1, pageSize)] { return service->getAlbums(query); });
     PageResult<Album> firstAnswer = co_await first;
     PageResult<Album> secondAnswer = co_await second;
     co_return passOf(std::move(firstAnswer), std::move(secondAnswer));

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "core/records/album.h"
 #include "core/records/song.h"
 #include "core/text_pair.h"
+#include "library/passes_in_flight.h"
 #include "library/request_window.h"
 #include "library/song_list_fill.h"
 #include "library/sync_plan.h"
@@ -60,10 +62,10 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
   // otherwise (done, refused, cancelled or with nothing to do).
 
   // Pages `firstPage` and `firstPage` + 1, asked at once (albums: `pages` 1 asks the first
-  // alone). A failed song page throws; a failed album page is logged and gives a failed pass.
+  // alone, of `pageSize` albums). A failed song page throws; a failed album page is logged and gives a failed pass.
   // Without a current server: an empty pass (for albums a failed one: the list was not read).
   QCoro::Task<SyncPass<Song>> fetchSongPages(int firstPage);
-  QCoro::Task<SyncPass<Album>> fetchAlbumPages(int firstPage, int pages = 2);
+  QCoro::Task<SyncPass<Album>> fetchAlbumPages(int firstPage, int pages = 2, int pageSize = kSyncPageSize);
 
   // Asks the current server for its status and scan status (stored in its profile) when online.
   QCoro::Task<void> refreshScanStatus();
@@ -115,8 +117,16 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
   QCoro::Task<void> songsByAlbumJob(RunTicket ticket, QString syncId);
   // Asks for the albums' songs, several albums at once, and writes them in album order; a failed
   // album ends it after the songs read before it are written. True when it stopped for a cancel.
+  // `firstSongsOut` is called once, as the first batch goes to be written or, for fewer songs
+  // than a batch, when the last album has answered.
   QCoro::Task<bool> gatherAlbumSongs(RunTicket ticket, std::shared_ptr<MusicService> service, QList<Album> albums,
-                                     QString syncId);
+                                     QString syncId, std::function<void()> firstSongsOut = {});
+  // Reads a short first page of the album list and gathers its albums' songs; once the first of
+  // them are on their way, `passes` is told of the page, to ask for the full pages. The albums
+  // it gathered; none when the run was cancelled.
+  QCoro::Task<std::optional<QSet<QString>>> gatherLeadAlbums(RunTicket ticket, std::shared_ptr<MusicService> service,
+                                                             QString syncId,
+                                                             std::shared_ptr<PassesInFlight<Album>> passes);
   // The albums of a pass that hold songs, counted as gathered by this run's fall-back.
   QList<Album> albumsForFallBack(const QList<Album>& pass, const QString& syncId);
   static void logAlbumFallBack(const QString& syncId);

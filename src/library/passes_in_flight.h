@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -19,12 +20,18 @@ template <typename T>
 class PassesInFlight {
  public:
   using Fetch = std::function<QCoro::Task<SyncPass<T>>(int firstPage)>;
+  // When the first pass is asked for: at once, or at the first `arrived`, of a pass read before
+  // this list's first (a shorter page of its start).
+  enum class FirstPass { askedNow, askedOnArrival };
 
-  // Asks for the first two pages at once: one pass of two pages, or two of one page each, whose
-  // first can be written before the second comes.
-  PassesInFlight(Fetch fetch, int firstPage, int mostAhead = kMostPassesAhead, int pagesPerPass = 2)
+  // Asks for the first two pages at once: one pass of two pages, or two of one page each (whose
+  // first can be written before the second comes) unless one pass is all it may have out.
+  PassesInFlight(Fetch fetch, int firstPage, int mostAhead = kMostPassesAhead, int pagesPerPass = 2,
+                 FirstPass first = FirstPass::askedNow)
       : fetch_(std::move(fetch)), nextPage_(firstPage), mostAhead_(mostAhead), pagesPerPass_(pagesPerPass) {
-    askUpTo(2 / pagesPerPass_);
+    if (first == FirstPass::askedNow) {
+      askUpTo(std::min(2 / pagesPerPass_, std::max(1, mostAhead_)));
+    }
   }
 
   // The oldest pass that is out, to be awaited; none when none is out.

@@ -62,6 +62,11 @@ SyncPass<T> passOf(PageResult<T> first, PageResult<T> second) {
 // many as the largest request window sends at once; the window decides how many go out.
 inline constexpr int kMostPassesAhead = 3;
 
+// The albums of a first sync's lead page on the album path: twice those that hold the first batch
+// of songs at ten songs to an album (albums are often shorter), read by a slow server in a fifth
+// of a full page's time.
+inline constexpr int kLeadAlbumPageSize = 100;
+
 // Songs of this many albums are asked for at once on the album path, as many as the largest
 // request window sends at once: one album at a time cost a round trip each (10,000 of them over
 // a link of 20 ms are minutes). The window decides how many go out.

@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <QRegularExpression>
+#include <QSet>
+
 #include "core/records/album_entity.h"
 #include "core/records/artist_entity.h"
 #include "core/song_list_refresh_event.h"
@@ -637,6 +640,44 @@ TEST_F(SyncRunTest, TheAlbumPathReadsTheFirstAlbumPagesSongsBeforeTheSecondPage)
   EXPECT_EQ(server.countOf("getAlbum"), 500);
   EXPECT_FALSE(appSettings().dataFetchSettings().lastFetchTimeOfAlbum.has_value());
   EXPECT_TRUE(loggedInOrder({"获取专辑数据失败：", "专辑数据同步失败(id: ", "服务器数据同步未完成"}));
+}
+
+// A server that answers one request at a time would otherwise serve each album page before the
+// songs of the page before, and a first sync's lists would wait for a whole page of 500 albums
+// (most of a second to a slow server): a short lead page names the first albums.
+TEST_F(SyncRunTest, TheAlbumPathReadsTheSongsOfEachAlbumPageBeforeAskingTheNext) {
+  // Ten songs to an album: a batch of songs is 50 albums'.
+  serve({.songs = 6000, .albums = 600, .artists = 2});
+  useLegacySignIn();
+
+  syncAll();
+
+  QStringList pages;
+  QSet<QString> albumsAsked;
+  for (const auto& request : server.requests()) {
+    if (request.path == u"/rest/getAlbumList2") {
+      pages << QStringLiteral("%1+%2 after %3 albums")
+                   .arg(request.queryValue("offset").value_or("?"), request.queryValue("size").value_or("?"))
+                   .arg(albumsAsked.size());
+    }
+    if (request.path == u"/rest/getAlbum") {
+      albumsAsked.insert(request.queryValue("id").value_or("?"));
+    }
+  }
+  ASSERT_GE(pages.size(), 3);
+  EXPECT_EQ(pages.first().toStdString(), "0+100 after 0 albums");
+  // Each later page goes out once a batch of the page before is read (the albums asked beside the
+  // batch's last one may be out too).
+  const QRegularExpression after(QStringLiteral("after (\\d+) albums"));
+  EXPECT_TRUE(pages.at(1).startsWith("0+500 after ")) << pages.at(1).toStdString();
+  EXPECT_GE(after.match(pages.at(1)).captured(1).toInt(), 50);
+  EXPECT_TRUE(pages.at(2).startsWith("500+500 after ")) << pages.at(2).toStdString();
+  EXPECT_GE(after.match(pages.at(2)).captured(1).toInt(), 100);
+  EXPECT_EQ(server.countOf("getAlbum"), 600);
+  EXPECT_EQ(albumsAsked.size(), 600);
+  EXPECT_EQ(rowCount("song"), 6000);
+  EXPECT_EQ(rowCount("album"), 600);
+  EXPECT_TRUE(logged("服务器数据同步完成"));
 }
 
 // ---- several requests out at once
