@@ -205,6 +205,17 @@ void MpvInstance::forgetMedia() {
   pendingSeek_.reset();
 }
 
+void MpvInstance::standAtStart() {
+  // A seek that waited for the media is void: nothing of it will play, and the next start
+  // opens it anew from its start.
+  pendingSeek_.reset();
+  buffered_ = std::chrono::microseconds(0);
+  if (position_.count() != 0) {
+    position_ = std::chrono::microseconds(0);
+    emit positionChanged(position_);
+  }
+}
+
 void MpvInstance::setPaused(bool paused) {
   setFlag("pause", paused);
   // Known at once: a caller that asks right after sees the new state.
@@ -270,6 +281,7 @@ void MpvInstance::drainEvents() {
   // Told after the error texts of the batch too: a refused connection to the proxy reopens the
   // song on its text, and the failure of the entry it replaced is no failure of the song.
   if (std::exchange(failedEntry_, std::nullopt) == expectedEntry_ && media_) {
+    standAtStart();
     emit mediaFailed();
   }
 }
@@ -320,6 +332,9 @@ void MpvInstance::handlePropertyChange(const mpv_event& event) {
   const bool has = property->format != MPV_FORMAT_NONE && property->data;
   const double number = has && property->format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property->data) : 0.0;
   const bool flag = has && property->format == MPV_FORMAT_FLAG && *static_cast<int*>(property->data) != 0;
+  // Until libmpv starts the entry opened last, the time, length and read-ahead it reports are
+  // those of the file before, read before the replace: a song that never opens would keep them.
+  const bool ofOpenedEntry = entryStarted_;
   switch (event.reply_userdata) {
     case pauseId:
       if (has && paused_ != flag) {
@@ -329,7 +344,7 @@ void MpvInstance::handlePropertyChange(const mpv_event& event) {
       }
       break;
     case timePosId:
-      if (has) {
+      if (has && ofOpenedEntry) {
         // libmpv takes the sound device's latency off: just after a rewind it reports a time
         // before the start, which would be saved and shown as such.
         position_ = std::max(fromSeconds(number), std::chrono::microseconds(0));
@@ -337,13 +352,15 @@ void MpvInstance::handlePropertyChange(const mpv_event& event) {
       }
       break;
     case durationId:
-      if (has && fromSeconds(number) != duration_) {
+      if (has && ofOpenedEntry && fromSeconds(number) != duration_) {
         duration_ = fromSeconds(number);
         emit durationChanged(duration_);
       }
       break;
     case cacheTimeId:
-      buffered_ = fromSeconds(number);
+      if (ofOpenedEntry) {
+        buffered_ = fromSeconds(number);
+      }
       break;
     case speedId:
       if (has && number != speed_) {

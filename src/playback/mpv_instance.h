@@ -94,6 +94,8 @@ class MpvInstance : public QObject {
   void announcePlaying();
   // Holds no media, without telling libmpv.
   void forgetMedia();
+  // The media that failed to open: at its start, nothing of it loaded.
+  void standAtStart();
 
   const MpvLibrary& library_;
   mpv_handle* handle_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QSslServer>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,66 @@ TEST_F(MpvInstanceTest, ASongThatIsOpenedShowsNothingOfTheSongBefore) {
   EXPECT_EQ(bufferedAtStart->count(), 0);
   EXPECT_EQ(mpv_.buffered().count(), 0);
   EXPECT_EQ(*durationAtStart, 7s);
+  EXPECT_EQ(mpv_.duration(), 7s);
+}
+
+// libmpv still holds reports of the song that plays when the next one is opened: a song that
+// then fails to open stood where the one before it was until another started.
+TEST_F(MpvInstanceTest, ASongThatFailsToOpenStandsAtItsStartWithItsOwnLength) {
+  quint16 closedPort = 0;
+  {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    closedPort = probe.serverPort();
+  }
+  const QList<std::pair<const char*, QString>> failing{
+      {"a file that is not there", dir_.filePath(QStringLiteral("missing.mp3"))},
+      {"a server that refuses", QStringLiteral("http://127.0.0.1:%1/rest/stream.view?id=2").arg(closedPort)}};
+  for (const auto& [name, uri] : failing) {
+    // In real time: libmpv's reports of the song before keep coming until the next one opens.
+    MpvInstance mpv(QStringLiteral("Lirafon"), {{"ao", "null"}});
+    testing::SignalRecord positions(&mpv, &MpvInstance::positionChanged);
+    mpv.open(fileSource(QStringLiteral("1")), true);
+    for (int i = 0; i < 100 && mpv.position() < 500ms; ++i) {
+      positions.wait(100);
+    }
+    ASSERT_GE(mpv.position(), 500ms) << name;
+    // A busy loop reads nothing while libmpv plays on: its latest time of the song waits unread
+    // as the next song is opened.
+    QThread::msleep(200);
+    testing::SignalRecord failed(&mpv, &MpvInstance::mediaFailed);
+    testing::SignalRecord durations(&mpv, &MpvInstance::durationChanged);
+    testing::SignalRecord newPositions(&mpv, &MpvInstance::positionChanged);
+    AudioInfo second;
+    second.id = QStringLiteral("2");
+    second.duration = 7s;
+    mpv.open({uri, {}, second}, true);
+    ASSERT_TRUE(failed.reach(1, 15000)) << name;
+    EXPECT_EQ(mpv.position().count(), 0) << name;
+    // Not even for a moment: the bar would show it while a slow server is waited for.
+    for (const QVariantList& reported : newPositions.all()) {
+      EXPECT_EQ(reported.at(0).value<std::chrono::microseconds>().count(), 0) << name;
+    }
+    EXPECT_EQ(mpv.duration(), 7s) << name;
+    EXPECT_EQ(durations.all().last().at(0).value<std::chrono::microseconds>(), 7s) << name;
+    EXPECT_EQ(mpv.buffered().count(), 0) << name;
+  }
+}
+
+// The queue restored at start-up opens its song paused at the saved place: when the song cannot
+// be opened, the next start opens it from its start, as the bar then says.
+TEST_F(MpvInstanceTest, ASongRestoredAtItsPlaceThatFailsToOpenStandsAtItsStart) {
+  testing::SignalRecord failed(&mpv_, &MpvInstance::mediaFailed);
+  testing::SignalRecord positions(&mpv_, &MpvInstance::positionChanged);
+  AudioInfo song;
+  song.id = QStringLiteral("1");
+  song.duration = 7s;
+  mpv_.open({dir_.filePath(QStringLiteral("missing.mp3")), {}, song}, false);
+  mpv_.seek(1500ms);
+  ASSERT_EQ(mpv_.position(), 1500ms);
+  ASSERT_TRUE(failed.reach(1, 10000));
+  EXPECT_EQ(mpv_.position().count(), 0);
+  EXPECT_EQ(positions.all().last().at(0).value<std::chrono::microseconds>().count(), 0);
   EXPECT_EQ(mpv_.duration(), 7s);
 }
 

@@ -34,6 +34,20 @@ bool isPlainKey(const QKeyEvent* key, Qt::Key wanted) {
   return key->key() == wanted && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
+// The policies of the windows there are: a view asks the one of its window, wherever in the
+// window that was installed.
+QList<const KeyboardFocusPolicy*>& livePolicies() {
+  static QList<const KeyboardFocusPolicy*> policies;
+  return policies;
+}
+
+// A key that moves the place in a list, a grid or a group of buttons.
+bool isMoveKey(const QKeyEvent* key) {
+  static const QList<int> moves{Qt::Key_Up,  Qt::Key_Down, Qt::Key_Left,   Qt::Key_Right,
+                                Qt::Key_Home, Qt::Key_End, Qt::Key_PageUp, Qt::Key_PageDown};
+  return moves.contains(key->key());
+}
+
 }  // namespace
 
 void focusUnlessTyping(QWidget& rows, const QWidget& page) {
@@ -45,6 +59,15 @@ void focusUnlessTyping(QWidget& rows, const QWidget& page) {
 
 bool isReturnKey(const QKeyEvent& key) {
   return isPlainKey(&key, Qt::Key_Return) || isPlainKey(&key, Qt::Key_Enter);
+}
+
+bool showsKeyboardFocus(const QWidget& widget) {
+  for (const KeyboardFocusPolicy* policy : std::as_const(livePolicies())) {
+    if (policy->inWindow(&widget)) {
+      return policy->focusedFromKeyboard(widget);
+    }
+  }
+  return true;
 }
 
 SpaceTarget spaceTargetFor(FocusedControl focused, bool focusedFromKeyboard) {
@@ -75,10 +98,16 @@ FocusedControl focusedControlOf(const QWidget* widget) {
 
 KeyboardFocusPolicy::KeyboardFocusPolicy(QWidget& window) : QObject(&window), window_(&window) {
   qApp->installEventFilter(this);
+  livePolicies().append(this);
 }
 
 KeyboardFocusPolicy::~KeyboardFocusPolicy() {
+  livePolicies().removeOne(this);
   qApp->removeEventFilter(this);
+}
+
+bool KeyboardFocusPolicy::focusedFromKeyboard(const QWidget& widget) const {
+  return !(focused_ == &widget && focusedByPointer_);
 }
 
 bool KeyboardFocusPolicy::inWindow(const QObject* watched) const {
@@ -107,13 +136,17 @@ bool KeyboardFocusPolicy::eventFilter(QObject* watched, QEvent* event) {
   }
   const auto* key = static_cast<QKeyEvent*>(event);
   const FocusedControl control = focusedControlOf(widget);
-  const bool fromKeyboard = !(focused_ == widget && focusedByPointer_);
+  const bool fromKeyboard = focusedFromKeyboard(*widget);
   if (type == QEvent::ShortcutOverride) {
     // An accepted override hands the key to the focused widget instead of the window's shortcut.
     if (isPlainKey(key, Qt::Key_Space) && spaceTargetFor(control, fromKeyboard) == SpaceTarget::control) {
       event->accept();
     }
     return false;
+  }
+  // Seen before the widget moves: the place it moves to shows.
+  if (focused_ == widget && isMoveKey(key)) {
+    focusedByPointer_ = false;
   }
   auto* button = qobject_cast<QAbstractButton*>(widget);
   if (button != nullptr && button->isEnabled() && isReturnKey(*key)) {

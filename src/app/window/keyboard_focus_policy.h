@@ -30,6 +30,12 @@ void focusUnlessTyping(QWidget& rows, const QWidget& page);
 // Return or the keypad's Enter, with no modifier held.
 bool isReturnKey(const QKeyEvent& key);
 
+// Whether the widget's focus is shown: it came from the keyboard (Tab, the arrows, or the
+// program handing it the focus), or the keys have moved in it since; not when a press of the
+// pointer gave it, or pressed in it since. The rule Space follows for buttons. Without the
+// window's keyboard rules (a view on its own) every focus is shown.
+bool showsKeyboardFocus(const QWidget& widget);
+
 // The keyboard rules of one window: a press of the pointer outside the text field being edited
 // takes the focus out of it (the page, a filter, a theme switch are no text to type into);
 // Space goes where `spaceTargetFor` says; Return presses a focused button, whatever kind.
@@ -40,11 +46,14 @@ class KeyboardFocusPolicy : public QObject {
   explicit KeyboardFocusPolicy(QWidget& window);
   ~KeyboardFocusPolicy() override;
 
+  // The focus on the widget came from the keyboard, as `showsKeyboardFocus` tells.
+  bool focusedFromKeyboard(const QWidget& widget) const;
+  bool inWindow(const QObject* watched) const;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  bool inWindow(const QObject* watched) const;
   void onPointerPress(QWidget* pressed);
 
   QPointer<QWidget> window_;

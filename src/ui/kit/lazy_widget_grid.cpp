@@ -258,7 +258,7 @@ QRect LazyWidgetGrid::cellBox(int index) const {
 }
 
 void LazyWidgetGrid::placeFocusFrame() {
-  const bool shown = hasFocus() && current_ >= 0 && current_ < count_;
+  const bool shown = hasFocus() && showsKeyboardFocus(*this) && current_ >= 0 && current_ < count_;
   if (shown) {
     focusFrame_->setGeometry(cellBox(current_).adjusted(-kFrameOutset, -kFrameOutset, kFrameOutset, kFrameOutset));
     focusFrame_->raise();

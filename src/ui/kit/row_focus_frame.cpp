@@ -4,12 +4,13 @@
 #include <QPainterPath>
 #include <QStyleOptionViewItem>
 
+#include "app/window/keyboard_focus_policy.h"
 #include "ui/kit/view_colors.h"
 
 namespace lirafon {
 
 void paintRowFocusFrame(QPainter& painter, const QStyleOptionViewItem& option) {
-  if (!(option.state & QStyle::State_HasFocus)) {
+  if (!(option.state & QStyle::State_HasFocus) || (option.widget != nullptr && !showsKeyboardFocus(*option.widget))) {
     return;
   }
   painter.save();

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "app/window/keyboard_focus_policy.h"
 #include "ui/kit/lazy_widget_grid.h"
 #include "ui/kit/tap_area.h"
 
@@ -69,6 +70,47 @@ TEST(LazyWidgetGridKeysTest, EndScrollsToTheLastCellAndReturnTapsIt) {
   EXPECT_LE(shown.bottom(), grid->viewport()->height()) << "the cell reached is in view";
   QTest::keyClick(grid, Qt::Key_Enter, Qt::KeypadModifier);
   EXPECT_EQ(tapped, (QList<int>{40, 13}));
+}
+
+// The frame over the cells, shown or not.
+bool showsFocusFrame(const LazyWidgetGrid& grid) {
+  for (const QWidget* child : grid.viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->testAttribute(Qt::WA_TransparentForMouseEvents) && child->isVisible()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Under the window's keyboard rules the frame shows where the keys brought the grid, not where a
+// click on a cell gave it the focus back: the keys then show it again.
+TEST(LazyWidgetGridKeysTest, AClickOnACellShowsNoFrameUntilTheKeysMove) {
+  QWidget window;
+  new KeyboardFocusPolicy(window);
+  auto* elsewhere = new QLabel(&window);
+  elsewhere->setFocusPolicy(Qt::StrongFocus);
+  auto* grid = new LazyWidgetGrid(
+      [](int) { return GridGeometry{.columns = 4, .cellWidth = 100, .cellHeight = 100, .columnGap = 8, .rowGap = 8}; },
+      [](int index, const GridGeometry&) { return new TapArea(new QLabel(QString::number(index)), [] {}); }, &window);
+  grid->setGeometry(0, 0, 440, 300);
+  grid->setCount(12);
+  window.resize(440, 300);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  grid->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(grid, Qt::Key_Right);
+  ASSERT_EQ(grid->currentIndex(), 1);
+  EXPECT_TRUE(showsFocusFrame(*grid));
+
+  elsewhere->setFocus(Qt::MouseFocusReason);
+  EXPECT_FALSE(showsFocusFrame(*grid));
+  QTest::mouseClick(grid->cellAt(6), Qt::LeftButton);
+  ASSERT_TRUE(grid->hasFocus());
+  EXPECT_FALSE(showsFocusFrame(*grid)) << "the cell the keys were on is not where the click was";
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(grid->currentIndex(), 5);
+  EXPECT_TRUE(showsFocusFrame(*grid));
 }
 
 }  // namespace

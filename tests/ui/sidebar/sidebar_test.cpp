@@ -7,12 +7,14 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "app/app_icons.h"
 #include "app/notifiers/download_count_notifier.h"
 #include "app/notifiers/playlists_notifier.h"
 #include "app/routes/route_change_listener_model.h"
 #include "app/routes/route_changed_event.h"
+#include "app/window/keyboard_focus_policy.h"
 #include "core/background_task_event.h"
 #include "core/event_bus.h"
 #include "library/songs_deleted_event.h"
@@ -434,6 +436,41 @@ TEST_F(SidebarTest, ViewHighlightsTheRouteAndNavigatesOnAClick) {
   emit view.searchField()->returnPressed();
   EXPECT_EQ(steps, QStringList({"push /search/rain"}));
   EXPECT_EQ(view.searchField()->text(), "rain");
+}
+
+// The row's mark of the keyboard, drawn at its left edge, beside (not under) its highlight.
+bool marksTheKeyboardAt(QListView& list, const QModelIndex& row) {
+  const QImage drawn = list.viewport()->grab().toImage();
+  const QRect box = list.visualRect(row);
+  const int y = box.center().y();
+  return drawn.pixelColor(box.left() + 3, y) != drawn.pixelColor(box.left() + 1, y);
+}
+
+// Under the window's keyboard rules, a click on an entry gives the list the focus without the
+// mark of the keyboard's place: the keys bring it, to the list or along it.
+TEST_F(SidebarTest, TheKeyboardsMarkShowsForTheKeysNotForAClick) {
+  QWidget window;
+  auto* view = new SidebarView(model().release(), nullptr, &window);
+  // Installed inside the window, as the main window's shell does.
+  new KeyboardFocusPolicy(*view);
+  view->resize(240, 600);
+  window.resize(240, 600);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QListView* list = view->list();
+  const QModelIndex artists = list->model()->index(view->rowOf(4), 0);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(artists).center());
+  ASSERT_TRUE(list->hasFocus());
+  ASSERT_EQ(list->currentIndex(), artists);
+  EXPECT_FALSE(marksTheKeyboardAt(*list, artists));
+
+  QTest::keyClick(list, Qt::Key_Down);
+  ASSERT_NE(list->currentIndex(), artists);
+  EXPECT_TRUE(marksTheKeyboardAt(*list, list->currentIndex()));
+  view->searchField()->setFocus(Qt::MouseFocusReason);
+  list->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(marksTheKeyboardAt(*list, list->currentIndex()));
 }
 
 }  // namespace
