@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev
   qcoro-qt6-dev qtkeychain-qt6-dev libsecret-1-0
-  libmpv-dev libtag1-dev libicu-dev libsqlite3-dev libsqlitecpp-dev
+  libmpv-dev libpulse-dev libtag1-dev libicu-dev libsqlite3-dev libsqlitecpp-dev
   nlohmann-json3-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth sox ffmpeg dbus dbus-x11 gnome-keyring libsecret-tools playerctl

@@ -40,9 +40,10 @@ QThreadPool& mediaLibraryWorker() {
 }
 
 // The failure's text; empty when the library loaded.
-QString loadFailure() {
+template <typename Load>
+QString loadFailure(Load load) {
   try {
-    mpvLibrary();
+    load();
     return {};
   } catch (const std::exception& error) {
     return QString::fromUtf8(error.what());
@@ -64,11 +65,20 @@ bool initMediaBinding(const std::function<bool()>& installed) {
 }
 
 QCoro::Task<bool> loadMediaLibrary() {
-  auto loading = QtConcurrent::run(&mediaLibraryWorker(), loadFailure);
+  auto loading = QtConcurrent::run(&mediaLibraryWorker(), [] { return loadFailure(mpvLibrary); });
   const QString failure = co_await loading;
   if (!failure.isEmpty()) {
     logError(QStringLiteral("无法初始化 libmpv：") + failure);
     printInstallHint();
+  }
+  co_return failure.isEmpty();
+}
+
+QCoro::Task<bool> loadSoundServerLibrary() {
+  auto loading = QtConcurrent::run(&mediaLibraryWorker(), [] { return loadFailure(pulseLibrary); });
+  const QString failure = co_await loading;
+  if (!failure.isEmpty()) {
+    logWarning(QStringLiteral("无法加载 libpulse：") + failure);
   }
   co_return failure.isEmpty();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "playback/mpv_library.h"
+#include "playback/pulse_library.h"
 
 namespace lirafon {
 
@@ -21,6 +22,10 @@ bool initMediaBinding(const std::function<bool()>& installed = mpvLibraryInstall
 // load completes at once. False, with the failure logged and the install hint printed, when it
 // cannot be loaded.
 QCoro::Task<bool> loadMediaLibrary();
+
+// Loads libpulse on the worker, for the stream that keeps the sound output awake; false (logged)
+// when it cannot be loaded.
+QCoro::Task<bool> loadSoundServerLibrary();
 
 // Once the window has painted: reads what loading libmpv reads of its files into the page cache
 // on the same worker (prefetchMpvLibrary), so that the first play does not wait for the disk.

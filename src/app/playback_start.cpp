@@ -129,7 +129,7 @@ QCoro::Task<> initializePlayback() {
 }
 
 QCoro::Task<void> wakeSoundOutput() {
-  return keepSoundOutputAwake(loadMediaLibrary);
+  return keepSoundOutputAwake(loadSoundServerLibrary);
 }
 
 void enforceAudioCacheLimitAfterStartUp() {

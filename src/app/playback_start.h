@@ -16,9 +16,9 @@ void installSoundPath();
 // again after a logout.
 QCoro::Task<> initializePlayback();
 
-// libmpv loads and the sound output the first song will play on is kept awake until the logout
+// The sound output the first song will play on is kept awake until the logout
 // (keepSoundOutputAwake): a new stream of an idle sound server may wait seconds for its first
-// sound. libmpv's load logs its own failure, and the first play tells the user.
+// sound. libpulse's load logs its own failure; libmpv waits for the first play.
 QCoro::Task<void> wakeSoundOutput();
 
 // The audio cache's size limit once, off the loop, with the storage folders prepared; not waited

@@ -3,16 +3,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
 
-#include <mutex>
 #include <optional>
-#include <stdexcept>
 
 #include "playback/loader_prefetch.h"
+#include "playback/run_time_library.h"
 #include "playback/shared_library_file.h"
 
 namespace lirafon {
@@ -64,36 +62,24 @@ bool isLoadableLibrary(const QString& path) {
   return start.size() == 5 && start.startsWith("\x7f" "ELF") && start.at(4) == ownClass;
 }
 
-template <typename Function>
-void resolveInto(QLibrary& library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(library.resolve(name));
-  if (!function) {
-    throw std::runtime_error(std::string("libmpv has no function ") + name);
-  }
-}
-
 MpvLibrary load() {
-  QLibrary library(QStringLiteral("mpv"), kSonameVersion);
-  library.setLoadHints(QLibrary::PreventUnloadHint);
-  if (!library.load()) {
-    throw std::runtime_error("libmpv could not be loaded: " + library.errorString().toStdString());
-  }
+  RunTimeLibrary library(QStringLiteral("mpv"), kSonameVersion);
   MpvLibrary functions{};
-  resolveInto(library, "mpv_create", functions.create);
-  resolveInto(library, "mpv_initialize", functions.initialize);
-  resolveInto(library, "mpv_terminate_destroy", functions.terminateDestroy);
-  resolveInto(library, "mpv_set_option_string", functions.setOptionString);
-  resolveInto(library, "mpv_request_log_messages", functions.requestLogMessages);
-  resolveInto(library, "mpv_observe_property", functions.observeProperty);
-  resolveInto(library, "mpv_unobserve_property", functions.unobserveProperty);
-  resolveInto(library, "mpv_hook_add", functions.hookAdd);
-  resolveInto(library, "mpv_hook_continue", functions.hookContinue);
-  resolveInto(library, "mpv_set_wakeup_callback", functions.setWakeupCallback);
-  resolveInto(library, "mpv_wait_event", functions.waitEvent);
-  resolveInto(library, "mpv_command", functions.command);
-  resolveInto(library, "mpv_set_property", functions.setProperty);
-  resolveInto(library, "mpv_set_property_string", functions.setPropertyString);
-  resolveInto(library, "mpv_get_property", functions.getProperty);
+  library.resolve("mpv_create", functions.create);
+  library.resolve("mpv_initialize", functions.initialize);
+  library.resolve("mpv_terminate_destroy", functions.terminateDestroy);
+  library.resolve("mpv_set_option_string", functions.setOptionString);
+  library.resolve("mpv_request_log_messages", functions.requestLogMessages);
+  library.resolve("mpv_observe_property", functions.observeProperty);
+  library.resolve("mpv_unobserve_property", functions.unobserveProperty);
+  library.resolve("mpv_hook_add", functions.hookAdd);
+  library.resolve("mpv_hook_continue", functions.hookContinue);
+  library.resolve("mpv_set_wakeup_callback", functions.setWakeupCallback);
+  library.resolve("mpv_wait_event", functions.waitEvent);
+  library.resolve("mpv_command", functions.command);
+  library.resolve("mpv_set_property", functions.setProperty);
+  library.resolve("mpv_set_property_string", functions.setPropertyString);
+  library.resolve("mpv_get_property", functions.getProperty);
   return functions;
 }
 
@@ -109,13 +95,7 @@ QStringList processLoaderFolders() {
 }  // namespace
 
 const MpvLibrary& mpvLibrary() {
-  static std::mutex mutex;
-  static std::optional<MpvLibrary> loaded;
-  const std::lock_guard lock(mutex);
-  if (!loaded) {
-    loaded = load();
-  }
-  return *loaded;
+  return loadedOnce(load);
 }
 
 QStringList loaderSearchFolders(const QString& ldLibraryPath, const QString& configFile) {

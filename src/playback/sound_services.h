@@ -29,7 +29,7 @@ AudioCacheManager* audioCacheManager();
 MediaSessionHandler* mediaSessionHandler();
 
 // From the sign-in to the logout the sound output is kept awake (AwakeSoundOutput), so that the
-// session's first song sounds at once: once `loadLibrary` (libmpv's load, which logs its own
+// session's first song sounds at once: once `loadLibrary` (libpulse's load, which logs its own
 // failure) succeeded, unless a logout came meanwhile. A failure is only logged. The process's end
 // closes it too.
 QCoro::Task<void> keepSoundOutputAwake(std::function<QCoro::Task<bool>()> loadLibrary);

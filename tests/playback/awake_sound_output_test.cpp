@@ -3,6 +3,7 @@
 #include <qcoro/qcorotimer.h>
 
 #include "core/event_bus.h"
+#include "playback/audio_output_device.h"
 #include "playback/awake_sound_output.h"
 #include "playback/sound_services.h"
 #include "playback_fixture.h"
@@ -13,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The sound output kept awake over real libmpv, on the environment's sound server (scripts/test.sh
+// The sound output kept awake over real libpulse, on the environment's sound server (scripts/test.sh
 // gives a null sink).
 class AwakeSoundOutputTest : public testing::PlaybackTest {
  protected:
@@ -41,7 +42,7 @@ TEST_F(AwakeSoundOutputTest, FromTheSignInOnePausedSilentStreamIsHeldUntilTheLog
   EXPECT_TRUE(waitUntil([] { return testing::soundStreams().isEmpty(); }, 10s));
 }
 
-TEST_F(AwakeSoundOutputTest, ALogoutWhileLibmpvLoadsLeavesNothingOpen) {
+TEST_F(AwakeSoundOutputTest, ALogoutWhileItsLibraryLoadsLeavesNothingOpen) {
   QCoro::Task<void> waking = keepSoundOutputAwake(loadLibrary);
   releaseSoundOutput();
   testing::run(std::move(waking));
@@ -52,25 +53,51 @@ TEST_F(AwakeSoundOutputTest, ALogoutWhileLibmpvLoadsLeavesNothingOpen) {
   releaseSoundOutput();
 }
 
+// A sink of its own on the test's server, for the test's length.
+class SecondSink {
+ public:
+  SecondSink() {
+    module_ = testing::pactlOutput({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                                    QStringLiteral("sink_name=") + kName})
+                  .trimmed();
+  }
+  ~SecondSink() {
+    if (!module_.isEmpty()) {
+      testing::pactlOutput({QStringLiteral("unload-module"), module_});
+    }
+  }
+  SecondSink(const SecondSink&) = delete;
+  SecondSink& operator=(const SecondSink&) = delete;
+
+  static inline const QString kName = QStringLiteral("lirafon_awake_test");
+
+ private:
+  QString module_;
+};
+
 TEST_F(AwakeSoundOutputTest, ItFollowsTheDeviceThePlayerIsOn) {
   if (!hasSoundServer()) {
     GTEST_SKIP() << "no sound server: run under scripts/test.sh or desktop-session";
   }
+  const SecondSink second;
+  const QString secondSink = testing::sinkNumber(SecondSink::kName);
+  ASSERT_FALSE(secondSink.isEmpty());
   AwakeSoundOutput awake;
-  const auto chosenDevice = [&awake]() -> std::optional<AudioOutputDevice> {
-    for (const AudioOutputDevice& device : awake.mpv().audioDevices()) {
-      if (device.name != QStringLiteral("auto")) {
-        return device;
-      }
-    }
-    return std::nullopt;
+  const auto heldOn = [] {
+    const auto streams = testing::ownSoundStreams();
+    return streams.size() == 1 ? streams.first().sink : QString();
   };
-  ASSERT_TRUE(waitUntil([&chosenDevice] { return chosenDevice().has_value(); }, 10s));
-  const AudioOutputDevice device = *chosenDevice();
+  ASSERT_TRUE(waitUntil([&heldOn] { return !heldOn().isEmpty(); }, 10s));
+  EXPECT_NE(heldOn(), secondSink) << "first on the server's default sink";
+
   // As the local player announces the device it went to.
-  appEventBus().fire(device);
-  EXPECT_TRUE(waitUntil([&awake, &device] { return awake.mpv().audioDevice() == device; }, 10s))
-      << device.name.toStdString();
+  appEventBus().fire(AudioOutputDevice{QStringLiteral("pulse/") + SecondSink::kName, QStringLiteral("Second")});
+  EXPECT_TRUE(waitUntil([&heldOn, &secondSink] { return heldOn() == secondSink; }, 10s));
+  EXPECT_EQ(awake.sinkName(), SecondSink::kName);
+  // Another kind of output than the server's: the default sink again.
+  appEventBus().fire(AudioOutputDevice{QStringLiteral("alsa/default"), QStringLiteral("ALSA")});
+  EXPECT_TRUE(waitUntil([&heldOn, &secondSink] { return !heldOn().isEmpty() && heldOn() != secondSink; }, 10s));
+  EXPECT_EQ(testing::soundStreamsCorked().values(), QList<bool>({true}));
 }
 
 }  // namespace

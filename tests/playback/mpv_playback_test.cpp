@@ -373,7 +373,8 @@ TEST_F(MpvPlaybackTest, AnAudioDeviceThatFailsWhileKeptAwakeIsOnlyLoggedAndTheFi
   const MpvOptions failing = {{"ao", "pcm"}, {"ao-pcm-file", dir_.filePath(QStringLiteral("missing/out.wav")).toUtf8()}};
   playback_ = std::make_unique<MpvPlayback>(host(), QStringLiteral("Lirafon"), failing);
   testing::SignalRecord deviceFailed(&playback_->mpv(), &MpvInstance::audioDeviceFailed);
-  AwakeSoundOutput awake(failing);
+  // No sound server answers there.
+  AwakeSoundOutput awake(QStringLiteral("unix:") + dir_.filePath(QStringLiteral("missing/pulse")));
   waitUntil([&log] { return log.text().contains(QStringLiteral("保持音频输出失败")); });
   ASSERT_TRUE(log.text().contains(QStringLiteral("保持音频输出失败")));
   EXPECT_TRUE(halts_.isEmpty());
