@@ -166,11 +166,20 @@ class Supysonic {
 
 // ---- the sync
 
-// Every request the program's HTTP client sends, and how many are out as time passes.
+// Every request the program's HTTP client sends, and how many are out as time passes. A request
+// is out until its reply ends: an interceptor before this one that refuses an answer (supysonic
+// refuses getScanStatus) ends the call without the answer steps after it, this one's among them.
 class FlightRecorder : public Interceptor {
  public:
   QList<QUrl> urls;
   int most = 0;
+
+  explicit FlightRecorder(QNetworkAccessManager& network) {
+    QObject::connect(&network, &QNetworkAccessManager::finished, &context_, [this] {
+      advance();
+      --out_;
+    });
+  }
 
   void reset() {
     urls.clear();
@@ -191,16 +200,6 @@ class FlightRecorder : public Interceptor {
     urls << request.fullUrl();
     co_return StepOutcome::next();
   }
-  QCoro::Task<StepOutcome> onResponse(const HttpRequest&, HttpResponse&) override {
-    advance();
-    --out_;
-    co_return StepOutcome::next();
-  }
-  QCoro::Task<StepOutcome> onError(const HttpRequest&, RequestError&) override {
-    advance();
-    --out_;
-    co_return StepOutcome::next();
-  }
 
  private:
   void advance() {
@@ -209,6 +208,7 @@ class FlightRecorder : public Interceptor {
     last_ = now;
   }
 
+  QObject context_;
   int out_ = 0;
   double outSeconds_ = 0;
   Clock::time_point last_;
@@ -293,7 +293,7 @@ int runBench(quint16 serverPort, quint16 relayPort, int songs) {
       return 1;
     }
   }
-  auto recorder = std::make_shared<FlightRecorder>();
+  auto recorder = std::make_shared<FlightRecorder>(ServerManager::instance().httpClient().network());
   ServerManager::instance().httpClient().addInterceptor(recorder);
   // The process's one service, as in the program: each server's window is kept for its next sync.
   auto sync = std::make_shared<LibrarySyncService>();
