@@ -18,6 +18,7 @@
 #include "core/settings/library_settings_notifier.h"
 #include "core/settings/player_settings.h"
 #include "core/settings/settings_savers.h"
+#include "core/song_list_refresh_event.h"
 #include "core/text_pair.h"
 #include "library/songs_deleted_event.h"
 #include "ui/kit/count_words.h"
@@ -91,6 +92,9 @@ SidebarModel::SidebarModel(PlaylistsNotifier& playlists, DownloadCountNotifier& 
     }
   });
   appEventBus().subscribe<SongsDeletedEvent>(this, [this](const SongsDeletedEvent&) { countLibrarySongs(); });
+  // The song lists are told to read again as a first sync writes its batches: the count beside
+  // them follows.
+  appEventBus().subscribe<SongListRefreshEvent>(this, [this](const SongListRefreshEvent&) { countLibrarySongs(); });
   countLibrarySongs();
 }
 

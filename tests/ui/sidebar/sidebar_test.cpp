@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "app/app_icons.h"
+#include "core/song_list_refresh_event.h"
 #include "app/notifiers/download_count_notifier.h"
 #include "app/notifiers/playlists_notifier.h"
 #include "app/routes/route_change_listener_model.h"
@@ -253,7 +254,13 @@ TEST_F(SidebarTest, AServerThatGivesNoSongCountShowsTheLibrarysOwn) {
   stored = 420;
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingData, .active = true});
   settle();
-  EXPECT_EQ(sidebar->statusLineText(), "Main network, 300 songs") << "not while the sync runs";
+  EXPECT_EQ(sidebar->statusLineText(), "Main network, 300 songs") << "not as the sync starts";
+  // A first sync's batches written, as the song lists are told.
+  stored = 400;
+  appEventBus().fire(SongListRefreshEvent{});
+  settle();
+  EXPECT_EQ(sidebar->statusLineText(), "Main network, 400 songs");
+  stored = 420;
   appEventBus().fire(BackgroundTaskEvent{.type = BackgroundTaskType::loadingData, .active = false});
   settle();
   EXPECT_EQ(sidebar->statusLineText(), "Main network, 420 songs");
@@ -271,7 +278,7 @@ TEST_F(SidebarTest, AServerThatGivesNoSongCountShowsTheLibrarysOwn) {
   auto unread = model();
   settle();
   EXPECT_EQ(unread->statusLineText(), "Main network, 0 songs");
-  EXPECT_EQ(asked, 3);
+  EXPECT_EQ(asked, 4);
 }
 
 TEST(PlaylistFileDialogTest, StartsInTheMusicFolderAndKeepsTheSuggestedNameInIt) {
