@@ -58,7 +58,7 @@ AwakeSoundOutput::AwakeSoundOutput(const QString& server, QObject* parent) : QOb
     const QByteArray address = server.toUtf8();
     if (pulse_.contextConnect(context_, server.isEmpty() ? nullptr : address.constData(), PA_CONTEXT_NOAUTOSPAWN,
                               nullptr) < 0) {
-      logFailure(QString::fromUtf8(pulse_.strerror(pulse_.contextErrno(context_))));
+      logFailure();
     }
   }
   appEventBus().subscribe<AudioOutputDevice>(this, [this](const AudioOutputDevice& device) {
@@ -102,33 +102,33 @@ void AwakeSoundOutput::onContextState(pa_context* context, void* self) {
   if (state == PA_CONTEXT_READY) {
     output->openStream();
   } else if (state == PA_CONTEXT_FAILED) {
-    output->logFailure(QString::fromUtf8(output->pulse_.strerror(output->pulse_.contextErrno(context))));
+    output->logFailure();
   }
 }
 
 void AwakeSoundOutput::onStreamState(pa_stream* stream, void* self) {
   auto* output = static_cast<AwakeSoundOutput*>(self);
   if (output->pulse_.streamState(stream) == PA_STREAM_FAILED) {
-    output->logFailure(QString::fromUtf8(output->pulse_.strerror(output->pulse_.contextErrno(output->context_))));
+    output->logFailure();
   }
 }
 
 void AwakeSoundOutput::openStream() {
-  const pa_sample_spec spec{PA_SAMPLE_S16LE, 44100, 2};
-  stream_ = pulse_.streamNew(context_, "Lirafon", &spec, nullptr);
+  const pa_sample_spec format{PA_SAMPLE_S16LE, 44100, 2};
+  stream_ = pulse_.streamNew(context_, "Lirafon", &format, nullptr);
   if (stream_ == nullptr) {
-    logFailure(QString::fromUtf8(pulse_.strerror(pulse_.contextErrno(context_))));
+    logFailure();
     return;
   }
   pulse_.streamSetStateCallback(stream_, &AwakeSoundOutput::onStreamState, this);
   const auto unset = static_cast<uint32_t>(-1);
-  const pa_buffer_attr buffer{unset, static_cast<uint32_t>(pulse_.usecToBytes(kStreamLatency, &spec)), unset, unset,
+  const pa_buffer_attr buffer{unset, static_cast<uint32_t>(pulse_.usecToBytes(kStreamLatency, &format)), unset, unset,
                               unset};
   const QByteArray sink = sink_.toUtf8();
   const auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_START_CORKED | PA_STREAM_ADJUST_LATENCY);
   if (pulse_.streamConnectPlayback(stream_, sink_.isEmpty() ? nullptr : sink.constData(), &buffer, flags, nullptr,
                                    nullptr) < 0) {
-    logFailure(QString::fromUtf8(pulse_.strerror(pulse_.contextErrno(context_))));
+    logFailure();
   }
 }
 
@@ -142,7 +142,9 @@ void AwakeSoundOutput::closeStream() {
   stream_ = nullptr;
 }
 
-void AwakeSoundOutput::logFailure(const QString& what) {
+void AwakeSoundOutput::logFailure() {
+  // The context's last error, whatever failed: a stream's errors are kept in its context.
+  const QString what = QString::fromUtf8(pulse_.strerror(pulse_.contextErrno(context_)));
   // Called on the loop's thread too: the log line is written on the object's own.
   QMetaObject::invokeMethod(
       this, [what] { logWarning(QStringLiteral("保持音频输出失败：") + what); }, Qt::QueuedConnection);

@@ -42,7 +42,8 @@ class AwakeSoundOutput : public QObject {
   // With the loop's lock held.
   void openStream();
   void closeStream();
-  void logFailure(const QString& what);
+  // Logs the sound server's reason.
+  void logFailure();
 
   const PulseLibrary& pulse_;
   pa_threaded_mainloop* loop_ = nullptr;
