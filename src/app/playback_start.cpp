@@ -122,9 +122,9 @@ QCoro::Task<> initializePlayback() {
   } catch (const std::exception& error) {
     logError(QStringLiteral("初始化播放器失败: ") + QString::fromUtf8(error.what()));
   }
-  // A program left unattended (started with the session, in the tray) does not hold libmpv and a
-  // sound stream for nothing: the output wakes when a user is at the window, seconds before a
-  // first song is chosen.
+  // A program left unattended (started with the session, in the tray) does not hold a sound
+  // stream for nothing: the output wakes when a user is at the window, seconds before a first
+  // song is chosen.
   onFirstUserInput([] { wakeSoundOutput(); });
 }
 
