@@ -501,9 +501,14 @@ QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId,
   // same reason a first sync begins with a short lead page.
   const int pagesPerPass = gatherSongs ? 1 : 2;
   const bool lead = gatherSongs && firstSync;
+  // Among the albums it lists, a page of the list is a few hundred albums' work.
+  const RequestTiming timing = gatherSongs ? RequestTiming::apart : RequestTiming::measured;
   using Passes = PassesInFlight<Album>;
   const auto passes = std::make_shared<Passes>(
-      [self, pagesPerPass](int firstPage) { return self->fetchAlbumPages(firstPage, pagesPerPass); }, page, 1,
+      [self, pagesPerPass, timing](int firstPage) {
+        return self->fetchAlbumPages(firstPage, pagesPerPass, kSyncPageSize, timing);
+      },
+      page, 1,
       pagesPerPass, lead ? Passes::FirstPass::askedOnArrival : Passes::FirstPass::askedNow);
   QSet<QString> leadAlbums;
   if (lead) {
@@ -578,7 +583,7 @@ QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId,
 QCoro::Task<std::optional<QSet<QString>>> LibrarySyncService::gatherLeadAlbums(
     RunTicket ticket, std::shared_ptr<MusicService> service, QString syncId, std::shared_ptr<PassesInFlight<Album>> passes) {
   const auto self = shared_from_this();
-  auto fetching = fetchAlbumPages(1, 1, kLeadAlbumPageSize);
+  auto fetching = fetchAlbumPages(1, 1, kLeadAlbumPageSize, RequestTiming::apart);
   SyncPass<Album> lead = co_await fetching;
   if (stops(ticket)) {
     co_return std::nullopt;
@@ -788,7 +793,8 @@ QCoro::Task<SyncPass<Song>> LibrarySyncService::fetchSongPages(int firstPage) {
   co_return passOf(std::move(firstAnswer), std::move(secondAnswer));
 }
 
-QCoro::Task<SyncPass<Album>> LibrarySyncService::fetchAlbumPages(int firstPage, int pages, int pageSize) {
+QCoro::Task<SyncPass<Album>> LibrarySyncService::fetchAlbumPages(int firstPage, int pages, int pageSize,
+                                                                  RequestTiming timing) {
   const auto self = shared_from_this();
   const std::shared_ptr<MusicService> service = currentService();
   if (!service) {
@@ -797,12 +803,13 @@ QCoro::Task<SyncPass<Album>> LibrarySyncService::fetchAlbumPages(int firstPage, 
   try {
     const std::shared_ptr<PacedRequests> pacer = currentPacer();
     auto first = PacedRequests::send(
-        pacer, [service, query = albumPageQuery(firstPage, pageSize)] { return service->getAlbums(query); });
+        pacer, [service, query = albumPageQuery(firstPage, pageSize)] { return service->getAlbums(query); }, timing);
     if (pages == 1) {
       co_return passOf(co_await first);
     }
     auto second = PacedRequests::send(
-        pacer, [service, query = albumPageQuery(firstPage + 1, pageSize)] { return service->getAlbums(query); });
+        pacer, [service, query = albumPageQuery(firstPage + 1, pageSize)] { return service->getAlbums(query); },
+        timing);
     PageResult<Album> firstAnswer = co_await first;
     PageResult<Album> secondAnswer = co_await second;
     co_return passOf(std::move(firstAnswer), std::move(secondAnswer));

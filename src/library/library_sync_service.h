@@ -62,10 +62,12 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
   // otherwise (done, refused, cancelled or with nothing to do).
 
   // Pages `firstPage` and `firstPage` + 1, asked at once (albums: `pages` 1 asks the first
-  // alone, of `pageSize` albums). A failed song page throws; a failed album page is logged and gives a failed pass.
-  // Without a current server: an empty pass (for albums a failed one: the list was not read).
+  // alone, of `pageSize` albums, timed as `timing`). A failed song page throws; a failed album
+  // page is logged and gives a failed pass. Without a current server: an empty pass (for albums
+  // a failed one: the list was not read).
   QCoro::Task<SyncPass<Song>> fetchSongPages(int firstPage);
-  QCoro::Task<SyncPass<Album>> fetchAlbumPages(int firstPage, int pages = 2, int pageSize = kSyncPageSize);
+  QCoro::Task<SyncPass<Album>> fetchAlbumPages(int firstPage, int pages, int pageSize = kSyncPageSize,
+                                               RequestTiming timing = RequestTiming::measured);
 
   // Asks the current server for its status and scan status (stored in its profile) when online.
   QCoro::Task<void> refreshScanStatus();

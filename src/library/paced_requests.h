@@ -23,8 +23,13 @@ class PacedRequests {
   // What `make()` gives, called once a place is free. A failure teaches the window nothing: its
   // time says nothing of the server's pace.
   template <typename Make>
-  static std::invoke_result_t<Make&> send(std::shared_ptr<PacedRequests> self, Make make) {
+  static std::invoke_result_t<Make&> send(std::shared_ptr<PacedRequests> self, Make make,
+                                          RequestTiming timing = RequestTiming::measured) {
     const auto pass = co_await self->gate_.enter();
+    if (timing == RequestTiming::apart) {
+      const ApartOut out(self);
+      co_return co_await make();
+    }
     const bool full = self->gate_.isBusy();
     const RequestWindow::Time sent = std::chrono::steady_clock::now();
     auto answer = co_await make();
@@ -33,6 +38,20 @@ class PacedRequests {
   }
 
  private:
+  // An apart request from its sending until its answer, its failure or its abandonment.
+  class ApartOut {
+   public:
+    explicit ApartOut(std::shared_ptr<PacedRequests> requests) : requests_(std::move(requests)) {
+      requests_->window_.apartSent();
+    }
+    ~ApartOut() { requests_->window_.apartAnswered(std::chrono::steady_clock::now()); }
+    ApartOut(const ApartOut&) = delete;
+    ApartOut& operator=(const ApartOut&) = delete;
+
+   private:
+    std::shared_ptr<PacedRequests> requests_;
+  };
+
   void learn(RequestWindow::Time sent, bool windowWasFull) {
     window_.answered(sent, std::chrono::steady_clock::now(), windowWasFull);
     gate_.setCapacity(window_.size());

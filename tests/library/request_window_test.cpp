@@ -28,6 +28,10 @@ struct ServerModel {
   double leastMeanSize;
   double mostMeanSize;
   bool uneven = false;
+  // The first `coldAnswers` requests take three times their work (a server whose caches are
+  // cold); every `listingEvery`th request is a page of a list, forty times the work, told apart.
+  int coldAnswers = 0;
+  int listingEvery = 0;
 };
 
 struct Request {
@@ -35,6 +39,7 @@ struct Request {
   double workLeft;
   std::optional<qint64> answerAt;
   bool windowWasFull;
+  bool listing = false;
 };
 
 // A client that always has requests to send keeps the window full for 600 answers.
@@ -42,13 +47,20 @@ double meanSizeOverTheSecondHalf(const ServerModel& server, RequestWindow& windo
   const RequestWindow::Time start{};
   std::list<Request> out;
   int answers = 0;
+  int sent = 0;
   double sizes = 0;
   std::minstd_rand draws(7);
   std::uniform_real_distribution<double> share(0.1, 2.0);
   for (qint64 now = 0; answers < 600; ++now) {
     while (static_cast<int>(out.size()) < window.size()) {
-      const double work = server.uneven ? server.workMs * share(draws) : server.workMs;
-      out.push_back({now, work, std::nullopt, static_cast<int>(out.size()) + 1 >= window.size()});
+      double work = server.uneven ? server.workMs * share(draws) : server.workMs;
+      ++sent;
+      const bool listing = server.listingEvery > 0 && sent % server.listingEvery == 1;
+      work *= (sent <= server.coldAnswers ? 3 : 1) * (listing ? 40 : 1);
+      if (listing) {
+        window.apartSent();
+      }
+      out.push_back({now, work, std::nullopt, static_cast<int>(out.size()) + 1 >= window.size(), listing});
     }
     const auto inside = static_cast<int>(
         std::count_if(out.begin(), out.end(), [](const Request& request) { return !request.answerAt; }));
@@ -58,7 +70,10 @@ double meanSizeOverTheSecondHalf(const ServerModel& server, RequestWindow& windo
       if (!it->answerAt && (it->workLeft -= progress) <= 0) {
         it->answerAt = now + server.linkMs;
       }
-      if (it->answerAt && *it->answerAt <= now) {
+      if (it->answerAt && *it->answerAt <= now && it->listing) {
+        window.apartAnswered(start + milliseconds(now));
+        it = out.erase(it);
+      } else if (it->answerAt && *it->answerAt <= now) {
         window.answered(start + milliseconds(it->sent), start + milliseconds(now), it->windowWasFull);
         if (++answers > 300 && answers <= 600) {
           sizes += window.size();
@@ -89,6 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // One at a time, and slower with every request more inside: one is best.
         ServerModel{"OneAtATimeAndCrowded", 20, 1, 0.15, 0, 1.0, 1.4},
+        // The same server cold at first, which makes one seem slower than two until one is
+        // measured again; and with long pages of a list among the answers.
+        ServerModel{"OneAtATimeAndCrowdedColdAtFirst", 20, 1, 0.15, 0, 1.0, 1.4, false, 4},
+        ServerModel{"OneAtATimeAndCrowdedWithListPages", 20, 1, 0.15, 0, 1.0, 1.4, false, 0, 100},
         // Across a link of 20 ms to a server that shares itself among the requests inside: each
         // request more adds less, and the window stops before more than two wait inside.
         ServerModel{"OneAtATimeAcrossALink", 20, 1, 0, 20, 2.5, 4.0},
