@@ -236,13 +236,15 @@ void installPageHost(WindowShell& shell) {
 }
 
 // The login page while signed in and the now-playing view lie hidden over the pages: the first
-// frame waits for neither, and each is there by the time it shows.
-void buildHiddenLayersAfterFirstFrame(RootApp& root) {
+// frame waits for neither. The login page is there by the time it shows; the now-playing view
+// (a megabyte and more of widgets) is built when it is first opened: a session that never opens
+// it holds none of it.
+void buildHiddenLayers(RootApp& root) {
   WindowShell& shell = root.shell();
   buildAfterFirstFrame(root.window(), shell.notifiers().get<ServerSetupNotifier>(), [&shell] {
     shell.setLoginPage(new LoginPage(LoginServices::ofProcess(), shell.notifiers()));
   });
-  buildAfterFirstFrame(root.window(), nowPlayingVisible(), [&shell] {
+  buildWhenFirstWanted(shell, nowPlayingVisible(), [&shell] {
     installNowPlayingViews(shell, {.buildPlayerBar = [&shell]() -> QWidget* { return buildPlayerBar(shell, false); },
                                    .openQueuePanel =
                                        [&shell] { openPlayQueuePanel(shell.notifiers().get<SidePanelNotifier>()); }});
@@ -259,7 +261,7 @@ void setUpRootViews(RootApp& root) {
   installPageHost(shell);
   installMainLayoutPanels(shell);
   startDesktopLyrics(root);
-  buildHiddenLayersAfterFirstFrame(root);
+  buildHiddenLayers(root);
   setShellNoticePresenter([](NoticeKind kind, const QString& text) {
     if (kind == NoticeKind::warning) {
       showWarningToast(text);

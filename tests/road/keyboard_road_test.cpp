@@ -140,9 +140,9 @@ TEST(KeyboardRoadTest, FromTheFirstStartToTheNowPlayingViewAndBackByKeysAlone) {
   road.pressKey(Qt::Key_Space);
   ASSERT_TRUE(RoadSession::waitUntil([bar] { return bar->model().playing(); })) << "Space plays on";
 
-  auto* layer = window.shell().findChild<NowPlayingLayer*>();
-  ASSERT_NE(layer, nullptr);
   road.pressKey(Qt::Key_Space, Qt::AltModifier);
+  auto* layer = window.shell().findChild<NowPlayingLayer*>();
+  ASSERT_NE(layer, nullptr) << "built as it opens";
   ASSERT_TRUE(RoadSession::waitUntil([layer] { return nowPlayingVisible().value() && layer->shownFraction() == 1; }))
       << "Alt + Space opens the now-playing view";
   road.pressKey(Qt::Key_Escape);

@@ -48,7 +48,9 @@ NowPlayingLayer::NowPlayingLayer(NowPlayingServices services, FlagNotifier& visi
   shown_ = visible.value() ? 1 : 0;
   tellForms();
   // Hidden on purpose, so showing the window does not show it along with the other children.
-  setVisible(visible.value());
+  // Without its place in the window yet it waits for the shell to show it: shown alone, it would
+  // be a window of its own, and take the keyboard from the main one as it went.
+  setVisible(visible.value() && parent != nullptr);
   place();
 }
 

@@ -116,10 +116,10 @@ TEST(ViewSetUpTest, TheRootViewGetsItsPanelAndToastsAndTheNoticesBecomeToasts) {
   QLocale::setDefault(QLocale::system());
 }
 
-// The first frame waits for no layer it does not show: the now-playing view, and the login page
-// while a server is signed in to, are built once the window is painted, or as soon as they are
-// to show.
-TEST(ViewSetUpTest, TheHiddenLayersAreBuiltAfterTheFirstFrameOrAsSoonAsTheyShow) {
+// The first frame waits for no layer it does not show: the login page while a server is signed in
+// to is built once the window is painted, or as soon as it is to show; the now-playing view only
+// when it is first opened, and once.
+TEST(ViewSetUpTest, TheHiddenLayersAreBuiltWhenTheyShowAndTheLoginPageAfterTheFirstFrame) {
   struct Case {
     const char* name;
     bool signedIn;
@@ -157,15 +157,21 @@ TEST(ViewSetUpTest, TheHiddenLayersAreBuiltAfterTheFirstFrameOrAsSoonAsTheyShow)
     }
 
     root.window().show();
-    ASSERT_TRUE(testing::processUntil([&] {
-      return shell.findChild<LoginPage*>() != nullptr && shell.findChild<NowPlayingLayer*>() != nullptr;
-    })) << c.name << ": built after the first frame";
+    ASSERT_TRUE(testing::processUntil([&] { return shell.findChild<LoginPage*>() != nullptr; }))
+        << c.name << ": built after the first frame";
     login = shell.findChild<LoginPage*>();
-    nowPlaying = shell.findChild<NowPlayingLayer*>();
     EXPECT_EQ(shell.findChildren<LoginPage*>().size(), 1) << c.name;
-    EXPECT_EQ(shell.findChildren<NowPlayingLayer*>().size(), 1) << c.name;
     EXPECT_EQ(login->isHidden(), c.signedIn && !c.loginBuilt) << c.name;
-    EXPECT_EQ(nowPlaying->isHidden(), !c.nowPlayingBuilt) << c.name;
+    EXPECT_EQ(shell.findChild<NowPlayingLayer*>() != nullptr, c.nowPlayingBuilt) << c.name << ": after the first frame";
+
+    hideNowPlaying();
+    showNowPlaying();
+    nowPlaying = shell.findChild<NowPlayingLayer*>();
+    ASSERT_NE(nowPlaying, nullptr) << c.name << ": built when opened";
+    EXPECT_FALSE(nowPlaying->isHidden()) << c.name;
+    hideNowPlaying();
+    showNowPlaying();
+    EXPECT_EQ(shell.findChildren<NowPlayingLayer*>().size(), 1) << c.name << ": opened again";
     hideNowPlaying();
     setShellNoticePresenter({});
     setServerActionToast({});
