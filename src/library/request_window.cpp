@@ -104,7 +104,9 @@ void RequestWindow::endRound(Time end) {
   }
   const bool aboveUnknown = size_ < kMostSize && !rates_.contains(size_ + 1);
   const bool probeDue = judged == Step::none && (aboveUnknown || roundsHeld_ >= kRoundsBeforeProbe);
-  if (probeDue && !aboveUnknown && std::exchange(probeDownNext_, !probeDownNext_) && size_ > 1) {
+  // By turns, a probe due at a size held tries one fewer and one more.
+  const bool tryFewer = probeDue && !aboveUnknown && std::exchange(probeDownNext_, !probeDownNext_);
+  if (tryFewer && size_ > 1) {
     step(Step::down);
   } else if (round.full && size_ < kMostSize && (judged == Step::up || probeDue)) {
     step(Step::up);
