@@ -90,6 +90,10 @@ class DelayingRelay : public QObject {
   void join(QTcpSocket* client) {
     auto* server = new QTcpSocket(client);
     server->connectToHost(QHostAddress::LocalHost, upstream_);
+    // Without, Nagle's wait for the peer's delayed acknowledgement adds its own tens of
+    // milliseconds to an answer written in pieces, on top of the link's.
+    client->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    server->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(client, &QTcpSocket::readyRead, server, [client, server] { server->write(client->readAll()); });
     connect(server, &QTcpSocket::readyRead, client, [client, server] {
       QTimer::singleShot(kLinkDelay, Qt::PreciseTimer, client, [client, bytes = server->readAll()] { client->write(bytes); });
