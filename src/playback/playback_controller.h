@@ -86,6 +86,7 @@ class PlaybackController : public QObject, public std::enable_shared_from_this<P
   QList<OutputDevice> allPlayableDevices() const;
   // From now on every AudioInfoEvent on `events` is published on `playerEvents` too.
   void republishAudioInfo();
+  bool republishesAudioInfo() const { return republishing_; }
 
   // Reads the current song's row again and publishes it twice: at once, then with cover,
   // colours and lyrics. Never fails: failures are logged.

@@ -156,6 +156,22 @@ TEST(PlaybackInfoNotifierTest, HoldsTheCurrentEntryAndTheDevices) {
   EXPECT_EQ(changes.size(), 4);
 }
 
+TEST(PlaybackInfoNotifierTest, MadeWhileASongPlaysStartsFromItAndTheDevices) {
+  auto controller = std::make_shared<PlaybackController>();
+  AudioInfo entry;
+  entry.id = "s1";
+  controller->setQueue(PlayQueue({entry}, 0, {}, QStringLiteral("all_music"), PlayMode::all));
+  EXPECT_EQ(PlaybackInfoNotifier(*controller).audioInfo(), std::nullopt) << "the channel has said nothing yet";
+
+  controller->republishAudioInfo();
+  auto player = std::make_shared<testing::FakePlayer>(*controller);
+  controller->addPlayer(PlayerType::local, player);
+  PlaybackInfoNotifier notifier(*controller);
+  ASSERT_TRUE(notifier.audioInfo());
+  EXPECT_EQ(notifier.audioInfo()->id, "s1");
+  EXPECT_EQ(notifier.devices(), controller->allPlayableDevices());
+}
+
 class StoredRegistryTest : public ::testing::Test {
  protected:
   void SetUp() override {

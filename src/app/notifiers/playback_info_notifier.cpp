@@ -8,6 +8,12 @@ PlaybackInfoNotifier::PlaybackInfoNotifier(QObject* parent)
     : PlaybackInfoNotifier(PlaybackController::instance(), parent) {}
 
 PlaybackInfoNotifier::PlaybackInfoNotifier(PlaybackController& controller, QObject* parent) : QObject(parent) {
+  if (controller.republishesAudioInfo()) {
+    audioInfo_ = controller.currentQueueSong();
+  }
+  if (!controller.players().isEmpty()) {
+    devices_ = controller.allPlayableDevices();
+  }
   controller.playerEvents().on<AudioInfoEvent>(this, [this](const AudioInfoEvent& event) {
     audioInfo_ = event.audioInfo;
     emit changed();

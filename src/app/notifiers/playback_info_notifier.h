@@ -13,7 +13,8 @@ namespace lirafon {
 class PlaybackController;
 
 // The current queue entry and the players' output devices, from the controller's app-wide
-// channel: each audioInfo event sets the entry, each device list replaces the list.
+// channel: each audioInfo event sets the entry, each device list replaces the list. Made while a
+// song plays (by a view built when first opened), it starts from what the channel last said.
 class PlaybackInfoNotifier : public QObject {
   Q_OBJECT
 
