@@ -312,12 +312,11 @@ int runBench(quint16 serverPort, quint16 relayPort, int songs) {
   const auto runLink = [&](const char* link, ServerRegistry& registry) {
     // The first sync also warms the server's own caches; the second starts from the window the
     // first left, as a next sync to the server does, and asks the same requests as the first.
-    double floor = 0;
+    // Each sync's floor is measured right after it: supysonic's pace drifts by a tenth and more
+    // from one minute to the next.
     for (const char* round : {"first", "next"}) {
       const Figures figures = synced(*sync, *recorder, registry);
-      if (floor == 0) {
-        floor = sequentialFloor(figures.urls);
-      }
+      const double floor = sequentialFloor(figures.urls);
       std::printf("%-22s %7.2f %7.2f %7.2f %8lld %9.2f %8d %8.2f %6lld\n",
                   qPrintable(QStringLiteral("%1 (%2)").arg(link, round)), figures.seconds, floor,
                   floor > 0 ? figures.seconds / floor : 0, static_cast<long long>(figures.urls.size()), figures.meanOut,

@@ -657,7 +657,7 @@ int runBench(quint16 port, quint16 delayedPort, Paths paths) {
                 token->sync.seconds, 2.0);
   }
   if (legacy) {
-    printTarget("album path", legacy->sync.seconds, "net", legacy->floors.network.seconds, 1.5);
+    printTarget("album path", legacy->sync.seconds, "net + parse + insert + index", legacy->floors.sum(), 1.2);
     printTarget("album path with every answer held 20 ms", legacyDelayed->sync.seconds, "net with the same delay",
                 legacyDelayed->floors.network.seconds, 1.5);
   }
