@@ -344,7 +344,15 @@ QCoro::Task<bool> LibrarySyncService::runJobs(RunTicket ticket, QString syncId, 
   // A first sync fills the song table before it builds the table's indices, whatever way the run
   // ends: writing 100,000 rows into 14 indices one by one costs twice building them once.
   bool indicesDeferred = false;
-  songListFill_.start(localCount == 0);
+  // Into an empty library the artist list goes out once the first songs are in: beside the first
+  // pages, a server that answers one request at a time would have the lists wait for it.
+  const auto artists = std::make_shared<std::optional<QCoro::Task<bool>>>();
+  const auto askArtists = [self, artists, ticket, syncId, failures] {
+    if (!*artists) {
+      artists->emplace(jobOutcome(withId("歌手数据同步失败(id: ", syncId), self->artistJob(ticket, syncId), failures));
+    }
+  };
+  songListFill_.start(localCount == 0, askArtists);
   if (localCount == 0) {
     auto deferring = deferSongIndices();
     indicesDeferred = co_await deferring;
@@ -353,10 +361,14 @@ QCoro::Task<bool> LibrarySyncService::runJobs(RunTicket ticket, QString syncId, 
   albumsGathered_.clear();
   auto albums =
       jobOutcome(withId("专辑数据同步失败(id: ", syncId), albumJob(ticket, syncId, localCount == 0), failures);
-  auto artists = jobOutcome(withId("歌手数据同步失败(id: ", syncId), artistJob(ticket, syncId), failures);
+  if (localCount != 0) {
+    askArtists();
+  }
   const bool songsListed = co_await songs;
   const bool albumsDone = co_await albums;
-  const bool artistsDone = co_await artists;
+  // Into an empty library no songs came: the server has none, or the run failed before them.
+  askArtists();
+  const bool artistsDone = co_await **artists;
   bool songsDone = songsListed;
   if (songsListed && albumsDone && localCount < 1 && songListingWasEmpty_) {
     auto reading = jobOutcome(withId("歌曲数据同步失败(id: ", syncId), songsByAlbumJob(ticket, syncId), failures);
@@ -697,7 +709,10 @@ QCoro::Task<void> LibrarySyncService::artistJob(RunTicket ticket, QString syncId
   logInfo(withId("同步歌手数据中(id: ", syncId));
   fireProgress(BackgroundTaskType::loadingArtist, kArtistProgress, 0);
   JobEnd end(BackgroundTaskType::loadingArtist);
-  auto listing = service->getArtists({});
+  // Another kind of request than the sync's pages and albums: it takes a place in the window, but
+  // its time is no measure of theirs.
+  auto listing = PacedRequests::send(
+      currentPacer(), [service] { return service->getArtists({}); }, RequestTiming::apart);
   const QList<Artist> artists = co_await listing;
   if (end.stopsFor(stops(ticket))) {
     co_return;

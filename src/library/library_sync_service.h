@@ -110,8 +110,9 @@ class LibrarySyncService : public std::enable_shared_from_this<LibrarySyncServic
   QCoro::Task<void> albumJob(RunTicket ticket, QString syncId, bool firstSync);
   QCoro::Task<void> artistJob(RunTicket ticket, QString syncId);
   QCoro::Task<void> playlistJob(RunTicket ticket, QString runId);
-  // The three jobs at once, then the playlists; false when one of them failed. Into an empty
-  // song table the rows go first and the table's indices are built after them.
+  // The three jobs at once (into an empty library the artists once the first songs are in), then
+  // the playlists; false when one of them failed. Into an empty song table the rows go first and
+  // the table's indices are built after them.
   // The first failure's text goes to `failures`.
   QCoro::Task<bool> runJobs(RunTicket ticket, QString syncId, qint64 localCount, bool force,
                             std::shared_ptr<QStringList> failures);

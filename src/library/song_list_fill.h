@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <functional>
+
 namespace lirafon {
 
 // While a sync fills an empty library, the shown song lists read it again after the 1st, 2nd,
@@ -11,13 +13,15 @@ namespace lirafon {
 class SongListFill {
  public:
   // Whether this run fills an empty library; a run over stored songs tells the lists nothing.
-  void start(bool fillsEmptyLibrary);
+  // `firstBatchWritten` runs once, as such a run's first batch is in.
+  void start(bool fillsEmptyLibrary, std::function<void()> firstBatchWritten = {});
   void batchWritten();
   void finished();
 
  private:
   bool active_ = false;
   qint64 batches_ = 0;
+  std::function<void()> firstBatchWritten_;
 };
 
 }  // namespace lirafon

@@ -248,16 +248,34 @@ TEST_P(SongListFillTest, AFirstSyncHasTheListsReadTheSongsAsTheyAreStored) {
     syncAll();
   }
   QList<qint64> rowsAtRefreshes;
+  std::optional<int> artistListsAskedAtFirstRefresh;
   QObject probe;
   appEventBus().subscribe<SongListRefreshEvent>(&probe, [&](const SongListRefreshEvent&) {
     // Read beside the run, through a connection of its own, as a shown list would see the file.
     rowsAtRefreshes << queryInteger(*rawConnection(dbPath()), "SELECT count(*) FROM song");
+    if (!artistListsAskedAtFirstRefresh) {
+      artistListsAskedAtFirstRefresh = server.countOf("getArtists");
+    }
   });
 
   syncAll(row.songsStored);
 
   EXPECT_EQ(rowsAtRefreshes, row.rowsAtRefreshes);
   EXPECT_EQ(rowCount("song"), 3000);
+  // The artist list waits for the first songs, and comes all the same.
+  if (!row.songsStored) {
+    EXPECT_EQ(artistListsAskedAtFirstRefresh, 0);
+  }
+  EXPECT_EQ(rowCount("artist"), 2);
+}
+
+TEST_F(LibrarySyncTest, AFirstSyncWhoseSongsFailAtOnceStillReadsItsArtists) {
+  serve(kSmallLibrary).failRequest("search2", 1);
+
+  syncAll();
+
+  EXPECT_EQ(rowCount("artist"), 2);
+  EXPECT_TRUE(loggedInOrder({"歌曲数据同步失败(id: ", "歌手数据同步完成(id: ", "服务器数据同步未完成"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
