@@ -212,10 +212,11 @@ class AlbumSongRequests {
   std::deque<QCoro::Task<PageResult<Song>>> out_;
 };
 
-// An album page failed: the album list was not read to its end.
+// An album page failed, and the album list was not read to its end: the failure says why, as the
+// user is told it.
 class AlbumListIncomplete : public std::runtime_error {
  public:
-  AlbumListIncomplete() : std::runtime_error("专辑列表未读完") {}
+  explicit AlbumListIncomplete(const QString& cause) : std::runtime_error(cause.toStdString()) {}
 };
 
 }  // namespace
@@ -536,8 +537,8 @@ QCoro::Task<void> LibrarySyncService::albumJob(RunTicket ticket, QString syncId,
     if (end.stopsFor(stops(ticket))) {
       co_return;
     }
-    if (pass.failed) {
-      throw AlbumListIncomplete();
+    if (pass.failure) {
+      throw AlbumListIncomplete(*pass.failure);
     }
     if (pass.items.isEmpty()) {
       break;
@@ -600,8 +601,8 @@ QCoro::Task<std::optional<QSet<QString>>> LibrarySyncService::gatherLeadAlbums(
   if (stops(ticket)) {
     co_return std::nullopt;
   }
-  if (lead.failed) {
-    throw AlbumListIncomplete();
+  if (lead.failure) {
+    throw AlbumListIncomplete(*lead.failure);
   }
   auto saving =
       saveAlbums(rowsOf(lead.items, [&syncId](const Album& album) { return AlbumEntity::fromAlbum(album, syncId); }));
@@ -813,8 +814,9 @@ QCoro::Task<SyncPass<Album>> LibrarySyncService::fetchAlbumPages(int firstPage, 
   const auto self = shared_from_this();
   const std::shared_ptr<MusicService> service = currentService();
   if (!service) {
-    co_return SyncPass<Album>{.failed = true};
+    co_return SyncPass<Album>{.failure = QStringLiteral("专辑列表未读完")};
   }
+  QString failure;
   try {
     const std::shared_ptr<PacedRequests> pacer = currentPacer();
     auto first = PacedRequests::send(
@@ -829,9 +831,10 @@ QCoro::Task<SyncPass<Album>> LibrarySyncService::fetchAlbumPages(int firstPage, 
     PageResult<Album> secondAnswer = co_await second;
     co_return passOf(std::move(firstAnswer), std::move(secondAnswer));
   } catch (const std::exception& error) {
-    logError(QStringLiteral("获取专辑数据失败：") + QString::fromUtf8(error.what()));
+    failure = QString::fromUtf8(error.what());
   }
-  co_return SyncPass<Album>{.failed = true};
+  logError(QStringLiteral("获取专辑数据失败：") + failure);
+  co_return SyncPass<Album>{.failure = failure};
 }
 
 QCoro::Task<void> LibrarySyncService::refreshScanStatus() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include <algorithm>
 #include <optional>
@@ -20,8 +21,8 @@ struct SyncPass {
   QList<T> items;
   // Both pages were full, so the list may go on.
   bool morePages = false;
-  // A page request failed; nothing of the pass is there, and the list was not read to its end.
-  bool failed = false;
+  // Why a page request failed; nothing of the pass is there, and the list was not read to its end.
+  std::optional<QString> failure;
   // The length of the list, when its pages report it.
   std::optional<qint64> total;
 };

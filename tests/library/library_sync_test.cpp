@@ -829,6 +829,17 @@ TEST_F(SyncRunTest, AFailedJobDeletesNothingAndTheNextRunStillRuns) {
   EXPECT_TRUE(logged("服务器数据同步完成"));
 }
 
+TEST_F(LibrarySyncTest, AFailedAlbumPageTellsTheUserWhyTheSyncDidNotFinish) {
+  useLegacySignIn();
+  serve(kSmallLibrary).failRequest("getAlbumList2", 1);
+
+  const std::optional<TextPair> told = run(sync->syncAll(true));
+
+  // The page's own failure, not only that the list was not read to its end.
+  EXPECT_EQ(told, (TextPair{"同步未完成：Internal server error", "The sync did not finish: Internal server error"}));
+  EXPECT_TRUE(loggedInOrder({"获取专辑数据失败：Internal server error", "专辑数据同步失败(id: "}));
+}
+
 TEST_F(LibrarySyncTest, AFailedSongPageEndsOnlyTheSongJob) {
   serve({.songs = 1500, .albums = 3, .artists = 2}).failRequest("search2", 3);
 
